@@ -1,0 +1,217 @@
+#pragma once
+// The database layer: what the module uses of the family's database engine, over SQLite.
+// Texts are UTF-8 in memory. Values from data or input travel only as bound parameters:
+// nothing here splices a value into SQL text.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace dao {
+
+// Error numbers the callers test or show.
+enum ErrorNumber : int {
+    errDuplicateKey = 3022,        // primary key or unique index would hold two equal rows
+    errCouldNotOpen = 3024,        // file not found
+    errNotWorkgroupAccount = 3029, // wrong user or password for the workgroup file
+    errLocked = 3051,              // held exclusively, read-only where writing is needed, denied
+    errTooLong = 3163,             // text longer than its column
+    errZeroLength = 3315,          // empty text in a column that refuses it
+    errNullKey = 3058,             // Null in a key column
+    errValidation = 3316,          // value out of the column's range (Byte 0..255, ...)
+    errNoCurrentRecord = 3021,
+    errSyntax = 3075,              // statement the engine cannot run
+    errTableExists = 3010,
+    errNoSuchTable = 3078,
+    errNotADatabase = 3343,        // unrecognised database format
+    errNoSuchField = 3265,
+    errGeneric = 3000,
+};
+
+class DaoError : public std::runtime_error {
+public:
+    DaoError(int number, const std::string &description);
+    int number() const { return m_number; }
+    const std::string &description() const { return m_description; }
+
+private:
+    int m_number;
+    std::string m_description;
+};
+
+// The platform's standard message text for an error number ("" when it has none).
+std::string standardMessage(int number);
+
+enum class FieldType { Boolean, Byte, Integer, Long, Currency, Single, Double, Date, Text, Memo };
+
+// One field value: Null, a whole number, a float or a text. Dates travel as text
+// "yyyy-mm-dd hh:mm:ss" in fields of type Date.
+class Value {
+public:
+    Value() = default; // Null
+    Value(std::nullptr_t) {}
+    Value(int v) : m_v(static_cast<std::int64_t>(v)) {}
+    Value(std::int64_t v) : m_v(v) {}
+    Value(double v) : m_v(v) {}
+    Value(std::string v) : m_v(std::move(v)) {}
+    Value(std::string_view v) : m_v(std::string(v)) {}
+    Value(const char *v) : m_v(std::string(v)) {}
+
+    bool isNull() const { return std::holds_alternative<std::monostate>(m_v); }
+    bool isInteger() const { return std::holds_alternative<std::int64_t>(m_v); }
+    bool isDouble() const { return std::holds_alternative<double>(m_v); }
+    bool isText() const { return std::holds_alternative<std::string>(m_v); }
+
+    // Null reads as "" and 0; numbers as their plain decimal text; texts as numbers by Val.
+    std::string toString() const;
+    std::int64_t toInt() const;
+    double toDouble() const;
+
+    bool operator==(const Value &other) const = default;
+
+private:
+    std::variant<std::monostate, std::int64_t, double, std::string> m_v;
+};
+
+using Params = std::vector<Value>;
+
+// A column of a table definition.
+struct FieldDef {
+    std::string name;
+    FieldType type = FieldType::Text;
+    int size = 50;                // characters of a Text column; ignored for the other types
+    bool allowZeroLength = false; // may a Text column hold ""?
+    bool required = false;        // NOT NULL
+};
+
+struct TableDef {
+    std::string name;
+    std::vector<FieldDef> fields; // in the table's column order
+    std::string primaryKeyName;   // "" when the table has no primary key
+    std::vector<std::string> primaryKey;
+};
+
+enum class RecordsetType { Snapshot, Dynaset };
+
+// A recordset: the rows of one SELECT. A snapshot is a read-only copy; a dynaset over a
+// single table also adds, edits and deletes rows. A new recordset stands on its first
+// row (EOF and BOF both true when it has none).
+class Recordset {
+public:
+    virtual ~Recordset() = default;
+
+    virtual bool EOF_() const = 0;
+    virtual bool BOF_() const = 0;
+    virtual void MoveFirst() = 0;
+    virtual void MoveLast() = 0;
+    virtual void MoveNext() = 0;
+    virtual void MovePrevious() = 0;
+    virtual int RecordCount() const = 0;
+    virtual int AbsolutePosition() const = 0; // 0-based; -1 off the rows
+    virtual void setAbsolutePosition(int position) = 0;
+
+    // Fields of the current row (or of the row being added or edited, before Update),
+    // by position in the SELECT's column order or by name without regard to case.
+    virtual int fieldCount() const = 0;
+    virtual std::string fieldName(int index) const = 0;
+    virtual FieldType fieldType(int index) const = 0;
+    virtual int fieldSize(int index) const = 0;
+    virtual int fieldIndex(std::string_view name) const = 0; // raises errNoSuchField
+    virtual Value field(int index) const = 0;
+    Value field(std::string_view name) const { return field(fieldIndex(name)); }
+
+    // Dynaset only (a snapshot raises errLocked-like 3027 "cannot update").
+    virtual void AddNew() = 0;
+    virtual void Edit() = 0;
+    virtual void setField(int index, const Value &value) = 0;
+    void setField(std::string_view name, const Value &value) { setField(fieldIndex(name), value); }
+    virtual void Update() = 0;       // the Jet rules apply here; a failure keeps the edit open
+    virtual void CancelUpdate() = 0;
+    virtual void Delete() = 0;
+    virtual void Close() = 0;
+};
+
+struct Account {
+    std::string user;
+    std::string password;
+};
+
+class Database {
+public:
+    // Opens an existing database file; never creates one. The account is checked against
+    // the workgroup file (errNotWorkgroupAccount when it does not match). A missing file
+    // raises errCouldNotOpen, a locked or unreadable one errLocked, another format
+    // errNotADatabase.
+    static std::unique_ptr<Database> OpenDatabase(const std::string &path,
+                                                  const std::string &workgroupFile,
+                                                  const Account &account);
+    // Creates an empty database file (famdb and tests only).
+    static std::unique_ptr<Database> CreateDatabase(const std::string &path);
+
+    virtual ~Database() = default;
+
+    // Runs one statement; values are bound to its "?" placeholders in order.
+    virtual void Execute(std::string_view sql, const Params &params = {}) = 0;
+    virtual int RecordsAffected() const = 0;
+    virtual std::unique_ptr<Recordset> OpenRecordset(std::string_view sql,
+                                                     const Params &params = {},
+                                                     RecordsetType type
+                                                     = RecordsetType::Snapshot) = 0;
+
+    // Table definitions. CreateTable raises errTableExists when the table is there.
+    virtual std::vector<std::string> TableNames() const = 0;
+    virtual bool HasTable(std::string_view table) const = 0;
+    virtual TableDef GetTableDef(std::string_view table) const = 0;
+    virtual void CreateTable(const TableDef &def) = 0;
+    virtual void DropTable(std::string_view table) = 0;
+    virtual void SetAllowZeroLength(std::string_view table, std::string_view field,
+                                    bool allow) = 0;
+    // Named primary-key constraints. Adding fails (and leaves the table as it was) when
+    // the rows hold duplicate or Null keys; dropping an absent name raises errGeneric.
+    virtual void AddPrimaryKey(std::string_view table, std::string_view constraintName,
+                               const std::vector<std::string> &columns) = 0;
+    virtual void DropConstraint(std::string_view table, std::string_view constraintName) = 0;
+
+    // All or nothing. Nested calls join the outer transaction.
+    virtual void BeginTrans() = 0;
+    virtual void CommitTrans() = 0;
+    virtual void Rollback() = 0;
+
+    virtual void Close() = 0;
+    virtual std::string Name() const = 0;
+};
+
+// Rolls back unless committed, so an exception never leaves half a write.
+class Transaction {
+public:
+    explicit Transaction(Database &db) : m_db(db) { m_db.BeginTrans(); }
+    ~Transaction()
+    {
+        if (!m_done)
+            try { m_db.Rollback(); } catch (...) {}
+    }
+    void commit()
+    {
+        m_db.CommitTrans();
+        m_done = true;
+    }
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+private:
+    Database &m_db;
+    bool m_done = false;
+};
+
+// The workgroup file: the family's accounts, kept as salted hashes.
+namespace workgroup {
+void createFile(const std::string &path, const std::vector<Account> &accounts);
+bool check(const std::string &path, const Account &account);
+} // namespace workgroup
+
+} // namespace dao
