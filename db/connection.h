@@ -1,0 +1,29 @@
+#pragma once
+// Settings and the shared database, as every program of the module reads and opens them.
+
+#include "platform/dao/dao.h"
+
+#include <memory>
+#include <string>
+
+namespace db {
+
+// Section Options of "Trivox.INI", each value trimmed. Missing keys read as "".
+struct Settings {
+    std::string sysPath;  // ends with "/" as written in the file
+    std::string dbPath;
+    std::string dbName;
+    std::string sysUser;
+};
+Settings readSettings();
+
+// The family's workgroup account: TRIVOX_DBUSER and TRIVOX_DBPASSWORD from the environment,
+// else the family's default values. Never shown, logged or written but as a hash.
+dao::Account workgroupAccount();
+
+// Opens `databaseFile` through the workgroup file sysPath + "Trivox.MDW". Raises
+// dao::DaoError as the engine does (3024, 3029, 3051, 3343, ...).
+std::unique_ptr<dao::Database> openShared(const std::string &sysPath,
+                                          const std::string &databaseFile);
+
+} // namespace db
