@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, prepares the demo data and starts the program beside the
+# host window. The demo lives in ./demo; delete that folder to start from fresh data.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/install-deps
+./scripts/build
+./scripts/demo
+export TRIVOX_WINDIR="$PWD/demo/"
+if [ -z "${DISPLAY:-}" ]; then
+    echo "No display: set DISPLAY, or run under xvfb-run." >&2
+    exit 1
+fi
+build/host/kalvari-host &
+host_pid=$!
+trap 'kill $host_pid 2>/dev/null || true' EXIT
+sleep 0.5
+build/shell/rentform
