@@ -36,7 +36,8 @@ double MultiplyRounded(double value, double factor, int decimals);
 
 // Formats a number by a pattern: "#" optional digit, "0" required digit, "," grouping,
 // "." decimal point, other characters literal; a second section after ";" is used for
-// negative values, shown without their sign. "########" of 0 gives "".
+// negative values, shown without their sign; with one section a negative gets a leading "-".
+// A negative that rounds to zero shows as zero. "########" of 0 gives "".
 std::string Format(double value, std::string_view pattern);
 // Formats a text: a text that reads as a number (IsNumeric) is formatted as that number,
 // any other text is returned unchanged.
@@ -48,10 +49,12 @@ double BoxAmount(std::string_view text);
 
 // A number as plain decimal text, the same in every locale: no grouping, "." as decimal
 // point, no zero before the point (0.5 gives ".5"), at most 15 significant digits, exponent
-// form for large magnitudes ("1E+15"), a leading "-" for negatives.
-std::string NumberText(double value);
+// form for large magnitudes ("1E+15") and below 1E-05, a leading "-" for negatives.
+// A single-precision value passes 7 significant digits.
+std::string NumberText(double value, int significantDigits = 15);
 
-// Whole number with leading zeros to `width` digits ("00000000" patterns).
+// Whole number with leading zeros to `width` digits ("00000000" patterns); a negative
+// number keeps its "-" before the zeros.
 std::string ZeroPad(std::int64_t value, int width);
 
 } // namespace numfmt

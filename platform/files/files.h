@@ -1,0 +1,58 @@
+#pragma once
+// Files as the original platform saw them: text on disk is Windows-1252 (texts in memory are
+// UTF-8, converted here and nowhere else), names match without regard to case, and a name
+// that comes from outside never leads out of the folder it is meant for.
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace files {
+
+// Windows-1252 bytes to UTF-8. The five bytes the code page leaves undefined map to the
+// control characters of the same number, as the platform converts them, so nothing is lost.
+std::string cp1252ToUtf8(std::string_view bytes);
+// UTF-8 to Windows-1252. A character the code page cannot hold, or a broken UTF-8 sequence,
+// becomes "?"; `lossy` (when given) tells whether that happened.
+std::string utf8ToCp1252(std::string_view text, bool *lossy = nullptr);
+
+// The path of an existing file or folder that matches `path` without regard to case, one
+// component at a time (the exact name wins when present). Components that match nothing are
+// kept as written, so the result also names a file about to be created in a found folder.
+std::string resolvePath(std::string_view path);
+
+bool fileExists(std::string_view path);   // a regular file, found without regard to case
+bool folderExists(std::string_view path); // a folder, found without regard to case
+
+struct FileCloser {
+    void operator()(std::FILE *f) const
+    {
+        if (f)
+            std::fclose(f);
+    }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// The one place that opens files: the path is resolved without regard to case first.
+// `mode` is that of fopen ("rb", "wb", "ab"); null when the file cannot be opened.
+FilePtr openFile(std::string_view path, const char *mode);
+
+// Whole file as bytes / as text decoded from Windows-1252; nullopt when it cannot be read.
+std::optional<std::string> readBytes(std::string_view path);
+std::optional<std::string> readText(std::string_view path);
+
+// Writes a UTF-8 text as Windows-1252 bytes. False when the file cannot be written.
+bool writeText(std::string_view path, std::string_view text);
+// Writes bytes into a temporary file beside the target and renames it into place, so a
+// reader sees the old file or the new one, never half of it.
+bool writeBytesAtomic(std::string_view path, std::string_view bytes);
+bool writeTextAtomic(std::string_view path, std::string_view text);
+
+// `folder` joined with a name supplied from outside (settings, command line, archive):
+// nullopt when the name is empty, absolute, carries a drive letter or has a ".." component,
+// so the result always lies inside `folder`. "\" counts as a separator too; "." parts drop.
+std::optional<std::string> joinInside(std::string_view folder, std::string_view name);
+
+} // namespace files
