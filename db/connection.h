@@ -26,4 +26,12 @@ dao::Account workgroupAccount();
 std::unique_ptr<dao::Database> openShared(const std::string &sysPath,
                                           const std::string &databaseFile);
 
+// The text of a failed open as the start-up shows it under "Error de Conección": for 3051 the
+// number with one leading blank followed by the locked-database words, else the standard
+// message of the number, a line feed and the number with one leading blank. The installer
+// words its locked-database text differently.
+enum class OpenFailureWording { Editor, Installer };
+std::string openFailureText(int errorNumber,
+                            OpenFailureWording wording = OpenFailureWording::Editor);
+
 } // namespace db

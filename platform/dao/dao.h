@@ -31,6 +31,24 @@ enum ErrorNumber : int {
     errNotADatabase = 3343,        // unrecognised database format
     errNoSuchField = 3265,
     errGeneric = 3000,
+    errReservedWorkgroup = 3028,   // workgroup file missing or unreadable
+    errReadOnly = 3027,            // recordset or database cannot be updated
+    errUpdateWithoutEdit = 3020,   // Update or setField without AddNew or Edit
+    errNoTransaction = 3034,       // commit or rollback without BeginTrans
+    errTooFewParameters = 3061,    // a "?" without a value, or an unknown column
+    errSelectExecuted = 3065,      // Execute given a SELECT
+    errUndefinedFunction = 3085,
+    errTextAfterStatement = 3142,  // more than one statement in one text
+    errFieldNotUpdatable = 3164,
+    errRecordDeleted = 3167,
+    errDatabaseExists = 3204,
+    errLockedForUpdate = 3218,     // another program holds the write lock
+    errInvalidOperation = 3219,
+    errPrimaryKeyExists = 3283,
+    errRequired = 3314,            // Null in a Required column
+    errNoSuchConstraint = 3371,
+    errDropMissingTable = 3376,
+    errTypeConversion = 3421,      // value that the column's type cannot hold
 };
 
 class DaoError : public std::runtime_error {
@@ -44,8 +62,9 @@ private:
     std::string m_description;
 };
 
-// The platform's standard message text for an error number ("" when it has none).
-std::string standardMessage(int number);
+// The platform's standard message text for an error number ("" when it has none). Where
+// the text names an object ("No se encuentra el archivo '|'.") `item` takes the place of "|".
+std::string standardMessage(int number, std::string_view item = {});
 
 enum class FieldType { Boolean, Byte, Integer, Long, Currency, Single, Double, Date, Text, Memo };
 
@@ -125,7 +144,8 @@ public:
     virtual Value field(int index) const = 0;
     Value field(std::string_view name) const { return field(fieldIndex(name)); }
 
-    // Dynaset only (a snapshot raises errLocked-like 3027 "cannot update").
+    // Dynaset only (a snapshot raises errReadOnly, 3027 "cannot update"). Moving to another
+    // row cancels a pending AddNew or Edit, as the platform does.
     virtual void AddNew() = 0;
     virtual void Edit() = 0;
     virtual void setField(int index, const Value &value) = 0;
@@ -144,18 +164,25 @@ struct Account {
 class Database {
 public:
     // Opens an existing database file; never creates one. The account is checked against
-    // the workgroup file (errNotWorkgroupAccount when it does not match). A missing file
-    // raises errCouldNotOpen, a locked or unreadable one errLocked, another format
-    // errNotADatabase.
+    // the workgroup file (errNotWorkgroupAccount when it does not match, errReservedWorkgroup
+    // when the file is missing). A missing file raises errCouldNotOpen; a file held
+    // exclusively by another program, read-only or unreadable errLocked; another format or
+    // a cut file errNotADatabase. The connection runs in WAL mode.
     static std::unique_ptr<Database> OpenDatabase(const std::string &path,
                                                   const std::string &workgroupFile,
                                                   const Account &account);
-    // Creates an empty database file (famdb and tests only).
+    // Creates an empty database file (famdb and tests only); errDatabaseExists when the
+    // file is there already.
     static std::unique_ptr<Database> CreateDatabase(const std::string &path);
 
     virtual ~Database() = default;
 
-    // Runs one statement; values are bound to its "?" placeholders in order.
+    // Runs one statement; values are bound to its "?" placeholders in order (as many values
+    // as placeholders, else errTooFewParameters). More than one statement in the text raises
+    // errTextAfterStatement, a SELECT errSelectExecuted. Statements are prepared once per
+    // text and reused. The platform's functions (mid, left, right, val, format, trim, len,
+    // ucase, lcase, instr, iif, cstr, clng, cint, cdbl, nz) are available in every
+    // statement; left( and right( may be written as in the platform's SQL.
     virtual void Execute(std::string_view sql, const Params &params = {}) = 0;
     virtual int RecordsAffected() const = 0;
     virtual std::unique_ptr<Recordset> OpenRecordset(std::string_view sql,
@@ -163,7 +190,14 @@ public:
                                                      RecordsetType type
                                                      = RecordsetType::Snapshot) = 0;
 
-    // Table definitions. CreateTable raises errTableExists when the table is there.
+    // Table definitions, kept in the database file. Text columns compare without regard
+    // to case. On every write (recordset Update and executed INSERT or UPDATE alike) the
+    // platform's rules hold: Text(n) length in characters (errTooLong), "" only where
+    // AllowZeroLength (errZeroLength), Byte 0..255 and Integer 16-bit (errValidation),
+    // Required (errRequired), a text in a numeric or Date column (errTypeConversion), key
+    // not Null (errNullKey) and unique (errDuplicateKey). CreateTable raises errTableExists
+    // when the table is there; GetTableDef errNoSuchField when it is not; DropTable
+    // errDropMissingTable.
     virtual std::vector<std::string> TableNames() const = 0;
     virtual bool HasTable(std::string_view table) const = 0;
     virtual TableDef GetTableDef(std::string_view table) const = 0;
@@ -172,12 +206,15 @@ public:
     virtual void SetAllowZeroLength(std::string_view table, std::string_view field,
                                     bool allow) = 0;
     // Named primary-key constraints. Adding fails (and leaves the table as it was) when
-    // the rows hold duplicate or Null keys; dropping an absent name raises errGeneric.
+    // the rows hold duplicate (errDuplicateKey) or Null (errNullKey) keys, or when the table
+    // has a key already (errPrimaryKeyExists); dropping an absent name raises
+    // errNoSuchConstraint.
     virtual void AddPrimaryKey(std::string_view table, std::string_view constraintName,
                                const std::vector<std::string> &columns) = 0;
     virtual void DropConstraint(std::string_view table, std::string_view constraintName) = 0;
 
-    // All or nothing. Nested calls join the outer transaction.
+    // All or nothing. Nested calls join the outer transaction: an inner Rollback undoes the
+    // outer work too, and after it the outer transaction refuses writes and its commit.
     virtual void BeginTrans() = 0;
     virtual void CommitTrans() = 0;
     virtual void Rollback() = 0;

@@ -1,0 +1,133 @@
+#include "db/spool.h"
+
+#include "platform/format/numfmt.h"
+
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+namespace db {
+
+namespace {
+
+const int kTypeMismatch = 13;
+
+dao::DaoError typeMismatch()
+{
+    std::string text = dao::standardMessage(kTypeMismatch);
+    if (text.empty())
+        text = "No coinciden los tipos";
+    return dao::DaoError(kTypeMismatch, text);
+}
+
+// A highest value read back as a 32-bit whole number; Null or no row reads 0.
+std::int64_t highest(dao::Recordset &rs)
+{
+    if (rs.EOF_())
+        return 0;
+    const dao::Value v = rs.field(0);
+    if (v.isNull())
+        return 0;
+    if (v.isInteger() || v.isDouble()) {
+        const auto n = numfmt::CLng(v.toDouble());
+        if (!n)
+            throw typeMismatch();
+        return *n;
+    }
+    const auto n = numfmt::CLng(v.toString());
+    if (!n || *n > 2147483647 || *n < -2147483647 - 1)
+        throw typeMismatch();
+    return *n;
+}
+
+// A document type given as text ("06", as a command line cuts it) is stored as its number.
+dao::Value documentType(const dao::Value &tip_doc_d)
+{
+    if (!tip_doc_d.isText())
+        return tip_doc_d;
+    const auto n = numfmt::IsNumeric(tip_doc_d.toString())
+        ? numfmt::CLng(tip_doc_d.toString())
+        : std::nullopt;
+    if (!n) {
+        const int conversionError = 3421;
+        std::string text = dao::standardMessage(conversionError);
+        if (text.empty())
+            text = "Error de conversión de tipo de datos.";
+        throw dao::DaoError(conversionError, text);
+    }
+    return dao::Value(*n);
+}
+
+std::string now()
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char buffer[20];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
+    return buffer;
+}
+
+// The engine's answers while another program holds the write lock.
+bool isBusy(int number)
+{
+    return number == dao::errLocked || number == 3008 || number == 3186 || number == 3187
+        || number == 3188 || number == 3197 || number == 3211 || number == 3218
+        || number == 3260 || number == 3262;
+}
+
+std::string registerOnce(dao::Database &database, std::string_view CodRep,
+                         const dao::Value &tip_doc_d, std::string_view doc_id_d,
+                         std::string_view usuario)
+{
+    dao::Transaction transaction(database);
+
+    auto sec = database.OpenRecordset("SELECT max(Secuencia) AS SecTipo FROM SPOOL"
+                                      " WHERE CodRep = ?",
+                                      {dao::Value(CodRep)});
+    const std::int64_t s = highest(*sec);
+    sec->Close();
+
+    auto rep = database.OpenRecordset("SELECT max(substr(Archivo, 1, 8)) AS SecRep FROM SPOOL");
+    const std::int64_t a = highest(*rep);
+    rep->Close();
+
+    const std::string archivo = numfmt::ZeroPad(a + 1, 8) + ".PRN";
+
+    auto rs = database.OpenRecordset("SELECT * FROM SPOOL", {}, dao::RecordsetType::Dynaset);
+    rs->AddNew();
+    rs->setField("CodRep", dao::Value(CodRep));
+    rs->setField("Secuencia", dao::Value(numfmt::ZeroPad(s + 1, 6)));
+    rs->setField("Archivo", dao::Value(archivo));
+    rs->setField("Fecha", dao::Value(now()));
+    rs->setField("Usuario", dao::Value(usuario));
+    rs->setField("TIP_DOC_D", documentType(tip_doc_d));
+    rs->setField("Doc_id_d", dao::Value(doc_id_d));
+    rs->Update();
+    rs->Close();
+
+    transaction.commit();
+    return archivo;
+}
+
+} // namespace
+
+std::string fRegistraSpool(dao::Database &database, std::string_view CodRep,
+                           const dao::Value &tip_doc_d, std::string_view doc_id_d,
+                           std::string_view usuario)
+{
+    // The write lock is normally waited for inside the engine; should it still answer
+    // "locked", the whole registration is tried again, since nothing of it was kept.
+    const int attempts = 50;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return registerOnce(database, CodRep, tip_doc_d, doc_id_d, usuario);
+        } catch (const dao::DaoError &e) {
+            if (attempt >= attempts || !isBusy(e.number()))
+                throw;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20 * attempt));
+    }
+}
+
+} // namespace db

@@ -1,0 +1,22 @@
+#pragma once
+// Registration of a report file in the shared register SPOOL, which numbers the report files
+// of every program of the family.
+
+#include "platform/dao/dao.h"
+
+#include <string>
+#include <string_view>
+
+namespace db {
+
+// Adds the report's SPOOL row and returns its file name ("00000042.PRN", no folder).
+// Secuencia counts per report code, the file number across all codes. Reading the highest
+// numbers and adding the row happen in one transaction that holds the write lock from its
+// start, so two programs registering at once never get the same file name. Raises
+// dao::DaoError on failure (a stored highest file number that is not a number among them);
+// nothing is written then. `tip_doc_d` is the document type, a number or its text ("06").
+std::string fRegistraSpool(dao::Database &database, std::string_view CodRep,
+                           const dao::Value &tip_doc_d, std::string_view doc_id_d,
+                           std::string_view usuario);
+
+} // namespace db

@@ -1,0 +1,420 @@
+#include "famdb/famdb.h"
+
+#include "db/connection.h"
+#include "db/control_number.h"
+#include "platform/format/numfmt.h"
+#include "platform/profile/profile.h"
+#include "platform/utilitarios/utilitarios.h"
+
+#include <filesystem>
+#include <stdexcept>
+#include <utility>
+
+namespace famdb {
+
+namespace {
+
+namespace fs = std::filesystem;
+using dao::Value;
+using Column = std::pair<const char *, Value>;
+
+// Fixed positions count characters, not the bytes of their UTF-8 form.
+std::string padRight(std::string_view text, std::size_t width)
+{
+    std::size_t characters = 0;
+    for (unsigned char c : text) {
+        if ((c & 0xC0) != 0x80)
+            ++characters;
+    }
+    std::string s(text);
+    if (characters < width)
+        s.append(width - characters, ' ');
+    return s;
+}
+
+// Adds rows to one table through a dynaset, stamping the control number over the first n
+// columns when the table carries one.
+class TableWriter {
+public:
+    TableWriter(dao::Database &database, std::string_view table, int n = -1)
+        : m_n(n)
+    {
+        m_rs = database.OpenRecordset("SELECT * FROM " + std::string(table), {},
+                                      dao::RecordsetType::Dynaset);
+    }
+    ~TableWriter()
+    {
+        try {
+            m_rs->Close();
+        } catch (...) {
+        }
+    }
+
+    void add(std::initializer_list<Column> columns)
+    {
+        m_rs->AddNew();
+        for (const auto &c : columns)
+            m_rs->setField(c.first, c.second);
+        if (m_n >= 0)
+            m_rs->setField("cnumero", Value(db::fNumeroControl(*m_rs, m_n)));
+        m_rs->Update();
+    }
+
+private:
+    std::unique_ptr<dao::Recordset> m_rs;
+    int m_n;
+};
+
+void insertParam(dao::Database &database, const char *numero, const char *argumento,
+                 const std::string &funcion, const char *correl = "")
+{
+    database.Execute("INSERT INTO PARAM (Numero, Argumento, Funcion, Correl_param)"
+                     " VALUES (?, ?, ?, ?)",
+                     {Value(numero), Value(argumento), Value(funcion), Value(correl)});
+}
+
+void writeReferenceRows(dao::Database &database)
+{
+    // Banks: 1-36 name, 38-49 short name. Code 00 stands for no bank.
+    const struct {
+        const char *code;
+        const char *name;
+        const char *shortName;
+    } banks[] = {
+        {"00", "NINGUNO", "NINGUNO"},
+        {"01", "BANCO CENTRAL ANDINO", "BCO ANDINO"},
+        {"02", "BANCO DEL PACIFICO SUR", "BCO PACIFICO"},
+        {"03", "BANCO INTERAMERICANO DEL NORTE", "BCO INTERNOR"},
+        {"04", "BANCO DE FOMENTO AGRARIO", "BCO AGRARIO"},
+        {"05", "CAJA MUNICIPAL DE AHORRO Y CREDITO", "CAJA MUNICIP"},
+    };
+    for (const auto &b : banks)
+        insertParam(database, "004", b.code, padRight(b.name, 37) + padRight(b.shortName, 13));
+
+    const std::pair<const char *, const char *> departments[] = {
+        {"04", "AREQUIPA"}, {"08", "CUSCO"},      {"13", "LA LIBERTAD"}, {"15", "LIMA"},
+        {"16", "LORETO"},   {"22", "SAN MARTIN"}, {"25", "UCAYALI"},
+    };
+    for (const auto &d : departments)
+        insertParam(database, "030", d.first, padRight(d.second, 25));
+
+    const std::pair<const char *, const char *> provinces[] = {
+        {"0401", "AREQUIPA"},  {"0801", "CUSCO"},     {"1301", "TRUJILLO"},
+        {"1501", "LIMA"},      {"1601", "MAYNAS"},    {"2201", "MOYOBAMBA"},
+        {"2501", "CORONEL PORTILLO"},
+    };
+    for (const auto &p : provinces)
+        insertParam(database, "031", p.first, padRight(p.second, 30));
+
+    const std::pair<const char *, const char *> districts[] = {
+        {"040101", "AREQUIPA"},   {"080101", "CUSCO"},     {"130101", "TRUJILLO"},
+        {"150101", "LIMA"},       {"150122", "MIRAFLORES"}, {"150131", "SAN ISIDRO"},
+        {"160101", "IQUITOS"},    {"220101", "MOYOBAMBA"}, {"250101", "CALLERIA"},
+    };
+    for (const auto &d : districts)
+        insertParam(database, "001", d.first, padRight(d.second, 30));
+
+    // UIT by the year from which it is in force.
+    const std::pair<const char *, const char *> uit[] = {
+        {"20020101", "3100"}, {"20030101", "3100"}, {"20040101", "3200"}};
+    for (const auto &u : uit)
+        insertParam(database, "404", u.first, padRight(u.second, 12));
+
+    // Countries; 9589 is the home country, which the lists of foreign countries leave out.
+    const std::pair<const char *, const char *> countries[] = {
+        {"9023", "ALEMANIA"},       {"9101", "ARGENTINA"}, {"9105", "BOLIVIA"},
+        {"9149", "BRASIL"},         {"9169", "COLOMBIA"},  {"9211", "CHILE"},
+        {"9233", "ECUADOR"},        {"9245", "ESPAÑA"},    {"9249", "ESTADOS UNIDOS"},
+        {"9493", "MEXICO"},         {"9589", "PERU"},      {"9850", "VENEZUELA"},
+    };
+    for (const auto &c : countries)
+        insertParam(database, "976", c.first, padRight(c.second, 50));
+
+    // Price index of the months of the tax year.
+    const char *index[12] = {"154.161062", "154.834866", "156.113192", "155.780901",
+                             "155.560078", "155.087684", "154.642665", "154.886242",
+                             "155.923529", "156.191326", "156.489146", "157.506072"};
+    for (int m = 0; m < 12; ++m) {
+        const std::string month = "2003" + numfmt::ZeroPad(m + 1, 2);
+        const std::string correl = numfmt::ZeroPad(37 + m, 3);
+        insertParam(database, "975", month.c_str(), index[m], correl.c_str());
+    }
+}
+
+void writeMessages(dao::Database &database)
+{
+    const std::pair<const char *, const char *> messages[] = {
+        {"0001", "El número de RUC no es válido."},
+        {"0008", "Debe ingresar el apellido paterno y los nombres"},
+        {"0009", "Debe seleccionar primero el tipo de documento."},
+        {"0010", "El número de documento no es válido."},
+        {"0039", "Debe seleccionar el departamento, la provincia y el distrito."},
+        {"0151", "La declaración ha sido grabada y se encuentra completa."},
+        {"0152", "La declaración ha sido grabada con inconsistencias. Ejecute la opción"
+                 " Validar para revisarlas."},
+    };
+    for (const auto &m : messages) {
+        database.Execute("INSERT INTO ERROR (CodError, DescError) VALUES (?, ?)",
+                         {Value(m.first), Value(m.second)});
+    }
+}
+
+void writeUsersAndTaxpayers(dao::Database &database)
+{
+    database.Execute("INSERT INTO CLAVES (Usuario, Tipo, Nombre) VALUES (?, ?, ?)",
+                     {Value(kAdminUser), Value("0"), Value("ADMINISTRADOR DEL SISTEMA")});
+    database.Execute("INSERT INTO CLAVES (Usuario, Tipo, Nombre) VALUES (?, ?, ?)",
+                     {Value(kOtherUser), Value("1"), Value("ESTUDIO CONTABLE")});
+
+    const struct {
+        const char *ruc;
+        const char *name;
+        const char *address;
+        const char *ubigeo;
+        const char *phone;
+        const char *user;
+    } taxpayers[] = {
+        {kRucUnsent, "INDUSTRIAS ANDINAS DEL SUR S.A.", "AV. LOS INCAS 1450", "040101",
+         "054-215678", kAdminUser},
+        {kRucSent, "COMERCIAL PACIFICO NORTE S.A.C.", "JR. LAS GARDENIAS 321", "150122",
+         "01-4451290", kAdminUser},
+        {kRucOtherUser, "TRANSPORTES SAN MARTIN E.I.R.L.", "CAL. PROGRESO 88", "220101",
+         "042-562310", kOtherUser},
+        {kRucOtherUser2, "AGROINDUSTRIAS SELVA VERDE S.A.", "AV. LA MARINA 502", "160101",
+         "065-231874", kOtherUser},
+        {kRucGuest, "QUISPE MAMANI JUAN CARLOS", "PSJ. SAN JOSE 12", "080101", "084-247165",
+         kGuestUser},
+    };
+    for (const auto &t : taxpayers) {
+        database.Execute("INSERT INTO CONT (Tip_doc_d, Doc_id_d, Tipo_cont, Nombre, Direccion,"
+                         " Ubigeo, Telefono, Usuario) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                         {Value(6), Value(t.ruc), Value(t.ruc[0] == '1' ? "01" : "02"),
+                          Value(t.name), Value(t.address), Value(t.ubigeo), Value(t.phone),
+                          Value(t.user)});
+    }
+}
+
+using Box = std::pair<const char *, const char *>;
+
+// Boxes of the unsent return, as the box writer stores them.
+const Box kUnsentBoxes[] = {
+    {"300", "85000"},  {"301", "120000"}, {"305", "210000"}, {"330", "415000"},
+    {"331", "95000"},  {"342", "95000"},  {"344", "250000"}, {"350", "70000"},
+    {"356", "320000"}, {"358", "415000"}, {"400", "85000"},  {"401", "120000"},
+    {"405", "210000"}, {"430", "415000"}, {"431", "95000"},  {"442", "95000"},
+    {"444", "250000"}, {"450", "70000"},  {"456", "320000"}, {"458", "415000"},
+    {"461", "1250000"}, {"462", "780000"}, {"463", "470000"}, {"464", "370000"},
+    {"466", "100000"}, {"470", "100000"}, {"484", "100000"}, {"487", "100000"},
+    {"492", "100000"}, {"100", "100000"}, {"106", "100000"}, {"110", "100000"},
+    {"113", "27000"},  {"126", "1200"},   {"128", "30000"},  {"180", "0"},
+    {"208", "10452"},  {"209", "04"},     {"225", "01"},     {"226", "29456123"},
+    {"028", "215678"}, {"599", "E"},      {"721", "1.1"},    {"802", "0"},
+    {"803", "0"},      {"804", "0"},      {"805", "0"},      {"005", "0"},
+    {"871", "0"},      {"807", "1"},      {"808", "0"},      {"809", "0"},
+    {"810", "0"},      {"814", "ROSA MARIA"}, {"815", "PAREDES LUNA"},
+    {"817", "VARGAS ROJAS"}, {"818", "CARLOS ALBERTO"},
+};
+
+void writeUnsentReturn(dao::Database &database)
+{
+    TableWriter cab(database, "CAB", 5);
+    cab.add({{"tip_doc_d", Value(6)}, {"doc_id_d", Value(kRucUnsent)},
+             {"periodo", Value("2003")}, {"formulario", Value("0863")},
+             {"fec_pro", Value("15/03/2004")}, {"bcolibrad", Value(" ")},
+             {"nrocheque", Value(" ")}, {"cheque", Value(" ")}, {"efectivo", Value("0")},
+             {"estado", Value(9)}, {"rectifica", Value("0")}});
+
+    TableWriter det(database, "DET", 6);
+    for (const auto &b : kUnsentBoxes) {
+        det.add({{"tip_doc_d", Value(6)}, {"doc_id_d", Value(kRucUnsent)},
+                 {"periodo", Value("2003")}, {"formulario", Value("0863")},
+                 {"casilla", Value(b.first)}, {"i_valor", Value(b.second)},
+                 {"idcasilla", Value(std::string_view(b.first) == "180" ? "05" : "01")}});
+    }
+
+    // Payments on account of every month of 2003 and one additional advance payment.
+    TableWriter acta(database, "ACTA", 5);
+    for (int m = 1; m <= 12; ++m) {
+        acta.add({{"tip_doc_d", Value(6)}, {"doc_id_d", Value(kRucUnsent)},
+                  {"periodo", Value("2003")}, {"formulario", Value("0863")},
+                  {"per_pag", Value("2003" + numfmt::ZeroPad(m, 2))},
+                  {"tipo_asist", Value("4")}, {"saluti", Value("2500")},
+                  {"compen", Value("0")}, {"otrcre", Value("0")}, {"pago_r", Value("0")},
+                  {"factor", Value(1.0)}});
+    }
+    acta.add({{"tip_doc_d", Value(6)}, {"doc_id_d", Value(kRucUnsent)},
+              {"periodo", Value("2003")}, {"formulario", Value("0863")},
+              {"per_pag", Value("200305")}, {"tipo_asist", Value("7")},
+              {"saluti", Value("1200")}, {"compen", Value("0")}, {"otrcre", Value("0")},
+              {"pago_r", Value("0")}, {"factor", Value(1.0)}});
+}
+
+struct SentCopy {
+    const char *correl;
+    const char *sentAt;
+    const char *control;
+    bool rectifica;
+    bool withOrderNumber;
+};
+
+void writeSentCopy(dao::Database &database, const SentCopy &copy)
+{
+    OrderNumber order;
+    if (copy.withOrderNumber)
+        order = orderNumberFor(copy.control);
+
+    Value norden;
+    if (copy.withOrderNumber)
+        norden = Value(static_cast<std::int64_t>(std::stoll(order.first)));
+    TableWriter hcab(database, "HCAB", 5);
+    hcab.add({{"tip_doc_d", Value(6)}, {"doc_id_d", Value(kRucSent)},
+              {"periodo", Value("2003")}, {"formulario", Value("0863")},
+              {"correl", Value(copy.correl)},
+              {"norden", norden},
+              {"fec_env", Value(copy.sentAt)}, {"control", Value(copy.control)},
+              {"fec_pro", Value("20/03/2004")}, {"bcolibrad", Value("02")},
+              {"nrocheque", Value("00457812")}, {"cheque", Value("18500")},
+              {"efectivo", Value(" ")}, {"estado", Value(0)},
+              {"rectifica", Value(copy.rectifica ? "1" : "0")}});
+
+    const Box boxes[] = {
+        {"300", "64000"},  {"330", "64000"},  {"344", "50000"},  {"350", "14000"},
+        {"356", "64000"},  {"358", "64000"},  {"461", "820000"}, {"462", "610000"},
+        {"463", "210000"}, {"464", "142000"}, {"466", "68000"},  {"470", "68000"},
+        {"484", "68000"},  {"487", "68000"},  {"492", "68000"},  {"100", "68000"},
+        {"106", "68000"},  {"110", "68000"},  {"113", "18360"},  {"146", "18360"},
+        {"180", "18360"},  {"599", "C"},      {"012", "00457812"}, {"015", "02"},
+        {"721", "1.1"},    {"807", "1"},
+        {"805", copy.rectifica ? "1" : "0"},
+    };
+    TableWriter hdet(database, "HDET", 7);
+    for (const auto &b : boxes) {
+        hdet.add({{"tip_doc_d", Value(6)}, {"doc_id_d", Value(kRucSent)},
+                  {"periodo", Value("2003")}, {"formulario", Value("0863")},
+                  {"correl", Value(copy.correl)}, {"casilla", Value(b.first)},
+                  {"i_valor", Value(b.second)},
+                  {"idcasilla", Value(std::string_view(b.first) == "180" ? "05" : "01")}});
+    }
+    if (copy.withOrderNumber) {
+        hdet.add({{"tip_doc_d", Value(6)}, {"doc_id_d", Value(kRucSent)},
+                  {"periodo", Value("2003")}, {"formulario", Value("0863")},
+                  {"correl", Value(copy.correl)}, {"casilla", Value("806")},
+                  {"i_valor", Value(order.second)}, {"idcasilla", Value("01")},
+                  {"estado", Value(0)}});
+    }
+
+    TableWriter hacta(database, "HACTA", 6);
+    for (const char *month : {"200310", "200311", "200312"}) {
+        hacta.add({{"tip_doc_d", Value(6)}, {"doc_id_d", Value(kRucSent)},
+                   {"periodo", Value("2003")}, {"formulario", Value("0863")},
+                   {"correl", Value(copy.correl)}, {"per_pag", Value(month)},
+                   {"tipo_asist", Value("4")}, {"saluti", Value("1500")},
+                   {"compen", Value("0")}, {"otrcre", Value("0")}, {"pago_r", Value("0")},
+                   {"factor", Value(1.0)}});
+    }
+}
+
+void writeSampleRows(dao::Database &database)
+{
+    writeReferenceRows(database);
+    writeMessages(database);
+    writeUsersAndTaxpayers(database);
+    database.Execute("INSERT INTO Reportes (CodRep, DescRep, Activo) VALUES (?, ?, ?)",
+                     {Value("RPV001"), Value("Registro de Contribuyentes"), Value(1)});
+    writeUnsentReturn(database);
+    writeSentCopy(database, {kCorrelFirst, "2004-03-20 10:15:00", "52718463", false, false});
+    writeSentCopy(database, {kCorrelSecond, "2004-03-28 16:40:00", "90316254", true, true});
+}
+
+void removeIfThere(const fs::path &path)
+{
+    std::error_code ignored;
+    fs::remove(path, ignored);
+}
+
+void writeSettings(const std::string &folder)
+{
+    const std::string ini = folder + "Trivox.INI";
+    const std::pair<const char *, std::string> options[] = {
+        {"SysPath", folder},    {"SysVersion", "1.0"}, {"DBPath", folder},
+        {"DBName", kDatabaseName}, {"SysMenu", "1"},  {"SysUser", kAdminUser},
+    };
+    for (const auto &o : options) {
+        if (!profile::WritePrivateProfileString("Options", o.first, o.second, ini))
+            throw std::runtime_error("No se pudo escribir " + ini);
+    }
+}
+
+} // namespace
+
+std::string rucWithCheckDigit(std::string_view firstTen)
+{
+    static const int weights[10] = {5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
+    if (firstTen.size() != 10)
+        throw std::invalid_argument("a RUC takes ten digits before its check digit");
+    int sum = 0;
+    for (int i = 0; i < 10; ++i) {
+        const char c = firstTen[i];
+        if (c < '0' || c > '9')
+            throw std::invalid_argument("a RUC holds digits only");
+        sum += (c - '0') * weights[i];
+    }
+    int digit = 11 - sum % 11;
+    if (digit == 10)
+        digit = 0;
+    else if (digit == 11)
+        digit = 1;
+    return std::string(firstTen) + static_cast<char>('0' + digit);
+}
+
+OrderNumber orderNumberFor(const std::string &controlNumber)
+{
+    const Utilitarios utilitarios;
+    std::int64_t seed = 0;
+    for (char c : controlNumber) {
+        if (c >= '0' && c <= '9')
+            seed = (seed * 10 + (c - '0')) % 100000000;
+    }
+    for (int i = 0; i < 5000; ++i) {
+        const std::int64_t first = 10000000 + (seed * 37 + i * 7919LL) % 90000000;
+        const std::string firstText = numfmt::ZeroPad(first, 8);
+        for (int second = 0; second < 100; ++second) {
+            const std::string secondText = numfmt::ZeroPad(second, 2);
+            if (utilitarios.ValidaNumeroOrden(controlNumber, firstText, secondText))
+                return {firstText, secondText};
+        }
+    }
+    throw std::runtime_error("no order number fits the control number " + controlNumber);
+}
+
+void createFamily(const std::string &dir)
+{
+    fs::path base = fs::absolute(fs::path(dir)).lexically_normal();
+    fs::create_directories(base);
+    std::string folder = base.string();
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+
+    const std::string databaseFile = folder + kDatabaseName;
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        removeIfThere(databaseFile + suffix);
+    removeIfThere(folder + "Trivox.MDW");
+    removeIfThere(folder + "Trivox.INI");
+
+    {
+        auto database = dao::Database::CreateDatabase(databaseFile);
+        for (const auto &def : familyTables())
+            database->CreateTable(def);
+        dao::Transaction transaction(*database);
+        writeSampleRows(*database);
+        transaction.commit();
+        database->Close();
+    }
+
+    dao::workgroup::createFile(folder + "Trivox.MDW", {db::workgroupAccount()});
+    for (const char *sub : {"RPT", "tmp", "0863"})
+        fs::create_directories(folder + sub);
+    writeSettings(folder);
+}
+
+} // namespace famdb

@@ -1,0 +1,40 @@
+// famdb DIR            writes the demo family into DIR
+// famdb --annexes DIR  adds the demo annex rows once tabload has installed the module tables
+
+#include "db/connection.h"
+#include "famdb/famdb.h"
+#include "platform/msg/msgbox.h"
+
+#include <cstring>
+#include <exception>
+#include <iostream>
+#include <string>
+
+int main(int argc, char **argv)
+{
+    const bool annexes = argc == 3 && std::strcmp(argv[1], "--annexes") == 0;
+    if (!(argc == 2 && argv[1][0] != '-') && !annexes) {
+        std::cerr << "uso: famdb CARPETA | famdb --annexes CARPETA\n";
+        return 2;
+    }
+    std::string dir = argv[argc - 1];
+    try {
+        if (!annexes) {
+            famdb::createFamily(dir);
+            return 0;
+        }
+        if (dir.empty() || dir.back() != '/')
+            dir += '/';
+        auto database = db::openShared(dir, dir + famdb::kDatabaseName);
+        if (!famdb::addDemoAnnexes(*database))
+            std::cout << "famdb: las tablas del módulo no están instaladas; nada que agregar\n";
+        database->Close();
+        return 0;
+    } catch (const dao::DaoError &e) {
+        msg::show("Error " + std::to_string(e.number()) + "\n" + e.description(),
+                  msg::Buttons::Ok, msg::Icon::Critical, "famdb");
+    } catch (const std::exception &e) {
+        msg::show(e.what(), msg::Buttons::Ok, msg::Icon::Critical, "famdb");
+    }
+    return 1;
+}

@@ -1,0 +1,42 @@
+// Stand-in for the family's host program: a top-level window captioned "Kalvari" until it
+// is closed. --caption TEXT shows another caption; --hidden creates the window unmapped.
+// Prints "ready" on standard output once the window exists.
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QLabel>
+#include <QMainWindow>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("kalvari-host");
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption captionOption("caption", "Window caption.", "text", "Kalvari");
+    const QCommandLineOption hiddenOption("hidden", "Create the window without showing it.");
+    parser.addOption(captionOption);
+    parser.addOption(hiddenOption);
+    parser.process(app);
+
+    QMainWindow window;
+    window.setWindowTitle(parser.value(captionOption));
+    auto *label = new QLabel(QStringLiteral("Kalvari"), &window);
+    label->setAlignment(Qt::AlignCenter);
+    window.setCentralWidget(label);
+    window.resize(480, 320);
+    if (parser.isSet(hiddenOption))
+        window.winId(); // the native window exists, captioned, but is never mapped
+    else
+        window.show();
+
+    QTimer::singleShot(0, [] {
+        std::printf("ready\n");
+        std::fflush(stdout);
+    });
+    return app.exec();
+}

@@ -1,0 +1,370 @@
+#include "installer/tabload.h"
+
+#include "db/connection.h"
+#include "installer/empty_texts.h"
+#include "installer/module_schema.h"
+#include "installer/reference_rows.h"
+#include "installer/transfer_definitions.h"
+#include "platform/files/files.h"
+#include "platform/msg/msgbox.h"
+
+#include <algorithm>
+#include <cctype>
+#include <ostream>
+
+namespace installer {
+
+namespace {
+
+const char kTitleConnection[] = "Error de Conección";
+const char kTitleRun[] = "tabload";
+
+std::string upper(std::string_view s)
+{
+    std::string u(s);
+    std::transform(u.begin(), u.end(), u.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return u;
+}
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    return upper(a) == upper(b);
+}
+
+bool sameColumns(const std::vector<std::string> &a, const std::vector<std::string> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameName);
+}
+
+std::string joined(const std::vector<std::string> &names)
+{
+    std::string out;
+    for (const std::string &n : names)
+        out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+
+std::string describe(const dao::Params &params)
+{
+    std::string out;
+    for (const dao::Value &v : params) {
+        out += out.empty() ? "" : ", ";
+        out += v.isText() ? "'" + v.toString() + "'" : v.toString();
+    }
+    return out;
+}
+
+std::string errorText(const dao::DaoError &e)
+{
+    return std::to_string(e.number()) + " " + e.description();
+}
+
+} // namespace
+
+Tabload::Tabload(std::ostream &err) : m_err(err) {}
+
+Tabload::~Tabload() = default;
+
+int Tabload::Main()
+{
+    gsSysPath = db::readSettings().sysPath;
+    if (gsSysPath.find_first_not_of(' ') == std::string::npos) {
+        msg::show("Debe instalar primero el ZRV ", msg::Buttons::Ok, msg::Icon::Information,
+                  "Mensaje");
+        return 1;
+    }
+    if (gsSysPath.size() >= 2 && gsSysPath.ends_with("//"))
+        gsSysPath.pop_back();
+
+    if (!fAbreBaseDatos(gsSysPath))
+        return 1;
+
+    int status = 0;
+    try {
+        pActualizaModulo();
+    } catch (const StopRun &e) {
+        msg::show(e.what(), msg::Buttons::Ok, msg::Icon::Critical, kTitleRun);
+        status = 1;
+    } catch (const dao::DaoError &e) {
+        msg::show("Error " + std::to_string(e.number()) + ": " + e.description(),
+                  msg::Buttons::Ok, msg::Icon::Critical, kTitleRun);
+        status = 1;
+    }
+    try {
+        gdbBase->Close();
+    } catch (const dao::DaoError &e) {
+        report("cerrar la base de datos", errorText(e));
+    }
+    gdbBase = nullptr;
+    m_owned.reset();
+    return (status != 0 || m_failures != 0) ? 1 : 0;
+}
+
+bool Tabload::fAbreBaseDatos(const std::string &sysPath)
+{
+    try {
+        const std::string dbName = db::readSettings().dbName;
+        // The database lies in the system folder: a name from the settings never leaves it.
+        if (!files::joinInside(sysPath, dbName))
+            throw dao::DaoError(dao::errCouldNotOpen, dao::standardMessage(dao::errCouldNotOpen));
+        const std::string folder = sysPath.ends_with('/') ? sysPath : sysPath + "/";
+        m_owned = db::openShared(folder, sysPath + dbName);
+        gdbBase = m_owned.get();
+        return true;
+    } catch (const dao::DaoError &e) {
+        msg::show(db::openFailureText(e.number(), db::OpenFailureWording::Installer),
+                  msg::Buttons::Ok, msg::Icon::None, kTitleConnection);
+        return false;
+    }
+}
+
+void Tabload::pActualizaModulo()
+{
+    pCreaTablas();
+    for (const std::string &table : zeroLengthTables())
+        pPermiteLongitudCero(table);
+    pCargaParametros();
+}
+
+void Tabload::report(const std::string &what, const std::string &error)
+{
+    ++m_failures;
+    m_err << "tabload: " << what << ": " << error << '\n';
+    m_err.flush();
+}
+
+bool Tabload::fExisteTabla(const std::string &name) const
+{
+    for (const std::string &stored : gdbBase->TableNames()) {
+        if (upper(stored) == name)
+            return true;
+    }
+    return false;
+}
+
+void Tabload::createTable(const dao::TableDef &def)
+{
+    try {
+        gdbBase->CreateTable(def);
+        return;
+    } catch (const dao::DaoError &e) {
+        if (e.number() != dao::errTableExists) {
+            report("CREATE TABLE " + def.name, errorText(e));
+            return;
+        }
+    }
+    // A table that is already there keeps its columns; it only gets the key it lacks.
+    try {
+        if (gdbBase->GetTableDef(def.name).primaryKeyName.empty())
+            gdbBase->AddPrimaryKey(def.name, def.primaryKeyName, def.primaryKey);
+    } catch (const dao::DaoError &e) {
+        report("ALTER TABLE " + def.name + " ADD CONSTRAINT " + def.primaryKeyName
+                   + " PRIMARY KEY (" + joined(def.primaryKey) + ")",
+               errorText(e));
+    }
+}
+
+void Tabload::pCreaTablas()
+{
+    auto createIfMissing = [&](const std::string &name) {
+        if (!fExisteTabla(name))
+            createTable(moduleTable(name));
+    };
+    for (const char *name : {"F863PTCEA", "HF863PTCEA", "F863NODOMIC", "HF863NODOMIC",
+                             "F863MOV_IME", "F863MOVDA_IME", "HF863MOV_IME",
+                             "HF863MOVDA_IME"})
+        createIfMissing(name);
+
+    // Only the live table of a family is tested: its working and sent copies come with it.
+    for (const std::string &family : familiesWithWorkingCopy()) {
+        if (fExisteTabla("F863" + family))
+            continue;
+        for (const char *prefix : {"F863", "TMPF863", "HF863"})
+            createTable(moduleTable(prefix + family));
+    }
+
+    // TMPACTA is re-made empty; dropped and created together so it is never left missing.
+    try {
+        dao::Transaction t(*gdbBase);
+        if (fExisteTabla("TMPACTA"))
+            gdbBase->DropTable("TMPACTA");
+        gdbBase->CreateTable(tmpActaTable());
+        t.commit();
+    } catch (const dao::DaoError &e) {
+        report("DROP TABLE TMPACTA; CREATE TABLE TMPACTA", errorText(e));
+    }
+
+    for (const CoreKey *key : {&actaKey(), &hactaKey()})
+        rekey(key->table, key->constraintName, key->columns);
+}
+
+void Tabload::rekey(const std::string &table, const std::string &constraintName,
+                    const std::vector<std::string> &columns)
+{
+    const std::string statement = "ALTER TABLE " + table + " ADD CONSTRAINT " + constraintName
+                                  + " PRIMARY KEY (" + joined(columns) + ")";
+    try {
+        const dao::TableDef def = gdbBase->GetTableDef(table);
+        const std::string &current = def.primaryKeyName;
+        if (sameName(current, constraintName) && sameColumns(def.primaryKey, columns))
+            return;
+        if (!current.empty() && !sameName(current, constraintName)
+            && !sameName(current, "PrimaryKey")) {
+            report(statement, "la tabla ya tiene la clave primaria " + current);
+            return;
+        }
+        // The old key goes only together with the new one: rows that refuse the new key
+        // leave the table keyed as it was.
+        dao::Transaction t(*gdbBase);
+        if (!current.empty())
+            gdbBase->DropConstraint(table, current);
+        gdbBase->AddPrimaryKey(table, constraintName, columns);
+        t.commit();
+    } catch (const dao::DaoError &e) {
+        report(statement, errorText(e));
+    }
+}
+
+void Tabload::pPermiteLongitudCero(const std::string &table)
+{
+    const std::string name = upper(table);
+    const std::vector<std::string> &columns = zeroLengthColumns(name);
+    if (columns.empty())
+        return;
+    if (!fExisteTabla(name)) {
+        report("AllowZeroLength " + name, "la tabla no existe");
+        return;
+    }
+    dao::TableDef def;
+    try {
+        def = gdbBase->GetTableDef(name);
+    } catch (const dao::DaoError &e) {
+        report("AllowZeroLength " + name, errorText(e));
+        return;
+    }
+    for (const std::string &column : columns) {
+        const auto field = std::find_if(def.fields.begin(), def.fields.end(),
+                                        [&](const dao::FieldDef &f) {
+                                            return sameName(f.name, column);
+                                        });
+        if (field != def.fields.end() && field->allowZeroLength)
+            continue;
+        try {
+            gdbBase->SetAllowZeroLength(name, column, true);
+        } catch (const dao::DaoError &e) {
+            report("AllowZeroLength " + name + "." + column, errorText(e));
+        }
+    }
+}
+
+bool Tabload::exists(const std::string &sql, const dao::Params &params)
+{
+    std::unique_ptr<dao::Recordset> rs = gdbBase->OpenRecordset(sql, params);
+    const bool found = !rs->EOF_();
+    rs->Close();
+    return found;
+}
+
+void Tabload::execute(const std::string &sql, const dao::Params &params)
+{
+    try {
+        gdbBase->Execute(sql, params);
+    } catch (const dao::DaoError &e) {
+        report(sql + " [" + describe(params) + "]", errorText(e));
+    }
+}
+
+void Tabload::pGrabaParam(const std::string &numero, const std::string &argumento,
+                          const std::string &funcion, const std::string &correl)
+{
+    if (exists("SELECT * FROM PARAM WHERE Numero = ? AND Argumento = ?",
+               {numero, argumento})) {
+        execute("UPDATE PARAM SET Funcion = ?, Correl_param = ? "
+                "WHERE Numero = ? AND Argumento = ?",
+                {funcion, correl, numero, argumento});
+    } else {
+        execute("INSERT INTO PARAM (Numero, Argumento, Funcion, Correl_param) "
+                "VALUES (?, ?, ?, ?)",
+                {numero, argumento, funcion, correl});
+    }
+}
+
+void Tabload::pGrabaIndice(const std::string &argumento, const std::string &funcion,
+                           const std::string &correl)
+{
+    // An index row keeps the sequence it has.
+    if (exists("SELECT * FROM PARAM WHERE Numero = '975' AND Argumento = ?", {argumento})) {
+        execute("UPDATE PARAM SET Funcion = ? WHERE Numero = '975' AND Argumento = ?",
+                {funcion, argumento});
+    } else {
+        execute("INSERT INTO PARAM (Numero, Argumento, Funcion, Correl_param) "
+                "VALUES ('975', ?, ?, ?)",
+                {argumento, funcion, correl});
+    }
+}
+
+void Tabload::pGrabaReporte(const std::string &codRep, const std::string &descRep)
+{
+    // The third column belongs to the family: a new row gets 1, an existing one keeps it.
+    if (exists("SELECT * FROM Reportes WHERE CodRep = ?", {codRep}))
+        execute("UPDATE Reportes SET DescRep = ? WHERE CodRep = ?", {descRep, codRep});
+    else
+        execute("INSERT INTO Reportes VALUES (?, ?, 1)", {codRep, descRep});
+}
+
+void Tabload::pCargaParametros()
+{
+    for (const ParamRow &r : moduleParamRows())
+        pGrabaParam(r.Numero, r.Argumento, r.Funcion, r.Correl_param);
+    for (const ReportRow &r : reportRows())
+        pGrabaReporte(r.CodRep, r.DescRep);
+    for (const ParamRow &r : lookupParamRows())
+        pGrabaParam(r.Numero, r.Argumento, r.Funcion, r.Correl_param);
+    for (const ParamRow &r : indexRows())
+        pGrabaIndice(r.Argumento, r.Funcion, r.Correl_param);
+    pCargaEnvios();
+}
+
+void Tabload::pCargaEnvios()
+{
+    const std::string path = gsSysPath + "tmp/" + "env863.txt";
+    const std::optional<std::string> text = files::readText(path);
+    if (!text)
+        throw StopRun("No se puede leer el archivo de definiciones de envío " + path);
+
+    const std::vector<std::string> lines = envioLines(*text);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (isBlankLine(lines[i]))
+            break;
+        const auto parsed = parseEnvioLine(lines[i]);
+        if (const auto *bad = std::get_if<EnvioLineError>(&parsed)) {
+            throw StopRun("Error en la línea " + std::to_string(i + 1) + " de " + path + ": "
+                          + bad->reason);
+        }
+        const EnvioRow &row = std::get<EnvioRow>(parsed);
+        const dao::Params numbers{row.indice,       row.obliga,    row.c_tip_doc_d,
+                                  row.c_doc_id_d,   row.c_Formulario, row.c_periodo,
+                                  row.c_estado,     row.c_envio,   row.c_semana};
+        if (exists("SELECT * FROM envio_t WHERE formulario = '0863' AND tabla_o = ?",
+                   {row.tabla_o})) {
+            dao::Params p{row.tabla_d, row.tabla_ext};
+            p.insert(p.end(), numbers.begin(), numbers.end());
+            p.push_back(row.tabla_o);
+            execute("UPDATE envio_t SET tabla_d = ?, tabla_ext = ?, indice = ?, obliga = ?, "
+                    "c_tip_doc_d = ?, c_doc_id_d = ?, c_Formulario = ?, c_periodo = ?, "
+                    "c_estado = ?, c_envio = ?, c_semana = ? "
+                    "WHERE formulario = '0863' AND tabla_o = ?",
+                    p);
+        } else {
+            dao::Params p{row.tabla_o, row.tabla_d, row.tabla_ext};
+            p.insert(p.end(), numbers.begin(), numbers.end());
+            execute("INSERT INTO envio_t (formulario, tabla_o, tabla_d, tabla_ext, indice, "
+                    "obliga, c_tip_doc_d, c_doc_id_d, c_Formulario, c_periodo, c_estado, "
+                    "c_envio, c_semana) VALUES ('0863', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                    p);
+        }
+    }
+}
+
+} // namespace installer

@@ -1,0 +1,68 @@
+#pragma once
+// tabload: prepares the family's shared database for the module. One run creates the
+// missing module tables, re-makes TMPACTA and the keys of ACTA and HACTA, opens the listed
+// text columns to empty values, writes the reference rows and loads the transfer
+// definitions. A run that could not do part of its work says so on `err` and ends with a
+// status other than 0.
+
+#include "platform/dao/dao.h"
+
+#include <iosfwd>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace installer {
+
+// A failure that ends the run where it happens; what was written before stays.
+class StopRun : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Tabload {
+public:
+    explicit Tabload(std::ostream &err);
+    ~Tabload();
+
+    // The whole run, reading Trivox.INI. Returns the program's exit status.
+    int Main();
+
+    // The steps, for a database opened by the caller.
+    void setDatabase(dao::Database *database) { gdbBase = database; }
+    void setSysPath(const std::string &sysPath) { gsSysPath = sysPath; }
+    void pActualizaModulo();
+    void pCreaTablas();
+    void pPermiteLongitudCero(const std::string &table);
+    void pCargaParametros();
+    void pCargaEnvios();
+
+    // True when a stored table's name in upper case equals `name` exactly.
+    bool fExisteTabla(const std::string &name) const;
+
+    // Failures reported so far (each also written on `err`).
+    int failures() const { return m_failures; }
+
+private:
+    bool fAbreBaseDatos(const std::string &sysPath);
+    void createTable(const dao::TableDef &def);
+    void rekey(const std::string &table, const std::string &constraintName,
+               const std::vector<std::string> &columns);
+    void pGrabaParam(const std::string &numero, const std::string &argumento,
+                     const std::string &funcion, const std::string &correl);
+    void pGrabaIndice(const std::string &argumento, const std::string &funcion,
+                      const std::string &correl);
+    void pGrabaReporte(const std::string &codRep, const std::string &descRep);
+    bool exists(const std::string &sql, const dao::Params &params);
+    void execute(const std::string &sql, const dao::Params &params);
+    void report(const std::string &what, const std::string &error);
+
+    std::ostream &m_err;
+    int m_failures = 0;
+    std::string gsSysPath;
+    std::unique_ptr<dao::Database> m_owned;
+    dao::Database *gdbBase = nullptr;
+};
+
+} // namespace installer

@@ -1,0 +1,196 @@
+#include "platform/controls/combo.h"
+
+#include "platform/controls/textbox.h"
+#include "platform/controls/vb.h"
+
+#include <QAbstractItemView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+namespace controls {
+
+Combo::Combo(QWidget *parent)
+    : QComboBox(parent)
+{
+    setEditable(false);
+    setInsertPolicy(QComboBox::NoInsert);
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(1);
+    setMaxVisibleItems(8);
+    view()->setTextElideMode(Qt::ElideNone);
+    view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setMouseTracking(true);
+    // A user's choice is a Click; code selects through setListIndex.
+    connect(this, qOverload<int>(&QComboBox::activated), this, [this] { emit Click(); });
+    connect(this, &QComboBox::editTextChanged, this, [this] {
+        if (isEditable())
+            emit Change();
+    });
+    trackFocus(this, this);
+}
+
+void Combo::AddItem(const QString &item)
+{
+    AddItem(item, count());
+}
+
+void Combo::AddItem(const QString &item, int index)
+{
+    // Adding never selects: the list stays without a choice until one is made.
+    const QSignalBlocker block(this);
+    const int selected = currentIndex();
+    insertItem(index, item);
+    if (selected < 0)
+        setCurrentIndex(-1);
+    m_newIndex = index;
+}
+
+void Combo::RemoveItem(int index)
+{
+    const QSignalBlocker block(this);
+    removeItem(index);
+}
+
+void Combo::Clear()
+{
+    const QSignalBlocker block(this);
+    clear();
+    m_newIndex = -1;
+}
+
+QString Combo::List(int index) const
+{
+    return itemText(index);
+}
+
+int Combo::ItemData(int index) const
+{
+    return itemData(index, Qt::UserRole).toInt();
+}
+
+void Combo::setItemData_(int index, int data)
+{
+    setItemData(index, data, Qt::UserRole);
+}
+
+void Combo::setListIndex(int index)
+{
+    if (index < -1 || index >= count())
+        return;
+    {
+        const QSignalBlocker block(this);
+        setCurrentIndex(index);
+    }
+    if (index >= 0)
+        emit Click();
+}
+
+QString Combo::Text() const
+{
+    return currentText();
+}
+
+void Combo::setText(const QString &text)
+{
+    if (isEditable()) {
+        setEditText(text);
+        return;
+    }
+    // A drop-down list takes a text only when it is one of its entries.
+    const int index = findText(text, Qt::MatchExactly);
+    if (index >= 0)
+        setListIndex(index);
+}
+
+void Combo::showPopup()
+{
+    QComboBox::showPopup();
+    // The list keeps the width the screen chose, so the tails of the entries stay out of
+    // sight as on the original screens.
+    QWidget *popup = view()->window();
+    if (popup && popup != window()) {
+        const int width = m_droppedWidth > this->width() ? m_droppedWidth : this->width();
+        popup->resize(width, popup->height());
+    }
+}
+
+void Combo::keyPressEvent(QKeyEvent *event)
+{
+    int keyCode = vbKeyCode(event);
+    if (keyCode != 0) {
+        emit KeyDown(keyCode, vbShiftState(event->modifiers()));
+        if (keyCode == 0) {
+            event->accept();
+            return;
+        }
+    }
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (!pressDefaultButton(this)) {
+            int keyAscii = 13;
+            emit KeyPress(keyAscii);
+        }
+        event->accept();
+        return;
+    }
+    if (key == Qt::Key_Escape) {
+        if (!pressCancelButton(this)) {
+            int keyAscii = 27;
+            emit KeyPress(keyAscii);
+        }
+        event->accept();
+        return;
+    }
+    const QString text = event->text();
+    if (text.size() == 1 && text.at(0).isPrint()) {
+        int keyAscii = text.at(0).unicode();
+        emit KeyPress(keyAscii);
+        if (keyAscii == 0) {
+            event->accept();
+            return;
+        }
+    }
+    if (m_locked) {
+        event->accept();
+        return;
+    }
+    // Keys that move the selection of a closed list act as the user's choice.
+    const int before = currentIndex();
+    {
+        const QSignalBlocker block(this);
+        QComboBox::keyPressEvent(event);
+    }
+    if (currentIndex() != before && currentIndex() >= 0)
+        emit Click();
+}
+
+void Combo::wheelEvent(QWheelEvent *event)
+{
+    // Rolling the wheel over a list passed by on the way changes nothing.
+    if (!hasFocus() || m_locked) {
+        event->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(event);
+}
+
+void Combo::mousePressEvent(QMouseEvent *event)
+{
+    if (m_locked) {
+        event->accept();
+        return;
+    }
+    QComboBox::mousePressEvent(event);
+}
+
+void Combo::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPointF p = event->position();
+    emit MouseMove(vbMouseButton(event->buttons()), vbShiftState(event->modifiers()),
+                   pixelsToTwipsF(p.x()), pixelsToTwipsF(p.y()));
+    QComboBox::mouseMoveEvent(event);
+}
+
+} // namespace controls

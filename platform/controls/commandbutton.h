@@ -1,0 +1,64 @@
+#pragma once
+// A command button that only Space, a click or code presses. Enter presses it only when the
+// screen made it the default button, Esc only when it is the cancel button.
+
+#include "platform/controls/focus.h"
+
+#include <QDialog>
+#include <QPushButton>
+
+namespace controls {
+
+class CommandButton : public QPushButton, public FocusEvents {
+    Q_OBJECT
+public:
+    explicit CommandButton(QWidget *parent = nullptr);
+    explicit CommandButton(const QString &caption, QWidget *parent = nullptr);
+
+    QString Caption() const { return text(); }
+    void setCaption(const QString &caption) { setText(caption); }
+
+    bool Default() const { return m_default; }
+    void setDefault_(bool isDefault);
+    bool Cancel() const { return m_cancel; }
+    void setCancel(bool isCancel) { m_cancel = isCancel; }
+
+    void SetFocus() { setFocus(Qt::OtherFocusReason); }
+    // Runs the button's Click as a user's press does.
+    void Value() { click(); }
+
+    void raiseGotFocus() override { emit GotFocus(); }
+    void raiseLostFocus() override { emit LostFocus(); }
+
+signals:
+    void Click();
+    void GotFocus();
+    void LostFocus();
+    void MouseMove(int Button, int Shift, double X, double Y);
+
+protected:
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    void init();
+
+    bool m_default = false;
+    bool m_cancel = false;
+};
+
+// A screen: a modal dialog on which Esc closes nothing and Enter presses only the default
+// button the screen chose.
+class Form : public QDialog {
+    Q_OBJECT
+public:
+    explicit Form(QWidget *parent = nullptr);
+
+signals:
+    void MouseMove(int Button, int Shift, double X, double Y);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+};
+
+} // namespace controls

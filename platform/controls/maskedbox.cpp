@@ -1,0 +1,73 @@
+#include "platform/controls/maskedbox.h"
+
+namespace controls {
+
+namespace {
+
+// Characters with a meaning in Qt's input masks, which stand as literals in ours.
+bool isQtMaskCharacter(QChar c)
+{
+    return QStringLiteral("AaNnXx9D0dHhBb#<>!\\[]{};").contains(c);
+}
+
+} // namespace
+
+MaskEdBox::MaskEdBox(QWidget *parent)
+    : TextBox(parent)
+{
+}
+
+void MaskEdBox::setMask(const QString &mask)
+{
+    m_mask = mask;
+    applyMask();
+}
+
+void MaskEdBox::setPromptChar(QChar prompt)
+{
+    m_prompt = prompt;
+    applyMask();
+}
+
+void MaskEdBox::applyMask()
+{
+    if (m_mask.isEmpty()) {
+        setInputMask(QString());
+        noteText();
+        return;
+    }
+    QString qtMask;
+    for (const QChar c : m_mask) {
+        if (c == QLatin1Char('#')) {
+            qtMask += QLatin1Char('9');
+        } else {
+            if (isQtMaskCharacter(c))
+                qtMask += QLatin1Char('\\');
+            qtMask += c;
+        }
+    }
+    qtMask += QLatin1Char(';');
+    qtMask += m_prompt;
+    setInputMask(qtMask);
+    noteText();
+}
+
+QString MaskEdBox::Text() const
+{
+    return m_mask.isEmpty() ? text() : displayText();
+}
+
+QString MaskEdBox::ClipText() const
+{
+    if (m_mask.isEmpty())
+        return text();
+    const QString shown = displayText();
+    QString typed;
+    for (int i = 0; i < shown.size() && i < m_mask.size(); ++i) {
+        if (m_mask.at(i) == QLatin1Char('#') && shown.at(i) != m_prompt)
+            typed += shown.at(i);
+    }
+    return typed;
+}
+
+} // namespace controls

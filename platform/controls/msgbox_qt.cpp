@@ -1,0 +1,108 @@
+#include "platform/controls/msgbox_qt.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <vector>
+
+namespace controls {
+
+namespace {
+
+struct ButtonSpec {
+    msg::Answer answer;
+    const char *caption;
+    QMessageBox::ButtonRole role;
+};
+
+std::vector<ButtonSpec> buttonsOf(msg::Buttons buttons)
+{
+    const ButtonSpec ok{msg::Answer::Ok, "Aceptar", QMessageBox::AcceptRole};
+    const ButtonSpec cancel{msg::Answer::Cancel, "Cancelar", QMessageBox::RejectRole};
+    const ButtonSpec abort{msg::Answer::Abort, "Anular", QMessageBox::RejectRole};
+    const ButtonSpec retry{msg::Answer::Retry, "Reintentar", QMessageBox::AcceptRole};
+    const ButtonSpec ignore{msg::Answer::Ignore, "Omitir", QMessageBox::AcceptRole};
+    const ButtonSpec yes{msg::Answer::Yes, "Sí", QMessageBox::YesRole};
+    const ButtonSpec no{msg::Answer::No, "No", QMessageBox::NoRole};
+    switch (buttons) {
+    case msg::Buttons::Ok: return {ok};
+    case msg::Buttons::OkCancel: return {ok, cancel};
+    case msg::Buttons::AbortRetryIgnore: return {abort, retry, ignore};
+    case msg::Buttons::YesNoCancel: return {yes, no, cancel};
+    case msg::Buttons::YesNo: return {yes, no};
+    case msg::Buttons::RetryCancel: return {retry, cancel};
+    }
+    return {ok};
+}
+
+QMessageBox::Icon iconOf(msg::Icon icon)
+{
+    switch (icon) {
+    case msg::Icon::Critical: return QMessageBox::Critical;
+    case msg::Icon::Question: return QMessageBox::Question;
+    case msg::Icon::Exclamation: return QMessageBox::Warning;
+    case msg::Icon::Information: return QMessageBox::Information;
+    case msg::Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+const char kAnswerProperty[] = "msgAnswer";
+
+} // namespace
+
+QMessageBox *buildMessageBox(const msg::Message &message, QWidget *parent)
+{
+    auto *box = new QMessageBox(parent);
+    box->setIcon(iconOf(message.icon));
+    QString title = QString::fromStdString(message.title);
+    if (title.isEmpty())
+        title = QGuiApplication::applicationDisplayName();
+    box->setWindowTitle(title);
+    box->setText(QString::fromStdString(message.text));
+    box->setTextFormat(Qt::PlainText);
+    const std::vector<ButtonSpec> specs = buttonsOf(message.buttons);
+    QPushButton *escape = nullptr;
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        QPushButton *b = box->addButton(QString::fromUtf8(specs[i].caption), specs[i].role);
+        b->setProperty(kAnswerProperty, int(specs[i].answer));
+        if (int(i) == message.defaultButton)
+            box->setDefaultButton(b);
+        if (specs[i].answer == msg::Answer::Cancel || specs.size() == 1)
+            escape = b;
+    }
+    if (!box->defaultButton() && !box->buttons().isEmpty())
+        box->setDefaultButton(qobject_cast<QPushButton *>(box->buttons().first()));
+    // Esc answers only where the box has a Cancel button (or a lone OK).
+    if (escape)
+        box->setEscapeButton(escape);
+    return box;
+}
+
+msg::Answer answerOf(const QMessageBox &box)
+{
+    const QAbstractButton *clicked = box.clickedButton();
+    if (!clicked) {
+        const QAbstractButton *escape = box.escapeButton();
+        if (escape)
+            return msg::Answer(escape->property(kAnswerProperty).toInt());
+        return msg::Answer::Cancel;
+    }
+    return msg::Answer(clicked->property(kAnswerProperty).toInt());
+}
+
+msg::Handler installMessageBoxHandler()
+{
+    return msg::setHandler([](const msg::Message &message) {
+        QMessageBox *box = buildMessageBox(message, QApplication::activeWindow());
+        box->exec();
+        const msg::Answer answer = answerOf(*box);
+        delete box;
+        return answer;
+    });
+}
+
+} // namespace controls
+

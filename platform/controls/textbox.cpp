@@ -1,0 +1,338 @@
+#include "platform/controls/textbox.h"
+
+#include "platform/controls/commandbutton.h"
+#include "platform/controls/vb.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+
+namespace controls {
+
+namespace {
+
+CommandButton *findButton(QWidget *from, bool wantDefault)
+{
+    if (!from)
+        return nullptr;
+    const QList<CommandButton *> buttons = from->window()->findChildren<CommandButton *>();
+    for (CommandButton *b : buttons) {
+        const bool marked = wantDefault ? b->Default() : b->Cancel();
+        if (marked && b->isVisible() && b->isEnabled() && b->window() == from->window())
+            return b;
+    }
+    return nullptr;
+}
+
+// The character code a key hands to KeyPress, 0 when the key raises none.
+int keyAsciiOf(const QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 0;
+    default: break;
+    }
+    const QString text = event->text();
+    if (text.size() != 1)
+        return 0;
+    const ushort code = text.at(0).unicode();
+    if (code == 127)
+        return 0;
+    return code;
+}
+
+bool isPasteKey(const QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Paste))
+        return true;
+    return event->key() == Qt::Key_Insert && (event->modifiers() & Qt::ShiftModifier);
+}
+
+} // namespace
+
+bool pressDefaultButton(QWidget *from)
+{
+    if (CommandButton *b = findButton(from, true)) {
+        b->click();
+        return true;
+    }
+    return false;
+}
+
+bool pressCancelButton(QWidget *from)
+{
+    if (CommandButton *b = findButton(from, false)) {
+        b->click();
+        return true;
+    }
+    return false;
+}
+
+TextBox::TextBox(QWidget *parent)
+    : QLineEdit(parent)
+{
+    setMouseTracking(true);
+    connect(this, &QLineEdit::textChanged, this, &TextBox::onTextChanged);
+    trackFocus(this, this);
+}
+
+QString TextBox::Text() const
+{
+    return text();
+}
+
+void TextBox::noteText()
+{
+    m_lastText = Text();
+}
+
+void TextBox::onTextChanged()
+{
+    const QString now = Text();
+    if (now == m_lastText)
+        return;
+    m_lastText = now;
+    emit Change();
+}
+
+void TextBox::setFiltered(bool filtered)
+{
+    m_filtered = filtered;
+    setAcceptDrops(!filtered);
+}
+
+void TextBox::setBackColor(std::uint32_t oleColor)
+{
+    controls::setBackColor(this, oleColor);
+}
+
+void TextBox::setForeColor(std::uint32_t oleColor)
+{
+    controls::setForeColor(this, oleColor);
+}
+
+int TextBox::SelStart() const
+{
+    return hasSelectedText() ? selectionStart() : cursorPosition();
+}
+
+void TextBox::setSelStart(int start)
+{
+    deselect();
+    setCursorPosition(start);
+}
+
+int TextBox::SelLength() const
+{
+    return selectedText().size();
+}
+
+void TextBox::setSelLength(int length)
+{
+    const int start = SelStart();
+    setSelection(start, length);
+}
+
+bool TextBox::roomFor(int characters) const
+{
+    if (m_maxLength <= 0)
+        return true;
+    return text().size() - selectedText().size() + characters <= m_maxLength;
+}
+
+void TextBox::insertTyped(const QString &text)
+{
+    if (isReadOnly() || !roomFor(text.size()))
+        return;
+    insert(text);
+}
+
+void TextBox::insertExternal(const QString &text)
+{
+    if (m_filtered || isReadOnly())
+        return;
+    QString piece = text;
+    piece.remove(QLatin1Char('\r'));
+    const int cut = piece.indexOf(QLatin1Char('\n'));
+    if (cut >= 0)
+        piece.truncate(cut);
+    if (m_maxLength > 0) {
+        const int room = m_maxLength - (this->text().size() - selectedText().size());
+        piece.truncate(room < 0 ? 0 : room);
+    }
+    if (!piece.isEmpty())
+        insert(piece);
+}
+
+void TextBox::keyPressEvent(QKeyEvent *event)
+{
+    int keyCode = vbKeyCode(event);
+    const int shift = vbShiftState(event->modifiers());
+    if (keyCode != 0) {
+        const int before = keyCode;
+        emit KeyDown(keyCode, shift);
+        if (keyCode == 0 && before != 0) {
+            event->accept();
+            return;
+        }
+    }
+
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && pressDefaultButton(this)) {
+        event->accept();
+        return;
+    }
+    if (key == Qt::Key_Escape && pressCancelButton(this)) {
+        event->accept();
+        return;
+    }
+
+    if (isPasteKey(event)) {
+        int keyAscii = event->matches(QKeySequence::Paste) ? 22 : 0;
+        if (keyAscii != 0) {
+            emit KeyPress(keyAscii);
+            if (keyAscii != 22) {
+                event->accept();
+                return;
+            }
+        }
+        insertExternal(QApplication::clipboard()->text());
+        event->accept();
+        return;
+    }
+
+    const int original = keyAsciiOf(event);
+    if (original == 0) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    int keyAscii = original;
+    emit KeyPress(keyAscii);
+    event->accept();
+    if (keyAscii == 0)
+        return;
+
+    switch (keyAscii) {
+    case 13:
+    case 27:
+        // Enter and Esc do nothing more in a box; the handlers decide.
+        return;
+    case 8:
+        if (!isReadOnly())
+            backspace();
+        return;
+    default: break;
+    }
+    if (keyAscii < 32) {
+        if (keyAscii == original)
+            QLineEdit::keyPressEvent(event);
+        return;
+    }
+    insertTyped(QString(QChar(keyAscii)));
+}
+
+void TextBox::keyReleaseEvent(QKeyEvent *event)
+{
+    int keyCode = vbKeyCode(event);
+    if (keyCode != 0)
+        emit KeyUp(keyCode, vbShiftState(event->modifiers()));
+    QLineEdit::keyReleaseEvent(event);
+}
+
+void TextBox::mousePressEvent(QMouseEvent *event)
+{
+    const QPointF p = event->position();
+    emit MouseDown(vbMouseButton(event->button()), vbShiftState(event->modifiers()),
+                   pixelsToTwipsF(p.x()), pixelsToTwipsF(p.y()));
+    QLineEdit::mousePressEvent(event);
+}
+
+void TextBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPointF p = event->position();
+    emit MouseUp(vbMouseButton(event->button()), vbShiftState(event->modifiers()),
+                 pixelsToTwipsF(p.x()), pixelsToTwipsF(p.y()));
+    if (event->button() == Qt::MiddleButton) {
+        // The selection paste of the middle button obeys the same rules as any paste.
+        QClipboard *clipboard = QApplication::clipboard();
+        if (clipboard->supportsSelection())
+            insertExternal(clipboard->text(QClipboard::Selection));
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void TextBox::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPointF p = event->position();
+    emit MouseMove(vbMouseButton(event->buttons()), vbShiftState(event->modifiers()),
+                   pixelsToTwipsF(p.x()), pixelsToTwipsF(p.y()));
+    QLineEdit::mouseMoveEvent(event);
+}
+
+void TextBox::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QLineEdit::mouseDoubleClickEvent(event);
+    emit DblClick();
+}
+
+void TextBox::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createStandardContextMenu();
+    for (QAction *action : menu->actions()) {
+        if (action->objectName() == QLatin1String("edit-paste")) {
+            action->disconnect();
+            action->setEnabled(!m_filtered && !isReadOnly()
+                               && !QApplication::clipboard()->text().isEmpty());
+            connect(action, &QAction::triggered, this,
+                    [this] { insertExternal(QApplication::clipboard()->text()); });
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void TextBox::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (m_filtered) {
+        event->ignore();
+        return;
+    }
+    QLineEdit::dragEnterEvent(event);
+}
+
+void TextBox::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (m_filtered) {
+        event->ignore();
+        return;
+    }
+    QLineEdit::dragMoveEvent(event);
+}
+
+void TextBox::dropEvent(QDropEvent *event)
+{
+    if (m_filtered || !event->mimeData()->hasText()) {
+        event->ignore();
+        return;
+    }
+    if (!roomFor(event->mimeData()->text().size())) {
+        event->ignore();
+        return;
+    }
+    QLineEdit::dropEvent(event);
+}
+
+} // namespace controls

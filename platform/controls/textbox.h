@@ -1,0 +1,95 @@
+#pragma once
+// The text box of the screens, over QLineEdit:
+// - Change is raised when the text really differs, also when code sets it, before the
+//   setter returns; setting the same text raises nothing;
+// - MaxLength limits typing and pasting only; a longer text set by code stays whole;
+// - KeyPress hands the key's character code to the handlers, who may replace it or drop
+//   it (0); KeyDown does the same with the key code;
+// - a filtered box (one whose KeyPress filters the keys) takes no paste by any path;
+// - Enter presses the window's default button when it has one, Esc its cancel button;
+//   otherwise both reach KeyPress only.
+
+#include "platform/controls/focus.h"
+
+#include <QLineEdit>
+
+#include <cstdint>
+
+namespace controls {
+
+class TextBox : public QLineEdit, public FocusEvents {
+    Q_OBJECT
+public:
+    explicit TextBox(QWidget *parent = nullptr);
+
+    // The text as the screens read it; setText raises Change only when the text differs.
+    virtual QString Text() const;
+
+    // Hides QLineEdit's own limit, which would cut the text: 0 is no limit.
+    int MaxLength() const { return m_maxLength; }
+    int maxLength() const { return m_maxLength; }
+    void setMaxLength(int length) { m_maxLength = length < 0 ? 0 : length; }
+
+    bool Locked() const { return isReadOnly(); }
+    void setLocked(bool locked) { setReadOnly(locked); }
+
+    bool Filtered() const { return m_filtered; }
+    void setFiltered(bool filtered);
+
+    void setBackColor(std::uint32_t oleColor);
+    void setForeColor(std::uint32_t oleColor);
+
+    int SelStart() const;
+    void setSelStart(int start);
+    int SelLength() const;
+    void setSelLength(int length);
+
+    void SetFocus() { setFocus(Qt::OtherFocusReason); }
+
+    void raiseGotFocus() override { emit GotFocus(); }
+    void raiseLostFocus() override { emit LostFocus(); }
+
+signals:
+    void Change();
+    void KeyPress(int &KeyAscii);
+    void KeyDown(int &KeyCode, int Shift);
+    void KeyUp(int &KeyCode, int Shift);
+    void GotFocus();
+    void LostFocus();
+    void MouseDown(int Button, int Shift, double X, double Y);
+    void MouseUp(int Button, int Shift, double X, double Y);
+    void MouseMove(int Button, int Shift, double X, double Y);
+    void DblClick();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+    // Inserts text from outside (a paste or a drop) within the length limit.
+    void insertExternal(const QString &text);
+    // Inserts one typed character, unless the limit is reached.
+    void insertTyped(const QString &text);
+    virtual bool roomFor(int characters) const;
+    void noteText();
+
+private:
+    void onTextChanged();
+
+    QString m_lastText;
+    int m_maxLength = 0;
+    bool m_filtered = false;
+};
+
+// Default and cancel buttons of a window: Enter and Esc press them.
+bool pressDefaultButton(QWidget *from);
+bool pressCancelButton(QWidget *from);
+
+} // namespace controls

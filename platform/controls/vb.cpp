@@ -1,0 +1,259 @@
+#include "platform/controls/vb.h"
+
+#include "platform/controls/tabstrip.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QPalette>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QWidget>
+
+#include <cmath>
+
+namespace controls {
+
+int twipsToPixels(int twips)
+{
+    return static_cast<int>(std::lround(twips / double(kTwipsPerPixel)));
+}
+
+int pixelsToTwips(int pixels)
+{
+    return pixels * kTwipsPerPixel;
+}
+
+double pixelsToTwipsF(double pixels)
+{
+    return pixels * kTwipsPerPixel;
+}
+
+void moveTwips(QWidget *widget, int left, int top)
+{
+    widget->move(twipsToPixels(left), twipsToPixels(top));
+}
+
+void resizeTwips(QWidget *widget, int width, int height)
+{
+    widget->resize(twipsToPixels(width), twipsToPixels(height));
+}
+
+void placeTwips(QWidget *widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
+                        twipsToPixels(height));
+}
+
+int leftTwips(const QWidget *widget) { return pixelsToTwips(widget->x()); }
+int topTwips(const QWidget *widget) { return pixelsToTwips(widget->y()); }
+int widthTwips(const QWidget *widget) { return pixelsToTwips(widget->width()); }
+int heightTwips(const QWidget *widget) { return pixelsToTwips(widget->height()); }
+
+QString mapFontFamily(const QString &family)
+{
+    const QString f = family.trimmed();
+    if (f.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Liberation Sans");
+    if (f.compare(QLatin1String("Courier New"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Liberation Mono");
+    if (f.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) == 0
+        || f.isEmpty())
+        return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    return f;
+}
+
+QFont vbFont(const QString &family, double points, bool bold, bool italic)
+{
+    QFont font(mapFontFamily(family));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    font.setItalic(italic);
+    if (family.trimmed().compare(QLatin1String("Courier New"), Qt::CaseInsensitive) == 0)
+        font.setStyleHint(QFont::TypeWriter);
+    return font;
+}
+
+QColor vbColor(std::uint32_t oleColor)
+{
+    if (oleColor & 0x80000000u) {
+        const QPalette pal = QApplication::palette();
+        switch (oleColor & 0xFFu) {
+        case 0x05: return pal.color(QPalette::Base);
+        case 0x08: return pal.color(QPalette::Text);
+        case 0x0D: return pal.color(QPalette::Highlight);
+        case 0x0E: return pal.color(QPalette::HighlightedText);
+        case 0x0F: return pal.color(QPalette::Button);
+        case 0x10: return pal.color(QPalette::Dark);
+        case 0x11: return pal.color(QPalette::Disabled, QPalette::Text);
+        case 0x12: return pal.color(QPalette::ButtonText);
+        case 0x14: return pal.color(QPalette::Light);
+        default: return pal.color(QPalette::Window);
+        }
+    }
+    return QColor(int(oleColor & 0xFF), int((oleColor >> 8) & 0xFF),
+                  int((oleColor >> 16) & 0xFF));
+}
+
+void setBackColor(QWidget *widget, std::uint32_t oleColor)
+{
+    QPalette pal = widget->palette();
+    const QColor c = vbColor(oleColor);
+    pal.setColor(QPalette::Base, c);
+    pal.setColor(QPalette::Window, c);
+    pal.setColor(QPalette::Button, c);
+    widget->setPalette(pal);
+    widget->setAutoFillBackground(true);
+}
+
+void setForeColor(QWidget *widget, std::uint32_t oleColor)
+{
+    QPalette pal = widget->palette();
+    const QColor c = vbColor(oleColor);
+    pal.setColor(QPalette::Text, c);
+    pal.setColor(QPalette::WindowText, c);
+    pal.setColor(QPalette::ButtonText, c);
+    widget->setPalette(pal);
+}
+
+namespace {
+MousePointer g_pointer = MousePointer::Default;
+}
+
+void setMousePointer(MousePointer pointer)
+{
+    if (pointer == MousePointer::Hourglass) {
+        if (g_pointer != MousePointer::Hourglass)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        g_pointer = MousePointer::Hourglass;
+        return;
+    }
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    g_pointer = MousePointer::Default;
+}
+
+MousePointer mousePointer()
+{
+    return g_pointer;
+}
+
+void DoEvents()
+{
+    QApplication::processEvents();
+}
+
+void pEnterTab(const QString &text)
+{
+    if (text != QLatin1String("TAB") || !qApp)
+        return;
+    // The keystroke is queued: the focus moves once the current event is over, to the
+    // control that follows the one focused at that moment.
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            QWidget *target = QApplication::focusWidget();
+            if (!target)
+                return;
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+            QApplication::sendEvent(target, &press);
+            if (QPointer<QWidget> now = QApplication::focusWidget()) {
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier,
+                                  QStringLiteral("\t"));
+                QApplication::sendEvent(now, &release);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+static const char kHelpProperty[] = "HelpContextID";
+
+void setHelpContextID(QWidget *widget, int id)
+{
+    widget->setProperty(kHelpProperty, id);
+}
+
+int HelpContextID(const QWidget *widget)
+{
+    return widget->property(kHelpProperty).toInt();
+}
+
+int helpContextFor(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (HelpContextID(w) != 0)
+            return HelpContextID(w);
+        const auto *stack = qobject_cast<const QStackedWidget *>(w->parentWidget());
+        const auto *strip = stack ? qobject_cast<const TabStrip *>(stack->parentWidget())
+                                  : nullptr;
+        if (strip) {
+            const int page = strip->indexOf(const_cast<QWidget *>(w));
+            if (page >= 0 && strip->TabHelpContextID(page) != 0)
+                return strip->TabHelpContextID(page);
+        }
+    }
+    return 0;
+}
+
+int vbKeyCode(const QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return 65 + (key - Qt::Key_A);
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return 48 + (key - Qt::Key_0);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F16)
+        return 112 + (key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 9;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Minus: return 189;
+    case Qt::Key_Period: return 190;
+    case Qt::Key_Comma: return 188;
+    default: return 0;
+    }
+}
+
+int vbShiftState(Qt::KeyboardModifiers modifiers)
+{
+    int shift = 0;
+    if (modifiers & Qt::ShiftModifier)
+        shift |= vbShiftMask;
+    if (modifiers & Qt::ControlModifier)
+        shift |= vbCtrlMask;
+    if (modifiers & Qt::AltModifier)
+        shift |= vbAltMask;
+    return shift;
+}
+
+int vbMouseButton(Qt::MouseButtons buttons)
+{
+    int b = 0;
+    if (buttons & Qt::LeftButton)
+        b |= vbLeftButton;
+    if (buttons & Qt::RightButton)
+        b |= vbRightButton;
+    if (buttons & Qt::MiddleButton)
+        b |= vbMiddleButton;
+    return b;
+}
+
+} // namespace controls

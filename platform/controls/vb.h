@@ -1,0 +1,82 @@
+#pragma once
+// Small services of the windowing layer that every screen shares: twips, fonts, colours,
+// the mouse pointer, pending events, Enter as Tab, help contexts and key codes.
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include <cstdint>
+
+class QKeyEvent;
+class QWidget;
+
+namespace controls {
+
+// Positions and sizes of the screens are kept in twips.
+constexpr int kTwipsPerPixel = 15;
+
+int twipsToPixels(int twips);
+int pixelsToTwips(int pixels);
+double pixelsToTwipsF(double pixels);
+
+void moveTwips(QWidget *widget, int left, int top);
+void resizeTwips(QWidget *widget, int width, int height);
+void placeTwips(QWidget *widget, int left, int top, int width, int height);
+int leftTwips(const QWidget *widget);
+int topTwips(const QWidget *widget);
+int widthTwips(const QWidget *widget);
+int heightTwips(const QWidget *widget);
+
+// "MS Sans Serif" becomes the system sans font; Arial and Courier New their Liberation
+// equivalents, so that text keeps its metrics.
+QString mapFontFamily(const QString &family);
+QFont vbFont(const QString &family, double points, bool bold = false, bool italic = false);
+
+// A colour as the screens write it: &H00BBGGRR, or a system colour &H800000nn.
+QColor vbColor(std::uint32_t oleColor);
+constexpr std::uint32_t vbButtonFace = 0x8000000F;
+constexpr std::uint32_t vbWindowBackground = 0x80000005;
+constexpr std::uint32_t vbWindowText = 0x80000008;
+constexpr std::uint32_t vbWhite = 0x00FFFFFF;
+constexpr std::uint32_t vbBlack = 0x00000000;
+void setBackColor(QWidget *widget, std::uint32_t oleColor);
+void setForeColor(QWidget *widget, std::uint32_t oleColor);
+
+// The mouse pointer has one level: the hourglass is on or off, never stacked.
+enum class MousePointer { Default, Hourglass };
+void setMousePointer(MousePointer pointer);
+MousePointer mousePointer();
+
+// Lets pending window events run.
+void DoEvents();
+
+// With "TAB" moves the focus on as the Tab key does, once the current event has been
+// handled; any other text does nothing.
+void pEnterTab(const QString &text);
+
+// Help topics: a widget's own, else its tab page's, else its containers'.
+void setHelpContextID(QWidget *widget, int id);
+int HelpContextID(const QWidget *widget);
+int helpContextFor(const QWidget *widget);
+
+// Key codes of the KeyDown events (13 Enter, 45 Insert, 112 F1, ...) and the shift
+// state (1 Shift, 2 Ctrl, 4 Alt).
+int vbKeyCode(const QKeyEvent *event);
+int vbShiftState(Qt::KeyboardModifiers modifiers);
+int vbMouseButton(Qt::MouseButtons buttons);
+constexpr int vbKeyReturn = 13;
+constexpr int vbKeyEscape = 27;
+constexpr int vbKeyBack = 8;
+constexpr int vbKeyTab = 9;
+constexpr int vbKeyInsert = 45;
+constexpr int vbKeyDelete = 46;
+constexpr int vbKeyF1 = 112;
+constexpr int vbLeftButton = 1;
+constexpr int vbRightButton = 2;
+constexpr int vbMiddleButton = 4;
+constexpr int vbShiftMask = 1;
+constexpr int vbCtrlMask = 2;
+constexpr int vbAltMask = 4;
+
+} // namespace controls

@@ -1,0 +1,222 @@
+#include "platform/dao/dao.h"
+
+#include "platform/dao/dao_text.h"
+#include "platform/format/numfmt.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+namespace dao {
+
+DaoError::DaoError(int number, const std::string &description)
+    : std::runtime_error(description)
+    , m_number(number)
+    , m_description(description)
+{}
+
+namespace {
+
+// The Spanish texts of the platform's messages; "|" stands for the object named.
+const std::map<int, const char *> &messages()
+{
+    static const std::map<int, const char *> table = {
+        {5, "Llamada a procedimiento o argumento no válido."},
+        {6, "Desbordamiento."},
+        {13, "No coinciden los tipos."},
+        {94, "Uso no válido de Null."},
+        {3000, "Error reservado (|); no hay ningún mensaje para este error."},
+        {3010, "La tabla '|' ya existe."},
+        {3020, "Update o CancelUpdate sin AddNew o Edit."},
+        {3021, "No hay un registro activo."},
+        {3022, "Los cambios solicitados en la tabla no se realizaron correctamente porque "
+               "crearían valores duplicados en el índice, clave principal o relación. Cambie "
+               "los datos en el campo o los campos que contienen datos duplicados, quite el "
+               "índice o vuelva a definir el índice para permitir entradas duplicadas e "
+               "inténtelo de nuevo."},
+        {3024, "No se encuentra el archivo '|'."},
+        {3027, "No se puede actualizar. La base de datos o el objeto es de sólo lectura."},
+        {3028, "No se puede iniciar la aplicación. Falta el archivo de información del grupo "
+               "de trabajo o está abierto en modo exclusivo por otro usuario."},
+        {3029, "No es un nombre de cuenta o contraseña válidos."},
+        {3034, "Ha intentado confirmar o deshacer una transacción sin haber iniciado ninguna."},
+        {3051, "El motor de base de datos no puede abrir el archivo '|'. Está abierto en modo "
+               "exclusivo por otro usuario o necesita permiso para ver sus datos."},
+        {3058, "El índice o la clave principal no pueden contener un valor nulo."},
+        {3061, "Pocos parámetros. Se esperaba |."},
+        {3065, "No se puede ejecutar una consulta de selección."},
+        {3075, "Error de sintaxis en la expresión de consulta '|'."},
+        {3078, "El motor de base de datos no puede encontrar la tabla o consulta de entrada "
+               "'|'. Asegúrese de que existe y de que su nombre está escrito correctamente."},
+        {3085, "Función '|' no definida en la expresión."},
+        {3142, "Se encontraron caracteres después del final de la instrucción SQL."},
+        {3163, "El campo es demasiado pequeño para aceptar la cantidad de datos que intentó "
+               "agregar. Intente insertar o pegar menos datos."},
+        {3164, "No se puede actualizar el campo."},
+        {3167, "El registro se ha eliminado."},
+        {3204, "La base de datos ya existe."},
+        {3218, "No se pudo actualizar; bloqueado actualmente."},
+        {3219, "Operación no válida."},
+        {3265, "Elemento no encontrado en esta colección."},
+        {3283, "Ya existe la clave principal."},
+        {3314, "El campo '|' no puede contener un valor nulo porque la propiedad Requerido "
+               "para este campo está establecida a True. Escriba un valor en este campo."},
+        {3315, "El campo '|' no puede ser una cadena de longitud cero."},
+        {3316, "El valor del campo '|' está fuera del intervalo que admite su tipo de datos."},
+        {3343, "Formato de base de datos '|' no reconocido."},
+        {3371, "No se puede encontrar la tabla o la restricción."},
+        {3376, "La tabla '|' no existe."},
+        {3420, "Objeto no válido o ya no está definido."},
+        {3421, "Error de conversión del tipo de datos."},
+    };
+    return table;
+}
+
+} // namespace
+
+std::string standardMessage(int number, std::string_view item)
+{
+    const auto it = messages().find(number);
+    if (it == messages().end())
+        return {};
+    std::string text = it->second;
+    const auto bar = text.find('|');
+    if (bar != std::string::npos)
+        text.replace(bar, 1, item);
+    return text;
+}
+
+std::string Value::toString() const
+{
+    if (isNull())
+        return {};
+    if (isInteger())
+        return std::to_string(std::get<std::int64_t>(m_v));
+    if (isDouble())
+        return detail::doubleText(std::get<double>(m_v));
+    return std::get<std::string>(m_v);
+}
+
+std::int64_t Value::toInt() const
+{
+    if (isNull())
+        return 0;
+    if (isInteger())
+        return std::get<std::int64_t>(m_v);
+    const double d = toDouble();
+    if (!std::isfinite(d))
+        return 0;
+    // Halves to even, as the platform converts to a whole number.
+    return static_cast<std::int64_t>(std::nearbyint(d));
+}
+
+double Value::toDouble() const
+{
+    if (isNull())
+        return 0;
+    if (isInteger())
+        return static_cast<double>(std::get<std::int64_t>(m_v));
+    if (isDouble())
+        return std::get<double>(m_v);
+    return numfmt::Val(std::get<std::string>(m_v));
+}
+
+namespace detail {
+
+std::string doubleText(double value)
+{
+    if (value == 0)
+        return "0";
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.15g", value);
+    std::string text = buffer;
+    const auto e = text.find('e');
+    if (e != std::string::npos)
+        text[e] = 'E';
+    return text;
+}
+
+DaoError error(int number, std::string_view item)
+{
+    return DaoError(number, standardMessage(number, item));
+}
+
+std::size_t utf8Length(std::string_view text)
+{
+    std::size_t n = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80)
+            ++n;
+    return n;
+}
+
+std::size_t utf8Offset(std::string_view text, std::size_t chars)
+{
+    std::size_t i = 0;
+    while (i < text.size() && chars > 0) {
+        ++i;
+        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+            ++i;
+        --chars;
+    }
+    return i;
+}
+
+std::string utf8Mid(std::string_view text, std::size_t start, std::size_t count)
+{
+    const std::size_t from = utf8Offset(text, start);
+    const std::string_view rest = text.substr(from);
+    return std::string(rest.substr(0, utf8Offset(rest, count)));
+}
+
+namespace {
+
+// Upper and lower case of the Latin-1 letters, which is what Windows-1252 texts hold.
+std::string mapCase(std::string_view text, bool upper)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(upper ? std::toupper(c) : std::tolower(c));
+            continue;
+        }
+        if (c == 0xC3 && i + 1 < text.size()) {
+            unsigned char d = static_cast<unsigned char>(text[i + 1]);
+            const unsigned cp = 0xC0 + (d & 0x3F);
+            if (upper && cp >= 0xE0 && cp <= 0xFE && cp != 0xF7)
+                d -= 0x20;
+            else if (!upper && cp >= 0xC0 && cp <= 0xDE && cp != 0xD7)
+                d += 0x20;
+            out += static_cast<char>(c);
+            out += static_cast<char>(d);
+            ++i;
+            continue;
+        }
+        out += static_cast<char>(c);
+    }
+    return out;
+}
+
+} // namespace
+
+std::string upper(std::string_view text)
+{
+    return mapCase(text, true);
+}
+
+std::string lower(std::string_view text)
+{
+    return mapCase(text, false);
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && upper(a) == upper(b);
+}
+
+} // namespace detail
+
+} // namespace dao

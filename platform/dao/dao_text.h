@@ -1,0 +1,31 @@
+#pragma once
+// Helpers shared by the files of the database layer; not part of its interface.
+
+#include "platform/dao/dao.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+
+namespace dao::detail {
+
+// A number as the platform writes it in text: up to 15 significant digits, "E" exponent.
+std::string doubleText(double value);
+
+// The error with its standard message, `item` naming the object where the text has one.
+DaoError error(int number, std::string_view item = {});
+
+// Texts are UTF-8; lengths and positions count characters.
+std::size_t utf8Length(std::string_view text);
+std::size_t utf8Offset(std::string_view text, std::size_t chars);
+std::string utf8Mid(std::string_view text, std::size_t start, std::size_t count);
+std::string upper(std::string_view text);
+std::string lower(std::string_view text);
+bool equalsNoCase(std::string_view a, std::string_view b);
+
+// Registers the platform's functions (mid, left, val, format, ...) on a connection.
+void registerJetFunctions(sqlite3 *db);
+
+} // namespace dao::detail

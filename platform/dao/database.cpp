@@ -1,0 +1,214 @@
+#include "platform/dao/dao.h"
+
+#include "platform/dao/connection_impl.h"
+#include "platform/dao/dao_text.h"
+#include "platform/dao/recordset_impl.h"
+#include "platform/dao/schema.h"
+
+#include <sqlite3.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <fstream>
+
+namespace dao {
+
+namespace {
+
+using detail::Connection;
+using detail::error;
+
+class SqliteDatabase final : public Database {
+public:
+    explicit SqliteDatabase(std::shared_ptr<Connection> connection)
+        : m_connection(std::move(connection))
+    {}
+    ~SqliteDatabase() override { m_connection->close(); }
+
+    void Execute(std::string_view sql, const Params &params) override
+    {
+        sqlite3_stmt *stmt = m_connection->prepare(sql);
+        if (sqlite3_column_count(stmt) > 0 && sqlite3_stmt_readonly(stmt))
+            throw error(errSelectExecuted);
+        if (!sqlite3_stmt_readonly(stmt))
+            m_connection->checkWritable();
+        m_affected = m_connection->run(sql, params);
+    }
+
+    int RecordsAffected() const override { return m_affected; }
+
+    std::unique_ptr<Recordset> OpenRecordset(std::string_view sql, const Params &params,
+                                             RecordsetType type) override
+    {
+        return detail::openRecordset(m_connection, sql, params, type);
+    }
+
+    std::vector<std::string> TableNames() const override
+    {
+        return detail::tableNames(*m_connection);
+    }
+
+    bool HasTable(std::string_view table) const override
+    {
+        const auto stored = detail::storedTableName(*m_connection, table);
+        return stored && stored->rfind("__dao_", 0) != 0;
+    }
+
+    TableDef GetTableDef(std::string_view table) const override
+    {
+        return detail::tableDef(*m_connection, table);
+    }
+
+    void CreateTable(const TableDef &def) override { detail::createTable(*m_connection, def); }
+    void DropTable(std::string_view table) override { detail::dropTable(*m_connection, table); }
+
+    void SetAllowZeroLength(std::string_view table, std::string_view field, bool allow) override
+    {
+        detail::setAllowZeroLength(*m_connection, table, field, allow);
+    }
+
+    void AddPrimaryKey(std::string_view table, std::string_view constraintName,
+                       const std::vector<std::string> &columns) override
+    {
+        detail::addPrimaryKey(*m_connection, table, constraintName, columns);
+    }
+
+    void DropConstraint(std::string_view table, std::string_view constraintName) override
+    {
+        detail::dropConstraint(*m_connection, table, constraintName);
+    }
+
+    void BeginTrans() override { m_connection->begin(); }
+    void CommitTrans() override { m_connection->commit(); }
+    void Rollback() override { m_connection->rollback(); }
+
+    void Close() override { m_connection->close(); }
+    std::string Name() const override { return m_connection->path(); }
+
+private:
+    std::shared_ptr<Connection> m_connection;
+    int m_affected = 0;
+};
+
+// How long a statement waits for another program's write lock before it gives up.
+constexpr int kBusyMilliseconds = 10000;
+// At open, a file held exclusively is refused after this wait.
+constexpr int kOpenBusyMilliseconds = 1000;
+
+std::uint32_t bigEndian(const unsigned char *p)
+{
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8)
+           | std::uint32_t(p[3]);
+}
+
+// The file's header against its size: another format or a cut file is refused at open,
+// not at the first read that reaches the missing pages.
+void checkFormat(const std::string &path, std::uintmax_t size)
+{
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[100] = {};
+    if (!in.read(reinterpret_cast<char *>(header), sizeof header))
+        throw error(errNotADatabase, path);
+    static const char magic[] = "SQLite format 3";
+    if (std::string_view(reinterpret_cast<const char *>(header), 16)
+        != std::string_view(magic, 16))
+        throw error(errNotADatabase, path);
+    std::uint32_t pageSize = (std::uint32_t(header[16]) << 8) | header[17];
+    if (pageSize == 1)
+        pageSize = 65536;
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0 || size % pageSize != 0)
+        throw error(errNotADatabase, path);
+    const std::uint32_t pages = bigEndian(header + 28);
+    const bool pagesValid = bigEndian(header + 92) == bigEndian(header + 24);
+    if (pagesValid && pages > 0 && size < std::uintmax_t(pages) * pageSize)
+        throw error(errNotADatabase, path);
+}
+
+void configure(sqlite3 *db, const std::string &path)
+{
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kOpenBusyMilliseconds);
+    auto fail = [&](int rc) {
+        const DaoError e = detail::errorFor(db, rc, {}, path);
+        sqlite3_close_v2(db);
+        // A lock that outlasts the wait means another program holds the file.
+        if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED
+            || (rc & 0xFF) == SQLITE_READONLY || (rc & 0xFF) == SQLITE_CANTOPEN
+            || (rc & 0xFF) == SQLITE_IOERR)
+            throw error(errLocked, path);
+        throw e;
+    };
+    sqlite3_stmt *stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        const bool wal = rc == SQLITE_ROW
+                         && std::string_view(reinterpret_cast<const char *>(
+                                sqlite3_column_text(stmt, 0)))
+                                == "wal";
+        rc = rc == SQLITE_ROW ? (wal ? SQLITE_OK : SQLITE_BUSY) : sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_OK)
+        fail(rc);
+    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master; PRAGMA synchronous=NORMAL",
+                      nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc);
+    sqlite3_busy_timeout(db, kBusyMilliseconds);
+    detail::registerJetFunctions(db);
+}
+
+} // namespace
+
+std::unique_ptr<Database> Database::OpenDatabase(const std::string &path,
+                                                 const std::string &workgroupFile,
+                                                 const Account &account)
+{
+    struct stat info{};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+        throw error(errCouldNotOpen, path);
+    struct stat groupInfo{};
+    if (::stat(workgroupFile.c_str(), &groupInfo) != 0 || !S_ISREG(groupInfo.st_mode)
+        || ::access(workgroupFile.c_str(), R_OK) != 0)
+        throw error(errReservedWorkgroup);
+    if (!workgroup::check(workgroupFile, account))
+        throw error(errNotWorkgroupAccount);
+    // The module writes to its database: a file that cannot be written is refused now,
+    // also for an account that the permissions would let through anyway.
+    if (!S_ISREG(info.st_mode) || (info.st_mode & 0222) == 0 || (info.st_mode & 0444) == 0
+        || ::access(path.c_str(), R_OK | W_OK) != 0)
+        throw error(errLocked, path);
+    checkFormat(path, static_cast<std::uintmax_t>(info.st_size));
+
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        throw error(errLocked, path);
+    }
+    configure(db, path);
+    return std::make_unique<SqliteDatabase>(std::make_shared<Connection>(db, path));
+}
+
+std::unique_ptr<Database> Database::CreateDatabase(const std::string &path)
+{
+    struct stat info{};
+    if (::stat(path.c_str(), &info) == 0)
+        throw error(errDatabaseExists);
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        throw error(errLocked, path);
+    }
+    configure(db, path);
+    auto connection = std::make_shared<Connection>(db, path);
+    detail::createMetaTables(*connection);
+    return std::make_unique<SqliteDatabase>(connection);
+}
+
+} // namespace dao

@@ -1,0 +1,240 @@
+#include "platform/printer/printer.h"
+
+#include "platform/controls/vb.h"
+#include "platform/msg/msgbox.h"
+
+#include <QFont>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPen>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace printer {
+
+PrintError::PrintError(int number, const std::string &description)
+    : std::runtime_error(description)
+    , m_number(number)
+{
+}
+
+namespace {
+
+constexpr double kTwipsPerInch = 1440.0;
+
+} // namespace
+
+struct DefaultPrinter::Impl {
+    std::unique_ptr<QPrinter> device;
+    QPainter painter;
+    QFont font;
+    bool ended = false;
+};
+
+DefaultPrinter::DefaultPrinter(std::string pdfFile, QString documentName)
+    : d(std::make_unique<Impl>())
+    , m_pdfFile(std::move(pdfFile))
+    , m_documentName(std::move(documentName))
+{
+    d->font = controls::vbFont(QStringLiteral("Courier New"), 8);
+}
+
+DefaultPrinter::~DefaultPrinter()
+{
+    if (d->painter.isActive()) {
+        d->device->abort();
+        d->painter.end();
+    }
+}
+
+bool DefaultPrinter::hasSystemPrinter()
+{
+    return !QPrinterInfo::defaultPrinter().isNull();
+}
+
+void DefaultPrinter::begin()
+{
+    if (d->ended)
+        throw PrintError(errPrinter, "El documento ya fue enviado a la impresora.");
+    if (d->painter.isActive())
+        return;
+    if (hasSystemPrinter()) {
+        d->device = std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter(),
+                                               QPrinter::HighResolution);
+    } else {
+        if (m_pdfFile.empty())
+            throw PrintError(errPrinter, "No existe una impresora.");
+        d->device = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        d->device->setOutputFormat(QPrinter::PdfFormat);
+        d->device->setOutputFileName(QString::fromStdString(m_pdfFile));
+        d->device->setPageSize(QPageSize(QPageSize::A4));
+        // Positions count from the sheet's corner, as on a printer's printable area.
+        d->device->setFullPage(true);
+    }
+    d->device->setDocName(m_documentName);
+    if (!d->painter.begin(d->device.get())) {
+        d->device.reset();
+        throw PrintError(errPrinter, "La impresora no acepta el documento.");
+    }
+    const double scale = d->device->resolution() / kTwipsPerInch;
+    d->painter.scale(scale, scale);
+    d->painter.setFont(d->font);
+    d->painter.setPen(QPen(Qt::black, 1));
+}
+
+void DefaultPrinter::setFont(const QString &family, double points, bool bold)
+{
+    // In twips a point is 20 units; the painter's scale takes care of the device.
+    QFont font(controls::mapFontFamily(family));
+    font.setPixelSize(qMax(1, qRound(points * 20)));
+    font.setBold(bold);
+    if (family.trimmed().compare(QLatin1String("Courier New"), Qt::CaseInsensitive) == 0)
+        font.setStyleHint(QFont::TypeWriter);
+    d->font = font;
+    if (d->painter.isActive())
+        d->painter.setFont(font);
+}
+
+void DefaultPrinter::printText(int x, int y, const QString &text)
+{
+    begin();
+    d->painter.drawText(QRectF(x, y, 1.0e6, 1.0e6), Qt::AlignLeft | Qt::AlignTop, text);
+}
+
+void DefaultPrinter::drawLine(int x1, int y1, int x2, int y2, int width)
+{
+    begin();
+    d->painter.setPen(QPen(Qt::black, qMax(1, width) * kTwipsPerInch / 96.0));
+    d->painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+}
+
+void DefaultPrinter::drawRectangle(int left, int top, int right, int bottom, int width)
+{
+    begin();
+    d->painter.setPen(QPen(Qt::black, qMax(1, width) * kTwipsPerInch / 96.0));
+    d->painter.setBrush(Qt::NoBrush);
+    d->painter.drawRect(QRectF(QPointF(left, top), QPointF(right, bottom)));
+}
+
+void DefaultPrinter::newPage()
+{
+    begin();
+    if (!d->device->newPage())
+        throw PrintError(errPrinter, "La impresora no acepta una página nueva.");
+}
+
+void DefaultPrinter::endDoc()
+{
+    begin(); // an empty document still prints its one page
+    const bool toPdf = d->device->outputFormat() == QPrinter::PdfFormat;
+    if (!d->painter.end())
+        throw PrintError(errPrinter, "La impresora no acepta el documento.");
+    d->ended = true;
+    if (toPdf) {
+        m_pdfWritten = m_pdfFile;
+        msg::show("No existe una impresora instalada. El documento se guardó en el archivo "
+                      + m_pdfFile,
+                  msg::Buttons::Ok, msg::Icon::Information, "Impresión");
+    }
+}
+
+void RecordingPrinter::check()
+{
+    if (m_failNumber != 0) {
+        const int number = m_failNumber;
+        m_failNumber = 0;
+        throw PrintError(number, m_failDescription);
+    }
+    if (m_ended)
+        throw PrintError(errPrinter, "El documento ya fue enviado a la impresora.");
+}
+
+void RecordingPrinter::failWith(int number, const std::string &description)
+{
+    m_failNumber = number;
+    m_failDescription = description;
+}
+
+void RecordingPrinter::setFont(const QString &family, double points, bool bold)
+{
+    m_family = family;
+    m_points = points;
+    m_bold = bold;
+}
+
+void RecordingPrinter::printText(int x, int y, const QString &text)
+{
+    check();
+    Item item;
+    item.kind = Kind::Text;
+    item.page = m_page;
+    item.x = x;
+    item.y = y;
+    item.text = text;
+    item.family = m_family;
+    item.points = m_points;
+    item.bold = m_bold;
+    m_items.push_back(item);
+}
+
+void RecordingPrinter::drawLine(int x1, int y1, int x2, int y2, int width)
+{
+    check();
+    Item item;
+    item.kind = Kind::Line;
+    item.page = m_page;
+    item.x = x1;
+    item.y = y1;
+    item.x2 = x2;
+    item.y2 = y2;
+    item.width = width;
+    m_items.push_back(item);
+}
+
+void RecordingPrinter::drawRectangle(int left, int top, int right, int bottom, int width)
+{
+    check();
+    Item item;
+    item.kind = Kind::Rectangle;
+    item.page = m_page;
+    item.x = left;
+    item.y = top;
+    item.x2 = right;
+    item.y2 = bottom;
+    item.width = width;
+    m_items.push_back(item);
+}
+
+void RecordingPrinter::newPage()
+{
+    check();
+    ++m_page;
+}
+
+void RecordingPrinter::endDoc()
+{
+    check();
+    m_ended = true;
+}
+
+std::vector<RecordingPrinter::Item> RecordingPrinter::texts() const
+{
+    std::vector<Item> out;
+    for (const Item &item : m_items) {
+        if (item.kind == Kind::Text)
+            out.push_back(item);
+    }
+    return out;
+}
+
+std::vector<RecordingPrinter::Item> RecordingPrinter::lines() const
+{
+    std::vector<Item> out;
+    for (const Item &item : m_items) {
+        if (item.kind == Kind::Line)
+            out.push_back(item);
+    }
+    return out;
+}
+
+} // namespace printer

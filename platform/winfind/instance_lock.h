@@ -1,0 +1,31 @@
+#pragma once
+// One running copy of a program per user: the running copy holds an flock on a lock file in
+// the user's runtime folder. The kernel drops the lock when the process ends, however it
+// ends, so a file left behind by a copy that crashed never blocks the next start.
+
+#include <string>
+
+class InstanceLock {
+public:
+    // `program` names the lock ("rentform", "sumprint"): letters, digits, '-' and '_'.
+    explicit InstanceLock(std::string program);
+    ~InstanceLock();
+    InstanceLock(const InstanceLock &) = delete;
+    InstanceLock &operator=(const InstanceLock &) = delete;
+
+    // Takes the lock for this copy. False when another running copy holds it, or when the
+    // lock cannot be set up at all (then error() says why).
+    bool acquire();
+    bool held() const { return m_fd >= 0; }
+    void release();
+
+    const std::string &error() const { return m_error; }
+
+    // $XDG_RUNTIME_DIR when it is a folder, else /tmp/<program>-<uid> kept private (0700).
+    static std::string runtimeFolder(const std::string &program);
+
+private:
+    std::string m_program;
+    std::string m_error;
+    int m_fd = -1;
+};

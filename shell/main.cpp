@@ -1,0 +1,27 @@
+// rentform: the module's return editor. It takes no command line.
+
+#include "platform/controls/msgbox_qt.h"
+#include "platform/winfind/instance_lock.h"
+#include "shell/main_start.h"
+#include "shell/mdifrm.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdlib>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("rentform"));
+    controls::installMessageBoxHandler();
+
+    InstanceLock instancia("rentform");
+    std::unique_ptr<MDIFrm> ventana = Main(instancia);
+    if (!ventana)
+        return 1;
+    // For timing the start-up: end as soon as the main window is up.
+    if (std::getenv("RENTFORM_QUIT_WHEN_SHOWN"))
+        QTimer::singleShot(0, ventana.get(), &MDIFrm::mnuSalir_Click);
+    return app.exec();
+}

@@ -1,0 +1,79 @@
+#include "shell/main_start.h"
+
+#include "db/connection.h"
+#include "platform/controls/datacontrol.h"
+#include "platform/files/files.h"
+#include "platform/msg/msgbox.h"
+#include "platform/profile/profile.h"
+#include "platform/winfind/cwindows.h"
+#include "platform/winfind/instance_lock.h"
+#include "shell/app_state.h"
+#include "shell/mdifrm.h"
+
+#include <QDir>
+#include <QString>
+
+std::unique_ptr<MDIFrm> Main(InstanceLock &instancia)
+{
+    AppState &st = app_state();
+    st.gUtilitarios = Utilitarios();
+
+    const cWindows ventanas;
+    if (!ventanas.CorreApp(kHostCaption)) {
+        msg::show("Debe ejecutar este módulo desde el Velmorin del ZRV", msg::Buttons::Ok,
+                  msg::Icon::Critical, "Error al ejecutar el módulo");
+        return nullptr;
+    }
+    // A lock that cannot be set up at all says nothing about another copy: the program runs.
+    if (!instancia.acquire() && instancia.error().empty()) {
+        msg::show("La Aplicación ya se encuentra en ejecución", msg::Buttons::Ok,
+                  msg::Icon::Information, "Declaración Pago Anual Impuesto a la Renta");
+        return nullptr;
+    }
+
+    auto ventana = std::make_unique<MDIFrm>();
+    if (!ventana->Form_Load())
+        return nullptr;
+    return ventana;
+}
+
+bool pLeeConfiguracion()
+{
+    AppState &st = app_state();
+    const db::Settings settings = db::readSettings();
+    st.gsSysPath = settings.sysPath;
+    // The program's files all hang from SysPath: without that folder nothing can work.
+    const bool carpeta = !st.gsSysPath.empty() && files::folderExists(st.gsSysPath)
+                         && QDir::setCurrent(
+                             QString::fromStdString(files::resolvePath(st.gsSysPath)));
+    if (!carpeta) {
+        msg::show("La carpeta del sistema (SysPath) indicada en Trivox.INI no existe: \""
+                      + st.gsSysPath + "\"",
+                  msg::Buttons::Ok, msg::Icon::Critical, "Error al ejecutar el módulo");
+        return false;
+    }
+    st.gsBaseDatos = settings.dbPath + settings.dbName;
+    st.gsRutaRpt = st.gsSysPath + "RPT";
+    st.gsUsuario = settings.sysUser;
+    return true;
+}
+
+bool fAbreBaseDatos()
+{
+    AppState &st = app_state();
+    try {
+        const std::string workgroup = st.gsSysPath + "Trivox.MDW";
+        profile::WritePrivateProfileString("Options", "SystemDB", workgroup, "Trivox.INI");
+        st.gdbBase = db::openShared(st.gsSysPath, st.gsBaseDatos);
+        controls::DataControl::setSharedDatabase(st.gdbBase.get());
+        return true;
+    } catch (const dao::DaoError &e) {
+        msg::show(db::openFailureText(e.number()), msg::Buttons::Ok, msg::Icon::None,
+                  "Error de Conección");
+    } catch (const std::exception &e) {
+        msg::show(db::openFailureText(dao::errGeneric), msg::Buttons::Ok, msg::Icon::None,
+                  "Error de Conección");
+    }
+    st.gdbBase.reset();
+    return false;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// How rentform comes up: the host window must be open, only one copy runs, then the main
+// window loads the settings and opens the shared database.
+
+#include <memory>
+
+class InstanceLock;
+class MDIFrm;
+
+// The host program's main window caption.
+inline constexpr const char *kHostCaption = "Kalvari";
+
+// The start routine. Returns the main window, shown and loaded, or nullptr when the program
+// must end; every refusal was told to the user. `instancia` stays held while the program
+// runs.
+std::unique_ptr<MDIFrm> Main(InstanceLock &instancia);
+
+// Reads section Options of Trivox.INI into the program-wide values and makes SysPath the
+// working folder. False, after telling the user, when SysPath is empty or names no folder.
+bool pLeeConfiguracion();
+
+// Opens the shared database through the workgroup file. False, after telling the user under
+// "Error de Conección", when it cannot be opened.
+bool fAbreBaseDatos();

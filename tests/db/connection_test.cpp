@@ -1,0 +1,140 @@
+#include "db/connection.h"
+#include "famdb/famdb.h"
+#include "test_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void useSettingsFile(const TestFolder &folder, const char *fixture)
+{
+    fs::copy_file(fs::path(DB_TEST_FIXTURES) / fixture, folder.path() + "Trivox.INI",
+                  fs::copy_options::overwrite_existing);
+}
+
+TEST(ReadSettings, ValuesAreTrimmedAndMissingKeysEmpty)
+{
+    TestFolder folder;
+    ScopedEnv windir("TRIVOX_WINDIR", folder.path().c_str());
+    useSettingsFile(folder, "settings_blanks_no_dbname.ini");
+
+    const db::Settings s = db::readSettings();
+    EXPECT_EQ(s.sysPath, "/srv/trivox/");
+    EXPECT_EQ(s.dbPath, "/srv/trivox/datos/");
+    EXPECT_EQ(s.dbName, "");
+    EXPECT_EQ(s.sysUser, "CONTADOR");
+}
+
+TEST(ReadSettings, SectionAndKeysWithoutRegardToCase)
+{
+    TestFolder folder;
+    ScopedEnv windir("TRIVOX_WINDIR", folder.path().c_str());
+    useSettingsFile(folder, "settings_lower_case_keys.ini");
+
+    const db::Settings s = db::readSettings();
+    EXPECT_EQ(s.sysPath, "C:/TRIVOX/");
+    EXPECT_EQ(s.dbName, "familia.db");
+    EXPECT_EQ(s.sysUser, "");
+}
+
+TEST(ReadSettings, MissingFileReadsEmpty)
+{
+    TestFolder folder;
+    ScopedEnv windir("TRIVOX_WINDIR", folder.path().c_str());
+
+    const db::Settings s = db::readSettings();
+    EXPECT_EQ(s.sysPath, "");
+    EXPECT_EQ(s.dbPath, "");
+    EXPECT_EQ(s.dbName, "");
+    EXPECT_EQ(s.sysUser, "");
+}
+
+TEST(WorkgroupAccount, DefaultsAreEightCharactersEach)
+{
+    ScopedEnv user("TRIVOX_DBUSER", nullptr);
+    ScopedEnv password("TRIVOX_DBPASSWORD", nullptr);
+    const dao::Account a = db::workgroupAccount();
+    EXPECT_EQ(a.user.size(), 8u);
+    EXPECT_EQ(a.password.size(), 8u);
+    EXPECT_NE(a.user, a.password);
+}
+
+TEST(WorkgroupAccount, EnvironmentOverridesEachValue)
+{
+    ScopedEnv user("TRIVOX_DBUSER", "operador");
+    ScopedEnv password("TRIVOX_DBPASSWORD", nullptr);
+    const dao::Account a = db::workgroupAccount();
+    EXPECT_EQ(a.user, "operador");
+    EXPECT_EQ(a.password.size(), 8u);
+
+    ScopedEnv password2("TRIVOX_DBPASSWORD", "secreto1");
+    EXPECT_EQ(db::workgroupAccount().password, "secreto1");
+}
+
+class OpenShared : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        {
+            auto database = dao::Database::CreateDatabase(databaseFile());
+            database->Close();
+        }
+        dao::workgroup::createFile(folder.path() + "Trivox.MDW", {db::workgroupAccount()});
+    }
+    std::string databaseFile() const { return folder.path() + "familia.db"; }
+
+    ScopedEnv user{"TRIVOX_DBUSER", nullptr};
+    ScopedEnv password{"TRIVOX_DBPASSWORD", nullptr};
+    TestFolder folder;
+};
+
+TEST_F(OpenShared, OpensThroughTheWorkgroupFileOfSysPath)
+{
+    auto database = db::openShared(folder.path(), databaseFile());
+    ASSERT_TRUE(database);
+    database->Close();
+}
+
+TEST_F(OpenShared, FailuresCarryTheEngineNumbers)
+{
+    const struct {
+        const char *what;
+        std::string sysPath;
+        std::string file;
+        const char *password;
+        int number;
+    } cases[] = {
+        {"missing database", folder.path(), folder.path() + "otra.db", nullptr,
+         dao::errCouldNotOpen},
+        {"wrong password", folder.path(), databaseFile(), "errada99",
+         dao::errNotWorkgroupAccount},
+        {"no database name: the folder itself", folder.path(), folder.path(), nullptr, -1},
+    };
+    for (const auto &c : cases) {
+        ScopedEnv pw("TRIVOX_DBPASSWORD", c.password);
+        try {
+            db::openShared(c.sysPath, c.file);
+            ADD_FAILURE() << c.what << " opened";
+        } catch (const dao::DaoError &e) {
+            if (c.number > 0) {
+                EXPECT_EQ(e.number(), c.number) << c.what;
+            }
+        }
+    }
+}
+
+TEST(OpenFailureText, AsTheStartUpShowsIt)
+{
+    EXPECT_EQ(db::openFailureText(3051), " 3051- Base esta bloqueda");
+    EXPECT_EQ(db::openFailureText(3051, db::OpenFailureWording::Installer),
+              " 3051- Base de datos esta bloqueda");
+    EXPECT_EQ(db::openFailureText(3024), dao::standardMessage(3024) + "\n 3024");
+    EXPECT_EQ(db::openFailureText(3029, db::OpenFailureWording::Installer),
+              dao::standardMessage(3029) + "\n 3029");
+}
+
+} // namespace

@@ -1,0 +1,44 @@
+#include "db/connection.h"
+#include "db/control_number.h"
+#include "famdb/famdb.h"
+#include "installer/tabload.h"
+#include "test_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+TEST(DemoAnnexes, WrittenOnceTheModuleTablesExist)
+{
+    ScopedEnv user("TRIVOX_DBUSER", nullptr);
+    ScopedEnv password("TRIVOX_DBPASSWORD", nullptr);
+    TestFolder folder;
+    famdb::createFamily(folder.path());
+    auto database = db::openShared(folder.path(), folder.path() + famdb::kDatabaseName);
+
+    std::ostringstream err;
+    installer::Tabload tabload(err);
+    tabload.setDatabase(database.get());
+    tabload.setSysPath(folder.path());
+    tabload.pCreaTablas();
+
+    ASSERT_TRUE(famdb::addDemoAnnexes(*database));
+    ASSERT_TRUE(famdb::addDemoAnnexes(*database)); // a second run replaces its rows
+
+    const struct {
+        const char *table;
+        int n;
+    } tables[] = {{"F863VEHIC", 7}, {"F863CASEF", 8}, {"F863REDUIT", 9}, {"F863INVEXT", 9},
+                  {"HF863VEHIC", 8}};
+    for (const auto &t : tables) {
+        auto rs = database->OpenRecordset(std::string("SELECT * FROM ") + t.table);
+        ASSERT_FALSE(rs->EOF_()) << t.table;
+        EXPECT_EQ(rs->RecordCount(), 1) << t.table;
+        EXPECT_EQ(rs->field("cnumero").toString(), db::fNumeroControl(*rs, t.n)) << t.table;
+    }
+    database->Close();
+}
+
+} // namespace

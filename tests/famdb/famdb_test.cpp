@@ -1,0 +1,250 @@
+#include "db/connection.h"
+#include "db/control_number.h"
+#include "famdb/famdb.h"
+#include "platform/utilitarios/utilitarios.h"
+#include "test_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <map>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string upper(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) {
+        return static_cast<char>(std::toupper(c));
+    });
+    return s;
+}
+
+std::vector<std::string> columnsOf(dao::Database &database, const char *table)
+{
+    std::vector<std::string> names;
+    for (const auto &f : database.GetTableDef(table).fields)
+        names.push_back(upper(f.name));
+    return names;
+}
+
+// One demo family for all tests of this file: they only read it.
+class Family : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder = new TestFolder;
+        famdb::createFamily(folder->path());
+    }
+    static void TearDownTestSuite()
+    {
+        delete folder;
+        folder = nullptr;
+    }
+    void SetUp() override
+    {
+        database = db::openShared(folder->path(), folder->path() + famdb::kDatabaseName);
+    }
+    void TearDown() override { database->Close(); }
+
+    int count(const std::string &sql, const dao::Params &params = {})
+    {
+        auto rs = database->OpenRecordset(sql, params);
+        return static_cast<int>(rs->field(0).toInt());
+    }
+
+    static TestFolder *folder;
+    ScopedEnv user{"TRIVOX_DBUSER", nullptr};
+    ScopedEnv password{"TRIVOX_DBPASSWORD", nullptr};
+    std::unique_ptr<dao::Database> database;
+};
+
+TestFolder *Family::folder = nullptr;
+
+TEST_F(Family, SettingsFilePointsAtEverything)
+{
+    ScopedEnv windir("TRIVOX_WINDIR", folder->path().c_str());
+    const db::Settings s = db::readSettings();
+    EXPECT_EQ(s.sysPath, folder->path());
+    EXPECT_EQ(s.dbPath, folder->path());
+    EXPECT_EQ(s.dbName, famdb::kDatabaseName);
+    EXPECT_EQ(s.sysUser, famdb::kAdminUser);
+    for (const char *sub : {"RPT", "tmp", "0863"})
+        EXPECT_TRUE(fs::is_directory(s.sysPath + sub)) << sub;
+
+    auto opened = db::openShared(s.sysPath, s.dbPath + s.dbName);
+    opened->Close();
+}
+
+TEST_F(Family, ColumnOrdersTheModuleReliesOn)
+{
+    using V = std::vector<std::string>;
+    EXPECT_EQ(columnsOf(*database, "PARAM"),
+              (V{"NUMERO", "ARGUMENTO", "FUNCION", "CORREL_PARAM"}));
+    EXPECT_EQ(columnsOf(*database, "Reportes").size(), 3u);
+    EXPECT_EQ(columnsOf(*database, "envio_t"),
+              (V{"FORMULARIO", "TABLA_O", "TABLA_D", "TABLA_EXT", "INDICE", "OBLIGA",
+                 "C_TIP_DOC_D", "C_DOC_ID_D", "C_FORMULARIO", "C_PERIODO", "C_ESTADO", "C_ENVIO",
+                 "C_SEMANA"}));
+    const V cont = columnsOf(*database, "CONT");
+    EXPECT_EQ(cont.at(1), "DOC_ID_D");
+    EXPECT_EQ(cont.at(3), "NOMBRE");
+    EXPECT_EQ(columnsOf(*database, "ACTA"),
+              (V{"TIP_DOC_D", "DOC_ID_D", "PERIODO", "FORMULARIO", "PER_PAG", "TIPO_ASIST",
+                 "SALUTI", "COMPEN", "OTRCRE", "PAGO_R", "FACTOR", "CNUMERO"}));
+    // Every return table ends with its control number.
+    for (const char *table : {"CAB", "DET", "ACTA", "HCAB", "HDET", "HACTA"})
+        EXPECT_EQ(columnsOf(*database, table).back(), "CNUMERO") << table;
+    EXPECT_EQ(columnsOf(*database, "HDET").at(4), "CORREL");
+}
+
+TEST_F(Family, UsersAndTheirTaxpayers)
+{
+    auto rs = database->OpenRecordset("SELECT Usuario, Tipo FROM CLAVES ORDER BY Usuario");
+    std::map<std::string, std::string> types;
+    for (; !rs->EOF_(); rs->MoveNext())
+        types[rs->field(0).toString()] = rs->field(1).toString();
+    EXPECT_EQ(types[famdb::kAdminUser], "0");
+    EXPECT_EQ(types[famdb::kOtherUser], "1");
+    EXPECT_EQ(types.count(famdb::kGuestUser), 0u);
+
+    for (const char *user : {famdb::kAdminUser, famdb::kOtherUser, famdb::kGuestUser})
+        EXPECT_GE(count("SELECT count(*) FROM CONT WHERE Usuario = ?", {user}), 1) << user;
+
+    const Utilitarios utilitarios;
+    auto cont = database->OpenRecordset("SELECT Tip_doc_d, Doc_id_d FROM CONT");
+    for (; !cont->EOF_(); cont->MoveNext()) {
+        EXPECT_EQ(cont->field(0).toInt(), 6);
+        EXPECT_TRUE(utilitarios.ValidaRUC(cont->field(1).toString()))
+            << cont->field(1).toString();
+    }
+}
+
+TEST(RucCheckDigit, ModulusElevenWithTenAndElevenFolded)
+{
+    const struct {
+        const char *firstTen;
+        const char *ruc;
+    } cases[] = {
+        {"2045178903", "20451789032"},
+        {"2060321457", "20603214570"}, // 11 - sum mod 11 = 10 gives 0
+        {"1041236587", "10412365874"},
+        {"2010004521", "20100045215"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(famdb::rucWithCheckDigit(c.firstTen), c.ruc);
+    EXPECT_THROW(famdb::rucWithCheckDigit("20451"), std::invalid_argument);
+}
+
+TEST_F(Family, ReferenceRowsOfEveryTableTheModuleReads)
+{
+    const struct {
+        const char *numero;
+        int atLeast;
+    } tables[] = {{"001", 3}, {"004", 3}, {"030", 3}, {"031", 3}, {"404", 1}, {"976", 5}};
+    for (const auto &t : tables) {
+        EXPECT_GE(count("SELECT count(*) FROM PARAM WHERE Numero = ?", {t.numero}), t.atLeast)
+            << t.numero;
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM PARAM WHERE Numero = '975'"
+                    " AND substr(Argumento, 1, 4) = '2003'"),
+              12);
+    EXPECT_EQ(count("SELECT count(*) FROM PARAM WHERE Numero = '404'"
+                    " AND substr(Argumento, 1, 4) <= '2003'"),
+              2);
+    // The bank placeholder and the home country the lists leave out.
+    EXPECT_EQ(count("SELECT count(*) FROM PARAM WHERE Numero = '004' AND Argumento = '00'"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM PARAM WHERE Numero = '976' AND Argumento = '9589'"),
+              1);
+    // Short bank names stand at positions 38-49.
+    auto bank = database->OpenRecordset(
+        "SELECT Funcion FROM PARAM WHERE Numero = '004' AND Argumento = '02'");
+    EXPECT_EQ(bank->field(0).toString().substr(37, 12), "BCO PACIFICO");
+
+    // Every row of one parameter table has one length, in characters.
+    auto countries = database->OpenRecordset(
+        "SELECT count(DISTINCT length(Funcion)) FROM PARAM WHERE Numero = '976'");
+    EXPECT_EQ(countries->field(0).toInt(), 1);
+
+    for (const char *code : {"0001", "0008", "0009", "0010", "0039", "0151", "0152"})
+        EXPECT_EQ(count("SELECT count(*) FROM ERROR WHERE CodError = ?", {code}), 1) << code;
+}
+
+TEST_F(Family, StoredControlNumbersRecompute)
+{
+    const struct {
+        const char *table;
+        int n;
+    } tables[] = {{"CAB", 5}, {"DET", 6}, {"ACTA", 5}, {"HDET", 7}};
+    for (const auto &t : tables) {
+        auto rs = database->OpenRecordset(std::string("SELECT * FROM ") + t.table);
+        int rows = 0;
+        for (; !rs->EOF_(); rs->MoveNext(), ++rows) {
+            EXPECT_EQ(rs->field("cnumero").toString(), db::fNumeroControl(*rs, t.n))
+                << t.table << " row " << rows;
+        }
+        EXPECT_GT(rows, 0) << t.table;
+    }
+}
+
+TEST_F(Family, OneUnsentReturnWithBoxesAndPayments)
+{
+    const dao::Params key{6, famdb::kRucUnsent, "2003", "0863"};
+    const std::string where = " WHERE tip_doc_d = ? AND doc_id_d = ? AND periodo = ?"
+                              " AND formulario = ?";
+    EXPECT_EQ(count("SELECT count(*) FROM CAB"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM CAB" + where, key), 1);
+    EXPECT_GT(count("SELECT count(*) FROM DET" + where, key), 20);
+    EXPECT_EQ(count("SELECT count(*) FROM ACTA" + where + " AND tipo_asist = '4'", key), 12);
+    EXPECT_EQ(count("SELECT count(*) FROM ACTA" + where + " AND tipo_asist = '7'", key), 1);
+    auto box180 = database->OpenRecordset("SELECT idcasilla FROM DET WHERE casilla = '180'");
+    EXPECT_EQ(box180->field(0).toString(), "05");
+}
+
+TEST_F(Family, TwoSentCopiesOfOneTaxpayer)
+{
+    auto rs = database->OpenRecordset("SELECT correl, norden, control FROM HCAB"
+                                      " WHERE doc_id_d = ? ORDER BY fec_env DESC",
+                                      {famdb::kRucSent});
+    ASSERT_FALSE(rs->EOF_());
+    EXPECT_EQ(rs->field(0).toString(), famdb::kCorrelSecond);
+    const std::string norden = rs->field(1).toString();
+    const std::string control = rs->field(2).toString();
+    rs->MoveNext();
+    ASSERT_FALSE(rs->EOF_());
+    EXPECT_EQ(rs->field(0).toString(), famdb::kCorrelFirst);
+    EXPECT_TRUE(rs->field(1).isNull());
+
+    auto box806 = database->OpenRecordset("SELECT i_valor FROM HDET WHERE correl = ?"
+                                          " AND casilla = '806'",
+                                          {famdb::kCorrelSecond});
+    ASSERT_FALSE(box806->EOF_());
+    EXPECT_TRUE(Utilitarios().ValidaNumeroOrden(control, norden, box806->field(0).toString()));
+    EXPECT_EQ(count("SELECT count(*) FROM HDET WHERE correl = ? AND casilla = '806'",
+                    {famdb::kCorrelFirst}),
+              0);
+}
+
+TEST_F(Family, AnnexesWaitForTheModuleTables)
+{
+    EXPECT_FALSE(famdb::addDemoAnnexes(*database));
+}
+
+TEST(FamilyAgain, ASecondRunReplacesTheFirst)
+{
+    ScopedEnv user("TRIVOX_DBUSER", nullptr);
+    ScopedEnv password("TRIVOX_DBPASSWORD", nullptr);
+    TestFolder folder;
+    famdb::createFamily(folder.path() + "demo");
+    famdb::createFamily(folder.path() + "demo/");
+    auto database = db::openShared(folder.path() + "demo/",
+                                   folder.path() + "demo/" + famdb::kDatabaseName);
+    auto rs = database->OpenRecordset("SELECT count(*) FROM CAB");
+    EXPECT_EQ(rs->field(0).toInt(), 1);
+    database->Close();
+}
+
+} // namespace

@@ -1,0 +1,614 @@
+#include "installer/module_schema.h"
+#include "installer/reference_rows.h"
+#include "installer/tabload.h"
+
+#include "db/connection.h"
+#include "famdb/famdb.h"
+#include "platform/dao/dao.h"
+#include "platform/files/files.h"
+#include "platform/msg/msgbox.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Rows = std::vector<std::vector<std::string>>;
+
+const char kEnvOneLine[] = "|  T1 |T2||1|0|6|1|2|3|4|5|6|\r\n";
+
+class TabloadRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "tabload_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+        famdb::createFamily(m_dir);
+        setenv("TRIVOX_WINDIR", m_dir.c_str(), 1);
+        writeEnv(kEnvOneLine);
+    }
+
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(m_dir, ec);
+    }
+
+    std::string dbFile() const { return m_dir + "/" + famdb::kDatabaseName; }
+
+    // Bytes as they lie on disk (Windows-1252).
+    void writeEnv(const std::string &bytes)
+    {
+        fs::create_directories(m_dir + "/tmp");
+        std::ofstream(m_dir + "/tmp/env863.txt", std::ios::binary) << bytes;
+    }
+
+    void writeIni(const std::string &body)
+    {
+        std::ofstream(m_dir + "/Trivox.INI", std::ios::binary) << body;
+    }
+
+    std::string iniFor(const std::string &sysPath, const std::string &dbName) const
+    {
+        return "[Options]\r\nSysPath=" + sysPath + "\r\nDBPath=" + m_dir
+               + "/\r\nDBName=" + dbName + "\r\nSysUser=ADMIN\r\n";
+    }
+
+    int run()
+    {
+        std::ostringstream err;
+        installer::Tabload tabload(err);
+        const int status = tabload.Main();
+        m_err = err.str();
+        return status;
+    }
+
+    std::unique_ptr<dao::Database> open()
+    {
+        return dao::Database::OpenDatabase(dbFile(), m_dir + "/Trivox.MDW",
+                                           db::workgroupAccount());
+    }
+
+    static Rows rows(dao::Database &db, const std::string &sql, const dao::Params &p = {})
+    {
+        Rows out;
+        auto rs = db.OpenRecordset(sql, p);
+        for (; !rs->EOF_(); rs->MoveNext()) {
+            std::vector<std::string> r;
+            for (int i = 0; i < rs->fieldCount(); ++i) {
+                const dao::Value v = rs->field(i);
+                r.push_back(v.isNull() ? "<Null>" : v.toString());
+            }
+            out.push_back(r);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    static std::string param(dao::Database &db, const std::string &numero,
+                             const std::string &argumento, const char *column = "Funcion")
+    {
+        auto rs = db.OpenRecordset("SELECT * FROM PARAM WHERE Numero = ? AND Argumento = ?",
+                                   {numero, argumento});
+        return rs->EOF_() ? "<missing>" : rs->field(column).toString();
+    }
+
+    std::map<std::string, Rows> everyTable(dao::Database &db)
+    {
+        std::map<std::string, Rows> all;
+        for (const std::string &t : db.TableNames())
+            all[t] = rows(db, "SELECT * FROM " + t);
+        return all;
+    }
+
+    std::string m_dir;
+    std::string m_err;
+    msg::Script m_script;
+};
+
+TEST_F(TabloadRun, FreshDatabaseGetsEveryModuleTableWithItsKey)
+{
+    ASSERT_EQ(run(), 0) << m_err;
+    EXPECT_TRUE(m_script.shown().empty());
+    EXPECT_EQ(m_err, "");
+
+    auto db = open();
+    std::vector<dao::TableDef> expected = installer::moduleTables();
+    ASSERT_EQ(expected.size(), 26u);
+    expected.push_back(installer::tmpActaTable());
+    for (const dao::TableDef &want : expected) {
+        SCOPED_TRACE(want.name);
+        ASSERT_TRUE(db->HasTable(want.name));
+        const dao::TableDef got = db->GetTableDef(want.name);
+        EXPECT_EQ(got.primaryKeyName, want.primaryKeyName);
+        EXPECT_EQ(got.primaryKey, want.primaryKey);
+        ASSERT_EQ(got.fields.size(), want.fields.size());
+        for (std::size_t i = 0; i < want.fields.size(); ++i) {
+            EXPECT_EQ(got.fields[i].name, want.fields[i].name);
+            EXPECT_EQ(got.fields[i].type, want.fields[i].type);
+            if (want.fields[i].type == dao::FieldType::Text) {
+                EXPECT_EQ(got.fields[i].size, want.fields[i].size) << want.fields[i].name;
+            }
+        }
+    }
+    EXPECT_EQ(db->GetTableDef("F863PTCEA").primaryKeyName, "PK_F857PTCEA");
+    EXPECT_EQ(db->GetTableDef("ACTA").primaryKeyName, "PK_ACTA");
+    EXPECT_EQ(db->GetTableDef("HACTA").primaryKeyName, "PK_HACTA");
+}
+
+TEST_F(TabloadRun, KeysLeaveOutTheColumnsTheirTablesLeaveOut)
+{
+    ASSERT_EQ(run(), 0) << m_err;
+    auto db = open();
+    struct Case {
+        const char *table;
+        const char *columns;
+        dao::Params first;
+        dao::Params second;
+    };
+    const Case cases[] = {
+        {"HF863REDUIT",
+         "tip_doc_d, doc_id_d, periodo, formulario, semana, correl, tipo_doc, nro_doc, "
+         "fec_dist_div, fec_pago, cnumero",
+         {6, "20451789032", "2003", "0863", 0, "001", 6, "20100000001",
+          "2003-05-01 00:00:00", "2003-06-01 00:00:00", "000000"},
+         {6, "20451789032", "2003", "0863", 1, "001", 6, "20100000001",
+          "2003-05-01 00:00:00", "2003-06-01 00:00:00", "000000"}},
+        {"HF863FIDEICO",
+         "tip_doc_d, doc_id_d, periodo, formulario, semana, correl, tipo_doc_fide, "
+         "nro_doc_fide, tip_emp_fidu, des_razon_fidu, tipo_doc_ben, nro_doc_ben, cod_pat_fide",
+         {6, "20451789032", "2003", "0863", 0, "001", 6, "1", "01", "F", 6, "2", "01"},
+         {6, "20451789032", "2004", "0864", 1, "001", 6, "1", "01", "F", 6, "2", "01"}},
+        {"F863FIDEICO",
+         "tip_doc_d, doc_id_d, periodo, formulario, semana, tipo_doc_fide, nro_doc_fide, "
+         "tip_emp_fidu, des_razon_fidu, tipo_doc_ben, nro_doc_ben, cod_pat_fide",
+         {6, "20451789032", "2003", "0863", 0, 6, "1", "01", "F", 6, "2", "01"},
+         {6, "20451789032", "2003", "0864", 1, 6, "1", "01", "F", 6, "2", "01"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        std::string marks;
+        for (std::size_t i = 0; i < c.first.size(); ++i)
+            marks += i ? ", ?" : "?";
+        const std::string sql = std::string("INSERT INTO ") + c.table + " (" + c.columns
+                                + ") VALUES (" + marks + ")";
+        db->Execute(sql, c.first);
+        try {
+            db->Execute(sql, c.second);
+            ADD_FAILURE() << "second row accepted";
+        } catch (const dao::DaoError &e) {
+            EXPECT_EQ(e.number(), dao::errDuplicateKey);
+        }
+    }
+}
+
+TEST_F(TabloadRun, EmptyTextsOnlyWhereAllowed)
+{
+    ASSERT_EQ(run(), 0) << m_err;
+    auto db = open();
+    const std::map<std::string, std::vector<std::string>> allowed{
+        {"F863CASEF", {"des_apellido_p", "des_apellido_m", "des_nombres", "des_razon"}},
+        {"TMPF863CASEF",
+         {"des_apellido_p", "des_apellido_m", "des_nombres", "des_razon", "des_nom_razon"}},
+        {"HF863REDUIT", {"des_apellido_p", "des_apellido_m", "des_nombres", "des_razon"}},
+        {"HF863INVEXT", {"mto_porc"}},
+        {"TMPF863FIDEICO",
+         {"des_apellido_p_fide", "des_apellido_m_fide", "des_nombres_fide", "des_razon_fide",
+          "des_nom_razon_fide", "des_apellido_p_ben", "des_apellido_m_ben", "des_nombres_ben",
+          "des_razon_ben", "des_nom_razon_ben"}},
+        {"HF863VEHIC", {"anho_adquisic", "por_deprec"}},
+    };
+    std::vector<dao::TableDef> tables = installer::moduleTables();
+    tables.push_back(installer::tmpActaTable());
+    for (const dao::TableDef &t : tables) {
+        const dao::TableDef got = db->GetTableDef(t.name);
+        for (const dao::FieldDef &f : got.fields) {
+            if (f.type != dao::FieldType::Text)
+                continue;
+            const auto it = allowed.find(t.name);
+            const bool listed = it != allowed.end()
+                                && std::count(it->second.begin(), it->second.end(), f.name);
+            const bool neverEmpty = t.name.find("GNDOMRRTA") != std::string::npos
+                                    || t.name.find("PTCEA") != std::string::npos
+                                    || t.name.find("NODOMIC") != std::string::npos
+                                    || t.name.find("MOV") != std::string::npos
+                                    || t.name == "TMPACTA";
+            if (listed) {
+                EXPECT_TRUE(f.allowZeroLength) << t.name << "." << f.name;
+            } else if (it != allowed.end() || neverEmpty) {
+                EXPECT_FALSE(f.allowZeroLength) << t.name << "." << f.name;
+            }
+        }
+    }
+
+    // And the rule holds on write.
+    const char *insert = "INSERT INTO F863CASEF (tip_doc_d, doc_id_d, periodo, formulario, "
+                         "semana, Casilla, tipo_doc, nro_doc, des_apellido_m, saldo, cnumero) "
+                         "VALUES (6, '20451789032', '2003', '0863', 0, '301', 6, ?, ?, ?, "
+                         "'000000')";
+    EXPECT_NO_THROW(db->Execute(insert, {"20100000001", "", "100"}));
+    try {
+        db->Execute(insert, {"20100000002", "X", ""});
+        ADD_FAILURE() << "empty saldo accepted";
+    } catch (const dao::DaoError &e) {
+        EXPECT_EQ(e.number(), dao::errZeroLength);
+    }
+}
+
+TEST_F(TabloadRun, ReferenceRowsExactlyAsListed)
+{
+    ASSERT_EQ(run(), 0) << m_err;
+    auto db = open();
+    std::vector<installer::ParamRow> all = installer::moduleParamRows();
+    for (const auto *list : {&installer::lookupParamRows(), &installer::indexRows()})
+        all.insert(all.end(), list->begin(), list->end());
+    for (const installer::ParamRow &r : all) {
+        EXPECT_EQ(param(*db, r.Numero, r.Argumento), r.Funcion) << r.Numero << r.Argumento;
+        EXPECT_EQ(param(*db, r.Numero, r.Argumento, "Correl_param"), r.Correl_param);
+    }
+    EXPECT_EQ(param(*db, "996", "250"), "F863CASEF      R 1000   6");
+    EXPECT_EQ(param(*db, "044", "6").size(), 130u);
+    EXPECT_EQ(param(*db, "917", "19").size(), 83u);
+
+    const Rows reports = rows(*db, "SELECT * FROM Reportes WHERE CodRep LIKE 'RPJ01%'");
+    const Rows expected{{"RPJ010", "Renta Persona Jurídica 2003 - Declaración", "1"},
+                        {"RPJ011", "Reporte de Envío 2003 -  0863", "1"},
+                        {"RPJ012", "Renta Persona Jurídica 2003 - Declaración y anexos", "1"},
+                        {"RPJ013", "0863 - Errores Import. Detalle Casillas Est.Finan.", "1"}};
+    EXPECT_EQ(reports, expected);
+}
+
+TEST_F(TabloadRun, UpsertRewritesListedRowsAndKeepsTheRest)
+{
+    {
+        auto db = open();
+        db->Execute("DELETE FROM PARAM WHERE Numero IN ('917', '975')");
+        db->Execute("DELETE FROM Reportes WHERE CodRep = 'RPJ010'");
+        db->Execute("INSERT INTO PARAM VALUES ('917', '03', 'VIEJO', '555')");
+        db->Execute("INSERT INTO PARAM VALUES ('917', '18', 'SIN USO', '')");
+        db->Execute("INSERT INTO PARAM VALUES ('975', '200305', '1.5', '099')");
+        db->Execute("INSERT INTO Reportes VALUES ('RPJ010', 'Otra', 0)");
+    }
+    const std::string other = [&] {
+        auto db = open();
+        std::ostringstream s;
+        for (const auto &r : rows(*db, "SELECT * FROM PARAM WHERE Numero NOT IN ("
+                                       "'996','992','916','917','918','919','926','927',"
+                                       "'044','975')"))
+            for (const auto &v : r)
+                s << v << '|';
+        return s.str();
+    }();
+
+    ASSERT_EQ(run(), 0) << m_err;
+    auto db = open();
+    const std::string listed917 = installer::lookupParamRows()[3].Funcion;
+    EXPECT_EQ(param(*db, "917", "03"), listed917);
+    EXPECT_EQ(param(*db, "917", "03", "Correl_param"), "");
+    EXPECT_EQ(param(*db, "917", "18"), "SIN USO");
+    EXPECT_EQ(param(*db, "975", "200305"), "155.560078");
+    EXPECT_EQ(param(*db, "975", "200305", "Correl_param"), "099");
+    EXPECT_EQ(rows(*db, "SELECT * FROM Reportes WHERE CodRep = 'RPJ010'"),
+              (Rows{{"RPJ010", "Renta Persona Jurídica 2003 - Declaración", "0"}}));
+
+    std::ostringstream after;
+    for (const auto &r : rows(*db, "SELECT * FROM PARAM WHERE Numero NOT IN ("
+                                   "'996','992','916','917','918','919','926','927',"
+                                   "'044','975')"))
+        for (const auto &v : r)
+            after << v << '|';
+    EXPECT_EQ(after.str(), other);
+    EXPECT_FALSE(other.empty());
+}
+
+TEST_F(TabloadRun, SecondRunChangesNothingButTmpActa)
+{
+    ASSERT_EQ(run(), 0) << m_err;
+    std::map<std::string, Rows> before;
+    {
+        auto db = open();
+        db->Execute("INSERT INTO TMPACTA VALUES ('200301', '1', '0', '0', '1', '4', 1.0)");
+        before = everyTable(*db);
+    }
+    ASSERT_EQ(run(), 0) << m_err;
+    EXPECT_TRUE(m_script.shown().empty());
+    auto db = open();
+    std::map<std::string, Rows> after = everyTable(*db);
+    EXPECT_TRUE(after["TMPACTA"].empty());
+    before.erase("TMPACTA");
+    after.erase("TMPACTA");
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(db->GetTableDef("ACTA").primaryKeyName, "PK_ACTA");
+    EXPECT_EQ(db->GetTableDef("HACTA").primaryKeyName, "PK_HACTA");
+}
+
+TEST_F(TabloadRun, PaymentTablesRekeyedWhateverTheirOldKey)
+{
+    for (const char *oldKey : {"PrimaryKey", ""}) {
+        SCOPED_TRACE(oldKey);
+        {
+            auto db = open();
+            for (const installer::CoreKey *k : {&installer::actaKey(), &installer::hactaKey()}) {
+                const std::string current = db->GetTableDef(k->table).primaryKeyName;
+                if (!current.empty())
+                    db->DropConstraint(k->table, current);
+                if (*oldKey)
+                    db->AddPrimaryKey(k->table, oldKey, k->columns);
+            }
+        }
+        ASSERT_EQ(run(), 0) << m_err;
+        auto db = open();
+        for (const installer::CoreKey *k : {&installer::actaKey(), &installer::hactaKey()}) {
+            const dao::TableDef def = db->GetTableDef(k->table);
+            EXPECT_EQ(def.primaryKeyName, k->constraintName);
+            EXPECT_EQ(def.primaryKey, k->columns);
+        }
+    }
+}
+
+TEST_F(TabloadRun, ActaWithRepeatedKeysKeepsItsKeyAndRows)
+{
+    const std::vector<std::string> wider{"tip_doc_d", "doc_id_d", "periodo", "formulario",
+                                         "per_pag",   "tipo_asist", "cnumero"};
+    Rows before;
+    {
+        auto db = open();
+        db->DropConstraint("ACTA", db->GetTableDef("ACTA").primaryKeyName);
+        db->AddPrimaryKey("ACTA", "PrimaryKey", wider);
+        const char *insert = "INSERT INTO ACTA (tip_doc_d, doc_id_d, periodo, formulario, "
+                             "per_pag, tipo_asist, saluti, compen, otrcre, pago_r, factor, "
+                             "cnumero) VALUES (6, '20999999999', '2003', '0863', '200301', "
+                             "'4', '1', '0', '0', '1', 1.0, ?)";
+        db->Execute(insert, {"000001"});
+        db->Execute(insert, {"000002"});
+        before = rows(*db, "SELECT * FROM ACTA");
+    }
+    EXPECT_NE(run(), 0);
+    EXPECT_NE(m_err.find("PK_ACTA"), std::string::npos) << m_err;
+    auto db = open();
+    const dao::TableDef def = db->GetTableDef("ACTA");
+    EXPECT_EQ(def.primaryKeyName, "PrimaryKey");
+    EXPECT_EQ(def.primaryKey, wider);
+    EXPECT_EQ(rows(*db, "SELECT * FROM ACTA"), before);
+    // The rest of the run still did its work.
+    EXPECT_EQ(db->GetTableDef("HACTA").primaryKeyName, "PK_HACTA");
+    EXPECT_EQ(param(*db, "996", "250"), "F863CASEF      R 1000   6");
+}
+
+TEST_F(TabloadRun, MissingCopyOfAnExistingFamilyIsNotCreated)
+{
+    ASSERT_EQ(run(), 0) << m_err;
+    {
+        auto db = open();
+        db->DropTable("TMPF863CASEF");
+        db->DropTable("HF863VEHIC");
+    }
+    // The working copy is not made again; its columns cannot be opened, and the run says so.
+    EXPECT_NE(run(), 0);
+    EXPECT_TRUE(m_script.shown().empty());
+    EXPECT_NE(m_err.find("TMPF863CASEF"), std::string::npos) << m_err;
+    auto db = open();
+    EXPECT_FALSE(db->HasTable("TMPF863CASEF"));
+    EXPECT_FALSE(db->HasTable("HF863VEHIC"));
+    EXPECT_TRUE(db->GetTableDef("TMPF863VEHIC").fields[8].allowZeroLength);
+}
+
+TEST_F(TabloadRun, TableNamesFoundWhateverTheirStoredCase)
+{
+    {
+        auto db = open();
+        dao::TableDef def = installer::moduleTable("F863CASEF");
+        def.name = "f863Casef";
+        def.primaryKeyName = "PK_f863Casef";
+        db->CreateTable(def);
+    }
+    auto db = open();
+    std::ostringstream err;
+    installer::Tabload tabload(err);
+    tabload.setDatabase(db.get());
+    EXPECT_TRUE(tabload.fExisteTabla("F863CASEF"));
+    EXPECT_FALSE(tabload.fExisteTabla("f863casef"));
+    EXPECT_FALSE(tabload.fExisteTabla("F863VEHIC"));
+}
+
+// ---- transfer definitions ----
+
+TEST_F(TabloadRun, TransferLineInsertedThenUpdatedInPlace)
+{
+    {
+        auto db = open();
+        db->Execute("INSERT INTO envio_t VALUES ('0621', 'T1', 'X', 'Y', 1, 1, 1, 1, 1, 1, 1, "
+                    "1, 1)");
+        db->Execute("INSERT INTO envio_t VALUES ('0863', 'OTRA', 'X', 'Y', 1, 1, 1, 1, 1, 1, "
+                    "1, 1, 1)");
+    }
+    ASSERT_EQ(run(), 0) << m_err;
+    const char *select = "SELECT * FROM envio_t WHERE formulario = '0863' AND tabla_o = 'T1'";
+    {
+        auto db = open();
+        EXPECT_EQ(rows(*db, select),
+                  (Rows{{"0863", "T1", "T2", "", "1", "0", "6", "1", "2", "3", "4", "5", "6"}}));
+    }
+    // Same key again, twice: one row, the later line's values.
+    writeEnv("x|T1|D2| E2 |2|1|7|1.5|2|3|4|5|6|\r\nx| T1|D3|E3|3|1|7|8|9|10|11|12|13|ignored\r\n");
+    ASSERT_EQ(run(), 0) << m_err;
+    auto db = open();
+    EXPECT_EQ(rows(*db, select), (Rows{{"0863", "T1", "D3", "E3", "3", "1", "7", "8", "9", "10",
+                                        "11", "12", "13"}}));
+    EXPECT_EQ(rows(*db, "SELECT formulario, tabla_d FROM envio_t WHERE formulario <> '0863' "
+                        "OR tabla_o = 'OTRA'"),
+              (Rows{{"0621", "X"}, {"0863", "X"}}));
+}
+
+TEST_F(TabloadRun, TransferFieldsAreDataNeverSql)
+{
+    // A quote, a statement separator and Windows-1252 accents on disk.
+    writeEnv("0|O'Brien; DROP TABLE PARAM|C\xf3" "digo||1|0|6|1|2|3|4|5|6|\r\n");
+    ASSERT_EQ(run(), 0) << m_err;
+    auto db = open();
+    EXPECT_EQ(rows(*db, "SELECT tabla_o, tabla_d FROM envio_t WHERE formulario = '0863'"),
+              (Rows{{"O'Brien; DROP TABLE PARAM", "Código"}}));
+    EXPECT_TRUE(db->HasTable("PARAM"));
+}
+
+TEST_F(TabloadRun, TransferFileEndsAtItsFirstBlankLine)
+{
+    writeEnv("0|A|D||1|0|6|1|2|3|4|5|6|\r\n   \r\n0|B|D||1|0|6|1|2|3|4|5|6|\r\n");
+    ASSERT_EQ(run(), 0) << m_err;
+    auto db = open();
+    EXPECT_EQ(rows(*db, "SELECT tabla_o FROM envio_t WHERE formulario = '0863'"),
+              (Rows{{"A"}}));
+}
+
+TEST_F(TabloadRun, BadTransferFiles)
+{
+    struct Case {
+        const char *name;
+        const char *bytes; // nullptr: no file
+        int status;
+        const char *message; // part of the message; "" for none
+        int rowsLoaded;
+    };
+    const Case cases[] = {
+        {"missing", nullptr, 1, "env863.txt", 0},
+        {"empty", "", 0, "", 0},
+        {"twelve fields", "0|A|D||1|0|6|1|2|3|4|5|6|\r\n0|B|D||1|0|6|1|2|3|4|5|\r\n", 1,
+         "línea 2", 1},
+        {"not a number", "0|A|D||uno|0|6|1|2|3|4|5|6|\r\n", 1, "indice", 0},
+        {"byte out of range", "0|A|D||1|0|300|1|2|3|4|5|6|\r\n", 1, "c_tip_doc_d", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            auto db = open();
+            db->Execute("DELETE FROM envio_t WHERE formulario = '0863'");
+            db->Execute("DELETE FROM PARAM WHERE Numero = '996'");
+        }
+        m_script.clear();
+        fs::remove(m_dir + "/tmp/env863.txt");
+        if (c.bytes)
+            writeEnv(c.bytes);
+        EXPECT_EQ(run(), c.status) << m_err;
+        if (*c.message) {
+            ASSERT_EQ(m_script.shown().size(), 1u);
+            EXPECT_NE(m_script.shown()[0].text.find(c.message), std::string::npos)
+                << m_script.shown()[0].text;
+        } else {
+            EXPECT_TRUE(m_script.shown().empty());
+        }
+        auto db = open();
+        EXPECT_EQ(rows(*db, "SELECT * FROM envio_t WHERE formulario = '0863'").size(),
+                  static_cast<std::size_t>(c.rowsLoaded));
+        // The reference rows come first and stay.
+        EXPECT_EQ(param(*db, "996", "250"), "F863CASEF      R 1000   6");
+    }
+}
+
+TEST_F(TabloadRun, MissingFamilyTableStopsTheRunWithItsError)
+{
+    open()->DropTable("envio_t");
+    EXPECT_NE(run(), 0);
+    ASSERT_EQ(m_script.shown().size(), 1u);
+    EXPECT_NE(m_script.shown()[0].text.find("3078"), std::string::npos)
+        << m_script.shown()[0].text;
+    // What came before stays written.
+    EXPECT_EQ(param(*open(), "975", "200312"), "157.506072");
+}
+
+// ---- settings and the database ----
+
+TEST_F(TabloadRun, WithoutSystemFolderNothingIsOpened)
+{
+    const std::string cases[] = {"", "[Options]\r\nDBName=familia.db\r\n",
+                                 "[Options]\r\nSysPath=   \r\nDBName=familia.db\r\n"};
+    for (const std::string &ini : cases) {
+        m_script.clear();
+        if (ini.empty())
+            fs::remove(m_dir + "/Trivox.INI");
+        else
+            writeIni(ini);
+        EXPECT_NE(run(), 0);
+        ASSERT_EQ(m_script.shown().size(), 1u) << ini;
+        const msg::Message &m = m_script.shown()[0];
+        EXPECT_EQ(m.text, "Debe instalar primero el ZRV ");
+        EXPECT_EQ(m.title, "Mensaje");
+        EXPECT_EQ(m.icon, msg::Icon::Information);
+    }
+    EXPECT_FALSE(open()->HasTable("F863CASEF"));
+}
+
+TEST_F(TabloadRun, SystemFolderWithTwoTrailingSeparators)
+{
+    writeIni(iniFor(m_dir + "//", famdb::kDatabaseName));
+    ASSERT_EQ(run(), 0) << m_err;
+    EXPECT_TRUE(open()->HasTable("F863CASEF"));
+}
+
+TEST_F(TabloadRun, DatabaseThatCannotBeOpened)
+{
+    struct Case {
+        const char *name;
+        std::string dbName;
+        std::string bytes; // written over the database file when not empty
+        std::string text;
+    };
+    const Case cases[] = {
+        {"no DBName", "", "", db::openFailureText(dao::errCouldNotOpen,
+                                                  db::OpenFailureWording::Installer)},
+        {"DBName out of the folder", "../familia.db", "",
+         db::openFailureText(dao::errCouldNotOpen, db::OpenFailureWording::Installer)},
+        {"missing file", "otra.db", "",
+         db::openFailureText(dao::errCouldNotOpen, db::OpenFailureWording::Installer)},
+        {"not a database", "basura.db", std::string(4096, 'x'),
+         db::openFailureText(dao::errNotADatabase, db::OpenFailureWording::Installer)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_script.clear();
+        if (!c.bytes.empty())
+            std::ofstream(m_dir + "/" + c.dbName, std::ios::binary) << c.bytes;
+        writeIni(iniFor(m_dir + "/", c.dbName));
+        EXPECT_NE(run(), 0);
+        ASSERT_EQ(m_script.shown().size(), 1u);
+        EXPECT_EQ(m_script.shown()[0].title, "Error de Conección");
+        EXPECT_EQ(m_script.shown()[0].text, c.text);
+    }
+}
+
+TEST_F(TabloadRun, DatabaseHeldByAnotherProgramOrReadOnly)
+{
+    const std::string locked = " 3051- Base de datos esta bloqueda";
+    {
+        sqlite3 *holder = nullptr;
+        ASSERT_EQ(sqlite3_open(dbFile().c_str(), &holder), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        EXPECT_NE(run(), 0);
+        sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(holder);
+        ASSERT_EQ(m_script.shown().size(), 1u);
+        EXPECT_EQ(m_script.shown()[0].text, locked);
+        EXPECT_EQ(m_script.shown()[0].title, "Error de Conección");
+    }
+    m_script.clear();
+    fs::permissions(dbFile(), fs::perms::owner_read | fs::perms::group_read
+                                  | fs::perms::others_read);
+    EXPECT_NE(run(), 0);
+    fs::permissions(dbFile(), fs::perms::owner_write, fs::perm_options::add);
+    ASSERT_EQ(m_script.shown().size(), 1u);
+    EXPECT_EQ(m_script.shown()[0].text, locked);
+    EXPECT_FALSE(open()->HasTable("F863CASEF"));
+}
+
+} // namespace

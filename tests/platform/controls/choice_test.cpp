@@ -1,0 +1,216 @@
+#include "platform/controls/combo.h"
+#include "platform/controls/optionbutton.h"
+#include "platform/controls/tabstrip.h"
+#include "platform/controls/textbox.h"
+#include "qt_app.h"
+
+#include <QAbstractItemView>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace controls;
+
+namespace {
+
+class ChoiceTest : public ::testing::Test {
+protected:
+    void SetUp() override { testApp(); }
+};
+
+} // namespace
+
+TEST_F(ChoiceTest, SelectingAnOptionByCodeAlwaysRunsClick)
+{
+    QWidget frame;
+    OptionArray opt;
+    opt.add(0, new OptionButton(QStringLiteral("No"), &frame));
+    opt.add(1, new OptionButton(QStringLiteral("Si"), &frame));
+    std::vector<int> clicks;
+    QObject::connect(&opt, &OptionArray::Click, [&](int index) { clicks.push_back(index); });
+    int toggles = 0;
+    QObject::connect(opt(0), &QRadioButton::toggled, [&] { ++toggles; });
+
+    opt(0)->setValue(true);
+    opt(0)->setValue(true); // already selected: Click again
+    opt(1)->setValue(true); // the other one is unselected without a Click
+    EXPECT_EQ(clicks, (std::vector<int>{0, 0, 1}));
+    EXPECT_FALSE(opt(0)->Value());
+    EXPECT_EQ(opt.selected(), 1);
+    EXPECT_GT(toggles, 0);
+
+    // A pair can have neither selected, and unselecting runs nothing.
+    opt(1)->setValue(false);
+    EXPECT_EQ(opt.selected(), -1);
+    EXPECT_EQ(clicks.size(), 3u);
+}
+
+TEST_F(ChoiceTest, UsersClickSelectsButNeverUnselects)
+{
+    QWidget frame;
+    auto *yes = new OptionButton(QStringLiteral("Si"), &frame);
+    auto *no = new OptionButton(QStringLiteral("No"), &frame);
+    frame.setLayout(new QVBoxLayout);
+    frame.layout()->addWidget(yes);
+    frame.layout()->addWidget(no);
+    frame.show();
+    int clicks = 0;
+    QObject::connect(yes, &OptionButton::Click, [&] { ++clicks; });
+    QTest::mouseClick(yes, Qt::LeftButton);
+    EXPECT_TRUE(yes->Value());
+    QTest::mouseClick(yes, Qt::LeftButton);
+    EXPECT_TRUE(yes->Value());
+    EXPECT_EQ(clicks, 1);
+    QTest::mouseClick(no, Qt::LeftButton);
+    EXPECT_FALSE(yes->Value());
+    EXPECT_TRUE(no->Value());
+}
+
+TEST_F(ChoiceTest, OptionsOfDifferentContainersDoNotExclude)
+{
+    QWidget form;
+    QWidget frameA(&form);
+    QWidget frameB(&form);
+    auto *a = new OptionButton(&frameA);
+    auto *b = new OptionButton(&frameB);
+    a->setValue(true);
+    b->setValue(true);
+    EXPECT_TRUE(a->Value());
+    EXPECT_TRUE(b->Value());
+}
+
+TEST_F(ChoiceTest, ComboSelectionByCodeRaisesClickEveryStep)
+{
+    Combo combo;
+    combo.AddItem(QStringLiteral("01  -  DNI") + QString(50, QLatin1Char(' '))
+                  + QStringLiteral("8 1 1"));
+    combo.AddItem(QStringLiteral("06  -  RUC") + QString(50, QLatin1Char(' '))
+                  + QStringLiteral("11 1 1"));
+    std::vector<QString> seen;
+    QObject::connect(&combo, &Combo::Click, [&] { seen.push_back(combo.Text().left(2)); });
+    EXPECT_EQ(combo.ListIndex(), -1);
+    combo.setListIndex(0);
+    combo.setListIndex(0);
+    combo.setListIndex(1);
+    EXPECT_EQ(seen, (std::vector<QString>{"01", "01", "06"}));
+    // The hidden tail is read back by position.
+    EXPECT_EQ(combo.Text().mid(60).trimmed(), QStringLiteral("11 1 1"));
+    EXPECT_EQ(combo.List(0).size(), 65);
+    combo.setListIndex(-1);
+    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_EQ(combo.Text(), QString());
+}
+
+TEST_F(ChoiceTest, ComboListKeepsTheChosenWidthAndCutsTails)
+{
+    Combo combo;
+    combo.resize(80, 22);
+    combo.AddItem(QStringLiteral("LIMA") + QString(100, QLatin1Char(' ')) + QStringLiteral("15"));
+    combo.setDroppedWidth(120);
+    combo.show();
+    combo.showPopup();
+    QWidget *popup = combo.view()->window();
+    EXPECT_EQ(popup->width(), 120);
+    EXPECT_EQ(combo.view()->textElideMode(), Qt::ElideNone);
+    combo.hidePopup();
+}
+
+TEST_F(ChoiceTest, UserChoiceInComboIsAClick)
+{
+    Combo combo;
+    combo.AddItem(QStringLiteral("A"));
+    combo.AddItem(QStringLiteral("B"));
+    combo.show();
+    int clicks = 0;
+    QObject::connect(&combo, &Combo::Click, [&] { ++clicks; });
+    combo.setFocus();
+    QTest::keyClick(&combo, Qt::Key_Down);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(combo.ListIndex(), 0);
+    // Loading by code without a selection raises nothing.
+    combo.Clear();
+    combo.AddItem(QStringLiteral("C"));
+    EXPECT_EQ(clicks, 1);
+}
+
+namespace {
+
+struct Strip {
+    QWidget window;
+    TabStrip *strip;
+    TextBox *outside;
+    Strip()
+    {
+        auto *layout = new QVBoxLayout(&window);
+        outside = new TextBox(&window);
+        strip = new TabStrip(&window);
+        for (const char *caption : {"&Identificación", "Estados &Financieros", "Deuda"}) {
+            auto *page = new QWidget;
+            new TextBox(page);
+            strip->addTab(page, QString::fromUtf8(caption));
+        }
+        layout->addWidget(outside);
+        layout->addWidget(strip);
+        window.resize(400, 300);
+        window.show();
+        window.activateWindow();
+        (void)QTest::qWaitForWindowActive(&window);
+        outside->setFocus();
+    }
+    QPoint tabCenter(int index) const { return strip->tabBar()->tabRect(index).center(); }
+};
+
+} // namespace
+
+TEST_F(ChoiceTest, TabStripClickOnlyForUsersPageChange)
+{
+    Strip s;
+    std::vector<int> clicks;
+    QObject::connect(s.strip, &TabStrip::Click, [&](int previous) {
+        clicks.push_back(previous);
+    });
+    s.strip->setTab(2);
+    s.strip->setTab(0);
+    s.strip->setTabVisible_(0, false); // the page in front goes: no Click either
+    s.strip->setTabVisible_(0, true);
+    EXPECT_TRUE(clicks.empty());
+    s.strip->setTab(0);
+    QTest::mouseClick(s.strip->tabBar(), Qt::LeftButton, {}, s.tabCenter(1));
+    EXPECT_EQ(clicks, (std::vector<int>{0}));
+    EXPECT_EQ(s.strip->Tab(), 1);
+}
+
+TEST_F(ChoiceTest, TabStripGotFocusSeesTheNewPageAndOnlyOnEntry)
+{
+    Strip s;
+    std::vector<int> gotFocusOnTab;
+    std::vector<QString> order;
+    QObject::connect(s.strip, &TabStrip::GotFocus, [&] {
+        gotFocusOnTab.push_back(s.strip->Tab());
+        order.push_back(QStringLiteral("GotFocus"));
+    });
+    QObject::connect(s.strip, &TabStrip::Click, [&](int) { order.push_back("Click"); });
+    QTest::mouseClick(s.strip->tabBar(), Qt::LeftButton, {}, s.tabCenter(2));
+    QApplication::processEvents();
+    EXPECT_EQ(gotFocusOnTab, (std::vector<int>{2}));
+    EXPECT_EQ(order, (std::vector<QString>{"Click", "GotFocus"}));
+    // Another page changed while the strip holds the focus: no entry.
+    QTest::mouseClick(s.strip->tabBar(), Qt::LeftButton, {}, s.tabCenter(1));
+    QApplication::processEvents();
+    EXPECT_EQ(gotFocusOnTab.size(), 1u);
+    // A control on a page taking the focus is not the strip's GotFocus.
+    s.strip->currentWidget()->findChild<TextBox *>()->setFocus();
+    EXPECT_EQ(gotFocusOnTab.size(), 1u);
+}
+
+TEST_F(ChoiceTest, TabStripHelpTopicOfThePageThenTheStrip)
+{
+    Strip s;
+    s.strip->setHelpContextID(1037);
+    s.strip->setTabHelpContextID(1, 1032);
+    TextBox *onPage0 = s.strip->widget(0)->findChild<TextBox *>();
+    TextBox *onPage1 = s.strip->widget(1)->findChild<TextBox *>();
+    EXPECT_EQ(controls::helpContextFor(onPage0), 1037);
+    EXPECT_EQ(controls::helpContextFor(onPage1), 1032);
+    EXPECT_EQ(controls::helpContextFor(s.outside), 0);
+}

@@ -1,0 +1,172 @@
+#include "platform/controls/commandbutton.h"
+#include "platform/controls/msgbox_qt.h"
+#include "platform/controls/textbox.h"
+#include "platform/controls/vb.h"
+#include "qt_app.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace controls;
+
+namespace {
+
+class FocusTest : public ::testing::Test {
+protected:
+    void SetUp() override { testApp(); }
+};
+
+struct TwoBoxes {
+    Form form;
+    TextBox *a;
+    TextBox *b;
+    CommandButton *ok;
+    QStringList log;
+    TwoBoxes()
+    {
+        auto *layout = new QVBoxLayout(&form);
+        a = new TextBox(&form);
+        b = new TextBox(&form);
+        ok = new CommandButton(QStringLiteral("&Aceptar"), &form);
+        layout->addWidget(a);
+        layout->addWidget(b);
+        layout->addWidget(ok);
+        for (auto [box, name] : {std::pair{a, "a"}, std::pair{b, "b"}}) {
+            const QString n = QString::fromLatin1(name);
+            QObject::connect(box, &TextBox::GotFocus, [this, n] { log << "Got " + n; });
+            QObject::connect(box, &TextBox::LostFocus, [this, n] { log << "Lost " + n; });
+        }
+        form.show();
+        form.activateWindow();
+        (void)QTest::qWaitForWindowActive(&form);
+        a->setFocus();
+        QApplication::processEvents();
+    }
+};
+
+} // namespace
+
+TEST_F(FocusTest, MovesWithinTheWindowRaiseLostAndGotFocus)
+{
+    TwoBoxes w;
+    EXPECT_EQ(w.log, QStringList{"Got a"});
+    w.b->setFocus();
+    EXPECT_EQ(w.log, (QStringList{"Got a", "Lost a", "Got b"}));
+}
+
+TEST_F(FocusTest, AMessageBoxOrAnotherWindowIsNoLostFocus)
+{
+    TwoBoxes w;
+    w.log.clear();
+    // A box that takes the keyboard and is answered.
+    QTimer::singleShot(0, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::Ok)->click();
+    });
+    QMessageBox::information(&w.form, QStringLiteral("t"), QStringLiteral("m"));
+    // Another window comes to the front and goes again.
+    QWidget other;
+    auto *otherBox = new TextBox(&other);
+    other.show();
+    other.activateWindow();
+    (void)QTest::qWaitForWindowActive(&other);
+    otherBox->setFocus();
+    w.form.activateWindow();
+    (void)QTest::qWaitForWindowActive(&w.form);
+    QApplication::processEvents();
+    EXPECT_TRUE(w.log.isEmpty()) << w.log.join(", ").toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), w.a);
+}
+
+TEST_F(FocusTest, EnterAsTabIsQueuedAndOnlyForTheExactText)
+{
+    TwoBoxes w;
+    pEnterTab(QStringLiteral("tab"));
+    pEnterTab(QStringLiteral("TAB "));
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w.a);
+    pEnterTab(QStringLiteral("TAB"));
+    EXPECT_EQ(QApplication::focusWidget(), w.a); // not before the current event ends
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w.b);
+}
+
+TEST_F(FocusTest, EnterAndEscPressNoButtonUnlessTheScreenSaysSo)
+{
+    TwoBoxes w;
+    int clicks = 0;
+    QObject::connect(w.ok, &CommandButton::Click, [&] { ++clicks; });
+    EXPECT_FALSE(w.ok->autoDefault());
+    QTest::keyClick(w.a, Qt::Key_Return);
+    w.ok->setFocus();
+    QTest::keyClick(w.ok, Qt::Key_Return);
+    QTest::keyClick(w.ok, Qt::Key_Escape);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(w.form.isVisible()); // Esc rejects nothing
+
+    w.ok->setDefault_(true);
+    w.a->setFocus();
+    QTest::keyClick(w.a, Qt::Key_Return);
+    EXPECT_EQ(clicks, 1);
+    w.ok->setDefault_(false);
+    w.ok->setCancel(true);
+    QTest::keyClick(w.a, Qt::Key_Escape);
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(FocusTest, HourglassHasOneLevel)
+{
+    setMousePointer(MousePointer::Hourglass);
+    setMousePointer(MousePointer::Hourglass);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    setMousePointer(MousePointer::Default);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(mousePointer(), MousePointer::Default);
+}
+
+TEST_F(FocusTest, TwipsAndFonts)
+{
+    EXPECT_EQ(twipsToPixels(1500), 100);
+    EXPECT_EQ(twipsToPixels(7), 0);
+    EXPECT_EQ(pixelsToTwips(20), 300);
+    QWidget w;
+    placeTwips(&w, 900, 310, 1370, 315);
+    EXPECT_EQ(w.geometry(), QRect(60, 21, 91, 21));
+    EXPECT_EQ(mapFontFamily(QStringLiteral("Arial")), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(mapFontFamily(QStringLiteral("Courier New")), QStringLiteral("Liberation Mono"));
+    EXPECT_NE(mapFontFamily(QStringLiteral("MS Sans Serif")), QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(vbColor(0x000000FF), QColor(255, 0, 0));
+    EXPECT_EQ(vbColor(0x00800000), QColor(0, 0, 128));
+}
+
+TEST_F(FocusTest, MessageBoxHandlerShowsTheMessageAndReturnsTheAnswer)
+{
+    const msg::Handler previous = installMessageBoxHandler();
+    QString title;
+    QString defaultCaption;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList captions;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        icon = box->icon();
+        defaultCaption = box->defaultButton()->text();
+        for (QAbstractButton *b : box->buttons())
+            captions << b->text();
+        box->defaultButton()->click();
+    });
+    const msg::Answer answer
+        = msg::show(QString::fromUtf8("¿Confirma que va a eliminar?").toStdString(),
+                    msg::Buttons::YesNo, msg::Icon::Question, "0863 Declaración", 1);
+    msg::setHandler(previous);
+    EXPECT_EQ(answer, msg::Answer::No);
+    EXPECT_EQ(title, QString::fromUtf8("0863 Declaración"));
+    EXPECT_EQ(icon, QMessageBox::Question);
+    EXPECT_EQ(defaultCaption, QStringLiteral("No"));
+    EXPECT_TRUE(captions.contains(QString::fromUtf8("Sí")));
+}

@@ -1,0 +1,147 @@
+#include "platform/controls/datacontrol.h"
+#include "platform/controls/dbgrid.h"
+#include "qt_app.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace controls;
+
+namespace {
+
+class GridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testApp();
+        ASSERT_TRUE(m_dir.isValid());
+        m_db = dao::Database::CreateDatabase((m_dir.path() + "/grid.mdb").toStdString());
+        dao::TableDef def;
+        def.name = "TMPF863REDUIT";
+        def.fields = {{"doc_id_d", dao::FieldType::Text, 15},
+                      {"tipo_doc", dao::FieldType::Byte},
+                      {"nro_doc", dao::FieldType::Text, 15},
+                      {"fec_pago", dao::FieldType::Date},
+                      {"mto_retenc", dao::FieldType::Text, 15, true}};
+        m_db->CreateTable(def);
+        const char *sql = "INSERT INTO TMPF863REDUIT VALUES (?, ?, ?, ?, ?)";
+        m_db->Execute(sql, {"20100066603", 6, "20512345671", "2003-05-31 00:00:00", "12500"});
+        m_db->Execute(sql, {"20100066603", 1, "07654321", "2003-06-30 00:00:00", "410.5"});
+        m_db->Execute(sql, {"20100066603", 4, "X1", "2003-07-31 00:00:00", ""});
+        m_db->Execute(sql, {"20999999999", 1, "11111111", "2003-07-31 00:00:00", "1"});
+    }
+
+    void bind(DataControl &data, DBGrid &grid, const std::string &ruc)
+    {
+        data.setDatabase(m_db.get());
+        data.setRecordSource("SELECT * FROM TMPF863REDUIT WHERE doc_id_d = ? ORDER BY nro_doc",
+                             {ruc});
+        grid.addColumn(QStringLiteral("doc_id_d"));
+        GridColumn &type = grid.addColumn(QStringLiteral("tipo_doc"),
+                                          QStringLiteral("Tipo de Documento"));
+        type.addValueItem(QStringLiteral("1"), QStringLiteral("DNI"));
+        type.addValueItem(QStringLiteral("6"), QStringLiteral("RUC"));
+        grid.addColumn(QStringLiteral("nro_doc"), QString::fromUtf8("Número de Documento"));
+        grid.addColumn(QStringLiteral("fec_pago"), QStringLiteral("Fecha de Pago"));
+        grid.addColumn(QStringLiteral("mto_retenc"), QString::fromUtf8("Retención del 4.1%"))
+            .setNumberFormat(QStringLiteral("###,###,###,##0.00"));
+        grid.setDataSource(&data);
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<dao::Database> m_db;
+};
+
+} // namespace
+
+TEST_F(GridTest, ColumnsByFieldWithCaptionsValueListsAndFormats)
+{
+    DataControl data;
+    DBGrid grid;
+    bind(data, grid, "20100066603");
+    data.Refresh();
+    ASSERT_EQ(data.Recordset()->RecordCount(), 3);
+    EXPECT_EQ(grid.model()->headerData(1, Qt::Horizontal).toString(),
+              QStringLiteral("Tipo de Documento"));
+    EXPECT_EQ(grid.Row(), 0); // the recordset stands on its first row
+    EXPECT_EQ(grid.Columns(2).Value(), QStringLiteral("07654321"));
+    EXPECT_EQ(grid.Columns(1).Value(), QStringLiteral("1"));
+    EXPECT_EQ(grid.Columns(1).Text(), QStringLiteral("DNI"));
+    EXPECT_EQ(grid.Columns(3).Value(), QStringLiteral("30/06/2003"));
+    EXPECT_EQ(grid.Columns(4).Text(), QStringLiteral("410.50"));
+    ASSERT_NE(grid.Columns(QStringLiteral("NRO_DOC")), nullptr);
+    EXPECT_EQ(grid.Columns(QStringLiteral("NRO_DOC"))->Value(), QStringLiteral("07654321"));
+    EXPECT_EQ(grid.Columns(QStringLiteral("nada")), nullptr);
+    // A value without an item shows itself; an empty amount stays empty.
+    EXPECT_EQ(grid.Columns(1).CellText(2), QStringLiteral("4"));
+    EXPECT_EQ(grid.Columns(4).CellText(2), QString());
+    EXPECT_EQ(grid.Columns(4).CellText(1), QStringLiteral("12,500.00"));
+    grid.Columns(1).setShowUnmatched(false);
+    EXPECT_EQ(grid.Columns(1).CellText(2), QString());
+}
+
+TEST_F(GridTest, RowColChangeFollowsRefreshRecordsetAndUser)
+{
+    DataControl data;
+    DBGrid grid;
+    bind(data, grid, "20100066603");
+    std::vector<int> lastRows;
+    QObject::connect(&grid, &DBGrid::RowColChange,
+                     [&](int lastRow, int) { lastRows.push_back(lastRow); });
+    data.Refresh();
+    ASSERT_EQ(lastRows.size(), 1u);
+    data.Refresh(); // a re-query is a change of the current row as well
+    EXPECT_EQ(lastRows.size(), 2u);
+
+    data.Recordset()->MoveLast();
+    EXPECT_EQ(grid.Row(), 2);
+    EXPECT_EQ(lastRows.size(), 3u);
+    data.Recordset()->MoveFirst();
+    EXPECT_EQ(grid.Row(), 0);
+
+    grid.resize(500, 200);
+    grid.show();
+    const QRect cell = grid.visualRect(grid.model()->index(1, 2));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(data.Recordset()->AbsolutePosition(), 1);
+    EXPECT_EQ(grid.Col(), 2);
+    EXPECT_EQ(grid.Columns(2).Value(), QStringLiteral("20512345671"));
+    EXPECT_EQ(lastRows.back(), 0);
+}
+
+TEST_F(GridTest, EmptyResultHasNoCurrentRow)
+{
+    DataControl data;
+    DBGrid grid;
+    bind(data, grid, "nobody's; DROP TABLE TMPF863REDUIT");
+    int changes = 0;
+    QObject::connect(&grid, &DBGrid::RowColChange, [&](int, int) { ++changes; });
+    data.Refresh();
+    EXPECT_TRUE(data.Recordset()->EOF_());
+    EXPECT_EQ(grid.Row(), -1);
+    EXPECT_EQ(grid.Columns(0).Value(), QString());
+    EXPECT_EQ(changes, 0);
+    EXPECT_TRUE(m_db->HasTable("TMPF863REDUIT"));
+}
+
+TEST_F(GridTest, GridWithoutColumnsTakesTheFields)
+{
+    DataControl data;
+    data.setDatabase(m_db.get());
+    data.setRecordSource("SELECT nro_doc, tipo_doc FROM TMPF863REDUIT WHERE tipo_doc = ?", {6});
+    DBGrid grid;
+    grid.setDataSource(&data);
+    data.Refresh();
+    ASSERT_EQ(grid.ColumnCount(), 2);
+    EXPECT_EQ(grid.Columns(0).Caption(), QStringLiteral("nro_doc"));
+    EXPECT_EQ(grid.Columns(0).Value(), QStringLiteral("20512345671"));
+}
+
+TEST_F(GridTest, FailingRecordSourceRaisesItsError)
+{
+    DataControl data;
+    data.setDatabase(m_db.get());
+    data.setRecordSource("SELECT * FROM NOSUCHTABLE");
+    EXPECT_THROW(data.Refresh(), dao::DaoError);
+}

@@ -1,0 +1,138 @@
+#include "platform/controls/maskedbox.h"
+#include "platform/controls/textbox.h"
+#include "qt_app.h"
+
+#include <QClipboard>
+#include <QMimeData>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using controls::MaskEdBox;
+using controls::TextBox;
+
+namespace {
+
+class TextBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override { testApp(); }
+};
+
+} // namespace
+
+TEST_F(TextBoxTest, ChangeOnlyWhenTextDiffersAndBeforeSetterReturns)
+{
+    TextBox box;
+    int changes = 0;
+    QString seen;
+    QObject::connect(&box, &TextBox::Change, [&] {
+        ++changes;
+        seen = box.Text();
+    });
+    box.setText(QStringLiteral("100"));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(seen, QStringLiteral("100"));
+    box.setText(QStringLiteral("100"));
+    EXPECT_EQ(changes, 1);
+    box.setText(QString());
+    EXPECT_EQ(changes, 2);
+    QTest::keyClicks(&box, QStringLiteral("7"));
+    EXPECT_EQ(changes, 3);
+}
+
+TEST_F(TextBoxTest, LengthLimitAppliesToTypingNotToCode)
+{
+    TextBox box;
+    box.setText(QStringLiteral("123456789012345"));
+    box.setMaxLength(11);
+    EXPECT_EQ(box.Text(), QStringLiteral("123456789012345"));
+    box.setText(QStringLiteral("1234567890"));
+    box.setCursorPosition(10);
+    QTest::keyClicks(&box, QStringLiteral("abc"));
+    EXPECT_EQ(box.Text(), QStringLiteral("1234567890a"));
+    // Replacing a selection makes room.
+    box.selectAll();
+    QTest::keyClicks(&box, QStringLiteral("9"));
+    EXPECT_EQ(box.Text(), QStringLiteral("9"));
+}
+
+TEST_F(TextBoxTest, KeyPressMayReplaceOrDropTheKey)
+{
+    TextBox box;
+    QObject::connect(&box, &TextBox::KeyPress, [](int &key) {
+        if (key >= 'a' && key <= 'z')
+            key -= 32;
+        else if (key >= '0' && key <= '9')
+            key = 0;
+    });
+    QTest::keyClicks(&box, QStringLiteral("ab1c2"));
+    EXPECT_EQ(box.Text(), QStringLiteral("ABC"));
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    EXPECT_EQ(box.Text(), QStringLiteral("AB"));
+}
+
+TEST_F(TextBoxTest, EnterAndEscReachKeyPressWithCodes13And27)
+{
+    TextBox box;
+    std::vector<int> keys;
+    QObject::connect(&box, &TextBox::KeyPress, [&](int &key) { keys.push_back(key); });
+    QTest::keyClick(&box, Qt::Key_Return);
+    QTest::keyClick(&box, Qt::Key_Escape);
+    EXPECT_EQ(keys, (std::vector<int>{13, 27}));
+}
+
+TEST_F(TextBoxTest, FilteredBoxTakesNoPasteByAnyPath)
+{
+    TextBox box;
+    box.setFiltered(true);
+    box.show();
+    QApplication::clipboard()->setText(QStringLiteral("999"));
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(&box, Qt::Key_Insert, Qt::ShiftModifier);
+    if (QApplication::clipboard()->supportsSelection()) {
+        QApplication::clipboard()->setText(QStringLiteral("999"), QClipboard::Selection);
+        QTest::mouseClick(&box, Qt::MiddleButton);
+    }
+    QMimeData mime;
+    mime.setText(QStringLiteral("999"));
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&box, &drop);
+    EXPECT_EQ(box.Text(), QString());
+    EXPECT_FALSE(box.acceptDrops());
+}
+
+TEST_F(TextBoxTest, PasteIntoPlainBoxStopsAtTheLimit)
+{
+    TextBox box;
+    box.setMaxLength(4);
+    QApplication::clipboard()->setText(QStringLiteral("123456"));
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box.Text(), QStringLiteral("1234"));
+    box.clear();
+    QTest::keyClick(&box, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(box.Text(), QStringLiteral("1234"));
+}
+
+TEST_F(TextBoxTest, MaskedDateShowsItsPromptCharacters)
+{
+    MaskEdBox box;
+    box.setMask(QStringLiteral("##/##/####"));
+    EXPECT_EQ(box.Text(), QStringLiteral("__/__/____"));
+    int changes = 0;
+    QObject::connect(&box, &TextBox::Change, [&] { ++changes; });
+    box.setCursorPosition(0);
+    QTest::keyClicks(&box, QStringLiteral("3112"));
+    EXPECT_EQ(box.Text(), QStringLiteral("31/12/____"));
+    EXPECT_TRUE(box.Text().contains(QLatin1Char('_')));
+    QTest::keyClicks(&box, QStringLiteral("2003"));
+    EXPECT_EQ(box.Text(), QStringLiteral("31/12/2003"));
+    EXPECT_EQ(box.ClipText(), QStringLiteral("31122003"));
+    EXPECT_GE(changes, 8);
+    box.setText(QString());
+    EXPECT_EQ(box.Text(), QStringLiteral("__/__/____"));
+
+    MaskEdBox year;
+    year.setMask(QStringLiteral("####"));
+    EXPECT_EQ(year.Text(), QStringLiteral("____"));
+    year.setText(QStringLiteral("2001"));
+    EXPECT_EQ(year.Text(), QStringLiteral("2001"));
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/dao/dao.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+// A folder of its own for each test, with a database file, a workgroup file and an account.
+class DaoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_dir = std::filesystem::temp_directory_path() / "dao_test"
+                / (std::string(info->test_suite_name()) + "_" + info->name());
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+        dao::workgroup::createFile(workgroupPath(), {account()});
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::permissions(m_dir, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(m_dir, ignored);
+    }
+
+    std::string path(const std::string &name) const { return (m_dir / name).string(); }
+    std::string dbPath() const { return path("base.db"); }
+    std::string workgroupPath() const { return path("Trivox.MDW"); }
+    static dao::Account account() { return {"Admin", "clave;'secreta"}; }
+
+    std::unique_ptr<dao::Database> create() { return dao::Database::CreateDatabase(dbPath()); }
+    std::unique_ptr<dao::Database> open()
+    {
+        return dao::Database::OpenDatabase(dbPath(), workgroupPath(), account());
+    }
+
+    // Runs `f` and returns the error number it raised, 0 when it raised none.
+    template<typename F>
+    static int errorOf(F &&f)
+    {
+        try {
+            f();
+        } catch (const dao::DaoError &e) {
+            return e.number();
+        }
+        return 0;
+    }
+
+    std::filesystem::path m_dir;
+};

@@ -1,0 +1,98 @@
+#include "dao_fixture.h"
+
+using dao::Value;
+
+class FunctionsTest : public DaoTest {
+protected:
+    void SetUp() override
+    {
+        DaoTest::SetUp();
+        db = create();
+    }
+
+    Value eval(const std::string &expression, const dao::Params &params = {})
+    {
+        return db->OpenRecordset("SELECT " + expression, params)->field(0);
+    }
+
+    std::unique_ptr<dao::Database> db;
+};
+
+TEST_F(FunctionsTest, JetFunctionsGiveJetResults)
+{
+    const struct {
+        const char *expression;
+        Value expected;
+    } cases[] = {
+        {"val('  12abc')", 12.0},
+        {"val('1,500')", 1.0},
+        {"val('')", 0.0},
+        {"val('-3.5E2x')", -350.0},
+        {"val(NULL)", Value()},
+        {"format('6', '00')", "06"},
+        {"format(6, '00')", "06"},
+        {"format('A2', '00')", "A2"},
+        {"format(trim(' 1 '), '00')", "01"},
+        {"format(1234567.5, '###,###,##0')", "1,234,568"},
+        {"format(0, '########')", ""},
+        {"format('2003-12-31 00:00:00', 'dd/mm/yyyy')", "31/12/2003"},
+        {"format('2003-01-05 00:00:00', 'yyyymmdd')", "20030105"},
+        {"format(NULL, '00')", Value()},
+        {"mid('ABCDEF', 2, 3)", "BCD"},
+        {"mid('ABCDEF', 5)", "EF"},
+        {"mid('ABC', 9, 2)", ""},
+        {"mid('ñandú', 2, 3)", "and"},
+        {"mid(20111222333, 1, 2)", "20"},
+        {"left('200312', 4)", "2003"},
+        {"right('200312', 2)", "12"},
+        {"right('AB', 5)", "AB"},
+        {"right('200312', 2) || left('200312', 4)", "122003"},
+        {"'left(' || LEFT ('ab', 1) AS \"right(\"", "left(a"},
+        {"trim('  a b  ')", "a b"},
+        {"ltrim('  a ')", "a "},
+        {"rtrim('  a ')", "  a"},
+        {"len('ñandú')", 5},
+        {"len(NULL)", Value()},
+        {"ucase('peña')", "PEÑA"},
+        {"lcase('PEÑA')", "peña"},
+        {"instr('ABCABC', 'c')", 3},
+        {"instr(4, 'ABCABC', 'C')", 6},
+        {"instr('ABC', 'X')", 0},
+        {"iif(1 = 1, 'si', 'no')", "si"},
+        {"iif(0, 'si', 'no')", "no"},
+        {"cstr(12.5)", "12.5"},
+        {"cstr(12.0)", "12"},
+        {"clng('2.5')", 2},
+        {"clng(3.5)", 4},
+        {"cint('  7 ')", 7},
+        {"cdbl('1,234.5')", 1234.5},
+        {"nz(NULL, 0)", 0},
+        {"nz(NULL)", ""},
+        {"nz('x', 0)", "x"},
+        {"MID(ARGUMENTO, 1, 2) FROM (SELECT '0401' AS ARGUMENTO)", "04"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(eval(c.expression), c.expected) << c.expression;
+}
+
+TEST_F(FunctionsTest, ConversionsThatFailRaise)
+{
+    EXPECT_EQ(errorOf([&] { eval("clng('abc')"); }), 13);
+    EXPECT_EQ(errorOf([&] { eval("cint(40000)"); }), 6);
+    EXPECT_EQ(errorOf([&] { eval("mid('abc', 0, 1)"); }), 5);
+}
+
+TEST_F(FunctionsTest, SumsOfStoredTextsSkipNulls)
+{
+    db->CreateTable({"CASEF",
+                     {{"casilla", dao::FieldType::Text, 3}, {"saldo", dao::FieldType::Text, 15}},
+                     "",
+                     {}});
+    for (const Value &v : {Value("1500"), Value(" 250.5"), Value()})
+        db->Execute("INSERT INTO CASEF VALUES ('100', ?)", {v});
+    EXPECT_EQ(eval("sum(val(saldo)) FROM CASEF WHERE val(casilla) = ?", {100}), Value(1750.5));
+    EXPECT_TRUE(eval("sum(val(saldo)) FROM CASEF WHERE casilla = '999'").isNull());
+    auto ordered = db->OpenRecordset("SELECT saldo FROM CASEF WHERE saldo IS NOT NULL"
+                                     " ORDER BY val(saldo)");
+    EXPECT_EQ(ordered->field(0).toString(), " 250.5");
+}

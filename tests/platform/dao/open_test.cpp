@@ -1,0 +1,159 @@
+#include "dao_fixture.h"
+
+#include <sqlite3.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void writeFile(const std::string &path, const std::string &bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string readFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+} // namespace
+
+class OpenTest : public DaoTest {
+protected:
+    // A database with one table and some rows, closed again.
+    void makeDatabase(int rows = 200)
+    {
+        auto db = create();
+        db->CreateTable({"T", {{"a", dao::FieldType::Text, 200}}, "", {}});
+        dao::Transaction t(*db);
+        for (int i = 0; i < rows; ++i)
+            db->Execute("INSERT INTO T (a) VALUES (?)", {std::string(150, 'x')});
+        t.commit();
+    }
+};
+
+TEST_F(OpenTest, OpensAnExistingDatabaseInWalMode)
+{
+    makeDatabase();
+    auto db = open();
+    auto rs = db->OpenRecordset("PRAGMA journal_mode");
+    EXPECT_EQ(rs->field(0).toString(), "wal");
+    EXPECT_EQ(db->OpenRecordset("SELECT count(*) FROM T")->field(0).toInt(), 200);
+    EXPECT_EQ(db->Name(), dbPath());
+}
+
+TEST_F(OpenTest, MissingFileIsNotCreated)
+{
+    try {
+        open();
+        FAIL() << "opened a missing file";
+    } catch (const dao::DaoError &e) {
+        EXPECT_EQ(e.number(), dao::errCouldNotOpen);
+        EXPECT_EQ(e.description(), "No se encuentra el archivo '" + dbPath() + "'.");
+    }
+    EXPECT_FALSE(fs::exists(dbPath()));
+}
+
+TEST_F(OpenTest, FolderInPlaceOfFileIsNotFound)
+{
+    EXPECT_EQ(errorOf([&] {
+                  dao::Database::OpenDatabase(m_dir.string(), workgroupPath(), account());
+              }),
+              dao::errCouldNotOpen);
+}
+
+TEST_F(OpenTest, ReadOnlyOrUnreadableFileIsLocked)
+{
+    makeDatabase();
+    for (const fs::perms perms : {fs::perms::owner_read | fs::perms::group_read,
+                                  fs::perms::none}) {
+        fs::permissions(dbPath(), perms);
+        try {
+            open();
+            ADD_FAILURE() << "opened with permissions " << static_cast<int>(perms);
+        } catch (const dao::DaoError &e) {
+            EXPECT_EQ(e.number(), dao::errLocked);
+            EXPECT_NE(e.description().find(dbPath()), std::string::npos);
+        }
+    }
+}
+
+TEST_F(OpenTest, FileHeldExclusivelyByAnotherConnectionIsLocked)
+{
+    makeDatabase();
+    sqlite3 *holder = nullptr;
+    ASSERT_EQ(sqlite3_open(dbPath().c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(errorOf([&] { open(); }), dao::errLocked);
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_EQ(errorOf([&] { open(); }), 0);
+}
+
+TEST_F(OpenTest, OtherFormatsAndCutFilesAreRefused)
+{
+    makeDatabase();
+    const std::string good = readFile(dbPath());
+    ASSERT_GT(good.size(), 8192u);
+    const struct {
+        const char *name;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"text", "CodRep;Secuencia\r\nRPJ011;000001\r\n"},
+        {"header only", good.substr(0, 100)},
+        {"cut at a page", good.substr(0, good.size() - 4096)},
+        {"cut inside a page", good.substr(0, good.size() - 100)},
+    };
+    for (const auto &c : cases) {
+        writeFile(dbPath(), c.bytes);
+        EXPECT_EQ(errorOf([&] { open(); }), dao::errNotADatabase) << c.name;
+    }
+}
+
+TEST_F(OpenTest, AccountIsCheckedAgainstTheWorkgroupFile)
+{
+    makeDatabase();
+    const struct {
+        dao::Account account;
+        int expected;
+    } cases[] = {
+        {account(), 0},
+        {{"ADMIN", account().password}, 0}, // names without regard to case
+        {{"Admin", "CLAVE;'SECRETA"}, dao::errNotWorkgroupAccount},
+        {{"Admin", ""}, dao::errNotWorkgroupAccount},
+        {{"otro", account().password}, dao::errNotWorkgroupAccount},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(errorOf([&] {
+                      dao::Database::OpenDatabase(dbPath(), workgroupPath(), c.account);
+                  }),
+                  c.expected)
+            << c.account.user << "/" << c.account.password;
+
+    EXPECT_EQ(errorOf([&] {
+                  dao::Database::OpenDatabase(dbPath(), path("none.mdw"), account());
+              }),
+              dao::errReservedWorkgroup);
+}
+
+TEST_F(OpenTest, WorkgroupFileHoldsNoPassword)
+{
+    const std::string text = readFile(workgroupPath());
+    EXPECT_EQ(text.find("clave"), std::string::npos);
+    EXPECT_EQ(text.find("Admin"), std::string::npos);
+    EXPECT_TRUE(dao::workgroup::check(workgroupPath(), account()));
+}
+
+TEST_F(OpenTest, CreateRefusesAnExistingFile)
+{
+    writeFile(dbPath(), "datos");
+    EXPECT_EQ(errorOf([&] { create(); }), dao::errDatabaseExists);
+    EXPECT_EQ(readFile(dbPath()), "datos");
+}

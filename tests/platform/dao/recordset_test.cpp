@@ -1,0 +1,233 @@
+#include "dao_fixture.h"
+
+using dao::FieldType;
+using dao::RecordsetType;
+using dao::Value;
+
+class RecordsetTest : public DaoTest {
+protected:
+    void SetUp() override
+    {
+        DaoTest::SetUp();
+        db = create();
+        dao::TableDef def{"VEHIC",
+                          {{"doc_id_d", FieldType::Text, 11},
+                           {"Semana", FieldType::Byte},
+                           {"des_placa", FieldType::Text, 10},
+                           {"anho", FieldType::Integer},
+                           {"monto", FieldType::Double},
+                           {"fec_pago", FieldType::Date},
+                           {"cnumero", FieldType::Text, 6}},
+                          "PK_VEHIC",
+                          {"doc_id_d", "des_placa"}};
+        db->CreateTable(def);
+        const char *insert = "INSERT INTO VEHIC VALUES (?, ?, ?, ?, ?, ?, ?)";
+        db->Execute(insert, {"20111222333", 0, "XY123", 1999, 20.5, "2003-12-31 00:00:00",
+                             "000000"});
+        db->Execute(insert, {"20111222333", 0, "AB456", 2001, Value(), Value(), "000000"});
+        db->Execute(insert, {"10000000001", 1, "CD789", 2002, 3, Value(), "000000"});
+    }
+
+    std::unique_ptr<dao::Database> db;
+};
+
+TEST_F(RecordsetTest, SelectStarKeepsTheTableColumnOrderAndTypes)
+{
+    auto rs = db->OpenRecordset("SELECT * FROM vehic WHERE des_placa = ?", {"XY123"});
+    ASSERT_EQ(rs->fieldCount(), 7);
+    const struct {
+        const char *name;
+        FieldType type;
+        int size;
+    } expected[] = {{"doc_id_d", FieldType::Text, 11}, {"Semana", FieldType::Byte, 1},
+                    {"des_placa", FieldType::Text, 10}, {"anho", FieldType::Integer, 2},
+                    {"monto", FieldType::Double, 8},    {"fec_pago", FieldType::Date, 8},
+                    {"cnumero", FieldType::Text, 6}};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(rs->fieldName(i), expected[i].name);
+        EXPECT_EQ(rs->fieldType(i), expected[i].type) << expected[i].name;
+        EXPECT_EQ(rs->fieldSize(i), expected[i].size) << expected[i].name;
+    }
+    EXPECT_EQ(rs->field("SEMANA").toInt(), 0);
+    EXPECT_EQ(rs->field("Doc_Id_D").toString(), "20111222333");
+    EXPECT_EQ(rs->field("MONTO").toDouble(), 20.5);
+    EXPECT_EQ(rs->field("fec_pago").toString(), "2003-12-31 00:00:00");
+    EXPECT_EQ(errorOf([&] { rs->field("nada"); }), dao::errNoSuchField);
+    EXPECT_EQ(errorOf([&] { rs->field(7); }), dao::errNoSuchField);
+}
+
+TEST_F(RecordsetTest, TextsCompareWithoutRegardToCase)
+{
+    auto rs = db->OpenRecordset("SELECT anho FROM VEHIC WHERE des_placa = ? OR des_placa = ?",
+                                {"xy123", "Ab456"});
+    EXPECT_EQ(rs->RecordCount(), 2);
+    EXPECT_EQ(errorOf([&] {
+                  db->Execute("INSERT INTO VEHIC (doc_id_d, des_placa) VALUES (?, ?)",
+                              {"20111222333", "xy123"});
+              }),
+              dao::errDuplicateKey);
+}
+
+TEST_F(RecordsetTest, MovesAcrossTheRowsAndOffTheirEnds)
+{
+    auto rs = db->OpenRecordset("SELECT * FROM VEHIC ORDER BY anho");
+    EXPECT_FALSE(rs->BOF_());
+    EXPECT_FALSE(rs->EOF_());
+    EXPECT_EQ(rs->RecordCount(), 3);
+    EXPECT_EQ(rs->AbsolutePosition(), 0);
+    rs->MoveLast();
+    EXPECT_EQ(rs->field("anho").toInt(), 2002);
+    rs->MoveNext();
+    EXPECT_TRUE(rs->EOF_());
+    EXPECT_EQ(rs->AbsolutePosition(), -1);
+    EXPECT_EQ(errorOf([&] { rs->field(0); }), dao::errNoCurrentRecord);
+    EXPECT_EQ(errorOf([&] { rs->MoveNext(); }), dao::errNoCurrentRecord);
+    rs->MoveFirst();
+    rs->MovePrevious();
+    EXPECT_TRUE(rs->BOF_());
+    EXPECT_EQ(errorOf([&] { rs->MovePrevious(); }), dao::errNoCurrentRecord);
+    rs->setAbsolutePosition(1);
+    EXPECT_EQ(rs->field("anho").toInt(), 2001);
+
+    auto none = db->OpenRecordset("SELECT * FROM VEHIC WHERE anho = ?", {1500});
+    EXPECT_TRUE(none->EOF_());
+    EXPECT_TRUE(none->BOF_());
+    EXPECT_EQ(none->RecordCount(), 0);
+    EXPECT_EQ(errorOf([&] { none->MoveFirst(); }), dao::errNoCurrentRecord);
+}
+
+TEST_F(RecordsetTest, NullsReadAsNull)
+{
+    auto rs = db->OpenRecordset("SELECT monto, fec_pago FROM VEHIC WHERE des_placa = 'AB456'");
+    EXPECT_TRUE(rs->field(0).isNull());
+    EXPECT_TRUE(rs->field(1).isNull());
+    EXPECT_EQ(rs->field(0).toString(), "");
+}
+
+TEST_F(RecordsetTest, SnapshotIsACopyAndCannotBeUpdated)
+{
+    auto rs = db->OpenRecordset("SELECT * FROM VEHIC WHERE des_placa = 'XY123'");
+    db->Execute("UPDATE VEHIC SET anho = 1 WHERE des_placa = 'XY123'");
+    EXPECT_EQ(db->RecordsAffected(), 1);
+    EXPECT_EQ(rs->field("anho").toInt(), 1999);
+    EXPECT_EQ(errorOf([&] { rs->AddNew(); }), dao::errReadOnly);
+    EXPECT_EQ(errorOf([&] { rs->Edit(); }), dao::errReadOnly);
+    EXPECT_EQ(errorOf([&] { rs->Delete(); }), dao::errReadOnly);
+}
+
+TEST_F(RecordsetTest, DynasetAddsARowWhoseValuesAreReadableBeforeUpdate)
+{
+    auto rs = db->OpenRecordset("SELECT * FROM VEHIC", {}, RecordsetType::Dynaset);
+    rs->MoveFirst();
+    rs->AddNew();
+    rs->setField("doc_id_d", "20111222333");
+    rs->setField("semana", 0);
+    rs->setField("des_placa", "O'N;DROP");
+    rs->setField("anho", "2003");
+    rs->setField("fec_pago", "31/12/2003");
+    EXPECT_EQ(rs->field("des_placa").toString(), "O'N;DROP");
+    EXPECT_EQ(rs->field("anho"), Value(2003));
+    EXPECT_EQ(rs->field("fec_pago").toString(), "2003-12-31 00:00:00");
+    EXPECT_TRUE(rs->field("monto").isNull());
+    rs->setField("cnumero", "123456");
+    rs->Update();
+    EXPECT_EQ(rs->RecordCount(), 4);
+    EXPECT_EQ(rs->AbsolutePosition(), 0); // the row current before AddNew stays current
+
+    auto check = db->OpenRecordset("SELECT anho, fec_pago FROM VEHIC WHERE des_placa = ?",
+                                   {"O'N;DROP"});
+    ASSERT_EQ(check->RecordCount(), 1);
+    EXPECT_EQ(check->field(0), Value(2003));
+    EXPECT_EQ(db->OpenRecordset("SELECT count(*) FROM VEHIC")->field(0).toInt(), 4);
+}
+
+TEST_F(RecordsetTest, DynasetEditsCancelsAndDeletes)
+{
+    auto rs = db->OpenRecordset("SELECT * FROM VEHIC WHERE doc_id_d = ? ORDER BY anho",
+                                {"20111222333"}, RecordsetType::Dynaset);
+    ASSERT_EQ(rs->RecordCount(), 2);
+    rs->Edit();
+    rs->setField("monto", 7.25);
+    EXPECT_EQ(rs->field("monto").toDouble(), 7.25);
+    rs->CancelUpdate();
+    EXPECT_EQ(rs->field("monto").toDouble(), 20.5);
+
+    rs->Edit();
+    rs->setField("monto", 7.25);
+    rs->Update();
+    EXPECT_EQ(rs->field("monto").toDouble(), 7.25);
+    EXPECT_EQ(db->OpenRecordset("SELECT monto FROM VEHIC WHERE des_placa = 'XY123'")
+                  ->field(0)
+                  .toDouble(),
+              7.25);
+
+    rs->Delete();
+    EXPECT_EQ(errorOf([&] { rs->field(0); }), dao::errRecordDeleted);
+    rs->MoveNext();
+    EXPECT_EQ(rs->field("des_placa").toString(), "AB456");
+    EXPECT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(db->OpenRecordset("SELECT count(*) FROM VEHIC")->field(0).toInt(), 2);
+
+    EXPECT_EQ(errorOf([&] { rs->Update(); }), dao::errUpdateWithoutEdit);
+    EXPECT_EQ(errorOf([&] { rs->setField(0, "x"); }), dao::errUpdateWithoutEdit);
+}
+
+TEST_F(RecordsetTest, AssignmentsThatTheFieldTypeCannotHoldAreRefused)
+{
+    auto rs = db->OpenRecordset("SELECT * FROM VEHIC", {}, RecordsetType::Dynaset);
+    rs->AddNew();
+    EXPECT_EQ(errorOf([&] { rs->setField("anho", "dos mil"); }), dao::errTypeConversion);
+    EXPECT_EQ(errorOf([&] { rs->setField("fec_pago", "31/02/2003"); }), dao::errTypeConversion);
+    rs->setField("monto", "1,500.25");
+    EXPECT_EQ(rs->field("monto").toDouble(), 1500.25);
+    rs->setField("des_placa", 12);
+    EXPECT_EQ(rs->field("des_placa"), Value("12"));
+}
+
+TEST_F(RecordsetTest, QueriesOverExpressionsOrSeveralTablesAreReadOnly)
+{
+    auto sum = db->OpenRecordset("SELECT sum(anho) AS total FROM VEHIC", {},
+                                 RecordsetType::Dynaset);
+    EXPECT_EQ(sum->field("TOTAL").toInt(), 1999 + 2001 + 2002);
+    EXPECT_EQ(errorOf([&] { sum->AddNew(); }), dao::errReadOnly);
+
+    auto mixed = db->OpenRecordset("SELECT des_placa, anho + 1 AS siguiente FROM VEHIC",
+                                   {}, RecordsetType::Dynaset);
+    mixed->Edit();
+    EXPECT_EQ(errorOf([&] { mixed->setField("siguiente", 1); }), dao::errFieldNotUpdatable);
+    mixed->CancelUpdate();
+}
+
+TEST_F(RecordsetTest, StatementsAreCheckedBeforeTheyRun)
+{
+    const struct {
+        const char *sql;
+        dao::Params params;
+        int expected;
+    } cases[] = {
+        {"SELECT * FROM VEHIC", {}, dao::errSelectExecuted},
+        {"DELETE FROM VEHIC WHERE anho = ?", {}, dao::errTooFewParameters},
+        {"DELETE FROM VEHIC; DELETE FROM VEHIC", {}, dao::errTextAfterStatement},
+        {"DELETE FROM NADA", {}, dao::errNoSuchTable},
+        {"DELETE FROM VEHIC WHERE nada(anho) = 1", {}, dao::errUndefinedFunction},
+        {"DELETE VEHIC WHERE", {}, dao::errSyntax},
+        {"DELETE FROM VEHIC WHERE des_placa = ?;", {"x'; DELETE FROM VEHIC; --"}, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(errorOf([&] { db->Execute(c.sql, c.params); }), c.expected) << c.sql;
+    EXPECT_EQ(db->OpenRecordset("SELECT count(*) FROM VEHIC")->field(0).toInt(), 3);
+}
+
+// Statement texts that vary past the size of the statement cache keep working.
+TEST_F(RecordsetTest, ManyDistinctStatementsKeepWorking)
+{
+    for (int i = 0; i < 1100; ++i) {
+        auto rs = db->OpenRecordset("SELECT * FROM VEHIC WHERE anho <> " + std::to_string(i),
+                                    {}, RecordsetType::Dynaset);
+        ASSERT_EQ(rs->RecordCount(), 3);
+        rs->Edit();
+        rs->setField("monto", i);
+        rs->Update();
+    }
+    EXPECT_EQ(db->OpenRecordset("SELECT max(monto) FROM VEHIC")->field(0).toInt(), 1099);
+}

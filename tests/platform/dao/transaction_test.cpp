@@ -1,0 +1,100 @@
+#include "dao_fixture.h"
+
+using dao::FieldType;
+
+class TransactionTest : public DaoTest {
+protected:
+    void SetUp() override
+    {
+        DaoTest::SetUp();
+        db = create();
+        db->CreateTable({"SPOOL", {{"Archivo", FieldType::Text, 12}}, "PK_SPOOL", {"Archivo"}});
+    }
+
+    int count(dao::Database &on)
+    {
+        return static_cast<int>(on.OpenRecordset("SELECT count(*) FROM SPOOL")->field(0).toInt());
+    }
+
+    void add(const std::string &name)
+    {
+        db->Execute("INSERT INTO SPOOL (Archivo) VALUES (?)", {name});
+    }
+
+    std::unique_ptr<dao::Database> db;
+};
+
+TEST_F(TransactionTest, CommitKeepsAndRollbackUndoes)
+{
+    db->BeginTrans();
+    add("1.PRN");
+    db->CommitTrans();
+    db->BeginTrans();
+    add("2.PRN");
+    db->Rollback();
+    EXPECT_EQ(count(*db), 1);
+    EXPECT_EQ(errorOf([&] { db->CommitTrans(); }), dao::errNoTransaction);
+    EXPECT_EQ(errorOf([&] { db->Rollback(); }), dao::errNoTransaction);
+}
+
+TEST_F(TransactionTest, FailureInsideTheGuardKeepsNothing)
+{
+    EXPECT_EQ(errorOf([&] {
+                  dao::Transaction t(*db);
+                  add("1.PRN");
+                  add("2.PRN");
+                  add("1.prn"); // duplicate key
+                  t.commit();
+              }),
+              dao::errDuplicateKey);
+    EXPECT_EQ(count(*db), 0);
+
+    EXPECT_EQ(errorOf([&] {
+                  dao::Transaction t(*db);
+                  auto rs = db->OpenRecordset("SELECT * FROM SPOOL", {},
+                                              dao::RecordsetType::Dynaset);
+                  for (const char *name : {"1.PRN", "2.PRN", "NOMBRE_LARGO.PRN"}) {
+                      rs->AddNew();
+                      rs->setField(0, name);
+                      rs->Update();
+                  }
+                  t.commit();
+              }),
+              dao::errTooLong);
+    EXPECT_EQ(count(*db), 0);
+}
+
+TEST_F(TransactionTest, NestedTransactionJoinsTheOuterOne)
+{
+    db->BeginTrans();
+    add("1.PRN");
+    db->BeginTrans();
+    add("2.PRN");
+    db->CommitTrans();
+    db->Rollback();
+    EXPECT_EQ(count(*db), 0);
+
+    // An inner rollback undoes the outer work; the outer one cannot commit after it.
+    db->BeginTrans();
+    add("1.PRN");
+    db->BeginTrans();
+    add("2.PRN");
+    db->Rollback();
+    EXPECT_NE(errorOf([&] { add("3.PRN"); }), 0);
+    EXPECT_NE(errorOf([&] { db->CommitTrans(); }), 0);
+    EXPECT_EQ(count(*db), 0);
+    db->BeginTrans();
+    add("4.PRN");
+    db->CommitTrans();
+    EXPECT_EQ(count(*db), 1);
+}
+
+TEST_F(TransactionTest, OtherConnectionsSeeOnlyCommittedWork)
+{
+    auto other = open();
+    db->BeginTrans();
+    add("1.PRN");
+    EXPECT_EQ(count(*other), 0);
+    db->CommitTrans();
+    EXPECT_EQ(count(*other), 1);
+}

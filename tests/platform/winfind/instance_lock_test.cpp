@@ -1,0 +1,126 @@
+#include "platform/winfind/instance_lock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each case works in a runtime folder of its own.
+class InstanceLockTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const char *r = std::getenv("XDG_RUNTIME_DIR"))
+            m_saved = r;
+        char pattern[] = "/tmp/instance_lock_testXXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_folder = pattern;
+        setenv("XDG_RUNTIME_DIR", m_folder.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (m_saved)
+            setenv("XDG_RUNTIME_DIR", m_saved->c_str(), 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+        fs::remove_all(m_folder);
+    }
+
+    std::string m_folder;
+    std::optional<std::string> m_saved;
+};
+
+TEST_F(InstanceLockTest, SecondCopyIsRefusedUntilTheFirstEnds)
+{
+    InstanceLock first("rentform");
+    ASSERT_TRUE(first.acquire());
+    InstanceLock second("rentform");
+    EXPECT_FALSE(second.acquire());
+    EXPECT_TRUE(second.error().empty()); // refused because of the other copy, not a fault
+    first.release();
+    EXPECT_TRUE(second.acquire());
+}
+
+TEST_F(InstanceLockTest, ProgramsLockIndependently)
+{
+    InstanceLock rentform("rentform");
+    InstanceLock sumprint("sumprint");
+    EXPECT_TRUE(rentform.acquire());
+    EXPECT_TRUE(sumprint.acquire());
+}
+
+TEST_F(InstanceLockTest, LockFileLeftByACrashedCopyDoesNotBlock)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        InstanceLock crashed("rentform");
+        if (!crashed.acquire())
+            _exit(2);
+        std::abort(); // ends without releasing anything
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(fs::exists(m_folder + "/rentform.lock"));
+
+    InstanceLock next("rentform");
+    EXPECT_TRUE(next.acquire());
+}
+
+TEST_F(InstanceLockTest, CopyRunningInAnotherProcessBlocks)
+{
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        InstanceLock running("rentform");
+        const char ok = running.acquire() ? '1' : '0';
+        (void)!write(ready[1], &ok, 1);
+        pause();
+        _exit(0);
+    }
+    close(ready[1]);
+    char ok = 0;
+    ASSERT_EQ(read(ready[0], &ok, 1), 1);
+    close(ready[0]);
+    ASSERT_EQ(ok, '1');
+
+    InstanceLock second("rentform");
+    EXPECT_FALSE(second.acquire());
+
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    EXPECT_TRUE(second.acquire());
+}
+
+TEST_F(InstanceLockTest, NameThatWouldLeaveTheFolderIsRefused)
+{
+    InstanceLock bad("../rentform");
+    EXPECT_FALSE(bad.acquire());
+    EXPECT_FALSE(bad.error().empty());
+    EXPECT_FALSE(fs::exists(fs::path(m_folder).parent_path() / "rentform.lock"));
+}
+
+TEST_F(InstanceLockTest, WithoutRuntimeFolderAPrivateTmpFolderIsUsed)
+{
+    unsetenv("XDG_RUNTIME_DIR");
+    const std::string folder = InstanceLock::runtimeFolder("rentform_test_lock");
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder, "/tmp/rentform_test_lock-" + std::to_string(getuid()) + "/");
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+    fs::remove_all(folder);
+}
+
+} // namespace
