@@ -97,8 +97,13 @@ void BM_DeclaracionCompleta(benchmark::State &state)
     boxcalc::Frm863Model form;
     sampleReturn(form);
     consistency::Frm863Consist consist(form);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(consist.DeclaracionCompleta());
+    bool completa = true;
+    for (auto _ : state) {
+        completa = consist.DeclaracionCompleta();
+        benchmark::DoNotOptimize(completa);
+    }
+    if (!completa)
+        state.SkipWithError("the sample return is not complete");
     app_state().gdbBase.reset();
 }
 BENCHMARK(BM_DeclaracionCompleta)->Unit(benchmark::kMicrosecond);

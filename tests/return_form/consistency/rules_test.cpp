@@ -30,7 +30,8 @@ const std::string kCom = "Información Complementaria : ";
 const std::string kInv = "Información Complementaria-Inversión en la Amazonía : ";
 const std::string kCap = "Impuesto a la Renta : El valor de la casilla 150 no podra ser mayor "
                          "al 20% de la casilla 106 - casilla 108 : monto = ";
-const std::string kVeh = kCom + "Debe ingresar como máximo el detalle de  1 vehículos A2,A3 y A4 "
+const std::string kVeh = kCom + "Debe ingresar como máximo el detalle de  1 vehículos A2,A3 y "
+                                "A4 "
                                 "asignados a actividades de dirección, representación y "
                                 "administración ";
 const std::string kTotVeh = kCom + "El total de vehículos asignados a actividades de dirección, "
@@ -64,13 +65,16 @@ Ajuste exonerado()
 {
     return todo({opcion(ctl::OptTipoCont, 1), texto("TxtBaseLegal", "LEY27037"),
                  texto("TxtNumOrdenF2119", "12345678"),
-                 [](ConsistFixture &f) { f.m_form.setControlEnabled("TxtNumOrdenF2119", -1, true); }});
+                 [](ConsistFixture &f) {
+                     f.m_form.setControlEnabled("TxtNumOrdenF2119", -1, true);
+                 }});
 }
 
 Ajuste amazonia()
 {
     return todo({opcion(ctl::OptLeyAmazonia, 1), opcion(ctl::OptDomFiscal, 1),
-                 opcion(ctl::OptZona, 0), texto("TxtUbigeo", "160101"), texto("TxtOfReg", "IQUITOS"),
+                 opcion(ctl::OptZona, 0), texto("TxtUbigeo", "160101"),
+                 texto("TxtOfReg", "IQUITOS"),
                  texto("TxtFicha", "F-12"), texto("TxtFolio", "33"), texto("TxtAsiento", "A1"),
                  texto("TxtActFijAmazonia", "50000")});
 }
@@ -321,8 +325,9 @@ TEST_P(Rules, ValidarLinesAndSilentCheck)
     const std::vector<std::string> lines = m_consist->ReglasValidar();
     EXPECT_EQ(lines, c.lines);
     EXPECT_EQ(m_consist->giInconsistencia, c.lines.empty() ? 0 : 1);
-    if (!c.lines.empty())
+    if (!c.lines.empty()) {
         EXPECT_EQ(m_consist->gsMensaje, c.lines.back());
+    }
 
     const std::string mensaje = m_consist->gsMensaje;
     EXPECT_EQ(m_consist->DeclaracionCompleta(), c.completa);

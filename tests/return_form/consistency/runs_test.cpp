@@ -348,7 +348,8 @@ const GateCase kGateCases[] = {
          f.m_form.setControlText(ctl::CmbRuc, -1, "");
      },
      "Debe seleccionar un Contribuyente.", -1, "CmbRuc", true},
-    {"short telephone", [](ConsistFixture &f) { f.m_form.setControlText("TxtTelefono", -1, "12"); },
+    {"short telephone",
+     [](ConsistFixture &f) { f.m_form.setControlText("TxtTelefono", -1, "12"); },
      "Ingrese su número de teléfono o un número de referencia.", -1, "TxtTelefono", true},
     {"existing return",
      [](ConsistFixture &f) {
