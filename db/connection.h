@@ -33,5 +33,9 @@ std::unique_ptr<dao::Database> openShared(const std::string &sysPath,
 enum class OpenFailureWording { Editor, Installer };
 std::string openFailureText(int errorNumber,
                             OpenFailureWording wording = OpenFailureWording::Editor);
+// The same for a raised error: its own description (which names the file) stands in for the
+// standard message.
+std::string openFailureText(const dao::DaoError &error,
+                            OpenFailureWording wording = OpenFailureWording::Editor);
 
 } // namespace db

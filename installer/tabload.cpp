@@ -113,7 +113,7 @@ bool Tabload::fAbreBaseDatos(const std::string &sysPath)
         gdbBase = m_owned.get();
         return true;
     } catch (const dao::DaoError &e) {
-        msg::show(db::openFailureText(e.number(), db::OpenFailureWording::Installer),
+        msg::show(db::openFailureText(e, db::OpenFailureWording::Installer),
                   msg::Buttons::Ok, msg::Icon::None, kTitleConnection);
         return false;
     }

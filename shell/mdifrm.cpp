@@ -68,6 +68,21 @@ QIcon iconoImprimir()
     return QIcon(pm);
 }
 
+QIcon iconoAyuda()
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(controls::vbColor(0x00C00000));
+    p.drawEllipse(1, 1, 14, 14);
+    p.setPen(Qt::white);
+    p.setFont(controls::vbFont(QStringLiteral("Arial"), 8, true));
+    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("?"));
+    return QIcon(pm);
+}
+
 QPixmap fondo(QSize size)
 {
     QPixmap pm(size);
@@ -180,8 +195,7 @@ void MDIFrm::buildToolbar()
                          QStringLiteral("Num. Orden"));
     m_tlbMenu->addPlaceholder();
     m_tlbMenu->addPlaceholder();
-    m_tlbMenu->addButton(st->standardIcon(QStyle::SP_DialogHelpButton),
-                         QStringLiteral("Ayuda"));
+    m_tlbMenu->addButton(iconoAyuda(), QStringLiteral("Ayuda"));
     addToolBar(Qt::TopToolBarArea, m_tlbMenu);
     connect(m_tlbMenu, &controls::Toolbar::ButtonClick, this, &MDIFrm::tlbMenu_ButtonClick);
     connect(m_tlbMenu, &controls::Toolbar::MouseMove, this, &MDIFrm::tlbMenu_MouseMove);

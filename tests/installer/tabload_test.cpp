@@ -567,10 +567,11 @@ TEST_F(TabloadRun, DatabaseThatCannotBeOpened)
                                                   db::OpenFailureWording::Installer)},
         {"DBName out of the folder", "../familia.db", "",
          db::openFailureText(dao::errCouldNotOpen, db::OpenFailureWording::Installer)},
+        // The engine's own text names the file that failed.
         {"missing file", "otra.db", "",
-         db::openFailureText(dao::errCouldNotOpen, db::OpenFailureWording::Installer)},
+         "No se encuentra el archivo '" + m_dir + "/otra.db'.\n 3024"},
         {"not a database", "basura.db", std::string(4096, 'x'),
-         db::openFailureText(dao::errNotADatabase, db::OpenFailureWording::Installer)},
+         "Formato de base de datos '" + m_dir + "/basura.db' no reconocido.\n 3343"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,107 @@
+// Time from the start of the rentform process to its main window shown, on the demo family,
+// beside kalvari-host on an Xvfb of its own. rentform ends by itself once the window is up
+// (RENTFORM_QUIT_WHEN_SHOWN), so each iteration also counts its exit.
+
+#include "famdb/famdb.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+std::string buildDir()
+{
+    const char *dir = std::getenv("RENTFORM_BUILD_DIR");
+    return dir ? std::string(dir) : std::string(RENTFORM_BUILD_DIR_DEFAULT);
+}
+
+struct Scene {
+    QProcess xvfb;
+    QProcess host;
+    std::string dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    bool ready = false;
+
+    Scene()
+    {
+        char pattern[] = "/tmp/startup_benchXXXXXX";
+        if (!mkdtemp(pattern))
+            return;
+        dir = std::string(pattern) + "/";
+        famdb::createFamily(dir);
+        std::filesystem::create_directory(dir + "run");
+        std::filesystem::permissions(dir + "run", std::filesystem::perms::owner_all);
+
+        xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten",
+                            "tcp"});
+        QByteArray number;
+        QElapsedTimer timer;
+        timer.start();
+        while (!number.contains('\n') && timer.elapsed() < 10000) {
+            xvfb.waitForReadyRead(200);
+            number += xvfb.readAllStandardOutput();
+        }
+        if (!number.contains('\n'))
+            return;
+        env.insert("DISPLAY", ":" + QString::fromLatin1(number.trimmed()));
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("TRIVOX_WINDIR", QString::fromStdString(dir));
+        env.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir + "run"));
+        host.setProcessEnvironment(env);
+        host.start(QString::fromStdString(buildDir() + "/host/kalvari-host"));
+        QByteArray out;
+        while (!out.contains("ready") && host.waitForReadyRead(5000))
+            out += host.readAllStandardOutput();
+        env.insert("RENTFORM_QUIT_WHEN_SHOWN", "1");
+        ready = out.contains("ready");
+    }
+
+    ~Scene()
+    {
+        host.terminate();
+        host.waitForFinished(3000);
+        xvfb.terminate();
+        xvfb.waitForFinished(3000);
+        if (!dir.empty())
+            std::filesystem::remove_all(dir);
+    }
+};
+
+void BM_StartToMainWindow(benchmark::State &state)
+{
+    static Scene scene;
+    if (!scene.ready) {
+        state.SkipWithError("no Xvfb or kalvari-host");
+        return;
+    }
+    const QString program = QString::fromStdString(buildDir() + "/shell/rentform");
+    for (auto _ : state) {
+        QProcess rentform;
+        rentform.setProcessEnvironment(scene.env);
+        rentform.start(program);
+        if (!rentform.waitForFinished(20000) || rentform.exitCode() != 0) {
+            state.SkipWithError("rentform did not start");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_StartToMainWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

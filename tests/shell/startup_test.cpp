@@ -1,0 +1,357 @@
+// Start-up against a real X display: the host window comes from kalvari-host, the second
+// copy from a lock the test holds. The suite runs its own Xvfb.
+
+#include "family_fixture.h"
+
+#include "famdb/famdb.h"
+#include "platform/controls/barradeestadozrv.h"
+#include "platform/dao/dao.h"
+#include "platform/msg/msgbox.h"
+#include "platform/profile/profile.h"
+#include "platform/winfind/cwindows.h"
+#include "platform/winfind/instance_lock.h"
+#include "shell/app_state.h"
+#include "shell/main_start.h"
+#include "shell/mdifrm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sys/stat.h>
+
+namespace {
+
+std::string buildDir()
+{
+    const char *dir = std::getenv("RENTFORM_BUILD_DIR");
+    return dir ? std::string(dir) : std::string(RENTFORM_BUILD_DIR_DEFAULT);
+}
+
+// A display of our own for the host window, so that hosts of tests running beside us on a
+// shared display never answer for ours; the given display only when Xvfb cannot start.
+class XDisplay {
+public:
+    void start()
+    {
+        if (const char *display = std::getenv("DISPLAY"))
+            m_given = display;
+        m_xvfb.setProgram("Xvfb");
+        m_xvfb.setArguments({"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten",
+                             "tcp"});
+        m_xvfb.start();
+        if (!m_xvfb.waitForStarted(5000))
+            return;
+        QByteArray number;
+        QElapsedTimer timer;
+        timer.start();
+        while (!number.contains('\n') && timer.elapsed() < 10000) {
+            m_xvfb.waitForReadyRead(200);
+            number += m_xvfb.readAllStandardOutput();
+        }
+        if (number.contains('\n')) {
+            setenv("DISPLAY", (":" + number.trimmed()).constData(), 1);
+            m_own = true;
+        }
+    }
+
+    void stop()
+    {
+        if (m_xvfb.state() != QProcess::NotRunning) {
+            m_xvfb.terminate();
+            m_xvfb.waitForFinished(3000);
+        }
+        if (m_own) {
+            if (m_given.empty())
+                unsetenv("DISPLAY");
+            else
+                setenv("DISPLAY", m_given.c_str(), 1);
+        }
+        m_own = false;
+    }
+
+private:
+    QProcess m_xvfb;
+    bool m_own = false;
+    std::string m_given;
+};
+
+XDisplay &xDisplay()
+{
+    static XDisplay *display = new XDisplay;
+    return *display;
+}
+
+// kalvari-host on the display, as the test asks for it.
+class Host {
+public:
+    explicit Host(const QStringList &arguments = {})
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        m_process.setProcessEnvironment(env);
+        m_process.start(QString::fromStdString(buildDir() + "/host/kalvari-host"), arguments);
+        m_process.waitForStarted(5000);
+        QByteArray out;
+        QElapsedTimer timer;
+        timer.start();
+        while (!out.contains("ready") && timer.elapsed() < 10000) {
+            m_process.waitForReadyRead(100);
+            out += m_process.readAllStandardOutput();
+        }
+        m_ready = out.contains("ready");
+    }
+    ~Host()
+    {
+        m_process.terminate();
+        m_process.waitForFinished(3000);
+    }
+    bool ready() const { return m_ready; }
+
+    // The window may be mapped a moment after the host says it is ready.
+    static bool waitForHost()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 5000) {
+            if (cWindows().CorreApp("Kalvari"))
+                return true;
+            QThread::msleep(20);
+        }
+        return false;
+    }
+
+private:
+    QProcess m_process;
+    bool m_ready = false;
+};
+
+class StartupTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!std::getenv("QT_QPA_PLATFORM"))
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        testApplication();
+        xDisplay().start();
+    }
+    static void TearDownTestSuite() { xDisplay().stop(); }
+
+    void SetUp() override
+    {
+        testApplication();
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no X display";
+        m_cwd = QDir::currentPath();
+        char pattern[] = "/tmp/startup_testXXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = std::string(pattern) + "/";
+        famdb::createFamily(m_dir);
+        m_runtime = m_dir + "run";
+        std::filesystem::create_directory(m_runtime);
+        std::filesystem::permissions(m_runtime, std::filesystem::perms::owner_all);
+        setenv("TRIVOX_WINDIR", m_dir.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1);
+    }
+
+    void TearDown() override
+    {
+        m_window.reset();
+        app_state().gdbBase.reset();
+        app_state().MDIFrm = nullptr;
+        QDir::setCurrent(m_cwd);
+        unsetenv("TRIVOX_DBPASSWORD");
+        if (!m_dir.empty())
+            std::filesystem::remove_all(m_dir);
+    }
+
+    void setOption(const std::string &key, const std::string &value)
+    {
+        ASSERT_TRUE(profile::WritePrivateProfileString("Options", key, value, "Trivox.INI"));
+    }
+
+    // Runs the start routine; returns the one message it showed ("" when none).
+    msg::Message start(bool *running = nullptr)
+    {
+        msg::Script script;
+        InstanceLock instancia("rentform");
+        m_window = Main(instancia);
+        if (running)
+            *running = m_window != nullptr;
+        EXPECT_LE(script.shown().size(), 1u);
+        return script.shown().empty() ? msg::Message{} : script.shown().front();
+    }
+
+    std::string m_dir;
+    std::string m_runtime;
+    QString m_cwd;
+    std::unique_ptr<MDIFrm> m_window;
+};
+
+TEST_F(StartupTest, RefusedWithoutTheHostWindow)
+{
+    bool running = true;
+    const msg::Message m = start(&running);
+    EXPECT_FALSE(running);
+    EXPECT_EQ(m.text, "Debe ejecutar este módulo desde el Velmorin del ZRV");
+    EXPECT_EQ(m.title, "Error al ejecutar el módulo");
+    EXPECT_EQ(m.icon, msg::Icon::Critical);
+    EXPECT_EQ(m.buttons, msg::Buttons::Ok);
+}
+
+TEST_F(StartupTest, RefusedBesideAHiddenOrMisnamedHost)
+{
+    const QStringList cases[] = {
+        {"--hidden"},
+        {"--caption", "kalvari"},
+        {"--caption", "Kalvari "},
+        {"--caption", "Kalvari 2003"},
+    };
+    for (const QStringList &arguments : cases) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        Host host(arguments);
+        ASSERT_TRUE(host.ready());
+        QThread::msleep(150);
+        bool running = true;
+        const msg::Message m = start(&running);
+        EXPECT_FALSE(running);
+        EXPECT_EQ(m.text, "Debe ejecutar este módulo desde el Velmorin del ZRV");
+    }
+}
+
+TEST_F(StartupTest, RefusedAsASecondCopy)
+{
+    Host host;
+    ASSERT_TRUE(host.ready() && Host::waitForHost());
+    InstanceLock primera("rentform");
+    ASSERT_TRUE(primera.acquire());
+    bool running = true;
+    const msg::Message m = start(&running);
+    EXPECT_FALSE(running);
+    EXPECT_EQ(m.text, "La Aplicación ya se encuentra en ejecución");
+    EXPECT_EQ(m.title, "Declaración Pago Anual Impuesto a la Renta");
+    EXPECT_EQ(m.icon, msg::Icon::Information);
+}
+
+TEST_F(StartupTest, ASecondCopyWithoutTheHostGetsTheHostMessage)
+{
+    InstanceLock primera("rentform");
+    ASSERT_TRUE(primera.acquire());
+    const msg::Message m = start();
+    EXPECT_EQ(m.text, "Debe ejecutar este módulo desde el Velmorin del ZRV");
+}
+
+TEST_F(StartupTest, RefusedOnALockedDatabase)
+{
+    Host host;
+    ASSERT_TRUE(host.ready() && Host::waitForHost());
+    ::chmod((m_dir + famdb::kDatabaseName).c_str(), 0444);
+    bool running = true;
+    const msg::Message m = start(&running);
+    EXPECT_FALSE(running);
+    EXPECT_EQ(m.text, " 3051- Base esta bloqueda");
+    EXPECT_EQ(m.title, "Error de Conección");
+    EXPECT_EQ(m.icon, msg::Icon::None);
+    EXPECT_EQ(m.buttons, msg::Buttons::Ok);
+    EXPECT_EQ(app_state().gdbBase, nullptr);
+}
+
+TEST_F(StartupTest, OtherOpenFailuresShowTheStandardTextAndTheNumber)
+{
+    Host host;
+    ASSERT_TRUE(host.ready() && Host::waitForHost());
+    struct Case {
+        const char *name;
+        int number;
+        std::function<void()> prepare;
+        std::string standardText; // the engine's text, naming the file where it has one
+    };
+    const std::string folder = m_dir;
+    const Case cases[] = {
+        {"settings without DBName", dao::errCouldNotOpen, [&] { setOption("DBName", ""); },
+         dao::standardMessage(dao::errCouldNotOpen, folder)},
+        {"wrong workgroup account", dao::errNotWorkgroupAccount,
+         [] { setenv("TRIVOX_DBPASSWORD", "otraclave", 1); },
+         dao::standardMessage(dao::errNotWorkgroupAccount)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        bool running = true;
+        const msg::Message m = start(&running);
+        EXPECT_FALSE(running);
+        EXPECT_EQ(m.text, c.standardText + "\n " + std::to_string(c.number));
+        EXPECT_EQ(m.title, "Error de Conección");
+        QDir::setCurrent(m_cwd);
+        setOption("DBName", famdb::kDatabaseName);
+        unsetenv("TRIVOX_DBPASSWORD");
+    }
+}
+
+TEST_F(StartupTest, AMissingOrEmptySysPathEndsCleanly)
+{
+    Host host;
+    ASSERT_TRUE(host.ready() && Host::waitForHost());
+    for (const std::string &sysPath : {std::string(), m_dir + "no_existe/"}) {
+        SCOPED_TRACE(sysPath);
+        setOption("SysPath", sysPath);
+        bool running = true;
+        const msg::Message m = start(&running);
+        EXPECT_FALSE(running);
+        EXPECT_NE(m.text.find("SysPath"), std::string::npos);
+        EXPECT_EQ(app_state().gdbBase, nullptr);
+    }
+}
+
+TEST_F(StartupTest, AGoodStartWritesTheTrimmedWorkgroupPathAndOpensTheDatabase)
+{
+    Host host;
+    ASSERT_TRUE(host.ready() && Host::waitForHost());
+    setOption("SysPath", "   " + m_dir + "  ");
+    bool running = false;
+    const msg::Message m = start(&running);
+    ASSERT_TRUE(running) << m.text;
+    EXPECT_EQ(profile::GetPrivateProfileString("Options", "SystemDB", "", "Trivox.INI"),
+              m_dir + "Trivox.MDW");
+
+    const AppState &st = app_state();
+    EXPECT_EQ(st.gsFormulario, "0863");
+    EXPECT_EQ(st.gsPeriodo, "2003");
+    EXPECT_EQ(st.gsSysPath, m_dir);
+    EXPECT_EQ(st.gsBaseDatos, m_dir + famdb::kDatabaseName);
+    EXPECT_EQ(st.gsRutaRpt, m_dir + "RPT");
+    EXPECT_EQ(st.gsUsuario, famdb::kAdminUser);
+    EXPECT_NE(st.gdbBase, nullptr);
+    EXPECT_EQ(st.MDIFrm, m_window.get());
+    EXPECT_EQ(std::filesystem::current_path().string() + "/", m_dir);
+    EXPECT_EQ(m_window->HelpFile(), m_dir + "0863/rentform.hlp");
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_EQ(m_window->BarradeEstadoZRV1()->periodo_ejercicio(), "2003");
+    EXPECT_EQ(m_window->BarradeEstadoZRV1()->formulario(), "0863");
+    EXPECT_EQ(m_window->BarradeEstadoZRV1()->numdoc(), "");
+}
+
+TEST_F(StartupTest, TheProgramStartsBesideTheHostAndEnds)
+{
+    Host host;
+    ASSERT_TRUE(host.ready() && Host::waitForHost());
+    QProcess rentform;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("RENTFORM_QUIT_WHEN_SHOWN", "1");
+    rentform.setProcessEnvironment(env);
+    rentform.start(QString::fromStdString(buildDir() + "/shell/rentform"));
+    ASSERT_TRUE(rentform.waitForFinished(20000));
+    EXPECT_EQ(rentform.exitCode(), 0) << rentform.readAllStandardError().toStdString();
+    EXPECT_EQ(profile::GetPrivateProfileString("Options", "SystemDB", "", "Trivox.INI"),
+              m_dir + "Trivox.MDW");
+}
+
+} // namespace
