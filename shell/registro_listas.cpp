@@ -1,0 +1,19 @@
+#include "shell/dispatcher.h"
+#include "shell/app_state.h"
+#include "shell/frmcontabrir.h"
+#include "shell/frmcontabrirenv.h"
+#include "shell/mdifrm.h"
+
+void pRegistraListas()
+{
+    MDIFrm::setAbridor(MDIFrm::Pantalla::ListaPendientes, [](int iOpcion) {
+        FrmContAbrir frm(app_state().MDIFrm);
+        frm.iOpcion = iOpcion;
+        frm.exec();
+    });
+    // The list of sent returns reads its action from giOpcion.
+    MDIFrm::setAbridor(MDIFrm::Pantalla::ListaEnviadas, [](int) {
+        FrmContAbrirEnv frm(app_state().MDIFrm);
+        frm.exec();
+    });
+}

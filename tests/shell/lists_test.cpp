@@ -1,0 +1,334 @@
+// The lists of unsent and sent returns on a demo family database with the module's tables.
+
+#include "family_fixture.h"
+
+#include "famdb/famdb.h"
+#include "installer/tabload.h"
+#include "platform/controls/datacontrol.h"
+#include "platform/controls/dbgrid.h"
+#include "platform/dao/dao.h"
+#include "platform/msg/msgbox.h"
+#include "shell/app_state.h"
+#include "shell/dispatcher.h"
+#include "shell/frmcontabrir.h"
+#include "shell/frmcontabrirenv.h"
+#include "shell/lista_declaraciones.h"
+
+#include <QString>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using dao::Value;
+
+const char *const kLiveTables[] = {
+    "F863VEHIC", "F863FIDEICO", "F863INVEXT", "F863GNDOMRRTA", "F863REDUIT", "F863CASEF",
+    "F863MOV_IME", "F863MOVDA_IME", "F863PTCEA", "F863NODOMIC", "ACTA", "DET", "CAB"};
+const char *const kSentTables[] = {
+    "HACTA", "HDET", "HCAB", "HF863NODOMIC", "HF863PTCEA", "HF863MOV_IME", "HF863MOVDA_IME",
+    "HF863VEHIC", "HF863FIDEICO", "HF863INVEXT", "HF863GNDOMRRTA", "HF863REDUIT",
+    "HF863CASEF"};
+
+// A RUC with a return in CAB but no taxpayer row.
+const char kRucSinCont[] = "20999999990";
+
+class ListasTest : public FamilyTest {
+protected:
+    void SetUp() override
+    {
+        FamilyTest::SetUp();
+        std::ostringstream err;
+        installer::Tabload tabload(err);
+        tabload.setDatabase(&db());
+        tabload.setSysPath(m_dir);
+        tabload.pCreaTablas();
+        ASSERT_TRUE(famdb::addDemoAnnexes(db()));
+
+        // Returns of the other user's taxpayers and one without a taxpayer row.
+        for (const char *ruc : {famdb::kRucOtherUser2, famdb::kRucOtherUser, kRucSinCont})
+            addReturn(ruc);
+        // A sent copy of the other user's taxpayer.
+        db().Execute("INSERT INTO HCAB (tip_doc_d, doc_id_d, periodo, formulario, correl,"
+                     " fec_env, control, estado) VALUES (6, ?, '2003', '0863', '001',"
+                     " '2004-03-25 09:00:00', '11112222', 0)",
+                     {Value(famdb::kRucOtherUser)});
+        // The working copies hold the open return's rows; a delete leaves them.
+        db().Execute("INSERT INTO TMPF863VEHIC (tip_doc_d, doc_id_d, periodo, formulario,"
+                     " semana, cod_categ, des_placa) VALUES (6, ?, '2003', '0863', 0, 'M1',"
+                     " 'AB-1234')",
+                     {Value(famdb::kRucUnsent)});
+        app_state().giOpcion = 0;
+    }
+
+    void TearDown() override
+    {
+        pRegistraDeclaracion(nullptr);
+        FamilyTest::TearDown();
+    }
+
+    void addReturn(const std::string &ruc)
+    {
+        db().Execute("INSERT INTO CAB (tip_doc_d, doc_id_d, periodo, formulario, estado)"
+                     " VALUES (6, ?, '2003', '0863', 0)",
+                     {Value(ruc)});
+        db().Execute("INSERT INTO DET (tip_doc_d, doc_id_d, periodo, formulario, casilla,"
+                     " i_valor) VALUES (6, ?, '2003', '0863', '100', '500')",
+                     {Value(ruc)});
+        db().Execute("INSERT INTO ACTA (tip_doc_d, doc_id_d, periodo, formulario, per_pag,"
+                     " tipo_asist, saluti) VALUES (6, ?, '2003', '0863', '200301', '4', '5')",
+                     {Value(ruc)});
+    }
+
+    int count(const std::string &table, const std::string &ruc, const std::string &correl = {})
+    {
+        std::string sql = "SELECT COUNT(*) FROM " + table + " WHERE doc_id_d = ?";
+        dao::Params params{Value(ruc)};
+        if (!correl.empty()) {
+            sql += " AND correl = ?";
+            params.emplace_back(correl);
+        }
+        return int(db().OpenRecordset(sql, params)->field(0).toInt());
+    }
+
+    static std::vector<std::string> column(const controls::DBGrid *grid, int col)
+    {
+        std::vector<std::string> values;
+        const controls::GridColumn &c = grid->Columns(col);
+        for (int row = 0; row < grid->DataSource()->rowCount(); ++row)
+            values.push_back(c.CellValue(row).toStdString());
+        return values;
+    }
+};
+
+TEST_F(ListasTest, UnsentListShowsTheUsersReturnsByRuc)
+{
+    const struct {
+        const char *user;
+        std::vector<std::string> rucs;
+    } cases[] = {
+        {famdb::kAdminUser, {famdb::kRucOtherUser, famdb::kRucUnsent, famdb::kRucOtherUser2}},
+        {famdb::kOtherUser, {famdb::kRucOtherUser, famdb::kRucOtherUser2}},
+        {famdb::kGuestUser, {}}, // no CLAVES row: restricted to its own taxpayers
+    };
+    for (const auto &c : cases) {
+        app_state().gsUsuario = c.user;
+        FrmContAbrir frm;
+        frm.iOpcion = 1;
+        frm.show();
+        EXPECT_EQ(column(frm.grdContrib(), 0), c.rucs) << c.user;
+    }
+}
+
+TEST_F(ListasTest, UnsentListCaptionsAndStatePicture)
+{
+    FrmContAbrir frm;
+    frm.iOpcion = 3;
+    frm.show();
+    EXPECT_EQ(frm.windowTitle(), QStringLiteral("Eliminar Declaraciones"));
+    EXPECT_EQ(frm.CmdOpciones(0)->Caption(), QStringLiteral("&Eliminar"));
+    const controls::GridColumn &estado = frm.grdContrib()->Columns(4);
+    // The demo return (row 1) has inconsistencies: 9 shows its picture, 0 shows nothing.
+    EXPECT_EQ(estado.CellValue(1), QStringLiteral("9"));
+    ASSERT_NE(estado.itemFor(QStringLiteral("9")), nullptr);
+    EXPECT_FALSE(estado.itemFor(QStringLiteral("9"))->Picture.isNull());
+    EXPECT_EQ(estado.CellText(0), QString());
+    EXPECT_EQ(frm.grdContrib()->Columns(1).CellValue(1),
+              QStringLiteral("INDUSTRIAS ANDINAS DEL SUR S.A."));
+}
+
+TEST_F(ListasTest, DeleteRemovesEveryRowOfThatReturnOnly)
+{
+    msg::Script script;
+    script.answer(msg::Answer::Yes);
+    FrmContAbrir frm;
+    frm.iOpcion = 3;
+    frm.show();
+    frm.DtaNew()->setCurrentRow(1);
+    ASSERT_EQ(frm.grdContrib()->Columns(0).Value().toStdString(), famdb::kRucUnsent);
+    ASSERT_GT(count("F863VEHIC", famdb::kRucUnsent), 0);
+    frm.CmdOpciones(0)->Value();
+
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].text, "¿Confirma que va a eliminar la declaración de\r\n\r\n"
+                                      "INDUSTRIAS ANDINAS DEL SUR S.A.?");
+    EXPECT_EQ(script.shown()[0].title, "Eliminar Declaraciones");
+    EXPECT_EQ(script.shown()[0].defaultButton, 1);
+    for (const char *table : kLiveTables)
+        EXPECT_EQ(count(table, famdb::kRucUnsent), 0) << table;
+    // The other returns, the working copy and the sent copies stay.
+    EXPECT_EQ(count("CAB", famdb::kRucOtherUser), 1);
+    EXPECT_EQ(count("DET", famdb::kRucOtherUser), 1);
+    EXPECT_EQ(count("ACTA", famdb::kRucOtherUser2), 1);
+    EXPECT_EQ(count("TMPF863VEHIC", famdb::kRucUnsent), 1);
+    EXPECT_EQ(count("HCAB", famdb::kRucSent), 2);
+    EXPECT_EQ(column(frm.grdContrib(), 0),
+              (std::vector<std::string>{famdb::kRucOtherUser, famdb::kRucOtherUser2}));
+}
+
+TEST_F(ListasTest, AnsweringNoDeletesNothing)
+{
+    msg::Script script;
+    script.answer(msg::Answer::No);
+    FrmContAbrir frm;
+    frm.iOpcion = 3;
+    frm.show();
+    frm.DtaNew()->setCurrentRow(1);
+    const int boxes = count("DET", famdb::kRucUnsent);
+    frm.CmdOpciones(0)->Value();
+    EXPECT_EQ(count("CAB", famdb::kRucUnsent), 1);
+    EXPECT_EQ(count("DET", famdb::kRucUnsent), boxes);
+}
+
+TEST_F(ListasTest, AFailingDeleteUndoesTheStatementsBeforeIt)
+{
+    // The tenth statement fails: the nine before it must not stay done.
+    db().DropTable("F863NODOMIC");
+    msg::Script script;
+    script.answer(msg::Answer::Yes);
+    FrmContAbrir frm;
+    frm.iOpcion = 3;
+    frm.show();
+    frm.DtaNew()->setCurrentRow(1);
+    frm.CmdOpciones(0)->Value();
+    ASSERT_EQ(script.shown().size(), 2u);
+    EXPECT_EQ(script.shown()[1].title, "Error");
+    EXPECT_EQ(count("F863VEHIC", famdb::kRucUnsent), 1);
+    EXPECT_EQ(count("ACTA", famdb::kRucUnsent), 13);
+    EXPECT_EQ(count("CAB", famdb::kRucUnsent), 1);
+}
+
+TEST_F(ListasTest, ARestrictedUserCannotDeleteAnotherUsersReturn)
+{
+    app_state().gsUsuario = famdb::kOtherUser;
+    EXPECT_THROW(pEliminaDeclaracion(famdb::kRucUnsent), AccesoDenegado);
+    EXPECT_THROW(pEliminaDeclaracionEnviada(famdb::kRucSent, famdb::kCorrelFirst),
+                 AccesoDenegado);
+    EXPECT_EQ(count("CAB", famdb::kRucUnsent), 1);
+    EXPECT_EQ(count("F863VEHIC", famdb::kRucUnsent), 1);
+    EXPECT_EQ(count("HCAB", famdb::kRucSent), 2);
+
+    pEliminaDeclaracion(famdb::kRucOtherUser);
+    EXPECT_EQ(count("CAB", famdb::kRucOtherUser), 0);
+}
+
+TEST_F(ListasTest, ModifyOpensTheReturnAndComesBackToItsRow)
+{
+    std::vector<DatosDeclaracion> abiertas;
+    pRegistraDeclaracion([&](const DatosDeclaracion &d) { abiertas.push_back(d); });
+    FrmContAbrir frm;
+    frm.iOpcion = 1;
+    frm.show();
+    frm.DtaNew()->setCurrentRow(2);
+    frm.CmdOpciones(0)->Value();
+
+    ASSERT_EQ(abiertas.size(), 1u);
+    EXPECT_EQ(abiertas[0].iAccion, 1);
+    EXPECT_EQ(abiertas[0].sRuc, famdb::kRucOtherUser2);
+    EXPECT_EQ(abiertas[0].sRazon, "AGROINDUSTRIAS SELVA VERDE S.A.");
+    EXPECT_FALSE(abiertas[0].bHistorico);
+    EXPECT_EQ(abiertas[0].sCorrel, "");
+    EXPECT_EQ(frm.DtaNew()->currentRow(), 2);
+    frm.Form_Activate();
+    EXPECT_EQ(frm.DtaNew()->currentRow(), 2);
+}
+
+TEST_F(ListasTest, ModifyWithoutTheReturnFormSaysSo)
+{
+    msg::Script script;
+    FrmContAbrir frm;
+    frm.iOpcion = 1;
+    frm.show();
+    frm.CmdOpciones(0)->Value();
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_NE(script.shown()[0].text.find("no está disponible"), std::string::npos);
+}
+
+TEST_F(ListasTest, SentListShowsTheLatestCopyFirstAndHidesCorrel)
+{
+    app_state().giOpcion = 1;
+    FrmContAbrirEnv frm;
+    frm.show();
+    EXPECT_EQ(frm.windowTitle(), QStringLiteral("Registrar número de orden"));
+    EXPECT_EQ(frm.CmdOpciones(0)->Caption(), QStringLiteral("&Registrar"));
+    EXPECT_FALSE(frm.grdContrib()->Columns(7).Visible());
+    EXPECT_EQ(column(frm.grdContrib(), 0),
+              (std::vector<std::string>{famdb::kRucOtherUser, famdb::kRucSent, famdb::kRucSent}));
+    EXPECT_EQ(column(frm.grdContrib(), 7), (std::vector<std::string>{"001", "002", "001"}));
+    EXPECT_EQ(frm.grdContrib()->Columns(5).CellText(1), QStringLiteral("28/03/2004"));
+
+    app_state().gsUsuario = famdb::kOtherUser;
+    FrmContAbrirEnv restringida;
+    restringida.show();
+    EXPECT_EQ(column(restringida.grdContrib(), 0),
+              (std::vector<std::string>{famdb::kRucOtherUser}));
+}
+
+TEST_F(ListasTest, RegisteringOpensTheSentReturnDisablingTheList)
+{
+    app_state().giOpcion = 1;
+    std::vector<DatosDeclaracion> abiertas;
+    FrmContAbrirEnv frm;
+    bool listaHabilitada = true;
+    pRegistraDeclaracion([&](const DatosDeclaracion &d) {
+        abiertas.push_back(d);
+        listaHabilitada = frm.isEnabled();
+    });
+    frm.show();
+    frm.DtaNew()->setCurrentRow(1); // the copy with its order number
+    frm.CmdOpciones(0)->Value();
+
+    ASSERT_EQ(abiertas.size(), 1u);
+    const DatosDeclaracion &d = abiertas[0];
+    EXPECT_EQ(d.iAccion, 1);
+    EXPECT_EQ(d.sRuc, famdb::kRucSent);
+    EXPECT_EQ(d.sRazon, "COMERCIAL PACIFICO NORTE S.A.C.");
+    EXPECT_TRUE(d.bHistorico);
+    EXPECT_EQ(d.sCorrel, famdb::kCorrelSecond);
+    EXPECT_EQ(d.sNumControl, "90316254");
+    EXPECT_EQ(std::stoll(d.sNorden), std::stoll(famdb::orderNumberFor("90316254").first));
+    EXPECT_FALSE(listaHabilitada);
+    EXPECT_TRUE(frm.isEnabled());
+    EXPECT_EQ(frm.DtaNew()->currentRow(), 1);
+}
+
+TEST_F(ListasTest, DeletingOneSentCopyLeavesTheOther)
+{
+    app_state().giOpcion = 3;
+    msg::Script script;
+    script.answer(msg::Answer::Yes);
+    FrmContAbrirEnv frm;
+    frm.show();
+    EXPECT_EQ(frm.windowTitle(), QStringLiteral("Eliminar Declaraciones Enviadas"));
+    frm.DtaNew()->setCurrentRow(2); // copy 001 of the sent taxpayer
+    ASSERT_EQ(frm.grdContrib()->Columns(7).Value(), QStringLiteral("001"));
+    ASSERT_EQ(count("HF863VEHIC", famdb::kRucSent), 1);
+    frm.CmdOpciones(0)->Value();
+
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].text,
+              "¿Confirma que va a eliminar la declaración seleccionada?");
+    for (const char *table : kSentTables)
+        EXPECT_EQ(count(table, famdb::kRucSent, famdb::kCorrelFirst), 0) << table;
+    EXPECT_EQ(count("HCAB", famdb::kRucSent, famdb::kCorrelSecond), 1);
+    EXPECT_GT(count("HDET", famdb::kRucSent, famdb::kCorrelSecond), 0);
+    EXPECT_EQ(count("HACTA", famdb::kRucSent, famdb::kCorrelSecond), 3);
+    EXPECT_EQ(count("CAB", famdb::kRucUnsent), 1);
+    EXPECT_EQ(frm.DtaNew()->rowCount(), 2);
+}
+
+TEST_F(ListasTest, AnEmptySentListDisablesItsGridAndButton)
+{
+    app_state().giOpcion = 3;
+    db().Execute("DELETE FROM HCAB");
+    msg::Script script;
+    FrmContAbrirEnv frm;
+    frm.show();
+    EXPECT_FALSE(frm.grdContrib()->isEnabled());
+    frm.CmdOpciones(0)->Value();
+    EXPECT_TRUE(script.shown().empty());
+}
+
+} // namespace
