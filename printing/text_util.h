@@ -1,0 +1,45 @@
+#pragma once
+// Character-wise slices of UTF-8 texts for the printed pages, whose positions count
+// characters as the fixed-pitch columns do.
+
+#include <string>
+#include <string_view>
+
+namespace printing::text {
+
+inline std::size_t byteOffset(std::string_view s, int index)
+{
+    int n = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+            if (n == index)
+                return i;
+            ++n;
+        }
+    }
+    return s.size();
+}
+
+// `length` characters from `start` (1-based), as the platform's Mid.
+inline std::string mid(std::string_view s, int start, int length)
+{
+    const std::size_t from = byteOffset(s, start - 1);
+    const std::size_t to = byteOffset(s, start - 1 + length);
+    return std::string(s.substr(from, to - from));
+}
+
+inline std::string left(std::string_view s, int length)
+{
+    return mid(s, 1, length);
+}
+
+inline std::string trim(std::string_view s)
+{
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = s.find_last_not_of(' ');
+    return std::string(s.substr(first, last - first + 1));
+}
+
+} // namespace printing::text
