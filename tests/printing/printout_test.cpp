@@ -133,7 +133,7 @@ TEST_F(PrintoutTest, PagesOfTheDemoReturnShowItsValues)
         {3, 6700, 5210, std::string(40, ' '), false, 8},
         {3, 8950, 8180, right("PAREDES LUNA", 16), false, 8},
         {3, 9000, 8720, right("04", 16), false, 8},
-        {3, 9000, 8990, right("10452", 16), false, 8},
+        {3, 9000, 8990, right("10452187367", 16), false, 8},
         {3, 300, 11150, "Inversión en la Amazonía", true, 8},
         {3, 9000, 12770, std::string(16, ' '), false, 8},
     };

@@ -1,0 +1,160 @@
+#include "return_form/load_save/boxes.h"
+
+#include "platform/format/numfmt.h"
+
+#include <cmath>
+#include <initializer_list>
+
+namespace loadsave {
+
+namespace {
+
+bool in(int n, std::initializer_list<int> list)
+{
+    for (int v : list) {
+        if (v == n)
+            return true;
+    }
+    return false;
+}
+
+bool between(int n, int a, int b)
+{
+    return n >= a && n <= b;
+}
+
+// Byte offset of character `n` (0-based), or the size when the text is shorter.
+std::size_t offsetOf(std::string_view s, int n)
+{
+    std::size_t i = 0;
+    int chars = 0;
+    while (i < s.size()) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+            if (chars == n)
+                return i;
+            ++chars;
+        }
+        ++i;
+    }
+    return s.size();
+}
+
+} // namespace
+
+std::string Recorta(std::string_view texto)
+{
+    const auto first = texto.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = texto.find_last_not_of(' ');
+    return std::string(texto.substr(first, last - first + 1));
+}
+
+int Largo(std::string_view texto)
+{
+    int n = 0;
+    for (char c : texto) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            ++n;
+    }
+    return n;
+}
+
+std::string Izquierda(std::string_view texto, int n)
+{
+    if (n <= 0)
+        return {};
+    return std::string(texto.substr(0, offsetOf(texto, n)));
+}
+
+std::string Medio(std::string_view texto, int inicio, int n)
+{
+    if (inicio < 1 || n <= 0)
+        return {};
+    const std::size_t from = offsetOf(texto, inicio - 1);
+    const std::size_t to = offsetOf(texto, inicio - 1 + n);
+    return std::string(texto.substr(from, to - from));
+}
+
+std::string Derecha(std::string_view texto, int n)
+{
+    const int largo = Largo(texto);
+    if (n >= largo)
+        return std::string(texto);
+    return Medio(texto, largo - n + 1, n);
+}
+
+bool EsValorBlanco(std::string_view valor)
+{
+    if (valor == "\t" || valor == "\n" || valor == "\r")
+        return true;
+    const std::string t = Recorta(valor);
+    return t.empty() || t == "________";
+}
+
+std::string ValorAlmacenado(std::string_view casilla, std::string_view valor)
+{
+    static const std::string_view literales[] = {"200", "209", "211", "212", "220", "224",
+                                                 "225", "226", "015", "721", "812"};
+    for (std::string_view l : literales) {
+        if (casilla == l)
+            return std::string(valor);
+    }
+    if (casilla == "140" && valor.find('-') != std::string_view::npos)
+        return "0";
+    return numfmt::Format(valor, "###########0");
+}
+
+std::string IdCasilla(std::string_view casilla)
+{
+    return numfmt::Val(casilla) == 180 ? "05" : "01";
+}
+
+bool EsCasillaDeAsistente(int c)
+{
+    return between(c, 520, 552) || between(c, 318, 319) || between(c, 321, 324)
+           || between(c, 395, 397) || between(c, 418, 419) || between(c, 421, 424)
+           || between(c, 495, 497) || between(c, 555, 559) || between(c, 594, 597)
+           || between(c, 655, 659) || between(c, 694, 697);
+}
+
+Presentacion PresentacionCasilla(int c)
+{
+    if (in(c, {101, 105, 107, 108, 111, 123, 136, 138, 141, 144, 146, 150, 303, 326, 328,
+               353, 355, 403, 426, 428, 453, 455, 462, 464, 471, 472, 478, 480, 483, 485,
+               486, 489, 490, 493})
+        || between(c, 125, 129) || between(c, 467, 469))
+        return Presentacion::Deduccion;
+    if (in(c, {330, 342, 358, 430, 442, 458, 505}))
+        return Presentacion::ConSigno;
+    if (in(c, {208, 231, 232}))
+        return Presentacion::Documento;
+    if (in(c, {209, 211, 212, 225, 226}))
+        return Presentacion::Literal;
+    return Presentacion::Importe;
+}
+
+std::string TextoCasilla(int casilla, std::string_view valor)
+{
+    const Presentacion p = PresentacionCasilla(casilla);
+    if (p == Presentacion::Literal)
+        return std::string(valor);
+    if (Recorta(valor).empty())
+        return {};
+    // A stored text that is no number has nothing to format; it shows as it is.
+    const auto numero = numfmt::CDbl(valor);
+    if (!numero)
+        return std::string(valor);
+    switch (p) {
+    case Presentacion::Deduccion:
+        return numfmt::Format(std::fabs(*numero), "(###,###,###,##0)");
+    case Presentacion::ConSigno:
+        return numfmt::Format(*numero, "###,###,###,##0;(###,###,###,##0)");
+    case Presentacion::Documento:
+        return numfmt::Format(std::fabs(*numero), "########");
+    default:
+        return numfmt::Format(*numero, "###,###,###,##0");
+    }
+}
+
+} // namespace loadsave

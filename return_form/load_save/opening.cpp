@@ -1,0 +1,472 @@
+// Opening the return form: Load and Activate, the taxpayer and zone lists and the
+// identification set-up.
+#include "return_form/load_save/frm863_load_save.h"
+
+#include "return_form/load_save/boxes.h"
+#include "return_form/load_save/control_names.h"
+
+#include "return_form/consistency/frm863_consist.h"
+
+#include "platform/msg/msgbox.h"
+#include "shell/app_state.h"
+#include "shell/shared_helpers.h"
+
+#include <stdexcept>
+
+namespace loadsave {
+
+namespace bc = boxcalc::ctl;
+
+namespace {
+
+// The boxes a sent return leaves open: the assistants and detail lists still show there.
+bool abiertaEnEnviada(int n)
+{
+    for (int b : {103, 105, 126, 128, 301, 304, 335, 337}) {
+        if (b == n)
+            return true;
+    }
+    return false;
+}
+
+// Frames of the identification and complementary pages that a sent return disables, by
+// their captions.
+const char *const kMarcosSoloLectura[] = {
+    "Rectificatoria",
+    "Datos del Contador",
+    "Datos del Representante Legal",
+    "Condición de domicilio",
+    "Exoneración",
+    "Convenio de Estabilidad",
+    "Promoción del Sector Agrario",
+    "Acogimiento a la Ley de la Amazonía",
+    "Contribuyentes ubicados en la Amazonía",
+    "Registros Públicos",
+    "Inversión en la Amazonía",
+    "Domicilio Fiscal",
+    "Monto de Ingresos Anuales no considerados",
+};
+
+// The annex-list buttons and how many each array has.
+const std::pair<const char *, int> kBotonesAnexos[] = {
+    {"cmdPerdida", 3}, {"cmdNoDomic", 3},     {"cmdVehiculos", 3},
+    {"cmdDistribucion", 4}, {"cmdInvExt", 3}, {"cmdFideicomiso", 3},
+};
+
+void reportaError(const std::exception &e)
+{
+    int numero = dao::errGeneric;
+    std::string descripcion = e.what();
+    if (const auto *d = dynamic_cast<const dao::DaoError *>(&e)) {
+        numero = d->number();
+        descripcion = d->description();
+    }
+    msg::show("Error Número : " + std::to_string(numero) + "\n" + descripcion,
+              msg::Buttons::Ok, msg::Icon::Critical, kTituloErrorSql);
+}
+
+} // namespace
+
+Frm863LoadSave::Frm863LoadSave(boxcalc::Frm863Model &form) : m_form(form) {}
+
+Frm863LoadSave::~Frm863LoadSave() = default;
+
+dao::Database &Frm863LoadSave::db() const
+{
+    if (!app_state().gdbBase)
+        throw dao::DaoError(91, "Variable de objeto o bloque With no establecido");
+    return *app_state().gdbBase;
+}
+
+std::string *Frm863LoadSave::flag(int casilla)
+{
+    switch (casilla) {
+    case 802: return &m_form.sAgraria;
+    case 803: return &m_form.sExonerado;
+    case 804: return &m_form.sConvEstab;
+    case 805: return &sRectifica;
+    case 807: return &m_form.sDomiciliado;
+    case 808: return &sIngAnual;
+    case 809: return &sUbicAmazonia;
+    case 810: return &sLeyAmazonia;
+    case 811: return &sZona;
+    case 860: return &sDomFiscal;
+    default: return nullptr;
+    }
+}
+
+bool Frm863LoadSave::fAccesoContribuyente(const std::string &ruc) const
+{
+    if (fTipoUsuario() == "0")
+        return true;
+    auto rs = db().OpenRecordset(
+        "SELECT Doc_id_d FROM CONT WHERE Tip_doc_d=6 AND Doc_id_d=? AND Usuario=?",
+        {dao::Value(Recorta(ruc)), dao::Value(app_state().gsUsuario)});
+    return !rs->EOF_();
+}
+
+std::string Frm863LoadSave::fValorOpcion(const char *opcion) const
+{
+    if (m_form.optionSelected(opcion, 1))
+        return "1";
+    if (m_form.optionSelected(opcion, 0))
+        return "0";
+    return {};
+}
+
+void Frm863LoadSave::seleccionaOpcion(const char *opcion, int index)
+{
+    m_form.selectOption(opcion, index);
+    static const std::pair<const char *, int> flags[] = {
+        {bc::OptAgraria, 802},     {bc::OptTipoCont, 803},     {bc::OptConvEstab, 804},
+        {bc::OptRectifica, 805},   {bc::OptDomiciliado, 807},  {ctl::OptIngAnual, 808},
+        {bc::OptUbicAmazonia, 809}, {bc::OptLeyAmazonia, 810}, {bc::OptZona, 811},
+        {bc::OptDomFiscal, 860},
+    };
+    for (const auto &[nombre, casilla] : flags) {
+        if (std::string_view(nombre) == opcion) {
+            *flag(casilla) = index == 0 ? "0" : "1";
+            break;
+        }
+    }
+    if (Click)
+        Click(opcion, index);
+}
+
+void Frm863LoadSave::seleccionaCombo(const char *combo, const std::vector<std::string> &items,
+                                     int index)
+{
+    m_form.setControlNumber(combo, -1, index);
+    m_form.setControlText(combo, -1, index >= 0 ? items[static_cast<std::size_t>(index)]
+                                                : std::string());
+    if (index < 0)
+        return;
+    if (std::string_view(combo) == ctl::CmbZona) {
+        // The zone's code is the item's last two characters.
+        m_form.setText(209, Derecha(items[static_cast<std::size_t>(index)], 2));
+        m_form.AlgunCambio = true;
+    }
+    if (Click)
+        Click(combo, index);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lists
+
+void Frm863LoadSave::pCargaComboRuc()
+{
+    CmbRucItems.clear();
+    const SqlStatement consulta = fSqlContribuyentes(m_form.gsFormulario);
+    auto rs = db().OpenRecordset(consulta.sql, consulta.params);
+    // The number and the name are the second and the fourth column of CONT.
+    for (; !rs->EOF_(); rs->MoveNext()) {
+        CmbRucItems.push_back(Recorta(Izquierda(rs->field(1).toString(), 11))
+                              + std::string(7, ' ') + rs->field(3).toString());
+    }
+}
+
+void Frm863LoadSave::pCargaComboZona()
+{
+    CmbZonaItems.clear();
+    auto rs = db().OpenRecordset("SELECT argumento, funcion FROM PARAM WHERE numero='030'");
+    for (; !rs->EOF_(); rs->MoveNext()) {
+        CmbZonaItems.push_back(Izquierda(rs->field(1).toString(), 15) + std::string(100, ' ')
+                               + rs->field(0).toString());
+    }
+    m_form.setControlNumber(ctl::CmbZona, -1, -1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Identification set-up
+
+void Frm863LoadSave::pCargaIdent(int iAccion)
+{
+    if (iAccion == 0) {
+        pCargaComboRuc();
+        pBarraEstado("", "", m_form.gsPeriodo, m_form.gsFormulario);
+        m_form.setControlVisible(bc::TxtNumRuc, -1, false);
+        m_form.setControlEnabled(bc::TxtNumRuc, -1, false);
+        m_form.setControlVisible(bc::CmbRuc, -1, true);
+        m_form.setControlEnabled(bc::CmbRuc, -1, true);
+        m_form.setControlNumber(bc::CmbRuc, -1, -1);
+        m_form.setControlEnabled(ctl::TxtRazon, -1, false);
+        m_form.setControlEnabled(ctl::TxtTelefono, -1, true);
+        m_form.setControlEnabled(ctl::Label1, 15, false);
+        m_form.setControlEnabled(ctl::TxtNumOrdenF2119, -1, false);
+        m_form.setControlEnabled(ctl::Label1, 9, false);
+        m_form.setControlEnabled(ctl::MkePeriodo, -1, false);
+        // Both Amazon-region questions start at "No", their handling run even when the
+        // buttons were selected already.
+        m_form.selectOption(bc::OptLeyAmazonia, 0);
+        m_form.selectOption(bc::OptUbicAmazonia, 0);
+        seleccionaOpcion(bc::OptLeyAmazonia, 0);
+        seleccionaOpcion(bc::OptUbicAmazonia, 0);
+        return;
+    }
+    if (iAccion != 1)
+        return;
+
+    pBarraEstado(m_form.sRuc, sRazon, m_form.gsPeriodo, m_form.gsFormulario);
+    m_form.setControlVisible(bc::CmbRuc, -1, false);
+    m_form.setControlEnabled(bc::CmbRuc, -1, false);
+    m_form.setControlEnabled(bc::TxtNumRuc, -1, false);
+    m_form.setControlEnabled(ctl::TxtRazon, -1, false);
+    m_form.setControlEnabled(ctl::TxtTelefono, -1, true);
+
+    // The boxes are loaded here whether or not the name changes the field's text.
+    m_form.setControlText(bc::TxtNumRuc, -1, m_form.sRuc);
+    m_form.setControlText(ctl::TxtRazon, -1, sRazon);
+    TxtRazon_Change();
+
+    const std::string zona = Recorta(m_form.text(209));
+    for (std::size_t i = 0; i < CmbZonaItems.size(); ++i) {
+        if (Derecha(CmbZonaItems[i], 2) == zona) {
+            seleccionaCombo(ctl::CmbZona, CmbZonaItems, static_cast<int>(i));
+            break;
+        }
+    }
+    const std::string tipoDoc = Recorta(m_form.text(225));
+    for (std::size_t i = 0; i < cboTipDocRepLegalItems.size(); ++i) {
+        if (Izquierda(cboTipDocRepLegalItems[i], 2) == tipoDoc) {
+            seleccionaCombo(bc::cboTipDocRepLegal, cboTipDocRepLegalItems, static_cast<int>(i));
+            break;
+        }
+    }
+
+    // Each answer is read when its turn comes: an earlier answer's handling may change it.
+    const std::pair<const char *, int> preguntas[] = {
+        {bc::OptTipoCont, 803},    {ctl::OptIngAnual, 808},     {bc::OptConvEstab, 804},
+        {bc::OptAgraria, 802},     {bc::OptDomiciliado, 807},   {bc::OptLeyAmazonia, 810},
+        {bc::OptUbicAmazonia, 809}, {bc::OptDomFiscal, 860},
+    };
+    for (const auto &[opcion, casilla] : preguntas) {
+        const std::string valor = Recorta(*flag(casilla));
+        if (valor == "0")
+            seleccionaOpcion(opcion, 0);
+        else if (valor == "1")
+            seleccionaOpcion(opcion, 1);
+    }
+
+    const std::string zonaDomicilio = Recorta(sZona);
+    if (zonaDomicilio == "0" || zonaDomicilio == "1") {
+        seleccionaOpcion(bc::OptZona, zonaDomicilio == "0" ? 0 : 1);
+        m_form.setControlEnabled(ctl::CmdZona1, -1, true);
+    }
+
+    const std::string rectifica = Recorta(sRectifica);
+    if (rectifica == "0") {
+        seleccionaOpcion(bc::OptRectifica, 0);
+        if (!m_form.optionSelected(bc::OptAgraria, 0)
+            && !m_form.optionSelected(bc::OptAgraria, 1)) {
+            m_form.setControlEnabled(ctl::Label1, 9, false);
+            m_form.setControlEnabled(ctl::MkePeriodo, -1, false);
+        }
+    } else if (rectifica == "1") {
+        seleccionaOpcion(bc::OptRectifica, 1);
+    }
+
+    m_form.Calcular113();
+    // The stored tax and balance win over what the answers recomputed.
+    m_form.setText(113, m_form.sCasilla113);
+    m_form.setText(140, m_form.sCasilla140);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Handlers that load a taxpayer's boxes
+
+void Frm863LoadSave::TxtRazon_Change()
+{
+    if (CargaCasillas())
+        return;
+    for (int n : boxcalc::Frm863Model::aCasillas())
+        m_form.setText(n, "");
+}
+
+void Frm863LoadSave::CmbRuc_Click(int index)
+{
+    if (index < 0 || index >= static_cast<int>(CmbRucItems.size()))
+        return;
+    const std::string &item = CmbRucItems[static_cast<std::size_t>(index)];
+    m_form.setControlNumber(bc::CmbRuc, -1, index);
+    m_form.setControlText(bc::CmbRuc, -1, item);
+    // The item's name starts after the 11 digits and 7 blanks: the window from position 16
+    // holds three of those blanks, which are no part of the name.
+    m_form.setControlText(ctl::TxtRazon, -1, Recorta(Medio(item, 16, 50)));
+    TxtRazon_Change();
+    if (m_form.iAccion != 0)
+        return;
+
+    const std::string ruc = Recorta(Izquierda(item, 11));
+    auto rs = db().OpenRecordset("SELECT doc_id_d FROM CAB WHERE doc_id_d=? AND tip_doc_d=6"
+                                 " AND periodo=? AND formulario=?",
+                                 {dao::Value(ruc), dao::Value(m_form.gsPeriodo),
+                                  dao::Value(m_form.gsFormulario)});
+    if (rs->EOF_()) {
+        m_form.sNueva = "S";
+        m_form.sRuc = ruc;
+        m_form.SetFocus(ctl::TxtTelefono);
+        pBarraEstado(ruc, Recorta(Medio(item, 16, 50)), m_form.gsPeriodo, m_form.gsFormulario);
+        m_form.AlgunCambio = true;
+        return;
+    }
+    m_form.setTab(bc::SSTab1, 0);
+    m_form.sNueva = "N";
+    msg::show(kMsgDeclaracionExiste, msg::Buttons::Ok, msg::Icon::Critical,
+              boxcalc::kFrm863Caption);
+    m_form.SetFocus(bc::CmbRuc);
+    m_form.sRuc.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Load and Activate
+
+void Frm863LoadSave::precioDiciembre()
+{
+    m_form.bCargando = false;
+    m_form.gsFactorDic.clear();
+    auto rs = db().OpenRecordset(
+        "SELECT argumento, funcion FROM PARAM WHERE numero='975' AND ARGUMENTO=?",
+        {dao::Value(m_form.gsPeriodo + "12")});
+    if (!rs->EOF_()) {
+        m_form.gsFactorDic = Recorta(rs->field(1).toString());
+    } else if (m_form.iAccion == 0) {
+        // Without the index no new return can be adjusted: only Salir stays usable.
+        m_form.setControlEnabled(bc::SSTab1, -1, false);
+        m_form.setControlEnabled(bc::SSTab2, -1, false);
+        m_form.setControlEnabled(ctl::CmdValidar, -1, false);
+        m_form.setControlEnabled(ctl::CmdGrabar, -1, false);
+        bCancelarPorDefecto = true;
+    }
+    rs->Close();
+    app_state().gsFactorDic = m_form.gsFactorDic;
+}
+
+void Frm863LoadSave::soloLectura()
+{
+    for (int n : boxcalc::Frm863Model::aCasillas()) {
+        if (abiertaEnEnviada(n))
+            continue;
+        m_form.setLocked(n, true);
+        m_form.setBackColor(n, boxcalc::kButtonFace);
+    }
+    m_form.setControlEnabled(ctl::TxtTelefono, -1, false);
+    m_form.setControlEnabled(bc::OptRectifica, 0, false);
+    m_form.setControlEnabled(bc::OptRectifica, 1, false);
+    m_form.setControlEnabled(ctl::frame1, 4, false);
+    for (const char *marco : kMarcosSoloLectura)
+        m_form.setControlEnabled(marco, -1, false);
+    for (const char *c : {ctl::TxtNombreA, ctl::TxtNombreN, ctl::CmbZona,
+                          bc::cboTipDocRepLegal, ctl::txtApellidoRL, ctl::txtNombreRL}) {
+        m_form.setControlEnabled(c, -1, false);
+    }
+    for (const auto &[boton, cuantos] : kBotonesAnexos) {
+        for (int i = 0; i < cuantos; ++i)
+            m_form.setControlEnabled(boton, i, false);
+    }
+    m_form.setControlEnabled(ctl::CmdValidar, -1, false);
+}
+
+bool Frm863LoadSave::Form_Load()
+{
+    AppState &app = app_state();
+    try {
+        if (!m_form.database())
+            m_form.setDatabase(app.gdbBase.get());
+        m_form.setUtilitarios(&app.gUtilitarios);
+
+        if (m_form.iAccion == 1 && !fAccesoContribuyente(m_form.sRuc)) {
+            msg::show(kMsgSinAcceso, msg::Buttons::Ok, msg::Icon::Critical,
+                      boxcalc::kFrm863Caption);
+            return false;
+        }
+
+        m_form.gsTasa.clear();
+        app.gsTasa.clear();
+        app.gsAcepta.clear();
+        m_form.giEstadoDecl = 0;
+        app.giEstadoDecl = 0;
+        m_form.setTab(bc::SSTab1, 0);
+        iTabActual = 0;
+        m_form.bCargando = true;
+
+        pCargaComboZona();
+        cboTipDocRepLegalItems.clear();
+        if (CargaComboTipoDocRepLegal)
+            cboTipDocRepLegalItems = CargaComboTipoDocRepLegal();
+        m_form.setControlNumber(bc::cboTipDocRepLegal, -1, -1);
+        m_form.setFormaPago("X");
+        if (m_form.controlText(ctl::MkePeriodo).empty())
+            m_form.setControlText(ctl::MkePeriodo, -1, ctl::kMascaraVacia);
+        m_form.setTabVisible(bc::SSTab4, 2, false);
+        if (!m_form.bHistorico)
+            m_form.setControlVisible(ctl::fraNOrden, -1, false);
+
+        pCargaIdent(m_form.iAccion);
+
+        if (m_form.bHistorico) {
+            const std::string norden = Recorta(sNorden);
+            m_form.setControlText(ctl::TxtNumOrdenE, 0, sNorden == "0" ? "" : norden);
+        }
+
+        precioDiciembre();
+        if (m_form.bHistorico)
+            soloLectura();
+
+        const std::string ruc = m_form.RucDeclaracion();
+        pCargaTemporales(ruc);
+
+        EnlacesGrillas.clear();
+        const std::pair<const char *, const char *> grillas[] = {
+            {"dtaInversionesExtranjero", "grdInversionesExtranjero"},
+            {"dtaInversionesFideicomiso", "grdInversionesFideicomiso"},
+            {"dtaVehiculos", "grdVehiculos"},
+        };
+        const char *tablas[] = {"TMPF863INVEXT", "TMPF863FIDEICO", "TMPF863VEHIC"};
+        for (int i = 0; i < 3; ++i) {
+            EnlaceGrilla e{grillas[i].first, grillas[i].second,
+                           std::string("SELECT * FROM ") + tablas[i]
+                               + " WHERE TIP_DOC_D=6 AND DOC_ID_D=? AND PERIODO=?"
+                                 " AND FORMULARIO=?",
+                           {dao::Value(ruc), dao::Value(m_form.gsPeriodo),
+                            dao::Value(m_form.gsFormulario)}};
+            EnlacesGrillas.push_back(e);
+            if (EnlazaGrilla)
+                EnlazaGrilla(e);
+        }
+
+        pCargaListasGrillas();
+
+        m_form.Calcular128_131(128);
+        m_form.Calcular126_131(126);
+        m_form.AlgunCambio = false;
+    } catch (const std::exception &e) {
+        m_form.bCargando = false;
+        reportaError(e);
+        return false;
+    }
+    return true;
+}
+
+void Frm863LoadSave::Form_Activate()
+{
+    AppState &app = app_state();
+    if (!m_form.AlgunCambio) {
+        if (iTabActual == 0 && m_form.bHistorico
+            && m_form.controlEnabled(ctl::TxtNumOrdenE, 0)) {
+            m_form.SetFocus(ctl::TxtNumOrdenE, 0);
+        }
+        pBarraEstado(m_form.sRuc, sRazon, m_form.gsPeriodo, m_form.gsFormulario);
+    }
+    if (m_form.iAccion == 0) {
+        if (m_form.controlEnabled(bc::CmbRuc))
+            m_form.SetFocus(bc::CmbRuc);
+    } else if (m_form.iAccion == 1) {
+        if (m_form.controlEnabled(ctl::TxtTelefono))
+            m_form.SetFocus(ctl::TxtTelefono);
+    }
+    m_form.setControlText(ctl::TxtUbigeo, -1, app.gsUbigeo);
+    app.gsUbigeo = Recorta(app.gsUbigeo);
+    m_form.setTabVisible(bc::SSTab1, 6, false);
+}
+
+} // namespace loadsave
