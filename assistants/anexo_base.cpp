@@ -1,0 +1,107 @@
+#include "assistants/anexo_base.h"
+
+#include "db/control_number.h"
+#include "platform/format/numfmt.h"
+#include "platform/msg/msgbox.h"
+
+#include <cstdio>
+
+namespace asistentes {
+
+namespace {
+
+std::string trimmed(const std::string &text)
+{
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    const auto last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+} // namespace
+
+std::string ContextoAnexo::ruc() const
+{
+    return trimmed(sRuc);
+}
+
+std::string fTextoCasilla(int casilla)
+{
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%03d", casilla);
+    return buffer;
+}
+
+void pCabecera(dao::Database &db, const ContextoAnexo &ctx)
+{
+    if (ctx.iAccion != 0)
+        return;
+    auto rs = db.OpenRecordset("SELECT * FROM CAB WHERE DOC_ID_D=? AND TIP_DOC_D=6"
+                               " AND PERIODO=? AND FORMULARIO=?",
+                               {dao::Value(ctx.ruc()), dao::Value(ctx.gsPeriodo),
+                                dao::Value(ctx.gsFormulario)},
+                               dao::RecordsetType::Dynaset);
+    if (rs->EOF_()) {
+        rs->AddNew();
+        rs->setField("Doc_id_d", dao::Value(ctx.ruc()));
+        rs->setField("TIP_DOC_D", dao::Value(6));
+        rs->setField("periodo", dao::Value(ctx.gsPeriodo));
+        rs->setField("Formulario", dao::Value(ctx.gsFormulario));
+    } else {
+        rs->Edit();
+    }
+    rs->setField("cNumero", dao::Value("0"));
+    rs->Update();
+    rs->Close();
+}
+
+void GrabarCasilla(dao::Database &db, const ContextoAnexo &ctx, int casilla,
+                   const std::string &monto)
+{
+    if (trimmed(monto).empty())
+        return;
+    const std::string sCasilla = fTextoCasilla(casilla);
+    auto rs = db.OpenRecordset("SELECT * FROM DET WHERE DOC_ID_D=? AND PERIODO=?"
+                               " AND TIP_DOC_D=6 AND FORMULARIO=? AND CASILLA=?",
+                               {dao::Value(ctx.ruc()), dao::Value(trimmed(ctx.gsPeriodo)),
+                                dao::Value(ctx.gsFormulario), dao::Value(sCasilla)},
+                               dao::RecordsetType::Dynaset);
+    if (rs->EOF_()) {
+        rs->AddNew();
+        rs->setField("Doc_id_d", dao::Value(ctx.ruc()));
+        rs->setField("TIP_DOC_D", dao::Value(6));
+        rs->setField("periodo", dao::Value(trimmed(ctx.gsPeriodo)));
+        rs->setField("Formulario", dao::Value(ctx.gsFormulario));
+        rs->setField("Casilla", dao::Value(sCasilla));
+    } else {
+        rs->Edit();
+    }
+    rs->setField("i_valor", dao::Value(numfmt::Format(std::string_view(monto), "###########0")));
+    rs->setField("idcasilla", dao::Value("01"));
+    rs->setField("cNumero", dao::Value(db::fNumeroControl(*rs, 6)));
+    rs->Update();
+    rs->Close();
+}
+
+void pBorraCasillas(dao::Database &db, const ContextoAnexo &ctx, int primera, int ultima)
+{
+    db.Execute("DELETE FROM DET WHERE DOC_ID_D=? AND TIP_DOC_D=6 AND PERIODO=?"
+               " AND FORMULARIO=? AND (VAL(CASILLA) >= ? AND VAL(CASILLA) <= ?)",
+               {dao::Value(ctx.ruc()), dao::Value(ctx.gsPeriodo), dao::Value(ctx.gsFormulario),
+                dao::Value(primera), dao::Value(ultima)});
+}
+
+void pMuestraErrorBD(const std::exception &error)
+{
+    int number = dao::errGeneric;
+    std::string description = error.what();
+    if (const auto *e = dynamic_cast<const dao::DaoError *>(&error)) {
+        number = e->number();
+        description = e->description();
+    }
+    msg::show("Error Número : " + std::to_string(number) + "\n" + description, msg::Buttons::Ok,
+              msg::Icon::Critical, "Error al Ejecutar Sentencia SQL");
+}
+
+} // namespace asistentes

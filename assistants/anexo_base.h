@@ -1,0 +1,43 @@
+#pragma once
+// What the six box assistants share without widgets: the opening context, the header step on
+// CAB, the box-row writer GrabarCasilla and the report of a failed store. Texts are UTF-8.
+
+#include "platform/dao/dao.h"
+
+#include <string>
+
+namespace asistentes {
+
+// The public members the dispatcher sets, as the engines read them.
+struct ContextoAnexo {
+    std::string sRuc;
+    int iAccion = 0;          // 0: the return form holds a return opened as new
+    bool bHistorico = false;  // a sent return: read the H tables, write nothing
+    std::string sCorrel;      // the sent return's correlative
+    std::string gsPeriodo = "2003";
+    std::string gsFormulario = "0863";
+
+    // The RUC as every key uses it, without surrounding blanks.
+    std::string ruc() const;
+};
+
+// Header step: for a return opened as new, adds the return's CAB row with its key alone, or
+// edits the existing one, and sets its cnumero to "0". Does nothing for iAccion other than 0.
+void pCabecera(dao::Database &db, const ContextoAnexo &ctx);
+
+// Box-row writer: no row for a blank amount; otherwise adds (or edits) the DET row of the box
+// with i_valor the amount as a whole number without separators, idcasilla "01" and a fresh
+// control number.
+void GrabarCasilla(dao::Database &db, const ContextoAnexo &ctx, int casilla,
+                   const std::string &monto);
+
+// Deletes the return's DET rows of boxes primera..ultima.
+void pBorraCasillas(dao::Database &db, const ContextoAnexo &ctx, int primera, int ultima);
+
+// The three-digit text of a box number ("520").
+std::string fTextoCasilla(int casilla);
+
+// Shows a failed database operation: its number and description, critical icon.
+void pMuestraErrorBD(const std::exception &error);
+
+} // namespace asistentes
