@@ -1,0 +1,211 @@
+#include "imports/importador_retenciones.h"
+
+#include "imports/texto_importacion.h"
+#include "imports/validaciones.h"
+#include "platform/format/numfmt.h"
+#include "platform/utilitarios/utilitarios.h"
+#include "shell/app_state.h"
+#include "shell/shared_helpers.h"
+
+namespace imports {
+
+namespace {
+
+const char kTitulo[] =
+    "ERRORES AL IMPORTAR DETALLE DE RETENCION - DISTRIBUCION DE UTILIDADES (4.1%)";
+
+// The dates are compared as ranges of the day, so that the key's index serves the search.
+const char kSeleccion[] =
+    "SELECT * FROM TMPF863REDUIT WHERE TIP_DOC_D=6 AND DOC_ID_D=? AND PERIODO=?"
+    " AND FORMULARIO=? AND semana=0 AND tipo_doc=? AND nro_doc=?"
+    " AND fec_dist_div >= ? AND fec_dist_div < ? AND fec_pago >= ? AND fec_pago < ?";
+
+// Fields by their place in the line.
+enum Campo { Tipo, Numero, Indicador, Paterno, Materno, Nombres, Razon, Acuerdo, Base, Pago };
+
+} // namespace
+
+ImportadorRetenciones::ImportadorRetenciones()
+    : ImportadorTexto(kTitulo, true, 10, true, false)
+{}
+
+std::string ImportadorRetenciones::fNombreArchivo(const std::string &sRuc)
+{
+    return "0863" + sRuc + "RETENC41.TXT";
+}
+
+void ImportadorRetenciones::pObtieneTasa()
+{
+    m_tasa = 0;
+    auto rs = app_state().gdbBase->OpenRecordset(
+        "SELECT MID(ARGUMENTO,1,8) AS PER, mid(FUNCION,2,6) AS IGV FROM PARAM"
+        " WHERE numero='916' AND MID(ARGUMENTO,1,4) <= ? ORDER BY MID(ARGUMENTO,1,8)",
+        {dao::Value(gsPeriodo)});
+    if (rs->EOF_())
+        return;
+    auto valor = [&] { return numfmt::Val(Trim(rs->field("IGV").toString())); };
+    double candidato = valor();
+    const std::string primeraClave = Trim(rs->field("PER").toString());
+    bool tomada = false;
+    for (rs->MoveNext(); !rs->EOF_() && !tomada; rs->MoveNext()) {
+        if (primeraClave <= gsPeriodo && Trim(rs->field("PER").toString()) > gsPeriodo)
+            tomada = true;
+        else
+            candidato = valor();
+    }
+    // The rate is a currency value: four decimals.
+    m_tasa = static_cast<std::int64_t>(numfmt::RoundDecimal(candidato * 10000.0, 0));
+}
+
+std::string ImportadorRetenciones::fRetencion(const std::string &base, std::int64_t tasa)
+{
+    const auto producto = static_cast<__int128>(static_cast<std::int64_t>(ValorNumerico(base)))
+                          * tasa;
+    const bool negativo = producto < 0;
+    const __int128 absoluto = negativo ? -producto : producto;
+    auto texto = [](__int128 v) {
+        std::string s;
+        do {
+            s.insert(s.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
+            v /= 10;
+        } while (v > 0);
+        return s;
+    };
+    std::string entero = texto(absoluto / 10000);
+    std::string decimales = texto(absoluto % 10000);
+    decimales.insert(0, 4 - decimales.size(), '0');
+    while (!decimales.empty() && decimales.back() == '0')
+        decimales.pop_back();
+    std::string s = negativo ? "-" + entero : entero;
+    if (!decimales.empty())
+        s += "." + decimales;
+    return s;
+}
+
+bool ImportadorRetenciones::ValidaRegistro(std::vector<std::string> &f, bool &bNuevo)
+{
+    const Utilitarios util;
+    bool bValido = true;
+    const Falla falla = [&](const std::string &sMensaje) {
+        pLineaReporte(f, sMensaje);
+        bValido = false;
+    };
+    const long long tipo = fTipo(f[Tipo]);
+
+    if (EnBlanco(f[Tipo]))
+        falla(kTipoEnBlanco);
+    else if (!fExisteTipoDoc(std::to_string(tipo), 88))
+        falla(kTipoInvalido);
+    else if (tipo == 99)
+        falla(kTipoInvalido);
+
+    pValidaNumero(f, tipo, falla);
+    pValidaNombres(f, tipo, falla);
+
+    const std::string &acuerdo = f[Acuerdo];
+    if (EnBlanco(acuerdo))
+        falla("Debe registar la fecha de Acuerdo.");
+    else if (!FechaValida(acuerdo))
+        falla("La fecha de Acuerdo no es válida.");
+    else if (Trim(Left(acuerdo, 4)) > gsPeriodo)
+        falla("El año de la fecha de Acuerdo no es válida.");
+
+    const std::string &pago = f[Pago];
+    if (EnBlanco(pago)) {
+        falla("Debe registar la fecha de Pago.");
+    } else if (!FechaValida(pago)) {
+        falla("La fecha de Pago no es válida.");
+    } else if (Trim(Left(pago, 4)) < gsPeriodo
+               || ValorNumerico(Left(pago, 4)) > ValorNumerico(gsPeriodo) + 1) {
+        falla("El año de la fecha de Pago no es válida.");
+    } else if (Left(pago, 8) > "20040407") {
+        falla("La fecha de Pago no puede ser mayor a 07/04/2004.");
+    }
+
+    const char kNumerico[] =
+        "La Base Imponible debe ser Numérico de hasta 12 posiciones sin Decimales ni comas";
+    const std::string base = Trim(f[Base]);
+    if (base.empty()) {
+        falla("Debe registar la Base Imponible. Numérico de hasta 12 posiciones sin Decimales"
+              " ni comas");
+    } else if (!util.EsNumerico(base)) {
+        falla(kNumerico);
+    } else {
+        if (ValorNumerico(f[Base]) <= 0)
+            falla("La Base Imponible debe ser mayor a 0.");
+        if (base.size() > 12)
+            falla(kNumerico);
+    }
+
+    if (!bValido)
+        return false;
+    if (ExisteRegistro(f)) {
+        ++m_contadores.modificados;
+        bNuevo = false;
+        pLineaReporte(f, kYaExiste);
+    } else {
+        bNuevo = true;
+    }
+    return true;
+}
+
+namespace {
+
+// The key as the row stores it: the dates as the record's first eight characters give
+// them, so that blanks after a date still find the row.
+dao::Params clave(const std::vector<std::string> &f, const std::string &sRuc,
+                  const std::string &periodo, const std::string &formulario)
+{
+    std::string acuerdo;
+    std::string pago;
+    FechaValida(f[Acuerdo], &acuerdo);
+    FechaValida(f[Pago], &pago);
+    return {dao::Value(sRuc),       dao::Value(periodo),
+            dao::Value(formulario), dao::Value(static_cast<std::int64_t>(fTipo(f[Tipo]))),
+            dao::Value(f[Numero]),  dao::Value(acuerdo),
+            dao::Value(acuerdo + "~"), dao::Value(pago),
+            dao::Value(pago + "~")};
+}
+
+} // namespace
+
+bool ImportadorRetenciones::ExisteRegistro(const std::vector<std::string> &f)
+{
+    auto rs = app_state().gdbBase->OpenRecordset(kSeleccion,
+                                                 clave(f, sRuc, gsPeriodo, gsFormulario));
+    return !rs->EOF_();
+}
+
+void ImportadorRetenciones::GrabarRegistro(const std::vector<std::string> &f)
+{
+    auto rs = app_state().gdbBase->OpenRecordset(kSeleccion,
+                                                 clave(f, sRuc, gsPeriodo, gsFormulario),
+                                                 dao::RecordsetType::Dynaset);
+    const long long tipo = fTipo(f[Tipo]);
+    if (rs->EOF_()) {
+        std::string acuerdo;
+        std::string pago;
+        FechaValida(f[Acuerdo], &acuerdo);
+        FechaValida(f[Pago], &pago);
+        rs->AddNew();
+        rs->setField("tip_doc_d", 6);
+        rs->setField("doc_id_d", sRuc);
+        rs->setField("periodo", gsPeriodo);
+        rs->setField("formulario", gsFormulario);
+        rs->setField("semana", 0);
+        rs->setField("tipo_doc", static_cast<std::int64_t>(tipo));
+        rs->setField("nro_doc", f[Numero]);
+        rs->setField("fec_dist_div", acuerdo);
+        rs->setField("fec_pago", pago);
+    } else {
+        rs->Edit();
+    }
+    pAsignaNombres(*rs, f, tipo);
+    rs->setField("mto_imp_base", f[Base]);
+    rs->setField("mto_retenc", fRetencion(f[Base], m_tasa));
+    rs->setField("cnumero", "000000");
+    rs->Update();
+    rs->Close();
+}
+
+} // namespace imports

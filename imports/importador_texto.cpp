@@ -1,0 +1,161 @@
+#include "imports/importador_texto.h"
+
+#include "imports/texto_importacion.h"
+#include "platform/dao/dao.h"
+#include "platform/files/files.h"
+#include "platform/msg/msgbox.h"
+#include "shell/app_state.h"
+
+namespace imports {
+
+namespace {
+
+// Positions within a line were 8-bit: a separator past this one overflows.
+constexpr size_t kUltimaPosicion = 255;
+
+const char kSinSeparadorFinal[] = "Cada línea del archivo debe terminar con el separardor |";
+const char kCamposIncorrectos[] =
+    "El archivo de Importación no tiene el número de campos correctos";
+
+} // namespace
+
+void pMensajeErrorGeneral(int number, const std::string &description,
+                          const std::string &sTitulo)
+{
+    msg::show("Error Número  " + std::to_string(number) + " - " + description,
+              msg::Buttons::Ok, msg::Icon::Critical, sTitulo);
+}
+
+ImportadorTexto::ImportadorTexto(std::string tituloReporte, bool conNumeroHojas,
+                                 int numCampos, bool separadoresExactos, bool recortar)
+    : m_reporte(std::move(tituloReporte), conNumeroHojas)
+    , m_numCampos(numCampos)
+    , m_separadoresExactos(separadoresExactos)
+    , m_recortar(recortar)
+{
+    const AppState &st = app_state();
+    gsPeriodo = st.gsPeriodo;
+    gsFormulario = st.gsFormulario;
+}
+
+std::vector<std::string> ImportadorTexto::campos(const std::string &linea) const
+{
+    std::vector<std::string> f;
+    size_t start = 0;
+    for (int i = 0; i < m_numCampos; ++i) {
+        const size_t p = linea.find('|', start);
+        const std::string campo = p == std::string::npos ? linea.substr(std::min(start,
+                                                                                 linea.size()))
+                                                         : linea.substr(start, p - start);
+        f.push_back(m_recortar ? Trim(campo) : campo);
+        start = p == std::string::npos ? linea.size() : p + 1;
+    }
+    return f;
+}
+
+bool ImportadorTexto::fPreverifica(const std::vector<std::string> &lineas)
+{
+    for (const std::string &linea : lineas) {
+        const std::string recortada = Trim(linea);
+        if (recortada.empty() || recortada.back() != '|') {
+            msg::show(kSinSeparadorFinal, msg::Buttons::Ok, msg::Icon::Critical, sTitulo);
+            return false;
+        }
+        // The retention import needs exactly its separators, so one more is looked for.
+        const size_t buscados = static_cast<size_t>(m_numCampos) + (m_separadoresExactos ? 1 : 0);
+        size_t encontrados = 0;
+        size_t p = 0;
+        while (encontrados < buscados) {
+            p = linea.find('|', p);
+            if (p == std::string::npos)
+                break;
+            if (p + 1 > kUltimaPosicion)
+                throw errorDeArchivo(errDesbordamiento);
+            ++encontrados;
+            ++p;
+        }
+        const bool bien = m_separadoresExactos ? encontrados == static_cast<size_t>(m_numCampos)
+                                               : encontrados >= static_cast<size_t>(m_numCampos);
+        if (!bien) {
+            msg::show(kCamposIncorrectos, msg::Buttons::Ok, msg::Icon::Critical, sTitulo);
+            return false;
+        }
+    }
+    return true;
+}
+
+void ImportadorTexto::pLineaReporte(const std::vector<std::string> &f, const std::string &sMensaje)
+{
+    m_reporte.InsertaLineaRep(fLineaError(f[0], f[1], sMensaje));
+}
+
+ResultadoImportacion ImportadorTexto::ImportarArchivo(const std::string &ruta)
+{
+    ResultadoImportacion r;
+    m_contadores = {};
+    m_reporte.Reiniciar();
+    dao::Database &db = *app_state().gdbBase;
+
+    std::vector<std::string> lineas;
+    try {
+        const std::optional<std::string> bytes = files::readBytes(ruta);
+        if (!bytes)
+            throw errorDeArchivo(files::fileExists(ruta) ? errAccesoArchivo
+                                                         : errArchivoNoEncontrado);
+        lineas = lineasDe(*bytes);
+        if (!fPreverifica(lineas))
+            return r;
+        m_reporte.Iniciar(db, sRuc, app_state().gsUsuario, app_state().gsRutaRpt);
+        r.archivoReporte = m_reporte.archivo();
+    } catch (const dao::DaoError &e) {
+        pMensajeErrorGeneral(e.number(), e.description(), sTitulo);
+        return r;
+    } catch (const ErrorImportacion &e) {
+        pMensajeErrorGeneral(e.number(), e.description(), sTitulo);
+        return r;
+    }
+
+    try {
+        dao::Transaction transaccion(db);
+        for (const std::string &bytesLinea : lineas) {
+            std::vector<std::string> f = campos(files::cp1252ToUtf8(bytesLinea));
+            bool bNuevo = false;
+            bool bValido = false;
+            try {
+                bValido = ValidaRegistro(f, bNuevo);
+            } catch (const dao::DaoError &e) {
+                msg::show(" " + std::to_string(e.number()) + " - " + e.description(),
+                          msg::Buttons::Ok, msg::Icon::Critical, sTitulo);
+                bValido = false;
+            }
+            if (bValido) {
+                if (bNuevo)
+                    ++m_contadores.adicionados;
+                GrabarRegistro(f);
+            } else {
+                ++m_contadores.rechazados;
+            }
+            if (alAvanzar)
+                alAvanzar(m_contadores);
+        }
+        transaccion.commit();
+    } catch (const dao::DaoError &e) {
+        // Nothing of this import stays in the working copy.
+        m_reporte.Terminar();
+        m_contadores.adicionados = 0;
+        m_contadores.modificados = 0;
+        if (alAvanzar)
+            alAvanzar(m_contadores);
+        r.contadores = m_contadores;
+        pMensajeErrorGeneral(e.number(), e.description(), sTitulo);
+        return r;
+    }
+
+    m_reporte.Terminar();
+    r.completada = true;
+    r.contadores = m_contadores;
+    r.mostrarReporte = m_contadores.rechazados > 0 || m_contadores.modificados > 0;
+    return r;
+}
+
+} // namespace imports

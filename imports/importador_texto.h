@@ -1,0 +1,85 @@
+#pragma once
+// The text imports of the open return's annexes: one record a line, fields ended by "|".
+// Every record is checked; an accepted one is added to the working copy or updates the row
+// of its key there; each failed check and each update is a line of the error report.
+// The rows of one import are stored in one transaction: an error that stops the import
+// leaves the working copy as it was.
+//
+// The importers work on the program-wide database and values (app_state()).
+
+#include "imports/reporte_errores.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace imports {
+
+struct Contadores {
+    int adicionados = 0;
+    int modificados = 0;
+    int rechazados = 0;
+};
+
+struct ResultadoImportacion {
+    bool completada = false;     // every line was treated and the rows are stored
+    bool mostrarReporte = false; // something was rejected or modified
+    std::string archivoReporte;  // the report's file name; "" when none was registered
+    Contadores contadores;
+};
+
+class ImportadorTexto {
+public:
+    virtual ~ImportadorTexto() = default;
+
+    std::string sRuc;
+    // The screen's caption: the title of the import's messages.
+    std::string sTitulo;
+
+    // Called after each line, so that the screen can show the counts as they grow.
+    std::function<void(const Contadores &)> alAvanzar;
+
+    // One import of the file at `ruta`: pre-check, error report, every line. Messages go
+    // through msg::show. The report is not shown here: the caller previews it when the
+    // result says so.
+    ResultadoImportacion ImportarArchivo(const std::string &ruta);
+
+    // The value found at load (retention rate or UIT).
+    virtual void pObtieneValor() = 0;
+
+    // The fields of a line as this import splits them (10 untrimmed, or 8 trimmed).
+    std::vector<std::string> campos(const std::string &linea) const;
+
+    // Checks one record; report lines go to the open report. Public for the tests.
+    virtual bool ValidaRegistro(std::vector<std::string> &campos, bool &bNuevo) = 0;
+    virtual void GrabarRegistro(const std::vector<std::string> &campos) = 0;
+
+    ReporteErrores &reporte() { return m_reporte; }
+    const Contadores &contadores() const { return m_contadores; }
+
+protected:
+    ImportadorTexto(std::string tituloReporte, bool conNumeroHojas, int numCampos,
+                    bool separadoresExactos, bool recortar);
+
+    void pLineaReporte(const std::vector<std::string> &campos, const std::string &sMensaje);
+
+    std::string gsPeriodo;
+    std::string gsFormulario;
+    Contadores m_contadores;
+
+private:
+    // False (after its message) when a line fails the pre-check.
+    bool fPreverifica(const std::vector<std::string> &lineas);
+
+    ReporteErrores m_reporte;
+    int m_numCampos;
+    bool m_separadoresExactos;
+    bool m_recortar;
+};
+
+// "Error Número " & " " & number & " - " & description, critical, under the caption.
+void pMensajeErrorGeneral(int number, const std::string &description,
+                          const std::string &sTitulo);
+
+} // namespace imports

@@ -1,0 +1,206 @@
+#include "imports/importador_zip.h"
+
+#include "imports/importador_texto.h"
+#include "imports/texto_importacion.h"
+#include "platform/dao/dao.h"
+#include "platform/files/files.h"
+#include "platform/msg/msgbox.h"
+#include "platform/unzip/unzip.h"
+#include "platform/utilitarios/utilitarios.h"
+#include "shell/app_state.h"
+
+#include <cstdio>
+
+namespace imports {
+
+namespace {
+
+const char kTituloModulo[] = "Declaración Pago Anual Impuesto a la Renta";
+const char kErrorDescomprimir[] =
+    "¡Ha ocurrido un error al descomprimir. Reintente la operación!.";
+const char kDanado[] = "El Archivo esta dañado";
+const char kTerminado[] = "La importación ha terminado satisfactoriamente";
+
+// Lines longer than 16-bit positions reach are outside the line format.
+constexpr size_t kLargoMaximo = 32767;
+
+// Refusals of the database that leave a line out and let the transfer go on.
+bool esRechazoIgnorado(int number)
+{
+    return number == dao::errDuplicateKey || number == dao::errNullKey
+           || number == dao::errZeroLength;
+}
+
+// The lines up to the first empty or blank one.
+std::optional<std::vector<std::string>> lineasUtiles(const std::string &ruta)
+{
+    const std::optional<std::string> bytes = files::readBytes(ruta);
+    if (!bytes)
+        return std::nullopt;
+    std::vector<std::string> lineas;
+    for (std::string &linea : lineasDe(*bytes)) {
+        if (EnBlanco(linea))
+            break;
+        lineas.push_back(std::move(linea));
+    }
+    return lineas;
+}
+
+} // namespace
+
+std::string KeyNombreArchivo(const std::string &xRuc)
+{
+    if (xRuc.size() != 11)
+        return {};
+    std::string x;
+    for (char c : xRuc) {
+        const int v = (c >= '0' && c <= '9') ? c - '0' : 0;
+        x += kSustitucionDigitos[v];
+    }
+    const std::string conControl = Utilitarios().CaracterControl("863" + x);
+    return conControl.substr(conControl.size() - 1) + "863" + x;
+}
+
+bool CuentaPye(const std::string &Nombre, int NumPipes)
+{
+    const std::optional<std::vector<std::string>> lineas = lineasUtiles(Nombre);
+    if (!lineas)
+        return false;
+    bool resultado = true;
+    for (const std::string &linea : *lineas) {
+        const std::string recortada = Trim(linea);
+        if (linea.size() > kLargoMaximo || recortada.back() != '|')
+            return false;
+        int encontrados = 0;
+        for (char c : linea)
+            encontrados += c == '|' ? 1 : 0;
+        if (encontrados != NumPipes)
+            resultado = false;
+    }
+    return resultado;
+}
+
+const DefinicionZip &kPagosACuenta()
+{
+    static const DefinicionZip d{"Importar Pagos a Cuenta", "_PC.zip", 5, "4"};
+    return d;
+}
+
+const DefinicionZip &kAnticipoAdicional()
+{
+    static const DefinicionZip d{"Importar Pagos Anticipo Adicional del Impuesto a la Renta",
+                                 "_AR.zip", 2, "7"};
+    return d;
+}
+
+ImportadorZip::ImportadorZip(const DefinicionZip &d)
+    : definicion(d)
+{}
+
+std::string ImportadorZip::fNombreArchivo(const std::string &sRuc) const
+{
+    return KeyNombreArchivo(sRuc) + definicion.sufijo;
+}
+
+std::string ImportadorZip::fNombreTexto(const std::string &sArchivo)
+{
+    const size_t n = sArchivo.size() >= 4 ? sArchivo.size() - 4 : 0;
+    return sArchivo.substr(0, n) + ".00" + "1";
+}
+
+void ImportadorZip::TraDatos(const std::string &RutArc)
+{
+    dao::Database &db = *app_state().gdbBase;
+    const std::optional<std::vector<std::string>> lineas = lineasUtiles(RutArc);
+    if (!lineas)
+        throw errorDeArchivo(errArchivoNoEncontrado);
+
+    dao::Transaction transaccion(db);
+    db.Execute("DELETE FROM TMPACTA WHERE tipo_asist=?", {dao::Value(definicion.tipoAsist)});
+    auto rs = db.OpenRecordset("SELECT * FROM TMPACTA WHERE tipo_asist=?",
+                               {dao::Value(definicion.tipoAsist)},
+                               dao::RecordsetType::Dynaset);
+    static const char *const kColumnas[] = {"per_pag", "saluti", "compen", "otrcre", "pago_r"};
+    for (const std::string &bytes : *lineas) {
+        if (alLeerLinea)
+            alLeerLinea();
+        const std::string linea = files::cp1252ToUtf8(bytes);
+        std::vector<std::string> slots;
+        std::string resto = linea;
+        while (!resto.empty()) {
+            const size_t p = resto.find('|');
+            if (p == std::string::npos)
+                break;
+            slots.push_back(Trim(UCase(resto.substr(0, p))));
+            resto = resto.substr(p + 1);
+        }
+        rs->AddNew();
+        try {
+            for (int i = 0; i < definicion.numPipes && i < static_cast<int>(slots.size()); ++i) {
+                // An empty field leaves its column without a value: the table refuses the
+                // empty text, and a month without an amount is still a month.
+                if (!slots[static_cast<size_t>(i)].empty())
+                    rs->setField(kColumnas[i], slots[static_cast<size_t>(i)]);
+            }
+            rs->setField("tipo_asist", definicion.tipoAsist);
+            rs->Update();
+        } catch (const dao::DaoError &e) {
+            rs->CancelUpdate();
+            if (!esRechazoIgnorado(e.number()))
+                throw;
+        }
+    }
+    rs->Close();
+    transaccion.commit();
+}
+
+bool ImportadorZip::Transferencia(const std::string &RutArc)
+{
+    if (!CuentaPye(RutArc + "1", definicion.numPipes)) {
+        msg::show(kDanado, msg::Buttons::Ok, msg::Icon::Critical, kTituloModulo);
+        return false;
+    }
+    if (alAvanzar)
+        alAvanzar(8, "Verificando archivos descomprimidos");
+    TraDatos(RutArc + "1");
+    return true;
+}
+
+ResultadoZip ImportadorZip::Importar(const std::string &sArchivo,
+                                     const std::string &sCarpetaTrabajo)
+{
+    if (alAvanzar)
+        alAvanzar(1, "Verificando y descomprimiendo archivo zip");
+    const std::string sNombre = sArchivo.substr(sArchivo.find_last_of('/') + 1);
+    const std::string sTexto = fNombreTexto(sNombre);
+    const unzip::Result r = unzip::extractOne(sArchivo, sTexto, sCarpetaTrabajo);
+    if (r.status == unzip::Status::Missing) {
+        msg::show(kDanado, msg::Buttons::Ok, msg::Icon::Critical, kTituloModulo);
+        return ResultadoZip::ArchivoDanado;
+    }
+    if (!r.ok()) {
+        msg::show(kErrorDescomprimir, msg::Buttons::Ok, msg::Icon::Critical, definicion.caption);
+        return ResultadoZip::ErrorDescompresion;
+    }
+    if (alAvanzar)
+        alAvanzar(2, "Verificando archivos descomprimidos");
+
+    ResultadoZip resultado = ResultadoZip::ArchivoDanado;
+    const std::string base = r.path.substr(0, r.path.size() - 1);
+    try {
+        if (Transferencia(base)) {
+            msg::show(kTerminado, msg::Buttons::Ok, msg::Icon::Information, definicion.caption);
+            resultado = ResultadoZip::Importado;
+        }
+    } catch (const dao::DaoError &e) {
+        pMensajeErrorGeneral(e.number(), e.description(), definicion.caption);
+        resultado = ResultadoZip::Error;
+    } catch (const ErrorImportacion &e) {
+        pMensajeErrorGeneral(e.number(), e.description(), definicion.caption);
+        resultado = ResultadoZip::Error;
+    }
+    std::remove(r.path.c_str());
+    return resultado;
+}
+
+} // namespace imports

@@ -1,0 +1,68 @@
+#pragma once
+// The zip imports of the monthly payments of the open return: payments on account (box 128,
+// archive key & "_PC.zip", five fields a line, TMPACTA rows of type "4") and additional
+// advance payments (box 126, key & "_AR.zip", two fields, type "7"). The archive holds one
+// text file named like it with the extension .001; its lines replace every TMPACTA row of
+// the type, in one transaction.
+//
+// The file key: a check character, "863" and the RUC's eleven digits, each turned by the
+// family's fixed digit substitution for archive names (see kSustitucionDigitos).
+
+#include <functional>
+#include <string>
+
+namespace imports {
+
+// The digit that each digit 0 to 9 becomes in an archive's file key.
+inline constexpr char kSustitucionDigitos[] = "7036925814";
+
+// c & "863" & X, or "" when the RUC does not have 11 characters.
+std::string KeyNombreArchivo(const std::string &xRuc);
+
+// True when every line before the first blank one ends with "|" and holds exactly
+// `NumPipes` separators.
+bool CuentaPye(const std::string &Nombre, int NumPipes);
+
+struct DefinicionZip {
+    const char *caption;
+    const char *sufijo;    // "_PC.zip"
+    int numPipes;          // separators a line
+    const char *tipoAsist; // "4"
+};
+const DefinicionZip &kPagosACuenta();
+const DefinicionZip &kAnticipoAdicional();
+
+enum class ResultadoZip {
+    ErrorDescompresion, // the archive could not be unpacked; nothing changed
+    ArchivoDanado,      // the text file is missing or failed the line check; nothing changed
+    Error,              // the transfer failed and was undone
+    Importado,
+};
+
+class ImportadorZip {
+public:
+    explicit ImportadorZip(const DefinicionZip &definicion);
+
+    // The archive's name for a RUC.
+    std::string fNombreArchivo(const std::string &sRuc) const;
+    // The text file inside an archive of that name: the name less ".zip", and ".001".
+    static std::string fNombreTexto(const std::string &sArchivo);
+
+    // Unpacks `sArchivo` into `sCarpetaTrabajo`, checks the text file and transfers its
+    // lines, with the messages of each outcome (through msg::show). The extracted file is
+    // deleted afterwards.
+    ResultadoZip Importar(const std::string &sArchivo, const std::string &sCarpetaTrabajo);
+
+    // The line check and the transfer of an extracted file (no unzip, no final message).
+    bool Transferencia(const std::string &RutArc);
+    void TraDatos(const std::string &RutArc);
+
+    // Progress: the bar's value and the label's text.
+    std::function<void(int valor, const std::string &texto)> alAvanzar;
+    // Called before each line of the transfer (pending window events).
+    std::function<void()> alLeerLinea;
+
+    const DefinicionZip &definicion;
+};
+
+} // namespace imports

@@ -1,0 +1,150 @@
+#include "imports/texto_importacion.h"
+
+#include "platform/dao/dao.h"
+
+#include <QString>
+
+namespace imports {
+
+ErrorImportacion::ErrorImportacion(int number, const std::string &description)
+    : std::runtime_error(description)
+    , m_number(number)
+    , m_description(description)
+{}
+
+ErrorImportacion errorDeArchivo(int number)
+{
+    switch (number) {
+    case errDesbordamiento:
+        return ErrorImportacion(number, "Desbordamiento");
+    case errArchivoNoEncontrado:
+        return ErrorImportacion(number, "No se ha encontrado el archivo");
+    case errRutaNoEncontrada:
+        return ErrorImportacion(number, "No se ha encontrado la ruta de acceso");
+    default:
+        return ErrorImportacion(errAccesoArchivo, "Error de acceso a la ruta o el archivo");
+    }
+}
+
+std::vector<std::string> lineasDe(std::string_view bytes)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.emplace_back(bytes.substr(start));
+            break;
+        }
+        lines.emplace_back(bytes.substr(start, end - start));
+        start = end + 1;
+        if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n')
+            ++start;
+    }
+    return lines;
+}
+
+std::string Trim(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    const size_t last = text.find_last_not_of(' ');
+    return std::string(text.substr(first, last - first + 1));
+}
+
+bool EnBlanco(std::string_view text)
+{
+    return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
+double ValorNumerico(std::string_view text)
+{
+    size_t i = text.find_first_not_of(' ');
+    double value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = value * 10 + (text[i] - '0');
+    return value;
+}
+
+namespace {
+
+// Characters above Latin-1 that Windows-1252 holds.
+bool enCp1252(char32_t c)
+{
+    if (c < 0x100)
+        return c < 0x80 || c >= 0xA0;
+    switch (c) {
+    case 0x152: case 0x153: case 0x160: case 0x161: case 0x178: case 0x17D: case 0x17E:
+    case 0x192: case 0x2C6: case 0x2DC: case 0x2013: case 0x2014: case 0x2018:
+    case 0x2019: case 0x201A: case 0x201C: case 0x201D: case 0x201E: case 0x2020:
+    case 0x2021: case 0x2022: case 0x2026: case 0x2030: case 0x2039: case 0x203A:
+    case 0x20AC: case 0x2122:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+std::string UCase(std::string_view text)
+{
+    std::u32string chars = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
+                               .toStdU32String();
+    for (char32_t &c : chars) {
+        const char32_t upper = QChar::toUpper(c);
+        if (enCp1252(upper))
+            c = upper;
+    }
+    return QString::fromStdU32String(chars).toStdString();
+}
+
+std::string Mid(std::string_view text, int start, int n)
+{
+    const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const std::u32string chars = s.toStdU32String();
+    if (start < 1 || n <= 0 || static_cast<size_t>(start - 1) >= chars.size())
+        return {};
+    return QString::fromStdU32String(chars.substr(static_cast<size_t>(start - 1),
+                                                  static_cast<size_t>(n)))
+        .toStdString();
+}
+
+std::string Left(std::string_view text, int n)
+{
+    return Mid(text, 1, n);
+}
+
+bool FechaValida(std::string_view text, std::string *iso)
+{
+    if (text.size() < 8)
+        return false;
+    for (size_t i = 0; i < 8; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    }
+    auto number = [&](size_t at, size_t n) {
+        int v = 0;
+        for (size_t i = at; i < at + n; ++i)
+            v = v * 10 + (text[i] - '0');
+        return v;
+    };
+    const int year = number(0, 4);
+    const int month = number(4, 2);
+    const int day = number(6, 2);
+    static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 100 || month < 1 || month > 12 || day < 1)
+        return false;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const int last = kDays[month - 1] + ((month == 2 && leap) ? 1 : 0);
+    if (day > last)
+        return false;
+    if (iso) {
+        const std::string t(text.substr(0, 8));
+        *iso = t.substr(0, 4) + "-" + t.substr(4, 2) + "-" + t.substr(6, 2);
+    }
+    return true;
+}
+
+} // namespace imports

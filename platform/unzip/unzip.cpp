@@ -1,0 +1,172 @@
+#include "platform/unzip/unzip.h"
+
+#include "platform/files/files.h"
+
+#include <zip.h>
+
+#include <memory>
+
+namespace unzip {
+
+namespace {
+
+struct ArchiveCloser {
+    void operator()(zip_t *z) const { zip_discard(z); }
+};
+using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
+
+struct EntryCloser {
+    void operator()(zip_file_t *f) const { zip_fclose(f); }
+};
+using Entry = std::unique_ptr<zip_file_t, EntryCloser>;
+
+Archive openArchive(const std::string &path)
+{
+    const std::string resolved = files::resolvePath(path);
+    int error = 0;
+    zip_t *z = zip_open(resolved.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    return Archive(z);
+}
+
+char asciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (asciiLower(a[i]) != asciiLower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+bool isFolderEntry(std::string_view name)
+{
+    return !name.empty() && (name.back() == '/' || name.back() == '\\');
+}
+
+} // namespace
+
+bool isUnsafeEntryName(std::string_view name)
+{
+    if (name.empty())
+        return false;
+    if (name.front() == '/' || name.front() == '\\')
+        return true;
+    if (name.size() >= 2 && name[1] == ':')
+        return true;
+    if (name.find('\0') != std::string_view::npos)
+        return true;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string_view::npos)
+            end = name.size();
+        if (name.substr(start, end - start) == "..")
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+int entryCount(const std::string &archivePath)
+{
+    Archive z = openArchive(archivePath);
+    if (!z)
+        return -1;
+    return static_cast<int>(zip_get_num_entries(z.get(), 0));
+}
+
+Result extractOne(const std::string &archivePath, std::string_view entryName,
+                  const std::string &folder, std::uint64_t maxBytes)
+{
+    Result result;
+    // The caller's name is a plain file name; a folder part would choose a path.
+    if (entryName.empty() || entryName.find_first_of("/\\") != std::string_view::npos
+        || isUnsafeEntryName(entryName)) {
+        result.status = Status::WriteFailed;
+        return result;
+    }
+    Archive z = openArchive(archivePath);
+    if (!z)
+        return result;
+
+    const zip_int64_t count = zip_get_num_entries(z.get(), 0);
+    result.entryCount = static_cast<int>(count);
+    if (count <= 0) {
+        result.status = Status::Empty;
+        return result;
+    }
+
+    zip_int64_t found = -1;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char *raw = zip_get_name(z.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+        if (!raw) {
+            result.status = Status::CannotOpen;
+            return result;
+        }
+        const std::string_view name(raw);
+        if (isUnsafeEntryName(name)) {
+            result.status = Status::UnsafeEntry;
+            return result;
+        }
+        if (isFolderEntry(name) || !sameName(name, entryName))
+            continue;
+        if (found >= 0) {
+            result.status = Status::Ambiguous;
+            return result;
+        }
+        found = i;
+        result.entryName = std::string(name);
+    }
+    if (found < 0) {
+        result.status = Status::Missing;
+        return result;
+    }
+
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(z.get(), static_cast<zip_uint64_t>(found), 0, &st) == 0
+        && (st.valid & ZIP_STAT_SIZE) && st.size > maxBytes) {
+        result.status = Status::TooLarge;
+        return result;
+    }
+
+    Entry entry(zip_fopen_index(z.get(), static_cast<zip_uint64_t>(found), 0));
+    if (!entry) {
+        result.status = Status::ReadFailed;
+        return result;
+    }
+    // The stored size is not trusted: reading stops one byte past the limit.
+    std::string bytes;
+    char buffer[64 * 1024];
+    for (;;) {
+        const zip_int64_t n = zip_fread(entry.get(), buffer, sizeof buffer);
+        if (n < 0) {
+            result.status = Status::ReadFailed;
+            return result;
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, static_cast<size_t>(n));
+        if (bytes.size() > maxBytes) {
+            result.status = Status::TooLarge;
+            return result;
+        }
+    }
+
+    const std::optional<std::string> target = files::joinInside(folder, entryName);
+    if (!target || !files::writeBytesAtomic(*target, bytes)) {
+        result.status = Status::WriteFailed;
+        return result;
+    }
+    result.path = *target;
+    result.status = Status::Ok;
+    return result;
+}
+
+} // namespace unzip

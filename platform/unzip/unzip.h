@@ -1,0 +1,49 @@
+#pragma once
+// Unpacking of the payment archives. Only the one file the caller names is ever written, into
+// the folder the caller names and under the name the caller gives: names stored in the
+// archive never choose a path. An archive holding an absolute or folder-escaping name is
+// refused as a whole, since it was not made by the family's programs.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace unzip {
+
+// Larger entries are refused: the payment files hold a few dozen short lines.
+inline constexpr std::uint64_t kMaxEntryBytes = 4 * 1024 * 1024;
+
+enum class Status {
+    Ok,
+    CannotOpen,  // missing, unreadable, not a zip archive or damaged
+    Empty,       // no entry at all
+    UnsafeEntry, // an entry with an absolute name, a drive letter or a ".." component
+    Missing,     // no entry of the expected name at the archive's top level
+    Ambiguous,   // more than one entry of the expected name (case aside)
+    TooLarge,    // the expected entry is larger than the limit
+    ReadFailed,  // the entry could not be read (encrypted, damaged data)
+    WriteFailed, // the target file could not be written
+};
+
+struct Result {
+    Status status = Status::CannotOpen;
+    int entryCount = 0;     // entries in the archive, when it could be opened
+    std::string path;       // the file written, on success
+    std::string entryName;  // the name of the entry that matched, as stored
+
+    bool ok() const { return status == Status::Ok; }
+};
+
+// The entries of `archivePath`; -1 when it cannot be opened as an archive.
+int entryCount(const std::string &archivePath);
+
+// Writes the entry named `entryName` (compared without regard to case, at the archive's top
+// level) as `folder`/`entryName`, replacing a file of that name. Other entries are left
+// in the archive.
+Result extractOne(const std::string &archivePath, std::string_view entryName,
+                  const std::string &folder, std::uint64_t maxBytes = kMaxEntryBytes);
+
+// True for a stored name that would lead out of the folder it is unpacked into.
+bool isUnsafeEntryName(std::string_view name);
+
+} // namespace unzip

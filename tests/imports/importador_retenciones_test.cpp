@@ -1,0 +1,341 @@
+#include "import_fixture.h"
+
+#include "famdb/famdb.h"
+#include "imports/importador_retenciones.h"
+#include "platform/files/files.h"
+#include "shell/app_state.h"
+
+#include <gmock/gmock.h>
+
+using imports::ImportadorRetenciones;
+using ::testing::ElementsAre;
+
+namespace {
+
+const char kRuc[] = "20451789032"; // famdb::kRucUnsent
+const char kRucBeneficiario[] = "20100123453";
+const char kRucPersona[] = "10456789019";
+
+class RetencionesTest : public ImportTest {
+protected:
+    void SetUp() override
+    {
+        ImportTest::SetUp();
+        importador.sRuc = kRuc;
+        importador.sTitulo = "Importar Detalle de Retención 4.1% - Distribución de Utilidades";
+        importador.pObtieneTasa();
+    }
+
+    // The messages of the report's body lines (from column 43).
+    std::vector<std::string> mensajes(const imports::ResultadoImportacion &r)
+    {
+        std::vector<std::string> out;
+        for (const std::string &l : reportBodyLines(app_state().gsRutaRpt + "/"
+                                                    + r.archivoReporte))
+            out.push_back(l.size() > 42 ? l.substr(42) : "");
+        return out;
+    }
+
+    int filas() { return count("SELECT count(*) FROM TMPF863REDUIT"); }
+
+    std::unique_ptr<dao::Recordset> fila(const std::string &nroDoc)
+    {
+        return db().OpenRecordset("SELECT * FROM TMPF863REDUIT WHERE nro_doc=?",
+                                  {dao::Value(nroDoc)});
+    }
+
+    ImportadorRetenciones importador;
+};
+
+TEST_F(RetencionesTest, RateInForceIsTheInstalledOne)
+{
+    EXPECT_EQ(importador.tasa(), 410);
+}
+
+TEST_F(RetencionesTest, RetentionIsTheExactDecimalProduct)
+{
+    EXPECT_EQ(ImportadorRetenciones::fRetencion("1234", 410), "50.594");
+    EXPECT_EQ(ImportadorRetenciones::fRetencion("10000", 410), "410");
+    EXPECT_EQ(ImportadorRetenciones::fRetencion("500", 410), "20.5");
+    EXPECT_EQ(ImportadorRetenciones::fRetencion("1", 410), "0.041");
+    EXPECT_EQ(ImportadorRetenciones::fRetencion("999999999999", 410), "40999999999.959");
+}
+
+TEST_F(RetencionesTest, ValidRowsLandInTheWorkingCopy)
+{
+    const auto r = importador.ImportarArchivo(fixture("retention_file_valid_rows.txt"));
+    ASSERT_TRUE(r.completada);
+    EXPECT_EQ(r.contadores.adicionados, 3);
+    EXPECT_EQ(r.contadores.rechazados, 0);
+    EXPECT_FALSE(r.mostrarReporte);
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(filas(), 3);
+
+    auto empresa = fila(kRucBeneficiario);
+    ASSERT_FALSE(empresa->EOF_());
+    EXPECT_EQ(empresa->field("tip_doc_d").toInt(), 6);
+    EXPECT_EQ(empresa->field("doc_id_d").toString(), kRuc);
+    EXPECT_EQ(empresa->field("periodo").toString(), "2003");
+    EXPECT_EQ(empresa->field("formulario").toString(), "0863");
+    EXPECT_EQ(empresa->field("tipo_doc").toInt(), 6);
+    EXPECT_EQ(empresa->field("tipo_des").toString(), "0");
+    EXPECT_EQ(empresa->field("des_nom_razon").toString(), "EMPRESA ANDINA S.A.C.");
+    EXPECT_EQ(empresa->field("des_razon").toString(), "EMPRESA ANDINA S.A.C.");
+    EXPECT_TRUE(empresa->field("des_apellido_p").isNull());
+    EXPECT_EQ(empresa->field("fec_dist_div").toString().substr(0, 10), "2003-03-15");
+    EXPECT_EQ(empresa->field("fec_pago").toString().substr(0, 10), "2003-04-10");
+    EXPECT_EQ(empresa->field("mto_imp_base").toString(), "10000");
+    EXPECT_EQ(empresa->field("mto_retenc").toString(), "410");
+    EXPECT_EQ(empresa->field("cnumero").toString(), "000000");
+
+    // Accents of the Windows-1252 file arrive as the same letters, upper-cased.
+    auto persona = fila("41234567");
+    ASSERT_FALSE(persona->EOF_());
+    EXPECT_EQ(persona->field("tipo_des").toString(), "1");
+    EXPECT_EQ(persona->field("des_apellido_p").toString(), "MUÑOZ");
+    EXPECT_EQ(persona->field("des_apellido_m").toString(), "PEÑA");
+    EXPECT_EQ(persona->field("des_nombres").toString(), "JOSÉ ÁNGEL");
+    EXPECT_EQ(persona->field("des_nom_razon").toString(), "MUÑOZ PEÑA, JOSÉ ÁNGEL");
+    EXPECT_EQ(persona->field("mto_retenc").toString(), "50.594");
+
+    // The report is registered and holds its first page header only.
+    EXPECT_EQ(count("SELECT count(*) FROM SPOOL WHERE CodRep='RPJ013' AND Archivo=?",
+                    {dao::Value(r.archivoReporte)}),
+              1);
+    const std::string ruta = app_state().gsRutaRpt + "/" + r.archivoReporte;
+    EXPECT_TRUE(reportBodyLines(ruta).empty());
+    const std::vector<std::string> textos = reportTexts(ruta);
+    ASSERT_EQ(textos.size(), 7u);
+    EXPECT_EQ(textos[2], std::string(15, ' ')
+                             + "ERRORES AL IMPORTAR DETALLE DE RETENCION - DISTRIBUCION DE "
+                               "UTILIDADES (4.1%)");
+    EXPECT_EQ(textos[3], std::string("     RUC :") + kRuc);
+    EXPECT_NE(textos[0].find(std::string(90, ' ') + "Pag . 1"), std::string::npos);
+    const std::string bytes = *files::readBytes(ruta);
+    EXPECT_EQ(bytes.substr(0, 82), "<!font!>Courier New<!/font!>\r\n<!nHojas!>1<!/nHojas!>\r\n"
+                                   "<!fontsize!>8<!/fontsize!>\r\n");
+}
+
+TEST_F(RetencionesTest, ImportingTwiceUpdatesAndReports)
+{
+    importador.ImportarArchivo(fixture("retention_file_valid_rows.txt"));
+    const auto r = importador.ImportarArchivo(fixture("retention_file_valid_rows.txt"));
+    EXPECT_EQ(r.contadores.adicionados, 0);
+    EXPECT_EQ(r.contadores.modificados, 3);
+    EXPECT_TRUE(r.mostrarReporte);
+    EXPECT_EQ(filas(), 3);
+    const std::string ya =
+        "Ya existe el tipo y número de documento. Se está actualizando el existente";
+    EXPECT_THAT(mensajes(r), ElementsAre(ya, ya, ya));
+}
+
+TEST_F(RetencionesTest, CompanyNameOverANamesRowKeepsTheNames)
+{
+    const std::string persona = std::string("6|") + kRucPersona;
+    importador.ImportarArchivo(
+        writeLines("a.txt", {persona + "|1|Quispe|Mamani|Rosa||20031001|500|20031110|"}));
+    importador.ImportarArchivo(
+        writeLines("b.txt", {persona + "|0||||Quispe E.I.R.L.|20031001|700|20031110|"}));
+    auto rs = fila(kRucPersona);
+    ASSERT_FALSE(rs->EOF_());
+    EXPECT_EQ(rs->field("tipo_des").toString(), "0");
+    EXPECT_EQ(rs->field("des_apellido_p").toString(), "QUISPE");
+    EXPECT_EQ(rs->field("des_razon").toString(), "QUISPE E.I.R.L.");
+    EXPECT_EQ(rs->field("mto_imp_base").toString(), "700");
+}
+
+TEST_F(RetencionesTest, BlanksAfterADateStillFindTheRow)
+{
+    importador.ImportarArchivo(
+        writeLines("a.txt", {"1|41234567|1|Perez|Diaz|Ana||20030131|1000|20030410|"}));
+    const auto r = importador.ImportarArchivo(
+        writeLines("b.txt", {"1|41234567|1|Perez|Diaz|Ana||20030131  |2000|20030410 |"}));
+    ASSERT_TRUE(r.completada);
+    EXPECT_EQ(r.contadores.modificados, 1);
+    EXPECT_EQ(filas(), 1);
+}
+
+TEST_F(RetencionesTest, EachFailedCheckWritesItsLine)
+{
+    const std::string ok = "|20030131|1000|20030410|";
+    const struct {
+        std::string line;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"|41234567|1|Perez|Diaz|Ana|" + ok,
+         {"El tipo de documento está en blanco", "El número de documento es inválido"}},
+        {"99|41234567|1|Perez|Diaz|Ana|" + ok, {"El tipo de documento no es válido."}},
+        {"5|41234567|1|Perez|Diaz|Ana|" + ok, {"El tipo de documento no es válido."}},
+        {"1||1|Perez|Diaz|Ana|" + ok,
+         {"El número de documento está en blanco", "El número de documento es inválido"}},
+        {"1|4123456|1|Perez|Diaz|Ana|" + ok, {"El número de documento es inválido"}},
+        {"6|20100123454|0||||Mala S.A." + ok, {"El número de RUC es inválido"}},
+        {"1|41234567|1||Diaz|Ana|" + ok,
+         {"Si el tipo de documento es diferente de RUC debe registrar por lo menos Apellido "
+          "Paterno y Nombres."}},
+        {"6|20100123453|||||Razon" + ok,
+         {"Debe registar 1 o 0 según vaya a consignar : 1=Nombres  0=Razón Social"}},
+        {"6|20100123453|2||||Razon" + ok,
+         {"Debe registar 1 o 0 según vaya a consignar : 1=Nombres  0=Razón Social"}},
+        {"6|20100123453|0|Perez||Ana|" + ok, {"Si indicó 0 debe registrar Razón Social."}},
+        {"6|20100123453|1|||Ana|Razon" + ok,
+         {"Si indicó 1 debe registrar por lo menos Apellido Paterno y Nombres."}},
+        {"1|41234567|1|Perez|Diaz|Ana|||1000|20030410|", {"Debe registar la fecha de Acuerdo."}},
+        {"1|41234567|1|Perez|Diaz|Ana||20030231|1000|20030410|",
+         {"La fecha de Acuerdo no es válida."}},
+        {"1|41234567|1|Perez|Diaz|Ana||2003013|1000|20030410|",
+         {"La fecha de Acuerdo no es válida."}},
+        {"1|41234567|1|Perez|Diaz|Ana||20040101|1000|20040110|",
+         {"El año de la fecha de Acuerdo no es válida."}},
+        {"1|41234567|1|Perez|Diaz|Ana||20030131|1000||", {"Debe registar la fecha de Pago."}},
+        {"1|41234567|1|Perez|Diaz|Ana||20030131|1000|2003-04-1|",
+         {"La fecha de Pago no es válida."}},
+        {"1|41234567|1|Perez|Diaz|Ana||20020131|1000|20021231|",
+         {"El año de la fecha de Pago no es válida."}},
+        {"1|41234567|1|Perez|Diaz|Ana||20030131|1000|20050101|",
+         {"El año de la fecha de Pago no es válida."}},
+        {"1|41234567|1|Perez|Diaz|Ana||20030131|1000|20040408|",
+         {"La fecha de Pago no puede ser mayor a 07/04/2004."}},
+        {"1|41234567|1|Perez|Diaz|Ana||20030131||20030410|",
+         {"Debe registar la Base Imponible. Numérico de hasta 12 posiciones sin Decimales ni "
+          "comas"}},
+        {"1|41234567|1|Perez|Diaz|Ana||20030131|1,500|20030410|",
+         {"La Base Imponible debe ser Numérico de hasta 12 posiciones sin Decimales ni comas"}},
+        {"1|41234567|1|Perez|Diaz|Ana||20030131|0|20030410|",
+         {"La Base Imponible debe ser mayor a 0."}},
+        {"1|41234567|1|Perez|Diaz|Ana||20030131|1234567890123|20030410|",
+         {"La Base Imponible debe ser Numérico de hasta 12 posiciones sin Decimales ni comas"}},
+        // Several faults: one line each, in the order of the checks.
+        {"1||1||Diaz|Ana||20030231|abc|20040408|",
+         {"El número de documento está en blanco", "El número de documento es inválido",
+          "Si el tipo de documento es diferente de RUC debe registrar por lo menos Apellido "
+          "Paterno y Nombres.",
+          "La fecha de Acuerdo no es válida.",
+          "La fecha de Pago no puede ser mayor a 07/04/2004.",
+          "La Base Imponible debe ser Numérico de hasta 12 posiciones sin Decimales ni comas"}},
+    };
+    for (const auto &c : cases) {
+        const auto r = importador.ImportarArchivo(writeLines("caso.txt", {c.line}));
+        ASSERT_TRUE(r.completada) << c.line;
+        EXPECT_EQ(r.contadores.rechazados, 1) << c.line;
+        EXPECT_TRUE(r.mostrarReporte) << c.line;
+        EXPECT_EQ(mensajes(r), c.expected) << c.line;
+    }
+    EXPECT_EQ(filas(), 0);
+}
+
+TEST_F(RetencionesTest, ReportLinesCarryTypeAndNumberInTheirColumns)
+{
+    const auto r = importador.ImportarArchivo(fixture("retention_file_bad_date.txt"));
+    EXPECT_EQ(r.contadores.rechazados, 2);
+    const auto lines = reportBodyLines(app_state().gsRutaRpt + "/" + r.archivoReporte);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], std::string(10, ' ') + "1           41234567            "
+                            "La fecha de Acuerdo no es válida.");
+    EXPECT_EQ(lines[1].substr(42), "La fecha de Pago no puede ser mayor a 07/04/2004.");
+}
+
+TEST_F(RetencionesTest, RucWithABadCheckDigitIsRejected)
+{
+    const auto r = importador.ImportarArchivo(fixture("retention_file_bad_ruc_check_digit.txt"));
+    EXPECT_EQ(r.contadores.rechazados, 1);
+    EXPECT_THAT(mensajes(r), ElementsAre("El número de RUC es inválido"));
+}
+
+TEST_F(RetencionesTest, PreCheckStopsBeforeAnythingIsWritten)
+{
+    const struct {
+        std::vector<std::string> lines;
+        std::string message;
+    } cases[] = {
+        {{"1|41234567|1|Perez|Diaz|Ana||20030131|1000|20030410|",
+          "1|41234568|1|Perez|Diaz|Ana||20030131|1000|"},
+         "El archivo de Importación no tiene el número de campos correctos"},
+        {{"1|41234567|1|Perez|Diaz|Ana||20030131|1000|20030410||"},
+         "El archivo de Importación no tiene el número de campos correctos"},
+        {{"1|41234567|1|Perez|Diaz|Ana||20030131|1000|20030410"},
+         "Cada línea del archivo debe terminar con el separardor |"},
+        {{"1|41234567|1|Perez|Diaz|Ana||20030131|1000|20030410|", ""},
+         "Cada línea del archivo debe terminar con el separardor |"},
+        {{"1|41234567|1|" + std::string(250, 'A') + "|Diaz|Ana||20030131|1000|20030410|"},
+         "Error Número  6 - Desbordamiento"},
+    };
+    for (const auto &c : cases) {
+        m_script->clear();
+        const auto r = importador.ImportarArchivo(writeLines("caso.txt", c.lines));
+        EXPECT_FALSE(r.completada);
+        EXPECT_TRUE(r.archivoReporte.empty());
+        EXPECT_THAT(messages(), ElementsAre(c.message));
+    }
+    const auto r = importador.ImportarArchivo(fixture("retention_file_short_line.txt"));
+    EXPECT_FALSE(r.completada);
+    EXPECT_EQ(filas(), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM SPOOL WHERE CodRep='RPJ013'"), 0);
+}
+
+TEST_F(RetencionesTest, AFailureInTheMiddleLeavesTheWorkingCopyAsItWas)
+{
+    importador.ImportarArchivo(
+        writeLines("a.txt", {"1|41234567|1|Lopez|Diaz|Ana||20030131|1000|20030410|"}));
+    m_script->clear();
+    const auto r =
+        importador.ImportarArchivo(fixture("retention_file_long_surname_after_valid_rows.txt"));
+    EXPECT_FALSE(r.completada);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].rfind("Error Número  3163 - ", 0), 0u) << messages()[0];
+    EXPECT_EQ(filas(), 1);
+    auto rs = fila("41234567");
+    EXPECT_EQ(rs->field("des_apellido_p").toString(), "LOPEZ");
+    // The report stays registered, incomplete.
+    EXPECT_EQ(count("SELECT count(*) FROM SPOOL WHERE CodRep='RPJ013'"), 2);
+}
+
+TEST_F(RetencionesTest, EmptyFileImportsNothingAndShowsNoReport)
+{
+    const auto r = importador.ImportarArchivo(fixture("retention_file_empty.txt"));
+    EXPECT_TRUE(r.completada);
+    EXPECT_FALSE(r.mostrarReporte);
+    EXPECT_FALSE(r.archivoReporte.empty());
+}
+
+TEST_F(RetencionesTest, MissingFileGivesTheGeneralError)
+{
+    const auto r = importador.ImportarArchivo(m_dir + "no_existe.txt");
+    EXPECT_FALSE(r.completada);
+    EXPECT_THAT(messages(), ElementsAre("Error Número  53 - No se ha encontrado el archivo"));
+}
+
+TEST_F(RetencionesTest, ReportBreaksPagesAfterFiftyLines)
+{
+    const struct {
+        int rejected;
+        size_t pages;
+        size_t lastPageBody;
+    } cases[] = {{43, 2, 0}, {44, 2, 1}, {86, 3, 0}};
+    for (const auto &c : cases) {
+        std::vector<std::string> lines(static_cast<size_t>(c.rejected),
+                                       "1|41234567|1|Perez|Diaz|Ana||20030131|0|20030410|");
+        const auto r = importador.ImportarArchivo(writeLines("caso.txt", lines));
+        const std::string ruta = app_state().gsRutaRpt + "/" + r.archivoReporte;
+        const std::string bytes = *files::readBytes(ruta);
+        size_t breaks = 0;
+        for (size_t p = bytes.find("\r\npNuevaHoja\r\n"); p != std::string::npos;
+             p = bytes.find("\r\npNuevaHoja\r\n", p + 1))
+            ++breaks;
+        EXPECT_EQ(breaks + 1, c.pages) << c.rejected;
+        EXPECT_NE(bytes.find("Pag . " + std::to_string(c.pages) + "|"), std::string::npos);
+        EXPECT_EQ(bytes.find("Pag . 0"), std::string::npos);
+        const auto body = reportBodyLines(ruta);
+        EXPECT_EQ(body.size(), static_cast<size_t>(c.rejected));
+        const std::string last = "|" + std::to_string(c.pages - 1) + "|";
+        size_t onLast = 0;
+        auto report = markup::readReportFile(ruta);
+        for (const auto &e : report->elements)
+            if (e.kind == markup::Kind::Pos && e.page == static_cast<int>(c.pages - 1)
+                && e.y >= 2860)
+                ++onLast;
+        EXPECT_EQ(onLast, c.lastPageBody) << c.rejected;
+    }
+}
+
+} // namespace

@@ -1,0 +1,223 @@
+#include "import_fixture.h"
+
+#include "imports/importador_zip.h"
+#include "platform/files/files.h"
+#include "platform/utilitarios/utilitarios.h"
+#include "shell/app_state.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+using imports::ImportadorZip;
+using imports::ResultadoZip;
+using ::testing::ElementsAre;
+
+namespace {
+
+const char kRuc[] = "20451789032";
+
+TEST(KeyNombreArchivo, CheckCharacterFormAndSubstitutedDigits)
+{
+    const std::string key = imports::KeyNombreArchivo(kRuc);
+    ASSERT_EQ(key.size(), 15u);
+    EXPECT_EQ(key.substr(1, 3), "863");
+    std::string x;
+    for (char c : std::string(kRuc))
+        x += imports::kSustitucionDigitos[c - '0'];
+    EXPECT_EQ(key.substr(4), x);
+    const std::string withCheck = Utilitarios().CaracterControl("863" + x);
+    EXPECT_EQ(key[0], withCheck.back());
+
+    EXPECT_EQ(imports::KeyNombreArchivo("2045178903"), "");
+    EXPECT_EQ(imports::KeyNombreArchivo("204517890321"), "");
+    // A character that is not a digit counts as 0.
+    EXPECT_EQ(imports::KeyNombreArchivo("2045178903A").substr(4),
+              imports::KeyNombreArchivo("20451789030").substr(4));
+    // The substitution is one to one: RUCs differing in one digit differ in that place.
+    EXPECT_NE(imports::KeyNombreArchivo("20451789032").substr(4),
+              imports::KeyNombreArchivo("20451789033").substr(4));
+    std::string sorted = imports::kSustitucionDigitos;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, "0123456789");
+}
+
+TEST(KeyNombreArchivo, ArchiveAndTextNames)
+{
+    ImportadorZip pc(imports::kPagosACuenta());
+    ImportadorZip ar(imports::kAnticipoAdicional());
+    const std::string key = imports::KeyNombreArchivo(kRuc);
+    EXPECT_EQ(pc.fNombreArchivo(kRuc), key + "_PC.zip");
+    EXPECT_EQ(ar.fNombreArchivo(kRuc), key + "_AR.zip");
+    EXPECT_EQ(pc.fNombreArchivo("123"), "_PC.zip");
+    EXPECT_EQ(ImportadorZip::fNombreTexto(key + "_PC.zip"), key + "_PC.001");
+}
+
+class ZipTest : public ImportTest {
+protected:
+    void SetUp() override
+    {
+        ImportTest::SetUp();
+        m_trabajo = m_dir + "trabajo";
+        std::filesystem::create_directory(m_trabajo);
+        // Rows of both kinds, as a return opened for modification has them.
+        for (const char *tipo : {"4", "7"})
+            db().Execute("INSERT INTO TMPACTA (per_pag, saluti, compen, otrcre, pago_r, "
+                         "tipo_asist) VALUES ('200312', '1', '2', '3', '4', ?)",
+                         {dao::Value(tipo)});
+    }
+
+    std::string archivo(const imports::DefinicionZip &d,
+                        const std::vector<std::pair<std::string, std::string>> &entradas)
+    {
+        ImportadorZip z(d);
+        return writeZip(z.fNombreArchivo(kRuc), entradas);
+    }
+    std::string texto(const imports::DefinicionZip &d) const
+    {
+        return ImportadorZip::fNombreTexto(ImportadorZip(d).fNombreArchivo(kRuc));
+    }
+    std::string bytes(const std::string &name) { return *files::readBytes(fixture(name)); }
+
+    std::vector<std::vector<std::string>> filas(const char *tipo)
+    {
+        std::vector<std::vector<std::string>> out;
+        auto rs = db().OpenRecordset("SELECT per_pag, saluti, compen, otrcre, pago_r FROM TMPACTA"
+                                     " WHERE tipo_asist=? ORDER BY per_pag",
+                                     {dao::Value(tipo)});
+        for (; !rs->EOF_(); rs->MoveNext()) {
+            std::vector<std::string> row;
+            for (int i = 0; i < 5; ++i)
+                row.push_back(rs->field(i).isNull() ? "<null>" : rs->field(i).toString());
+            out.push_back(row);
+        }
+        return out;
+    }
+
+    std::string m_trabajo;
+};
+
+using Fila = std::vector<std::string>;
+
+TEST_F(ZipTest, PaymentsOnAccountReplaceTheirRowsOnly)
+{
+    const auto &d = imports::kPagosACuenta();
+    const std::string zip = archivo(d, {{texto(d), bytes("payments_on_account.txt")}});
+    ImportadorZip z(d);
+    EXPECT_EQ(z.Importar(zip, m_trabajo), ResultadoZip::Importado);
+    EXPECT_THAT(messages(), ElementsAre("La importación ha terminado satisfactoriamente"));
+    EXPECT_THAT(filas("4"),
+                ElementsAre(Fila{"200301", "0", "0", "0", "1500"},
+                            Fila{"200302", "10", "0", "<null>", "2,000"},
+                            Fila{"200303", "0", "0", "0", "ABC"}));
+    EXPECT_THAT(filas("7"), ElementsAre(Fila{"200312", "1", "2", "3", "4"}));
+    // The extracted file does not stay behind.
+    EXPECT_TRUE(std::filesystem::is_empty(m_trabajo));
+}
+
+TEST_F(ZipTest, AdditionalAdvancePaymentsTakeTwoFields)
+{
+    const auto &d = imports::kAnticipoAdicional();
+    const std::string zip = archivo(d, {{texto(d), bytes("additional_advance_payments.txt")}});
+    EXPECT_EQ(ImportadorZip(d).Importar(zip, m_trabajo), ResultadoZip::Importado);
+    EXPECT_THAT(filas("7"), ElementsAre(Fila{"200305", "800", "<null>", "<null>", "<null>"},
+                                        Fila{"200306", "900", "<null>", "<null>", "<null>"}));
+    EXPECT_THAT(filas("4"), ElementsAre(Fila{"200312", "1", "2", "3", "4"}));
+}
+
+TEST_F(ZipTest, RepeatedMonthKeepsTheFirstAndABlankLineEndsTheFile)
+{
+    const auto &d = imports::kPagosACuenta();
+    const std::string zip = archivo(
+        d, {{texto(d), bytes("payments_on_account_repeated_month_then_blank_line.txt")}});
+    EXPECT_EQ(ImportadorZip(d).Importar(zip, m_trabajo), ResultadoZip::Importado);
+    EXPECT_THAT(filas("4"), ElementsAre(Fila{"200301", "0", "0", "0", "1500"}));
+}
+
+TEST_F(ZipTest, DamagedOrMismatchedFilesChangeNothing)
+{
+    const struct {
+        const imports::DefinicionZip *d;
+        const char *fixture;
+    } cases[] = {
+        {&imports::kPagosACuenta(), "payments_on_account_four_separators.txt"},
+        {&imports::kPagosACuenta(), "additional_advance_payments.txt"},
+        {&imports::kAnticipoAdicional(), "payments_on_account.txt"},
+    };
+    for (const auto &c : cases) {
+        m_script->clear();
+        const std::string zip = archivo(*c.d, {{texto(*c.d), bytes(c.fixture)}});
+        EXPECT_EQ(ImportadorZip(*c.d).Importar(zip, m_trabajo), ResultadoZip::ArchivoDanado)
+            << c.fixture;
+        EXPECT_THAT(messages(), ElementsAre("El Archivo esta dañado"));
+        EXPECT_EQ(m_script->shown()[0].title, "Declaración Pago Anual Impuesto a la Renta");
+        EXPECT_TRUE(std::filesystem::is_empty(m_trabajo));
+    }
+    EXPECT_THAT(filas("4"), ElementsAre(Fila{"200312", "1", "2", "3", "4"}));
+    EXPECT_THAT(filas("7"), ElementsAre(Fila{"200312", "1", "2", "3", "4"}));
+}
+
+TEST_F(ZipTest, RefusedArchivesAreUnzipErrors)
+{
+    const auto &d = imports::kPagosACuenta();
+    const std::string linea = bytes("payments_on_account.txt");
+    const struct {
+        const char *what;
+        std::vector<std::pair<std::string, std::string>> entries;
+    } cases[] = {
+        {"empty", {}},
+        {"path escaping", {{texto(d), linea}, {"../../" + texto(d), linea}}},
+        {"absolute", {{"/tmp/" + texto(d), linea}}},
+    };
+    for (const auto &c : cases) {
+        m_script->clear();
+        const std::string zip = archivo(d, c.entries);
+        EXPECT_EQ(ImportadorZip(d).Importar(zip, m_trabajo), ResultadoZip::ErrorDescompresion)
+            << c.what;
+        const char kMensaje[] = "¡Ha ocurrido un error al descomprimir. Reintente la operación!.";
+        EXPECT_THAT(messages(), ElementsAre(kMensaje)) << c.what;
+        EXPECT_EQ(m_script->shown()[0].title, "Importar Pagos a Cuenta");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(m_trabajo));
+    EXPECT_THAT(filas("4"), ElementsAre(Fila{"200312", "1", "2", "3", "4"}));
+}
+
+TEST_F(ZipTest, OtherFilesOfTheArchiveAreNotWritten)
+{
+    const auto &d = imports::kPagosACuenta();
+    const std::string zip = archivo(d, {{texto(d), bytes("payments_on_account.txt")},
+                                        {"LEAME.TXT", "otro\r\n"}});
+    EXPECT_EQ(ImportadorZip(d).Importar(zip, m_trabajo), ResultadoZip::Importado);
+    EXPECT_TRUE(std::filesystem::is_empty(m_trabajo));
+    EXPECT_EQ(filas("4").size(), 3u);
+}
+
+TEST_F(ZipTest, ArchiveWithoutItsTextFileIsDamaged)
+{
+    const auto &d = imports::kPagosACuenta();
+    const std::string zip = archivo(d, {{"OTRO.001", bytes("payments_on_account.txt")}});
+    EXPECT_EQ(ImportadorZip(d).Importar(zip, m_trabajo), ResultadoZip::ArchivoDanado);
+    EXPECT_THAT(filas("4"), ElementsAre(Fila{"200312", "1", "2", "3", "4"}));
+}
+
+TEST_F(ZipTest, EmptyTextFileDeletesTheRowsOfItsType)
+{
+    const auto &d = imports::kPagosACuenta();
+    const std::string zip = archivo(d, {{texto(d), ""}});
+    EXPECT_EQ(ImportadorZip(d).Importar(zip, m_trabajo), ResultadoZip::Importado);
+    EXPECT_TRUE(filas("4").empty());
+    EXPECT_EQ(filas("7").size(), 1u);
+}
+
+TEST_F(ZipTest, AFailureInTheMiddleLeavesTheRowsAsTheyWere)
+{
+    const auto &d = imports::kPagosACuenta();
+    // A month longer than its column is a refusal the transfer does not skip.
+    const std::string zip = archivo(d, {{texto(d), "200301|0|0|0|1|\r\n2003011|0|0|0|1|\r\n"}});
+    EXPECT_EQ(ImportadorZip(d).Importar(zip, m_trabajo), ResultadoZip::Error);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].rfind("Error Número  3163 - ", 0), 0u) << messages()[0];
+    EXPECT_THAT(filas("4"), ElementsAre(Fila{"200312", "1", "2", "3", "4"}));
+}
+
+} // namespace

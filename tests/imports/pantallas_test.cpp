@@ -1,0 +1,159 @@
+#include "import_fixture.h"
+
+#include "imports/frmimportar.h"
+#include "imports/frmimportartexto.h"
+#include "imports/importador_zip.h"
+#include "imports/listas_archivos.h"
+#include "imports/registro.h"
+#include "platform/controls/commandbutton.h"
+#include "platform/controls/label.h"
+#include "platform/files/files.h"
+#include "shell/app_state.h"
+#include "shell/dispatcher.h"
+
+#include <QApplication>
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+using ::testing::ElementsAre;
+
+namespace {
+
+const char kRuc[] = "20451789032";
+
+QApplication &app()
+{
+    static int argc = 1;
+    static char name[] = "imports_test";
+    static char *argv[] = {name, nullptr};
+    static QApplication *a = new QApplication(argc, argv);
+    return *a;
+}
+
+struct FakePreview : PantallaPreview {
+    static std::vector<std::string> &shown()
+    {
+        static std::vector<std::string> s;
+        return s;
+    }
+    void ShowModal() override { shown().push_back(sRut); }
+    void pDesencripta(const std::string &, const std::string &) override {}
+};
+
+class PantallasTest : public ImportTest {
+protected:
+    void SetUp() override
+    {
+        app();
+        ImportTest::SetUp();
+        FakePreview::shown().clear();
+        pRegistraPreview([] { return std::make_unique<FakePreview>(); });
+        m_carpeta = m_dir + "entrada";
+        std::filesystem::create_directory(m_carpeta);
+    }
+
+    void copia(const std::string &fixtureName, const std::string &name)
+    {
+        std::filesystem::copy_file(fixture(fixtureName), m_carpeta + "/" + name);
+    }
+
+    std::string m_carpeta;
+};
+
+TEST_F(PantallasTest, TextImportScreensAreRegisteredWithTheDispatcher)
+{
+    imports::pRegistraImportaciones();
+    EXPECT_TRUE(fAnexoRegistrado("frmImportarU41"));
+    EXPECT_TRUE(fAnexoRegistrado("frasiscasillasefimp"));
+}
+
+TEST_F(PantallasTest, BoxScreenListsOnlyItsBoxAndImports)
+{
+    copia("casillas_ef_box_301.txt", "0863" + std::string(kRuc) + "301.txt");
+    copia("casillas_ef_box_301.txt", "0863" + std::string(kRuc) + "304.TXT");
+    imports::frmImportarCasEF pantalla;
+    pantalla.sRuc = kRuc;
+    pantalla.setMiembro("sCasilla", "301");
+    pantalla.sCarpetaInicial = QString::fromStdString(m_carpeta);
+    pantalla.Form_Load();
+    EXPECT_EQ(pantalla.windowTitle(), "Importar Detalle de Casilla 301");
+    ASSERT_EQ(pantalla.flFiles->ListCount(), 1);
+    EXPECT_EQ(pantalla.flFiles->List(0).toStdString(), "0863" + std::string(kRuc) + "301.txt");
+
+    pantalla.cmdTransferir->click();
+    EXPECT_EQ(pantalla.lblTransferidos->Caption(), "3  Registros Adicionados.");
+    EXPECT_EQ(pantalla.lblModificados->Caption(), "0  Registros Modificados.");
+    EXPECT_EQ(pantalla.lblRechazados->Caption(), "0  Registros Rechazados.");
+    EXPECT_TRUE(FakePreview::shown().empty());
+
+    // The second time every record updates its row and the report is previewed.
+    pantalla.cmdTransferir->click();
+    EXPECT_EQ(pantalla.lblModificados->Caption(), "3  Registros Modificados.");
+    ASSERT_EQ(FakePreview::shown().size(), 1u);
+    EXPECT_TRUE(files::fileExists(app_state().gsRutaRpt + "/" + FakePreview::shown()[0]));
+}
+
+TEST_F(PantallasTest, RetentionScreenWithoutItsFileSaysSo)
+{
+    imports::frmImportarU41 pantalla;
+    pantalla.sRuc = kRuc;
+    pantalla.sCarpetaInicial = QString::fromStdString(m_carpeta);
+    pantalla.Form_Load();
+    EXPECT_EQ(pantalla.windowTitle(),
+              "Importar Detalle de Retención 4.1% - Distribución de Utilidades");
+    EXPECT_EQ(pantalla.lblTransferidos->Caption(), "0          Registros Transferidos");
+    pantalla.cmdTransferir->click();
+    EXPECT_THAT(messages(), ElementsAre("En el directorio no existen archivos a importar."));
+    EXPECT_EQ(m_script->shown()[0].title,
+              "Importar Detalle de Retención 4.1% - Distribución de Utilidades");
+}
+
+TEST_F(PantallasTest, ZipScreenImportsTheArchiveOfTheRuc)
+{
+    imports::ImportadorZip z(imports::kPagosACuenta());
+    const std::string nombre = z.fNombreArchivo(kRuc);
+    writeZip("entrada/" + nombre,
+             {{imports::ImportadorZip::fNombreTexto(nombre),
+               *files::readBytes(fixture("payments_on_account.txt"))}});
+    app_state().giOpcion = 3;
+    imports::FrmImportar pantalla;
+    pantalla.sRuc = kRuc;
+    pantalla.sCarpetaInicial = QString::fromStdString(m_carpeta);
+    pantalla.Form_Load();
+    ASSERT_EQ(pantalla.flListaFiles->ListCount(), 1);
+    pantalla.CmdGrabar->click();
+    EXPECT_TRUE(pantalla.gbImportado);
+    EXPECT_EQ(app_state().giOpcion, 0);
+    EXPECT_THAT(messages(), ElementsAre("La importación ha terminado satisfactoriamente"));
+    EXPECT_EQ(count("SELECT count(*) FROM TMPACTA WHERE tipo_asist='4'"), 3);
+}
+
+TEST_F(PantallasTest, ZipScreenWithoutTheArchiveChangesNothing)
+{
+    imports::frmImportAnticipo pantalla;
+    pantalla.sRuc = kRuc;
+    pantalla.sCarpetaInicial = QString::fromStdString(m_carpeta);
+    pantalla.Form_Load();
+    EXPECT_EQ(pantalla.windowTitle(),
+              "Importar Pagos Anticipo Adicional del Impuesto a la Renta");
+    pantalla.CmdGrabar->click();
+    EXPECT_FALSE(pantalla.gbImportado);
+    EXPECT_THAT(messages(), ElementsAre("No se ha encontrado el archivo de información"));
+    EXPECT_EQ(m_script->shown()[0].icon, msg::Icon::Exclamation);
+}
+
+TEST(DriveMessages, ErrorTexts)
+{
+    EXPECT_EQ(imports::FrmImportar::fMensajeUnidad(71, "a:"),
+              "El disquete no esta listo. Verifique.");
+    EXPECT_EQ(imports::FrmImportar::fMensajeUnidad(61, "a:"),
+              "El disquete del Driver A esta lleno.\nRetire el disquete y cámbielo por otro "
+              "disquete en blanco.\nIntente nuevamente por favor.");
+    EXPECT_EQ(imports::FrmImportar::fMensajeUnidad(76, "/media"),
+              "Ruta de Directorio no encontrado en Driver:/\nVerifique el correcto colocado del "
+              "disquete.\nIntente nuevamente por favor.");
+}
+
+} // namespace
