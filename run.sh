@@ -15,4 +15,4 @@ build/host/kalvari-host &
 host_pid=$!
 trap 'kill $host_pid 2>/dev/null || true' EXIT
 sleep 0.5
-build/shell/rentform
+build/app/rentform

@@ -82,7 +82,7 @@ void BM_StartToMainWindow(benchmark::State &state)
         state.SkipWithError("no Xvfb or kalvari-host");
         return;
     }
-    const QString program = QString::fromStdString(buildDir() + "/shell/rentform");
+    const QString program = QString::fromStdString(buildDir() + "/app/rentform");
     for (auto _ : state) {
         QProcess rentform;
         rentform.setProcessEnvironment(scene.env);

@@ -347,7 +347,7 @@ TEST_F(StartupTest, TheProgramStartsBesideTheHostAndEnds)
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("RENTFORM_QUIT_WHEN_SHOWN", "1");
     rentform.setProcessEnvironment(env);
-    rentform.start(QString::fromStdString(buildDir() + "/shell/rentform"));
+    rentform.start(QString::fromStdString(buildDir() + "/app/rentform"));
     ASSERT_TRUE(rentform.waitForFinished(20000));
     EXPECT_EQ(rentform.exitCode(), 0) << rentform.readAllStandardError().toStdString();
     EXPECT_EQ(profile::GetPrivateProfileString("Options", "SystemDB", "", "Trivox.INI"),

@@ -1,0 +1,84 @@
+#include "annex_entry/casillaef_reglas.h"
+
+#include "platform/format/numfmt.h"
+#include "shell/app_state.h"
+#include "shell/shared_helpers.h"
+
+namespace anexo {
+
+namespace {
+
+Claves fClaves(const std::string &sCasilla, const std::string &sTipoDoc,
+               const std::string &sNumDoc)
+{
+    return {{"casilla", TipoClave::Texto, sCasilla},
+            {"tipo_doc", TipoClave::Numero, sTipoDoc},
+            {"nro_doc", TipoClave::Texto, sNumDoc}};
+}
+
+} // namespace
+
+std::string fUITAnual()
+{
+    auto rs = app_state().gdbBase->OpenRecordset(
+        "SELECT MID(ARGUMENTO,1,4) AS PER, trim(FUNCION) AS UIT FROM PARAM "
+        "WHERE numero='404' AND MID(ARGUMENTO,1,4)<=? ORDER BY MID(ARGUMENTO,1,4)",
+        {dao::Value(app_state().gsPeriodo)});
+    if (rs->EOF_())
+        return {};
+    rs->MoveLast();
+    return numfmt::NumberText(numfmt::Val(rs->field("UIT").toString()));
+}
+
+Resultado fValidaDetalle(const DatosDetalle &d, const std::string &sUIT)
+{
+    if (Resultado f = fValidaBloqueDocumento(d.sEntrada, d.sNumDoc))
+        return f;
+    if (Resultado f = fValidaPersona(d.persona, "Ingrese Razón Social"))
+        return f;
+    if (fVacio(d.sSaldo))
+        return Falla{"Debe ingresar el Saldo al 31/12/2003", "txtSaldo"};
+    if (fMid(d.sEntrada, 1, 2) != "99" && numfmt::Val(d.sSaldo) <= 3 * numfmt::Val(sUIT))
+        return Falla{"El Saldo debe ser Mayor a 3 UIT", "txtSaldo"};
+    return std::nullopt;
+}
+
+bool ExisteDetalle(const std::string &sRuc, const std::string &sCasilla, const DatosDetalle &d)
+{
+    return fExisteFila("TMPF863CASEF", sRuc, fClaves(sCasilla, fMid(d.sEntrada, 1, 2), d.sNumDoc));
+}
+
+void GrabarDetalle(const std::string &sRuc, const std::string &sCasilla, const DatosDetalle &d)
+{
+    fGrabaFila("TMPF863CASEF", sRuc, fClaves(sCasilla, fMid(d.sEntrada, 1, 2), d.sNumDoc),
+               [&](dao::Recordset &rs) {
+                   pEscribePersona(rs, d.persona);
+                   rs.setField("saldo", dao::Value(numfmt::Format(std::string_view(d.sSaldo),
+                                                                  "###############")));
+               });
+}
+
+Seleccion fLineasCasilla(const std::string &sRuc, const std::string &sCasilla)
+{
+    return fSeleccion("TMPF863CASEF", sRuc, {{"casilla", TipoClave::Texto, sCasilla}});
+}
+
+std::string fTotalCasilla(const std::string &sRuc, const std::string &sCasilla)
+{
+    Seleccion s = fLineasCasilla(sRuc, sCasilla);
+    s.sql.replace(0, std::string("SELECT *").size(), "SELECT sum(val(saldo)) AS total");
+    auto rs = app_state().gdbBase->OpenRecordset(s.sql, s.params);
+    if (rs->EOF_() || rs->field("total").isNull())
+        return {};
+    return numfmt::Format(rs->field("total").toDouble(), "##,###,###,###,##0");
+}
+
+void EliminarDetalle(const std::string &sRuc, const std::string &sCasilla,
+                     const std::string &sTipoDoc, const std::string &sNumDoc)
+{
+    Seleccion s = fSeleccion("TMPF863CASEF", sRuc, fClaves(sCasilla, sTipoDoc, sNumDoc));
+    s.sql.replace(0, std::string("SELECT *").size(), "DELETE");
+    pEjecutaSQL(s.sql, s.params);
+}
+
+} // namespace anexo

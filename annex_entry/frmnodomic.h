@@ -1,0 +1,54 @@
+#pragma once
+// frmNoDomic: one expense paid to a non-domiciled beneficiary, stored at once in the live
+// table F863NODOMIC with its control number; the amounts subject to retention come from the
+// beneficiary's services (frmAsistGastosSujRet). iAccion 0 new, 1 modify; the row to modify
+// travels in app_state().gsAnexo...
+
+#include "annex_entry/anexo_form.h"
+#include "annex_entry/nodomic_reglas.h"
+
+#include <set>
+
+namespace anexo {
+
+class frmNoDomic : public AnexoForm {
+    Q_OBJECT
+public:
+    explicit frmNoDomic(QWidget *parent = nullptr);
+
+    void Form_Load() override;
+    void Form_Activate() override;
+    bool fModoNuevo() const override { return iAccion == 0; }
+
+    controls::TextBox *txtTipoDoc;
+    controls::TextBox *txtNumDoc;
+    controls::TextBox *TxtBeneficiario;
+    controls::Combo *cboPais;
+    controls::Label *lblPais;
+    controls::TextBox *txtDireccion;
+    controls::TextBox *txtSinRetencion;
+    controls::TextBox *txtConRetencion;
+    controls::TextBox *txtMontoRetenido;
+
+    bool Valida() override;
+    DatosNoDomic fDatos() const;
+
+protected:
+    bool fExiste() override { return false; }
+    void pGrabar() override;
+    void pLimpiar() override {}
+    std::string fMensajeDuplicado() const override { return "Ya se registró el gasto."; }
+    QString fPreguntaSalir() const override;
+    void cmdAccion_Click(int Index) override;
+
+private:
+    void txtConRetencion_KeyPress(int &KeyAscii);
+    void pFormatos(controls::TextBox *box, const char *sEntrada);
+
+    // The document's services that were in the working copy before this screen touched
+    // them: leaving a new row without saving removes only the others.
+    std::set<std::string> m_serviciosPrevios;
+    bool m_documentoFijado = false;
+};
+
+} // namespace anexo

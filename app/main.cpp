@@ -1,0 +1,56 @@
+// rentform: the module's return editor. It takes no command line.
+
+#include "annex_entry/registro.h"
+#include "assistants/frmanexopagos.h"
+#include "assistants/registro.h"
+#include "imports/frmimportar.h"
+#include "imports/registro.h"
+#include "platform/controls/msgbox_qt.h"
+#include "platform/winfind/instance_lock.h"
+#include "printing/printed_annexes.h"
+#include "shell/dispatcher.h"
+#include "shell/main_start.h"
+#include "shell/mdifrm.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdlib>
+
+namespace {
+
+// Every screen reached through the dispatcher or an opener, before the main window exists:
+// the main window enables its menus by what is registered when it is built.
+void pRegistraPantallas()
+{
+    pRegistraListas();
+    pRegistraAsistentes();
+    anexo::pRegistraAnexos();
+    imports::pRegistraImportaciones();
+    printing::pRegistraPaginasAnexos();
+    asistentes::pRegistraImportacionPagos("4", [](const std::string &sRuc) {
+        return imports::fImportarPagosACuenta(sRuc);
+    });
+    asistentes::pRegistraImportacionPagos("7", [](const std::string &sRuc) {
+        return imports::fImportarAnticipoAdicional(sRuc);
+    });
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("rentform"));
+    controls::installMessageBoxHandler();
+    pRegistraPantallas();
+
+    InstanceLock instancia("rentform");
+    std::unique_ptr<MDIFrm> ventana = Main(instancia);
+    if (!ventana)
+        return 1;
+    // For timing the start-up: end as soon as the main window is up.
+    if (std::getenv("RENTFORM_QUIT_WHEN_SHOWN"))
+        QTimer::singleShot(0, ventana.get(), &MDIFrm::mnuSalir_Click);
+    return app.exec();
+}

@@ -1,0 +1,42 @@
+#pragma once
+// A demo family database with the module's tables in a temporary folder, opened as the
+// program-wide database, and helpers to drive the entry screens.
+
+#include "platform/dao/dao.h"
+#include "platform/msg/msgbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QWidget;
+namespace controls {
+class Combo;
+class TextBox;
+}
+
+class AnexoTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    dao::Database &db();
+    // The rows of a query, each column as text.
+    std::vector<std::vector<std::string>> filas(const std::string &sql,
+                                                const dao::Params &params = {});
+    int cuenta(const std::string &tabla);
+
+    // Selects the entry whose first `ancho` characters are `codigo`, as the user does.
+    static void elige(controls::Combo *combo, const QString &codigo, int ancho = 2);
+    // Types the text key by key into the box.
+    static void teclea(QWidget *box, const QString &texto);
+    // The texts of the messages shown so far.
+    std::vector<std::string> mensajes() const;
+
+    std::string m_dir;
+    std::unique_ptr<msg::Script> m_script;
+};

@@ -1,0 +1,202 @@
+#include "anexo_fixture.h"
+
+#include "annex_entry/frmasistgastossujret.h"
+#include "annex_entry/frmgastosnodomdet.h"
+#include "annex_entry/frmnodomic.h"
+#include "db/control_number.h"
+#include "famdb/famdb.h"
+#include "shell/app_state.h"
+
+namespace {
+
+using namespace anexo;
+
+const char *kRuc = famdb::kRucUnsent;
+
+class NoDomicTest : public AnexoTest {
+protected:
+    std::unique_ptr<frmGastosNoDomDet> abreServicio(int iAccion, const std::string &cod = {})
+    {
+        auto f = std::make_unique<frmGastosNoDomDet>();
+        f->sRuc = kRuc;
+        f->iAccion = iAccion;
+        f->setMiembro("sTipoDoc", "PASAPORTE");
+        f->setMiembro("sNumeroDoc", "X123");
+        f->setMiembro("sCodServ", cod);
+        f->Form_Load();
+        f->show();
+        return f;
+    }
+    std::unique_ptr<frmNoDomic> abre(int iAccion)
+    {
+        auto f = std::make_unique<frmNoDomic>();
+        f->sRuc = kRuc;
+        f->iAccion = iAccion;
+        f->Form_Load();
+        f->show();
+        return f;
+    }
+    void servicio(const char *cod, const char *base, const char *retenc)
+    {
+        db().Execute("INSERT INTO TMPF863GNDOMRRTA (tip_doc_d, doc_id_d, periodo, formulario,"
+                     " semana, tipo_doc, nro_doc, cod_denom, mto_tasa, mto_base,"
+                     " mto_gasto_costo, mto_retenc, cnumero) VALUES (6, ?, '2003', '0863', 0,"
+                     " 'PASAPORTE', 'X123', ?, '40', ?, '1', ?, '000000')",
+                     {dao::Value(kRuc), dao::Value(cod), dao::Value(base), dao::Value(retenc)});
+    }
+};
+
+TEST_F(NoDomicTest, ServiceBaseAndTributeFollowTheReferenceRow)
+{
+    auto f = abreServicio(0);
+    elige(f->cboGastos, QStringLiteral("09"));
+    EXPECT_EQ(f->txtTasa->Text(), QStringLiteral("40"));
+    EXPECT_FALSE(f->txtTasa->isEnabled());
+    f->txtGastoCosto->setText(QStringLiteral("1,001"));
+    EXPECT_EQ(f->txtBaseImp->Text(), QStringLiteral("400.40"));
+    EXPECT_EQ(f->txtTributo->Text(), QStringLiteral("120.00"));
+    f->cmdAccion(0)->click();
+
+    elige(f->cboGastos, QStringLiteral("16"));
+    f->txtGastoCosto->setText(QStringLiteral("1000"));
+    EXPECT_EQ(f->txtTributo->Text(), QStringLiteral("49.90"));
+    f->cmdAccion(0)->click();
+
+    elige(f->cboGastos, QStringLiteral("09"));
+    f->txtGastoCosto->setText(QStringLiteral("5"));
+    f->cmdAccion(0)->click();
+    EXPECT_EQ(mensajes().back(), "El servicio ya se encuentra registrado ");
+
+    const auto rows = filas("SELECT cod_denom, mto_tasa, mto_gasto_costo, mto_base, mto_retenc"
+                            " FROM TMPF863GNDOMRRTA ORDER BY cod_denom");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"09", "40", "1001", "400.40", "120.00"}));
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"16", "100", "1000", "1000.00", "49.90"}));
+}
+
+TEST_F(NoDomicTest, ServiceWithoutPercentageTakesTypedValuesAndChecksThem)
+{
+    auto f = abreServicio(0);
+    elige(f->cboGastos, QStringLiteral("19"));
+    EXPECT_TRUE(f->txtTasa->isEnabled());
+    f->txtGastoCosto->setText(QStringLiteral("2000"));
+    f->txtTasa->setText(QStringLiteral("150"));
+    EXPECT_EQ(f->txtTasa->Text(), QStringLiteral("100"));
+    f->txtTasa->setText(QStringLiteral("0"));
+    f->cmdAccion(0)->click();
+    EXPECT_EQ(mensajes().back(), "El porcentaje debe ser de 1 a 100.");
+    f->txtTasa->setText(QStringLiteral("10"));
+    EXPECT_EQ(f->txtBaseImp->Text(), QStringLiteral("200.00"));
+    f->cmdAccion(0)->click();
+    EXPECT_EQ(mensajes().back(), "Debe ingresar el Tributo correctamente.");
+    f->txtTributo->setText(QStringLiteral("12.5"));
+    f->cmdAccion(0)->click();
+    EXPECT_EQ(cuenta("TMPF863GNDOMRRTA"), 1);
+}
+
+TEST_F(NoDomicTest, ServicesListTotalsAndDeletes)
+{
+    servicio("01", "100.50", "30.15");
+    servicio("02", "200.25", "20.03");
+    frmAsistGastosSujRet f;
+    f.sRuc = kRuc;
+    f.setMiembro("sTipoDoc", "PASAPORTE");
+    f.setMiembro("sNumeroDoc", "X123");
+    f.Form_Load();
+    EXPECT_EQ(f.TextoResultado("lblTotBase"), "301");
+    EXPECT_EQ(f.TextoResultado("lblTotMtoRet"), "50");
+    m_script->answer(msg::Answer::Yes);
+    f.cmdAccion(2)->click();
+    EXPECT_EQ(cuenta("TMPF863GNDOMRRTA"), 1);
+    m_script->answer(msg::Answer::No);
+    f.cmdAccion(2)->click();
+    EXPECT_EQ(cuenta("TMPF863GNDOMRRTA"), 1);
+
+    frmAsistGastosSujRet vacio;
+    vacio.sRuc = kRuc;
+    vacio.setMiembro("sTipoDoc", "DNI");
+    vacio.setMiembro("sNumeroDoc", "1");
+    vacio.Form_Load();
+    EXPECT_EQ(vacio.TextoResultado("lblTotBase"), "");
+    m_script->clear();
+    vacio.cmdAccion(1)->click();
+    EXPECT_EQ(mensajes(), std::vector<std::string>{"No existen datos para modificar."});
+}
+
+TEST_F(NoDomicTest, NewBeneficiaryIsStoredLiveWithItsControlNumber)
+{
+    auto f = abre(0);
+    teclea(f->txtTipoDoc, QStringLiteral("PASAPORTE"));
+    teclea(f->txtNumDoc, QStringLiteral("X 123"));
+    EXPECT_EQ(f->txtNumDoc->Text(), QStringLiteral("X123"));
+    teclea(f->TxtBeneficiario, QStringLiteral("JOHN SMITH"));
+    elige(f->cboPais, QStringLiteral("9249"), 4);
+    teclea(f->txtDireccion, QStringLiteral("MAIN ST 1"));
+    f->txtSinRetencion->setText(QStringLiteral("12,000"));
+    f->cmdAccion(0)->click();
+    EXPECT_TRUE(f->Descargado());
+    auto rs = db().OpenRecordset("SELECT * FROM F863NODOMIC WHERE doc_id_d=? AND nro_doc='X123'",
+                                 {dao::Value(kRuc)});
+    ASSERT_FALSE(rs->EOF_());
+    EXPECT_EQ(rs->field("cod_pais").toString(), "9249");
+    EXPECT_EQ(rs->field("No_retencion").toString(), "12000");
+    EXPECT_EQ(rs->field("retencion").toString(), "0");
+    EXPECT_EQ(rs->field("cnumero").toString(), db::fNumeroControl(*rs, 7));
+
+    auto g = abre(0);
+    g->txtTipoDoc->setText(QStringLiteral("PASAPORTE"));
+    g->txtNumDoc->setText(QStringLiteral("X123"));
+    g->TxtBeneficiario->setText(QStringLiteral("OTRO"));
+    elige(g->cboPais, QStringLiteral("9249"), 4);
+    g->txtDireccion->setText(QStringLiteral("X"));
+    g->txtSinRetencion->setText(QStringLiteral("1"));
+    g->cmdAccion(0)->click();
+    EXPECT_EQ(mensajes().back(), "Ya se registró el gasto.");
+    EXPECT_FALSE(g->Descargado());
+}
+
+TEST_F(NoDomicTest, LeavingANewRowWithoutSavingKeepsServicesStoredBefore)
+{
+    servicio("01", "100", "30");
+    auto f = abre(0);
+    f->txtTipoDoc->setText(QStringLiteral("PASAPORTE"));
+    f->txtNumDoc->setText(QStringLiteral("X123"));
+    teclea(f->txtConRetencion, QStringLiteral("x")); // locks the document, opens nothing
+    EXPECT_FALSE(f->txtTipoDoc->isEnabled());
+    servicio("02", "200", "20"); // as entered through the services list
+    f->bModificado = true;
+    m_script->answer(msg::Answer::No);
+    f->cmdAccion(1)->click();
+    EXPECT_TRUE(f->Descargado());
+    const auto rows = filas("SELECT cod_denom FROM TMPF863GNDOMRRTA");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0], "01");
+}
+
+TEST_F(NoDomicTest, ModifyRefillsFromTheListAndRewritesTheRow)
+{
+    DatosNoDomic d{"PASAPORTE", "X123", "JOHN", "9249", "CALLE 1", "500", "0", "0"};
+    GrabarNoDomic(kRuc, d);
+    AppState &g = app_state();
+    g.gsAnexoTipoDoc = "PASAPORTE";
+    g.gsAnexoNumDoc = "X123";
+    g.gsAnexoBeneficiario = "JOHN";
+    g.gsAnexoPais = "9249";
+    g.gsAnexoDireccion = "CALLE 1";
+    g.gsAnexoSinRetencion = "500";
+    g.gsAnexoConRetencion = "0";
+    g.gsAnexoRetenido = "0";
+    auto f = abre(1);
+    EXPECT_EQ(f->TxtBeneficiario->Text(), QStringLiteral("JOHN"));
+    EXPECT_TRUE(f->bModificado);
+    EXPECT_FALSE(f->txtNumDoc->isEnabled());
+    f->TxtBeneficiario->setText(QStringLiteral("JOHN O'HARA;"));
+    f->cmdAccion(0)->click();
+    EXPECT_TRUE(f->Descargado());
+    const auto rows = filas("SELECT Beneficiario FROM F863NODOMIC WHERE doc_id_d=?",
+                            {dao::Value(kRuc)});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0], "JOHN O'HARA;");
+}
+
+} // namespace
