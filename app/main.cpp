@@ -1,5 +1,6 @@
 // rentform: the module's return editor. It takes no command line.
 
+#include "annex_entry/frmperdidaejercant.h"
 #include "annex_entry/registro.h"
 #include "assistants/frmanexopagos.h"
 #include "assistants/registro.h"
@@ -8,6 +9,9 @@
 #include "platform/controls/msgbox_qt.h"
 #include "platform/winfind/instance_lock.h"
 #include "printing/printed_annexes.h"
+#include "printing/registro_impresion.h"
+#include "return_form/pages/frm863.h"
+#include "shell/app_state.h"
 #include "shell/dispatcher.h"
 #include "shell/main_start.h"
 #include "shell/mdifrm.h"
@@ -28,6 +32,16 @@ void pRegistraPantallas()
     anexo::pRegistraAnexos();
     imports::pRegistraImportaciones();
     printing::pRegistraPaginasAnexos();
+    pRegistraImpresion();
+    pRegistraFrm863();
+    // The return form opens the loss entry directly, with the row in the program-wide values.
+    Frm863::abreFrmPerdidaEjercAnt() = [] {
+        const AppState &st = app_state();
+        const bool modifica = st.gsModoAnexo == "1";
+        anexo::pAbrePerdidaEjercAnt(st.gsRucAnexo, st.gsModoAnexo,
+                                    modifica ? st.gsAnexoTipoDoc : std::string(),
+                                    modifica ? st.gsAnexoNumDoc : std::string());
+    };
     asistentes::pRegistraImportacionPagos("4", [](const std::string &sRuc) {
         return imports::fImportarPagosACuenta(sRuc);
     });

@@ -44,6 +44,10 @@ struct AppState {
     std::string gsModoUbigeo;
 
     // A non-domiciled beneficiary's row handed to its entry screen.
+    // The row handed to the loss and non-domiciled entry screens: the RUC and, for the loss
+    // screen, "0" new or "1" modify; then the row's values.
+    std::string gsRucAnexo;
+    std::string gsModoAnexo;
     std::string gsAnexoTipoDoc;
     std::string gsAnexoNumDoc;
     std::string gsAnexoBeneficiario;

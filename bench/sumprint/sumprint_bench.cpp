@@ -1,0 +1,64 @@
+// sumprint on the demo return: one whole run (settings, database, SPOOL row, both summaries,
+// rendering and the TMP copy), and the renderer alone on a long plain summary.
+
+#include "famdb/famdb.h"
+#include "platform/files/files.h"
+#include "sumprint/sumprint.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Family {
+    Family()
+    {
+        std::string pattern = (fs::temp_directory_path() / "sumprint_bench_XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            std::abort();
+        dir = pattern + "/";
+        famdb::createFamily(dir);
+        setenv("TRIVOX_WINDIR", dir.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+    }
+    ~Family() { fs::remove_all(dir); }
+    std::string dir;
+};
+
+void BM_SumprintDemoReturn(benchmark::State &state)
+{
+    Family family;
+    const std::vector<std::string> args{"0620451789032    08632003001X0000123"};
+    for (auto _ : state) {
+        if (sumprint::Main(args) != sumprint::salidaCorrecta)
+            state.SkipWithError("sumprint failed");
+    }
+}
+BENCHMARK(BM_SumprintDemoReturn)->Unit(benchmark::kMillisecond);
+
+void BM_RendererLongFile(benchmark::State &state)
+{
+    Family family;
+    sumprint::Sumprint s;
+    if (!s.pLeeConfiguracion()) {
+        state.SkipWithError("no database");
+        return;
+    }
+    std::string text;
+    for (int i = 0; i < state.range(0); ++i) {
+        text += "LINEA " + std::to_string(i) + " DEL RESUMEN DE ENVÍO\r\n";
+        if (i % 60 == 59)
+            text += "<!np!>\r\n";
+    }
+    files::writeText(s.gsRutaRpt + "LARGO.PRN", text);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s.fImprimeArchivo("LARGO.PRN", "ARCHIVO"));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_RendererLongFile)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace

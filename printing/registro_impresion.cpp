@@ -1,0 +1,17 @@
+#include "printing/registro_impresion.h"
+
+#include "printing/frmpreview.h"
+#include "printing/frmtipprnr.h"
+#include "shell/app_state.h"
+#include "shell/dispatcher.h"
+
+void pRegistraImpresion()
+{
+    pRegistraPreview([] { return std::make_unique<frmPreview>(app_state().MDIFrm); });
+    pRegistraTipoImpresion([](bool bHistorico) {
+        app_state().gbHistorico = bHistorico;
+        FrmTipPrnR frm(app_state().MDIFrm);
+        frm.bHistorico = bHistorico;
+        frm.exec();
+    });
+}

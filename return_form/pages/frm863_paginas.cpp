@@ -1,0 +1,360 @@
+// Moving between the pages of the return form (the identification page guards the others),
+// the two halves of the balance sheet, the help lines, and the buttons under the pages.
+
+#include "return_form/pages/frm863.h"
+#include "return_form/pages/frm863_escala.h"
+
+#include "platform/controls/combo.h"
+#include "platform/controls/datacontrol.h"
+#include "platform/controls/frame.h"
+#include "platform/controls/tabstrip.h"
+#include "platform/controls/textbox.h"
+#include "platform/controls/vb.h"
+#include "platform/msg/msgbox.h"
+#include "shell/app_state.h"
+#include "shell/frmconsist.h"
+#include "shell/shared_helpers.h"
+
+#include <QScrollBar>
+
+namespace ctl = boxcalc::ctl;
+
+namespace {
+
+std::string recorta(const std::string &s)
+{
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string::npos)
+        return {};
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+std::string izquierda(const std::string &s, int n)
+{
+    return QString::fromStdString(s).left(n).toStdString();
+}
+
+} // namespace
+
+std::string Frm863::RucDeclaracion() const
+{
+    if (m_model.iAccion == 0)
+        return recorta(izquierda(m_model.controlText(ctl::CmbRuc), 11));
+    return recorta(izquierda(m_model.controlText(ctl::TxtNumRuc), 11));
+}
+
+void Frm863::defaultsAnexos(bool perdida, bool noDomic)
+{
+    cmdPerdida->item(0)->setDefault_(perdida);
+    cmdNoDomic->item(0)->setDefault_(noDomic);
+}
+
+void Frm863::SSTab1_GotFocus()
+{
+    controls::setMousePointer(controls::MousePointer::Hourglass);
+    defaultsAnexos(false, false);
+    const int pagina = m_model.tab(ctl::SSTab1);
+    if (pagina == 0) {
+        for (int i : {1, 2, 4})
+            m_model.setControlVisible("frame1", i, true);
+        m_ls->iTabActual = 0;
+        SSTab1->setHelpContextID(1037);
+        controls::setMousePointer(controls::MousePointer::Default);
+        return;
+    }
+    if (!m_consist->ValidaContForm1()) {
+        controls::setMousePointer(controls::MousePointer::Default);
+        return;
+    }
+    switch (pagina) {
+    case 1:
+        m_ls->iTabActual = 1;
+        controls::DoEvents();
+        SSTab1->setHelpContextID(1032);
+        controls::DoEvents();
+        for (int i : {1, 6, 7}) {
+            m_model.setControlVisible("frame1", i, false);
+            m_model.setControlVisible("frame1", i, true);
+        }
+        if (!Frame26->isHidden())
+            m_model.SetFocus(300);
+        else if (!Frame34->isHidden())
+            m_model.SetFocus(316);
+        break;
+    case 2:
+        m_model.setControlVisible("frame1", 2, true);
+        m_ls->iTabActual = 2;
+        m_model.SetFocus(103);
+        SSTab1->setHelpContextID(1031);
+        break;
+    case 3:
+        m_ls->iTabActual = 3;
+        if (m_model.controlVisible("frame1", 3) && m_model.enabled(123))
+            m_model.SetFocus(123);
+        SSTab1->setHelpContextID(1029);
+        break;
+    case 4:
+        m_ls->iTabActual = 4;
+        if (m_model.enabled(137)) {
+            m_model.SetFocus(137);
+        } else {
+            for (int n : {140, 141, 144, 145}) {
+                if (m_model.enabled(n)) {
+                    m_model.SetFocus(n);
+                    break;
+                }
+            }
+            if (!m_model.bHistorico)
+                ponTexto(137, "");
+        }
+        SSTab1->setHelpContextID(1030);
+        break;
+    case 5:
+        m_ls->iTabActual = 5;
+        controls::DoEvents();
+        SSTab1->setHelpContextID(1038);
+        controls::DoEvents();
+        SSTab4->SetFocus();
+        SSTab4_GotFocus();
+        enlazaDistribucion();
+        enlazaVehiculos();
+        if (TxtNombreA->isEnabled())
+            m_model.SetFocus("TxtNombreA");
+        break;
+    default: break;
+    }
+    controls::setMousePointer(controls::MousePointer::Default);
+}
+
+void Frm863::SSTab2_GotFocus()
+{
+    SSTab2->setHelpContextID(1037);
+}
+
+void Frm863::SSTab3_GotFocus()
+{
+    switch (m_model.tab(ctl::SSTab3)) {
+    case 0:
+        m_ls->iTabActual = 0;
+        if (!Frame26->isHidden()) {
+            if (m_model.enabled(300))
+                m_model.SetFocus(300);
+        } else if (!Frame34->isHidden()) {
+            m_model.SetFocus(316);
+        }
+        break;
+    case 1:
+        m_ls->iTabActual = 1;
+        if (!Frame35->isHidden())
+            m_model.SetFocus(331);
+        else if (!Frame36->isHidden())
+            m_model.SetFocus(344);
+        break;
+    case 2:
+        m_ls->iTabActual = 2;
+        m_model.SetFocus(461);
+        break;
+    default: break;
+    }
+    SSTab3->setHelpContextID(1032);
+}
+
+void Frm863::SSTab4_GotFocus()
+{
+    defaultsAnexos(false, false);
+    switch (m_model.tab(ctl::SSTab4)) {
+    case 0:
+        m_ls->iTabActual = 0;
+        if (TxtNombreA->isEnabled())
+            m_model.SetFocus("TxtNombreA");
+        SSTab4->setHelpContextID(1038);
+        break;
+    case 1:
+        m_ls->iTabActual = 1;
+        SSTab4->setHelpContextID(1041);
+        break;
+    case 2:
+        m_ls->iTabActual = 2;
+        enlazaPerdidas();
+        controls::DoEvents();
+        defaultsAnexos(true, false);
+        controls::DoEvents();
+        SSTab4->setHelpContextID(1040);
+        break;
+    case 3:
+        if (m_ls->iTabActual != 3)
+            SSTab1_GotFocus();
+        m_ls->iTabActual = 3;
+        enlazaNoDomiciliados();
+        controls::DoEvents();
+        controls::DoEvents();
+        defaultsAnexos(false, true);
+        controls::DoEvents();
+        SSTab4->setHelpContextID(1036);
+        break;
+    case 4:
+        m_ls->iTabActual = 4;
+        SSTab4->setHelpContextID(1042);
+        break;
+    default: break;
+    }
+}
+
+void Frm863::SSTab4_Click()
+{
+    for (int i = 0; i < 5; ++i)
+        controls::DoEvents();
+    SSTab1_GotFocus();
+    if (m_model.bHistorico)
+        pCargaGrillasSSTab4();
+}
+
+void Frm863::pCargaGrillasSSTab4()
+{
+    switch (m_model.tab(ctl::SSTab4)) {
+    case 0:
+        m_ls->iTabActual = 0;
+        if (TxtNombreA->isEnabled())
+            m_model.SetFocus("TxtNombreA");
+        SSTab4->setHelpContextID(1038);
+        break;
+    case 2:
+        m_ls->iTabActual = 2;
+        enlazaPerdidas();
+        cmdPerdida->item(0)->setDefault_(true);
+        SSTab4->setHelpContextID(1040);
+        break;
+    case 3:
+        m_ls->iTabActual = 3;
+        enlazaNoDomiciliados();
+        cmdNoDomic->item(0)->setDefault_(true);
+        SSTab4->setHelpContextID(1036);
+        break;
+    default: break;
+    }
+}
+
+void Frm863::VScroll1_Change()
+{
+    const bool primera = VScroll1->value() == 1;
+    m_model.setControlVisible("Frame26", -1, primera);
+    if (!primera)
+        pages::mueve(Frame34, 1080, 120);
+    m_model.setControlVisible("Frame34", -1, !primera);
+}
+
+void Frm863::VScroll2_Change()
+{
+    const bool primera = VScroll2->value() == 1;
+    m_model.setControlVisible("Frame35", -1, primera);
+    if (!primera)
+        pages::mueve(Frame36, 1080, 120);
+    m_model.setControlVisible("Frame36", -1, !primera);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Buttons
+
+void Frm863::CmdValidar_Click()
+{
+    m_consist->FrmConsist = [this] {
+        try {
+            FrmConsist dlg(this);
+            dlg.exec();
+        } catch (const std::exception &e) {
+            msg::show(e.what(), msg::Buttons::Ok, msg::Icon::Critical,
+                      boxcalc::kFrm863Caption);
+        }
+    };
+    const consistency::ResultadoValidar r = m_consist->CmdValidar_Click();
+    app_state().giEstadoDecl = m_model.giEstadoDecl;
+    if (r.gotFocusCasilla180) {
+        m_model.SetFocus(180);
+        TxtValor_GotFocus(180);
+    }
+    if (r.cerrarFormulario)
+        accept();
+}
+
+void Frm863::CmdGrabar_Click()
+{
+    const loadsave::ResultadoGrabar r = m_ls->CmdGrabar_Click();
+    if (r.fin == loadsave::FinGrabar::Grabado)
+        m_grabado = true;
+    controls::setMousePointer(controls::MousePointer::Default);
+    if (r.cerrarFormulario)
+        accept();
+}
+
+void Frm863::CmdCancelar_Click()
+{
+    AppState &app = app_state();
+    m_model.giEstadoDecl = 3;
+    app.giEstadoDecl = 3;
+    if (m_model.AlgunCambio) {
+        const msg::Answer r = msg::show("¿La declaración ha sido modificada, desea guardar los "
+                                        "cambios?",
+                                        msg::Buttons::YesNo, msg::Icon::Question,
+                                        boxcalc::kFrm863Caption);
+        if (r == msg::Answer::Yes) {
+            CmdGrabar_Click();
+            // A save stopped by one of its checks keeps the form open for the correction.
+            if (m_model.AlgunCambio)
+                return;
+            app.gsUbigeo.clear();
+            accept();
+            return;
+        }
+    }
+
+    dao::Database *db = app.gdbBase.get();
+    const std::string ruc = recorta(izquierda(m_model.controlText(ctl::CmbRuc), 11));
+    const dao::Params clave = {dao::Value(ruc), dao::Value(app.gsPeriodo),
+                               dao::Value(app.gsFormulario)};
+    const std::string where
+        = " WHERE DOC_ID_D=? AND TIP_DOC_D=6 AND PERIODO=? AND FORMULARIO=?";
+    if (db) {
+        try {
+            auto cabecera = [&] {
+                auto rs = db->OpenRecordset("SELECT cNumero FROM CAB" + where, clave);
+                bool hay = false;
+                bool deAsistente = false;
+                if (!rs->EOF_()) {
+                    hay = true;
+                    deAsistente = rs->field(0).toString() == "0";
+                }
+                rs->Close();
+                return std::pair(hay, deAsistente);
+            };
+            db->BeginTrans();
+            try {
+                // A header this form saved stays, even when an assistant marked it later.
+                const auto [hay, deAsistente] = cabecera();
+                if (hay && deAsistente && !m_grabado) {
+                    db->Execute("DELETE FROM CAB" + where, clave);
+                    db->Execute("DELETE FROM DET" + where, clave);
+                    db->Execute("DELETE FROM ACTA" + where, clave);
+                }
+                if (app.giOpcion == 0 && !cabecera().first) {
+                    db->Execute("DELETE FROM F863PTCEA WHERE TIP_DOC_D=6 AND DOC_ID_D=? AND "
+                                "PERIODO=? AND FORMULARIO=?",
+                                clave);
+                }
+                db->CommitTrans();
+            } catch (...) {
+                db->Rollback();
+                throw;
+            }
+            if (dtaPerdidaTributaria->Recordset())
+                dtaPerdidaTributaria->Refresh();
+        } catch (const dao::DaoError &e) {
+            msg::show("Error Número : " + std::to_string(e.number()) + "\n" + e.description(),
+                      msg::Buttons::Ok, msg::Icon::Critical, "Error al Ejecutar Sentencia SQL");
+        }
+    }
+    pBarraEstado("", "", app.gsPeriodo, app.gsFormulario);
+    app.gsUbigeo.clear();
+    dtaPerdidaTributaria->Close();
+    dtaNoDomiciliados->Close();
+    accept();
+}

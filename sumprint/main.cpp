@@ -1,0 +1,12 @@
+// sumprint: the send summary of the return named by the one argument of its command line.
+
+#include "sumprint/sumprint.h"
+
+#include <string>
+#include <vector>
+
+int main(int argc, char *argv[])
+{
+    std::vector<std::string> argumentos(argv + 1, argv + argc);
+    return sumprint::Main(argumentos);
+}

@@ -1,0 +1,688 @@
+#include "sumprint/sumprint.h"
+
+#include "db/connection.h"
+#include "db/spool.h"
+#include "platform/files/files.h"
+#include "platform/format/numfmt.h"
+#include "platform/msg/msgbox.h"
+#include "platform/profile/profile.h"
+#include "platform/winfind/instance_lock.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <stdexcept>
+
+namespace sumprint {
+
+namespace {
+
+const char kCodReporte[] = "RPJ011";
+const char kTituloSegundaCopia[] = "ZRV";
+const char kTituloConexion[] = "Error de Conección";
+const char kTituloImpresion[] = "Impresión";
+
+std::string trim(std::string_view s)
+{
+    const auto a = s.find_first_not_of(' ');
+    if (a == std::string_view::npos)
+        return {};
+    const auto b = s.find_last_not_of(' ');
+    return std::string(s.substr(a, b - a + 1));
+}
+
+int charCount(std::string_view s)
+{
+    int n = 0;
+    for (unsigned char c : s) {
+        if ((c & 0xC0) != 0x80)
+            ++n;
+    }
+    return n;
+}
+
+bool allDigits(std::string_view s)
+{
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
+        return c >= '0' && c <= '9';
+    });
+}
+
+std::string padRight(std::string_view s, int width)
+{
+    std::string out(s);
+    const int n = charCount(s);
+    if (n < width)
+        out.append(static_cast<std::size_t>(width - n), ' ');
+    return out;
+}
+
+// A value inside a record field: a "|" would end the field early and a line break would
+// start a new record, so both become look-alikes.
+std::string campo(std::string_view s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        if (c == '|')
+            out += "\xC2\xA6";
+        else if (c == '\r' || c == '\n')
+            out += ' ';
+        else
+            out += c;
+    }
+    return out;
+}
+
+// `largo` characters from character `inicio` (1-based), fewer when the text is shorter.
+std::string midChars(std::string_view s, int inicio, int largo)
+{
+    auto offset = [s](int index) {
+        int n = 0;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+                if (n == index)
+                    return i;
+                ++n;
+            }
+        }
+        return s.size();
+    };
+    const std::size_t desde = offset(inicio - 1);
+    return std::string(s.substr(desde, offset(inicio - 1 + largo) - desde));
+}
+
+std::string texto(const dao::Value &v)
+{
+    return v.isNull() ? std::string() : v.toString();
+}
+
+// Renderer failures with the platform's numbers, so its error table keeps its meaning.
+class ErrorRender : public std::runtime_error {
+public:
+    ErrorRender(int numero, const std::string &descripcion)
+        : std::runtime_error(descripcion)
+        , m_numero(numero)
+    {
+    }
+    int numero() const { return m_numero; }
+
+private:
+    int m_numero;
+};
+
+std::string fFormatoMonto(double monto)
+{
+    return numfmt::Format(monto, "###,###,###,##0");
+}
+
+} // namespace
+
+Argumento fCortaArgumento(std::string_view texto)
+{
+    // Columns count the characters as the code page holds them, one byte each.
+    const std::string bytes = files::utf8ToCp1252(texto);
+    auto columnas = [&bytes](std::size_t inicio, std::size_t ancho) {
+        if (inicio - 1 >= bytes.size())
+            return std::string();
+        return files::cp1252ToUtf8(bytes.substr(inicio - 1, ancho));
+    };
+    Argumento a;
+    a.tip_doc_d = columnas(1, 2);
+    a.doc_id_d = columnas(3, 15);
+    a.formulario = columnas(18, 4);
+    a.periodo = columnas(22, 6);
+    a.sIndicador = columnas(28, 1);
+    a.sNumeroNC = columnas(29, 8);
+    return a;
+}
+
+std::optional<std::string> fArgumentoInvalido(std::string_view texto, const Argumento &a)
+{
+    for (unsigned char c : texto) {
+        if (c < 0x20 || c == 0x7F)
+            return "El argumento contiene caracteres de control.";
+    }
+    if (files::utf8ToCp1252(texto).size() < 27) {
+        return "El argumento debe tener al menos 27 caracteres: tipo de documento (2), número"
+               " (15), formulario (4) y periodo (6).";
+    }
+    if (!allDigits(trim(a.tip_doc_d)))
+        return "El tipo de documento (columnas 1-2) debe ser numérico: \"" + a.tip_doc_d + "\"";
+    if (trim(a.doc_id_d).empty())
+        return "Falta el número de documento (columnas 3-17).";
+    if (!allDigits(a.formulario))
+        return "El formulario (columnas 18-21) debe tener 4 dígitos: \"" + a.formulario + "\"";
+    if (!allDigits(a.periodo))
+        return "El periodo (columnas 22-27) debe tener 6 dígitos: \"" + a.periodo + "\"";
+    // The indicator and the number end the names of the output files.
+    for (const std::string *parte : {&a.sIndicador, &a.sNumeroNC}) {
+        if (parte->find_first_of("/\\") != std::string::npos)
+            return "El indicador y el número NC (columnas 28-36) no pueden contener \"/\" ni"
+                   " \"\\\".";
+    }
+    return std::nullopt;
+}
+
+std::string fCompletaDerecha(std::string_view texto, int ancho)
+{
+    const int largo = charCount(texto);
+    if (ancho <= largo)
+        return std::string(texto);
+    return std::string(static_cast<std::size_t>(std::min(ancho - largo, 80)), ' ')
+           + std::string(texto);
+}
+
+bool fExisteArchivo(const std::string &ruta)
+{
+    const std::string recortada = trim(ruta);
+    const std::size_t corte = std::min(recortada.size(), ruta.size());
+    const std::size_t barra = ruta.find_last_of('/', corte == 0 ? 0 : corte - 1);
+    if (corte > 0 && barra != std::string::npos) {
+        if (!files::folderExists(ruta.substr(0, barra + 1)))
+            return false;
+    }
+    const std::size_t inicio = ruta.find_last_of('/');
+    const std::string nombre = inicio == std::string::npos ? ruta : ruta.substr(inicio + 1);
+    if (nombre.empty() || nombre.front() == '.')
+        return false; // a hidden file does not count
+    return files::fileExists(ruta);
+}
+
+std::string fPeriodoConsulta(const std::string &periodo)
+{
+    if (periodo.size() >= 2 && periodo.substr(periodo.size() - 2) == "00")
+        return periodo.substr(0, 4);
+    return periodo;
+}
+
+std::string fPeriodoMuestra(const std::string &periodo)
+{
+    if (periodo.size() >= 2 && periodo.substr(periodo.size() - 2) == "00")
+        return periodo.substr(0, 4);
+    const std::string mes = periodo.size() >= 2 ? periodo.substr(periodo.size() - 2) : periodo;
+    return mes + "/" + periodo.substr(0, 4);
+}
+
+// ---------------------------------------------------------------------------------------
+// Settings and database
+
+bool Sumprint::pLeeConfiguracion()
+{
+    const db::Settings s = db::readSettings();
+    gsSysPath = s.sysPath;
+    gsBaseDatos = s.dbPath + s.dbName;
+    // The user is stored in SPOOL exactly as the settings hold it, blanks included.
+    gsUsuario = profile::GetPrivateProfileString("Options", "SysUser", "", "Trivox.INI");
+    if (gsUsuario.size() > 255)
+        gsUsuario.resize(255);
+
+    if (gsSysPath.empty() || !files::folderExists(gsSysPath)) {
+        msg::show("La carpeta del sistema (SysPath) no existe: \"" + gsSysPath + "\"",
+                  msg::Buttons::Ok, msg::Icon::Critical, kTituloConexion);
+        return false;
+    }
+    try {
+        m_base = db::openShared(gsSysPath, gsBaseDatos);
+    } catch (const dao::DaoError &e) {
+        msg::show(db::openFailureText(e), msg::Buttons::Ok, msg::Icon::None, kTituloConexion);
+        return false;
+    }
+    gdbBase = m_base.get();
+    gsRutaRpt = gsSysPath + "RPT/";
+    gsRutaTmp = gsSysPath + "TMP/";
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Writer
+
+struct Sumprint::Cabecera {
+    dao::Value efectivo;
+    dao::Value cheque;
+    dao::Value bcolibrad;
+    dao::Value nrocheque;
+    dao::Value rectifica;
+};
+
+std::tm Sumprint::momento() const
+{
+    if (ahora)
+        return *ahora;
+    std::tm t{};
+    const std::time_t now = std::time(nullptr);
+    localtime_r(&now, &t);
+    return t;
+}
+
+void Sumprint::pGrabaTraza(const std::string &sql)
+{
+    // A lost trace line never stops the run.
+    files::FilePtr f = files::openFile(gsSysPath + "Trace.txt", "ab");
+    if (!f)
+        return;
+    const std::string linea = files::utf8ToCp1252(sql) + "\r\n";
+    std::fwrite(linea.data(), 1, linea.size(), f.get());
+}
+
+void Sumprint::pImprimeLinea(const std::string &linea)
+{
+    if (gbSaltoPendiente) {
+        m_salida += "\x0F\r\n";
+        gbSaltoPendiente = false;
+    }
+    m_salida += trim(linea).empty() ? std::string(" ") : linea;
+    m_salida += "\r\n";
+}
+
+bool Sumprint::pCierraSalida(const std::string &ruta)
+{
+    const bool ok = files::writeText(ruta, m_salida);
+    m_salida.clear();
+    return ok;
+}
+
+void Sumprint::pCabeceraResumen()
+{
+    const std::tm t = momento();
+    char fecha[16];
+    char hora[16];
+    std::strftime(fecha, sizeof fecha, "%d/%m/%Y", &t);
+    std::strftime(hora, sizeof hora, "%H:%M:%S", &t);
+    pImprimeLinea("<!font!>Courier New<!/font!>");
+    pImprimeLinea("<!nHojas!>1<!/nHojas!>");
+    pImprimeLinea("<!Orientacion!>V<!/Orientacion!>");
+    pImprimeLinea("<!Color!>&H80000005&<!/Color!>");
+    pImprimeLinea(std::string("pPos|300|350|") + fecha + "|False|10|0|");
+    pImprimeLinea("pPos|5500|350|Pag. 01/01|False|10|0|");
+    pImprimeLinea(std::string("pPos|300|600|") + hora + "|false|10|0|");
+    pImprimeLinea("pPos|1300|1100|Resumen de envío - Formulario 0863|false|10|0|");
+}
+
+std::string Sumprint::fNombreContribuyente(int tipo, const std::string &numero)
+{
+    auto rs = gdbBase->OpenRecordset("SELECT * FROM CONT WHERE Tip_doc_d=? AND Doc_id_d=?",
+                                     {dao::Value(tipo), dao::Value(trim(numero))});
+    std::string nombre;
+    if (!rs->EOF_())
+        nombre = trim(texto(rs->field("Nombre")));
+    rs->Close();
+    return nombre;
+}
+
+std::string Sumprint::fTipoDocCorto(int tipo)
+{
+    auto rs = gdbBase->OpenRecordset("SELECT * FROM PARAM WHERE Numero='044' AND Argumento=?",
+                                     {dao::Value(std::to_string(tipo))});
+    std::string corto = "RUC";
+    if (!rs->EOF_()) {
+        corto = trim(midChars(texto(rs->field("Funcion")), 32, 12));
+    }
+    rs->Close();
+    return corto;
+}
+
+std::string Sumprint::GetBanco(const std::string &codigo)
+{
+    auto rs = gdbBase->OpenRecordset("SELECT * FROM PARAM WHERE Numero='004' AND Argumento=?",
+                                     {dao::Value(codigo)});
+    std::string banco;
+    if (!rs->EOF_()) {
+        banco = trim(midChars(texto(rs->field("Funcion")), 38, 12));
+    }
+    rs->Close();
+    return banco;
+}
+
+void Sumprint::pCuerpo(const Cabecera &cab, bool etiquetado, const std::string &sTipoDoc,
+                       const std::string &sNombre, const std::string &sBanco)
+{
+    // The tagged summary puts the labels' colon in column 17, the plain one in column 16.
+    const int ancho = etiquetado ? 16 : 15;
+    auto linea = [&](int y, const std::string &etiqueta, const std::string &valor) {
+        const std::string t = padRight(etiqueta, ancho) + ": " + valor;
+        if (etiquetado)
+            pImprimeLinea("pPos|300|" + std::to_string(y) + "|" + campo(t) + "|False|10|0|");
+        else
+            pImprimeLinea(t);
+    };
+
+    linea(1500, "DOCUMENTO", sTipoDoc + "  " + m_doc);
+    linea(1750, "RAZON SOCIAL", sNombre);
+    linea(2000, "FORMULARIO", m_formulario + "-ZRV Renta Anual 2003");
+    linea(2250, "PERIODO", fPeriodoMuestra(m_periodo));
+
+    // A Null payment column is neither filled nor empty.
+    const bool efectivoLleno = !cab.efectivo.isNull() && !trim(texto(cab.efectivo)).empty();
+    const bool chequeLleno = !cab.cheque.isNull() && !trim(texto(cab.cheque)).empty();
+    const bool efectivoVacio = !cab.efectivo.isNull() && trim(texto(cab.efectivo)).empty();
+    const bool chequeVacio = !cab.cheque.isNull() && trim(texto(cab.cheque)).empty();
+    if (efectivoLleno)
+        linea(2500, "FORMA DE PAGO", "EFECTIVO");
+    if (chequeLleno) {
+        linea(2500, "FORMA DE PAGO", "CHEQUE");
+        linea(2750, "BANCO", trim(texto(cab.bcolibrad)) + " - " + sBanco);
+        linea(3000, "NUMERO CHEQUE", trim(texto(cab.nrocheque)));
+    }
+    if (efectivoVacio && chequeVacio)
+        linea(2500, "FORMA DE PAGO", "EFECTIVO");
+
+    bool rectifica = false;
+    if (cab.rectifica.isNull())
+        rectifica = false;
+    else if (!cab.rectifica.isText())
+        rectifica = cab.rectifica.toDouble() != 0;
+    else if (numfmt::IsNumeric(cab.rectifica.toString()))
+        rectifica = numfmt::CDbl(cab.rectifica.toString()).value_or(0) != 0;
+    else
+        rectifica = true; // a text that is no number fails the test, which then holds
+    linea(3250, "RECTIFICATORIA", rectifica ? "SI" : "NO");
+
+    if (!etiquetado)
+        pImprimeLinea("");
+    if (etiquetado)
+        pImprimeLinea("pPos|300|3750|TRIBUTO          IMP.RESULT.     MONTO PAGO|False|10|0|");
+    else
+        pImprimeLinea("TRIBUTO    IMP.RESULT.     MONTO PAGO");
+}
+
+std::string Sumprint::fResumenEnvio(const std::string &tip_doc_d, const std::string &doc_id_d,
+                                    const std::string &formulario, const std::string &periodo,
+                                    const std::string &sNumeroNC,
+                                    const std::string &sIndicador)
+{
+    m_tipo = numfmt::CInt(numfmt::Val(tip_doc_d)).value_or(0);
+    m_doc = trim(doc_id_d);
+    m_formulario = formulario;
+    m_periodo = periodo;
+    m_nc = sNumeroNC;
+    m_monto146 = 0;
+    m_monto180 = 0;
+    const std::string sNombreBase = formulario + periodo + sIndicador + sNumeroNC;
+    const std::string consulta = fPeriodoConsulta(periodo);
+
+    // The text of the header query as the trace shows it; the query itself binds its values.
+    const std::string gsSQL = "SELECT * FROM CAB WHERE Tip_doc_d= " + std::to_string(m_tipo)
+                              + " AND Doc_id_d='" + m_doc + "'  AND PERIODO='" + consulta
+                              + "' AND Formulario='" + formulario + "'";
+    const char *sqlCab = "SELECT * FROM CAB WHERE Tip_doc_d=? AND Doc_id_d=? AND PERIODO=?"
+                         " AND Formulario=?";
+    const dao::Params claves{dao::Value(m_tipo), dao::Value(m_doc), dao::Value(consulta),
+                             dao::Value(formulario)};
+
+    auto leeCabecera = [&](Cabecera &cab) {
+        pGrabaTraza(gsSQL);
+        auto rs = gdbBase->OpenRecordset(sqlCab, claves);
+        if (rs->EOF_())
+            return false;
+        cab.efectivo = rs->field("Efectivo");
+        cab.cheque = rs->field("Cheque");
+        cab.bcolibrad = rs->field("BCOLIBRAD");
+        cab.nrocheque = rs->field("nrocheque");
+        cab.rectifica = rs->field("Rectifica");
+        rs->Close();
+        return true;
+    };
+    auto lineaNC = [&] {
+        const std::tm t = momento();
+        char fecha[16];
+        std::strftime(fecha, sizeof fecha, "%d/%m/%Y", &t);
+        return "NC " + campo(m_nc) + "  Fec.Generación: " + fecha;
+    };
+
+    // 1. The SPOOL row names the tagged summary; without it there is no tagged summary.
+    gsArchivo.clear();
+    try {
+        gsArchivo = db::fRegistraSpool(*gdbBase, kCodReporte, dao::Value(tip_doc_d), doc_id_d,
+                                       gsUsuario);
+    } catch (const std::exception &) {
+        gsArchivo.clear();
+    }
+
+    // 2-5. The tagged summary.
+    gsDestino = "ARCHIVO";
+    m_salida.clear();
+    Cabecera cab;
+    bool hayCabecera = false;
+    try {
+        hayCabecera = leeCabecera(cab);
+    } catch (const std::exception &) {
+        hayCabecera = false;
+    }
+    if (hayCabecera) {
+        const std::string sTipoDoc = fTipoDocCorto(m_tipo);
+        const std::string sNombre = fNombreContribuyente(m_tipo, doc_id_d);
+        const std::string sBanco = GetBanco(trim(texto(cab.bcolibrad)));
+        pCabeceraResumen();
+        pCuerpo(cab, true, sTipoDoc, sNombre, sBanco);
+
+        try {
+            auto det = gdbBase->OpenRecordset(
+                "SELECT CASILLA, I_VALOR FROM DET WHERE Tip_doc_d=? AND Doc_id_d=?"
+                " AND PERIODO=? AND FORMULARIO=? AND (CASILLA='146' or CASILLA='180')",
+                claves);
+            for (; !det->EOF_(); det->MoveNext()) {
+                const dao::Value valor = det->field("I_VALOR");
+                const std::optional<double> monto = valor.isNull()
+                                                        ? std::nullopt
+                                                        : numfmt::CCur(valor.toString());
+                if (!monto)
+                    continue;
+                const double casilla = numfmt::Val(texto(det->field("CASILLA")));
+                if (casilla == 146)
+                    m_monto146 = *monto;
+                else if (casilla == 180)
+                    m_monto180 = *monto;
+            }
+            det->Close();
+        } catch (const std::exception &) {
+            // The amounts keep what they held.
+        }
+        const std::string f146 = fFormatoMonto(m_monto146);
+        const std::string f180 = fFormatoMonto(m_monto180);
+        pImprimeLinea("pPos|500|4000|" + fCompletaDerecha(f146, 24) + fCompletaDerecha(f180, 18)
+                      + "|False|10|0|");
+        pImprimeLinea("pPos|300|4500|" + lineaNC() + "|False|10|0|");
+    }
+    if (!gsArchivo.empty()) {
+        if (const auto ruta = files::joinInside(gsRutaRpt, gsArchivo))
+            pCierraSalida(*ruta);
+    }
+    m_salida.clear();
+
+    // 6-9. The plain summary, from a second read of the header and the amounts read above.
+    gsDestino = "ARCHIVO";
+    Cabecera plano;
+    bool hayPlano = false;
+    try {
+        hayPlano = leeCabecera(plano);
+    } catch (const std::exception &) {
+        hayPlano = false;
+    }
+    if (hayPlano) {
+        const std::string sTipoDoc = fTipoDocCorto(m_tipo);
+        const std::string sNombre = fNombreContribuyente(m_tipo, doc_id_d);
+        const std::string sBanco = GetBanco(trim(texto(plano.bcolibrad)));
+        pCuerpo(plano, false, sTipoDoc, sNombre, sBanco);
+        pImprimeLinea(fCompletaDerecha(fFormatoMonto(m_monto146), 22)
+                      + fCompletaDerecha(fFormatoMonto(m_monto180), 16));
+        pImprimeLinea("");
+        pImprimeLinea(lineaNC());
+    }
+    if (const auto ruta = files::joinInside(gsRutaRpt, sNombreBase + ".PRN"))
+        pCierraSalida(*ruta);
+    m_salida.clear();
+    return sNombreBase;
+}
+
+// ---------------------------------------------------------------------------------------
+// Renderer
+
+bool Sumprint::fImprimeArchivo(const std::string &nombre, const std::string &destino)
+{
+    (void)destino; // text files are the only destination
+    bool resultado = true;
+    gsDestino = "ARCHIVO";
+    const std::size_t punto = nombre.find('.');
+    const std::optional<std::string> salida
+        = files::joinInside(gsRutaRpt, nombre.substr(0, punto) + ".txt");
+    const std::optional<std::string> entrada = files::joinInside(gsRutaRpt, nombre);
+    if (!salida || !entrada) {
+        msg::show("Archivo Físico del Reporte no Existe", msg::Buttons::Ok, msg::Icon::Critical,
+                  "Error al Imprimir");
+        return false;
+    }
+    gsArchivoTexto = *salida;
+    m_salida.clear();
+
+    if (!fExisteArchivo(*entrada)) {
+        msg::show("Archivo Físico del Reporte no Existe", msg::Buttons::Ok, msg::Icon::Critical,
+                  "Error al Imprimir");
+        pCierraSalida(gsArchivoTexto);
+        return false;
+    }
+
+    try {
+        const std::optional<std::string> bytes = files::readBytes(*entrada);
+        if (!bytes)
+            throw ErrorRender(75, "Error de acceso a la ruta o el archivo");
+        const std::string contenido = files::cp1252ToUtf8(*bytes);
+        std::size_t pos = 0;
+        while (pos < contenido.size()) {
+            std::size_t fin = contenido.find('\r', pos);
+            std::string linea;
+            if (fin == std::string::npos) {
+                linea = contenido.substr(pos);
+                pos = contenido.size();
+            } else {
+                linea = contenido.substr(pos, fin - pos);
+                pos = fin + 1;
+                if (pos < contenido.size() && contenido[pos] == '\n')
+                    ++pos;
+            }
+
+            std::size_t p = linea.find("<!");
+            if (p == std::string::npos) {
+                pImprimeLinea(linea);
+                continue;
+            }
+            std::string etiqueta;
+            while (etiqueta.size() < 2 || etiqueta.compare(etiqueta.size() - 2, 2, "!>") != 0) {
+                if (p >= linea.size())
+                    throw ErrorRender(6, "Desbordamiento");
+                etiqueta += linea[p++];
+            }
+            if (etiqueta == "<!np!>") {
+                gbSaltoPendiente = true;
+            } else if (etiqueta == "<!font!>" || etiqueta == "<!fontsize!>") {
+                std::string cierre = etiqueta;
+                cierre.insert(2, "/");
+                if (linea.find(cierre, p) == std::string::npos) {
+                    throw ErrorRender(5, "Llamada a procedimiento o argumento no válidos");
+                }
+            }
+        }
+    } catch (const ErrorRender &e) {
+        msg::show("Error Técnico : ( " + std::to_string(e.numero()) + ") " + e.what(),
+                  msg::Buttons::Ok, msg::Icon::Critical, kTituloImpresion);
+    }
+    if (!pCierraSalida(gsArchivoTexto)) {
+        msg::show("Error Técnico : ( 75) Error de acceso a la ruta o el archivo",
+                  msg::Buttons::Ok, msg::Icon::Critical, kTituloImpresion);
+    }
+    return resultado;
+}
+
+// ---------------------------------------------------------------------------------------
+// The program
+
+namespace {
+
+int fError(const std::string &texto, const std::string &titulo, int salida)
+{
+    msg::show(texto, msg::Buttons::Ok, msg::Icon::Critical, titulo);
+    return salida;
+}
+
+// The return must exist, and a user of a type other than "0" reaches only its own taxpayers.
+int fVerificaDeclaracion(dao::Database &base, const std::string &usuario, const Argumento &a)
+{
+    const int tipo = numfmt::CInt(numfmt::Val(a.tip_doc_d)).value_or(0);
+    const std::string doc = trim(a.doc_id_d);
+    auto cab = base.OpenRecordset("SELECT Doc_id_d FROM CAB WHERE Tip_doc_d=? AND Doc_id_d=?"
+                                  " AND PERIODO=? AND Formulario=?",
+                                  {dao::Value(tipo), dao::Value(doc),
+                                   dao::Value(fPeriodoConsulta(a.periodo)),
+                                   dao::Value(a.formulario)});
+    if (cab->EOF_()) {
+        return fError("No existe la declaración del documento " + doc + " (tipo "
+                          + std::to_string(tipo) + "), formulario " + a.formulario
+                          + ", periodo " + a.periodo + ".",
+                      "sumprint", salidaDesconocida);
+    }
+    auto claves = base.OpenRecordset("SELECT Tipo FROM CLAVES WHERE Usuario=?",
+                                     {dao::Value(trim(usuario))});
+    if (!claves->EOF_() && texto(claves->field("Tipo")) == "0")
+        return salidaCorrecta;
+    auto cont = base.OpenRecordset("SELECT Doc_id_d FROM CONT WHERE Tip_doc_d=? AND Doc_id_d=?"
+                                   " AND Usuario=?",
+                                   {dao::Value(tipo), dao::Value(doc), dao::Value(trim(usuario))});
+    if (cont->EOF_()) {
+        return fError("El usuario " + trim(usuario) + " no tiene acceso al contribuyente " + doc
+                          + ".",
+                      "sumprint", salidaRestringida);
+    }
+    return salidaCorrecta;
+}
+
+} // namespace
+
+int Main(const std::vector<std::string> &argumentos)
+{
+    InstanceLock instancia("sumprint");
+    if (!instancia.acquire()) {
+        if (!instancia.error().empty())
+            return fError(instancia.error(), kTituloSegundaCopia, salidaSegundaCopia);
+        msg::show("La aplicación ya se encuentra en Ejecución", msg::Buttons::Ok,
+                  msg::Icon::Information, kTituloSegundaCopia);
+        return salidaSegundaCopia;
+    }
+
+    if (argumentos.size() != 1) {
+        return fError("Uso: sumprint \"<tipo(2)><número(15)><formulario(4)><periodo(6)>"
+                      "<indicador(1)><número NC(8)>\" (un solo argumento entre comillas)",
+                      "sumprint", salidaArgumento);
+    }
+    const std::string &texto = argumentos.front();
+    const Argumento a = fCortaArgumento(texto);
+    if (const auto error = fArgumentoInvalido(texto, a))
+        return fError(*error, "sumprint", salidaArgumento);
+
+    Sumprint s;
+    if (!s.pLeeConfiguracion())
+        return salidaConfiguracion;
+
+    try {
+        const int verificada = fVerificaDeclaracion(*s.gdbBase, s.gsUsuario, a);
+        if (verificada != salidaCorrecta)
+            return verificada;
+    } catch (const dao::DaoError &e) {
+        return fError("Error " + std::to_string(e.number()) + "\n" + e.description(),
+                      "sumprint", salidaConfiguracion);
+    }
+
+    const std::string sNombreBase = s.fResumenEnvio(a.tip_doc_d, a.doc_id_d, a.formulario,
+                                                    a.periodo, a.sNumeroNC, a.sIndicador);
+    if (!s.fImprimeArchivo(sNombreBase + ".PRN", "ARCHIVO"))
+        return salidaArchivo;
+
+    const std::optional<std::string> copia = files::joinInside(s.gsRutaTmp,
+                                                               sNombreBase + ".TXT");
+    const std::optional<std::string> bytes = files::readBytes(s.gsArchivoTexto);
+    if (!copia || !bytes || !files::writeBytesAtomic(*copia, *bytes)) {
+        return fError("No se pudo copiar " + s.gsArchivoTexto + " en la carpeta " + s.gsRutaTmp,
+                      "sumprint", salidaArchivo);
+    }
+    return salidaCorrecta;
+}
+
+} // namespace sumprint

@@ -1,0 +1,123 @@
+#pragma once
+// sumprint: the send summary (report RPJ011) of one return named on the command line. It
+// registers the report in SPOOL, writes the tagged summary under the registered name and the
+// plain summary under the return's base name, renders the plain summary into a text file and
+// copies that into the TMP folder. No window: messages go through msg::show (stderr when no
+// handler is installed). Texts are UTF-8 in memory, Windows-1252 on disk.
+
+#include "platform/dao/dao.h"
+
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sumprint {
+
+// Exit codes of the program.
+enum Salida : int {
+    salidaCorrecta = 0,
+    salidaArgumento = 1,   // missing, extra or malformed argument
+    salidaSegundaCopia = 2,
+    salidaConfiguracion = 3, // settings or database
+    salidaDesconocida = 4,   // no such return
+    salidaRestringida = 5,   // the user may not reach the taxpayer
+    salidaArchivo = 6,       // an output file could not be written or copied
+};
+
+// The command line's fixed columns (1-based): 1-2 document type, 3-17 document number,
+// 18-21 form, 22-27 period, 28 indicator, 29-36 the "NC" number. Columns count characters;
+// a shorter text gives shorter or empty fields, characters past column 36 are ignored.
+struct Argumento {
+    std::string tip_doc_d;
+    std::string doc_id_d;
+    std::string formulario;
+    std::string periodo;
+    std::string sIndicador;
+    std::string sNumeroNC;
+};
+Argumento fCortaArgumento(std::string_view texto);
+
+// Why the argument cannot name a return, or nullopt when it can: the type and the period
+// must be digits, the number present, and the parts of the base name must not name another
+// folder or hold control characters.
+std::optional<std::string> fArgumentoInvalido(std::string_view texto, const Argumento &a);
+
+// The text right-aligned in `ancho` by blanks in front, at most 80 of them; a text as long
+// as the width or longer comes back unchanged.
+std::string fCompletaDerecha(std::string_view texto, int ancho);
+
+// True when the folder part of the path (up to its last separator) and the file exist.
+bool fExisteArchivo(const std::string &ruta);
+
+// Query period and display period of a "yyyymm" period ("00" as month names the year).
+std::string fPeriodoConsulta(const std::string &periodo);
+std::string fPeriodoMuestra(const std::string &periodo);
+
+class Sumprint {
+public:
+    // Program-wide values (pLeeConfiguracion).
+    std::string gsSysPath;   // ends with its separator, as written in the settings
+    std::string gsBaseDatos; // DBPath followed directly by DBName
+    std::string gsRutaRpt;   // gsSysPath + "RPT/"
+    std::string gsRutaTmp;   // gsSysPath + "TMP/"
+    std::string gsUsuario;   // SysUser exactly as read
+    dao::Database *gdbBase = nullptr;
+
+    // Reads the settings and opens the database. False, after its message, when the
+    // database cannot be opened.
+    bool pLeeConfiguracion();
+
+    // The writer: SPOOL row, tagged summary, plain summary, two trace lines. Returns the
+    // base name formulario + periodo + sIndicador + sNumeroNC.
+    std::string fResumenEnvio(const std::string &tip_doc_d, const std::string &doc_id_d,
+                              const std::string &formulario, const std::string &periodo,
+                              const std::string &sNumeroNC, const std::string &sIndicador);
+
+    // The renderer: the report-folder file `nombre` into gsRutaRpt + name up to its first
+    // "." + ".txt". False when the input is missing.
+    bool fImprimeArchivo(const std::string &nombre, const std::string &destino);
+    // One output line to the open output, a waiting page break first.
+    void pImprimeLinea(const std::string &linea);
+
+    // The file name the SPOOL registration gave the tagged summary ("" when it failed).
+    std::string gsArchivo;
+    // Path of the rendered text file.
+    std::string gsArchivoTexto;
+    bool gbSaltoPendiente = false;
+    std::string gsDestino;
+
+    // Date and time printed on the summary; the current local time when not set.
+    std::optional<std::tm> ahora;
+
+private:
+    struct Cabecera;
+    std::tm momento() const;
+    void pCabeceraResumen();
+    void pGrabaTraza(const std::string &sql);
+    std::string fNombreContribuyente(int tipo, const std::string &numero);
+    std::string fTipoDocCorto(int tipo);
+    std::string GetBanco(const std::string &codigo);
+    void pCuerpo(const Cabecera &cab, bool etiquetado, const std::string &sTipoDoc,
+                 const std::string &sNombre, const std::string &sBanco);
+    bool pCierraSalida(const std::string &ruta);
+
+    // Arguments of the current fResumenEnvio.
+    int m_tipo = 0;
+    std::string m_doc;
+    std::string m_formulario;
+    std::string m_periodo;
+    std::string m_nc;
+    double m_monto146 = 0;
+    double m_monto180 = 0;
+
+    std::string m_salida; // lines of the open output file, UTF-8
+    std::unique_ptr<dao::Database> m_base; // the database pLeeConfiguracion opened
+};
+
+// The whole program: `argumentos` are the command line's arguments after the program name.
+int Main(const std::vector<std::string> &argumentos);
+
+} // namespace sumprint

@@ -1,0 +1,487 @@
+#include "printout_fixture.h"
+
+#include "famdb/famdb.h"
+#include "platform/controls/datacontrol.h"
+#include "platform/controls/dbgrid.h"
+#include "platform/controls/textbox.h"
+#include "platform/files/files.h"
+#include "platform/msg/msgbox.h"
+#include "platform/printer/printer.h"
+#include "printing/frmimpxpag.h"
+#include "printing/frmpreview.h"
+#include "printing/frmtipprnr.h"
+#include "printing/page_range.h"
+#include "printing/registro_impresion.h"
+#include "shell/app_state.h"
+#include "shell/dispatcher.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+
+#include <filesystem>
+
+namespace {
+
+QApplication &application()
+{
+    static int argc = 1;
+    static char name[] = "printing_screens_test";
+    static char *argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication *app = new QApplication(argc, argv);
+    return *app;
+}
+
+// Each sheet's texts, in order.
+std::vector<std::vector<QString>> sheets(const printer::RecordingPrinter &p)
+{
+    std::vector<std::vector<QString>> out(static_cast<std::size_t>(p.pageCount()));
+    for (const auto &item : p.texts())
+        out[static_cast<std::size_t>(item.page - 1)].push_back(item.text);
+    return out;
+}
+
+// The report folder with the fixture reports copied in; the viewer reads it.
+class ViewerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        application();
+        char pattern[] = "/tmp/viewer_testXXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = std::string(pattern) + "/";
+        std::filesystem::create_directories(m_dir + "RPT");
+        for (const char *name : {"report_seven_pages.prn", "report_bad_bold_on_page_two.prn",
+                                 "report_odd_lines.prn", "report_landscape_after_break.prn"}) {
+            std::filesystem::copy_file(std::string(PRINTING_TEST_FIXTURES) + "/" + name,
+                                       m_dir + "RPT/" + name);
+        }
+        app_state().gsRutaRpt = m_dir + "RPT";
+        frmPreview::impresoraPrueba = &m_printer;
+        printing::rangoPaginas() = {};
+    }
+    void TearDown() override
+    {
+        frmPreview::impresoraPrueba = nullptr;
+        app_state().gsRutaRpt.clear();
+        printing::rangoPaginas() = {};
+        std::filesystem::remove_all(m_dir);
+    }
+
+    // A loaded viewer on `name`, as the opener shows it (not shown, so no event loop runs).
+    std::unique_ptr<frmPreview> preview(const std::string &name)
+    {
+        auto frm = std::make_unique<frmPreview>();
+        frm->sRut = name;
+        frm->Form_Load();
+        return frm;
+    }
+
+    std::string m_dir;
+    printer::RecordingPrinter m_printer;
+};
+
+TEST_F(ViewerTest, SevenPagesPageBackAndForth)
+{
+    msg::Script script;
+    auto frm = preview("report_seven_pages.prn");
+    EXPECT_TRUE(script.shown().empty());
+    ASSERT_EQ(frm->iTotHojas(), 7);
+    EXPECT_EQ(frm->iNroHoja, 0);
+    EXPECT_FALSE(frm->picPrevia(0)->isHidden());
+    for (int i = 0; i < 8; ++i)
+        frm->tlbPrevia_ButtonClick(3); // Pag Sgt stops at the seventh
+    EXPECT_EQ(frm->iNroHoja, 6);
+    EXPECT_FALSE(frm->picPrevia(6)->isHidden());
+    EXPECT_TRUE(frm->picPrevia(5)->isHidden());
+    frm->tlbPrevia_ButtonClick(2);
+    EXPECT_EQ(frm->iNroHoja, 5);
+    for (int i = 0; i < 8; ++i)
+        frm->tlbPrevia_ButtonClick(2); // Pag Anterior stops at the first
+    EXPECT_EQ(frm->iNroHoja, 0);
+
+    // Each page picture holds its own page's records; the accented text reads back.
+    ASSERT_EQ(frm->picPrevia(4)->page().items.size(), 3u);
+    EXPECT_EQ(frm->picPrevia(4)->page().items[0].text, "Página 5 de 7");
+    EXPECT_EQ(frm->picPrevia(4)->page().items[2].text, "Año Adquisición");
+
+    // Scrolling moves the page shown, and paging sets the bars back to 0.
+    frm->vsbPic(0)->setValue(800);
+    EXPECT_EQ(frm->vsbPic(1)->value(), 800);
+    EXPECT_LT(frm->picPrevia(0)->y(), 0);
+    frm->pMostrar(-1);
+    EXPECT_EQ(frm->vsbPic(0)->value(), 0);
+
+    // Screenshot for a person to look at, when asked for.
+    if (const QByteArray dir = qgetenv("VIEWER_SHOT_DIR"); !dir.isEmpty()) {
+        frm->pMostrar(0);
+        frm->show();
+        QApplication::processEvents();
+        QDir().mkpath(QString::fromUtf8(dir));
+        frm->grab().save(QString::fromUtf8(dir) + QStringLiteral("/viewer_page1.png"));
+        frm->hide();
+    }
+}
+
+TEST_F(ViewerTest, PageRangeInForceOnScreenAndOnPaper)
+{
+    {
+        const printing::RangoEnVigor rango(3, 5);
+        auto frm = preview("report_seven_pages.prn");
+        ASSERT_EQ(frm->iTotHojas(), 3);
+        EXPECT_EQ(frm->picPrevia(0)->page().items[0].text, "Página 3 de 7");
+        EXPECT_EQ(frm->picPrevia(2)->page().items[0].text, "Página 5 de 7");
+
+        // Imprimir prints exactly the range, with no empty sheet after it.
+        frm->tlbPrevia_ButtonClick(4);
+        EXPECT_EQ(frm->sObject, "IMPRIMIR");
+        ASSERT_TRUE(m_printer.ended());
+        const auto printed = sheets(m_printer);
+        ASSERT_EQ(printed.size(), 3u);
+        EXPECT_EQ(printed[0].front(), QStringLiteral("Página 3 de 7"));
+        EXPECT_EQ(printed[2].front(), QStringLiteral("Página 5 de 7"));
+    }
+    EXPECT_FALSE(printing::rangoPaginas().gbRangoPaginas);
+
+    // A direct print afterwards takes every page.
+    printer::RecordingPrinter direct;
+    frmPreview::impresoraPrueba = &direct;
+    frmPreview frm;
+    frm.pDesencripta("report_seven_pages.prn", "xx");
+    EXPECT_EQ(direct.pageCount(), 7);
+    // Each rectangle is four lines: left, right, top, bottom.
+    const auto lines = direct.lines();
+    ASSERT_EQ(lines.size(), 28u);
+    EXPECT_EQ(lines[16].page, 5);
+    EXPECT_EQ(std::tie(lines[16].x, lines[16].y, lines[16].x2, lines[16].y2),
+              std::make_tuple(290, 1620, 290, 1890));
+    EXPECT_EQ(std::tie(lines[19].x, lines[19].y, lines[19].x2, lines[19].y2),
+              std::make_tuple(290, 1890, 15200, 1890));
+}
+
+TEST_F(ViewerTest, MissingFileAndNamesOutsideTheFolder)
+{
+    for (const char *name : {"00000099.PRN", "../RPT/report_seven_pages.prn", "/etc/passwd"}) {
+        msg::Script script;
+        auto frm = preview(name);
+        ASSERT_EQ(script.shown().size(), 1u) << name;
+        EXPECT_EQ(script.shown()[0].text, "Archivo Físico del Reporte no Existe");
+        EXPECT_EQ(script.shown()[0].title, "Error al Imprimir");
+        EXPECT_EQ(script.shown()[0].icon, msg::Icon::Critical);
+        EXPECT_EQ(frm->iTotHojas(), 1); // an empty first page
+        EXPECT_TRUE(frm->picPrevia(0)->page().items.empty());
+    }
+    msg::Script script;
+    frmPreview frm;
+    frm.pDesencripta("00000099.PRN", "xx");
+    EXPECT_EQ(m_printer.items().size(), 0u);
+    EXPECT_FALSE(m_printer.ended());
+}
+
+TEST_F(ViewerTest, WithoutPrinterThePrintoutBecomesPdfBesideTheReport)
+{
+    if (printer::DefaultPrinter::hasSystemPrinter())
+        GTEST_SKIP() << "this machine has a printer";
+    frmPreview::impresoraPrueba = nullptr;
+    msg::Script script;
+    frmPreview frm;
+    frm.pDesencripta("report_seven_pages.prn", "xx");
+    const std::string pdf = m_dir + "RPT/report_seven_pages.pdf";
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_NE(script.shown()[0].text.find(pdf), std::string::npos) << script.shown()[0].text;
+    EXPECT_GT(std::filesystem::file_size(pdf), 1000u);
+}
+
+TEST_F(ViewerTest, BadLineEndsTheReadingWithTechnicalMessage)
+{
+    msg::Script script;
+    auto frm = preview("report_bad_bold_on_page_two.prn");
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].title, "Error");
+    EXPECT_EQ(script.shown()[0].text.rfind("Error tecnico: 13\n", 0), 0u);
+    EXPECT_NE(script.shown()[0].text.find("\nIntente nuevamente por favor."), std::string::npos);
+    // The pages read before the bad line stay.
+    ASSERT_EQ(frm->iTotHojas(), 2);
+    EXPECT_EQ(frm->picPrevia(1)->page().items.size(), 1u);
+}
+
+TEST_F(ViewerTest, OddLinesAndFirstPageColour)
+{
+    msg::Script script;
+    auto frm = preview("report_odd_lines.prn");
+    EXPECT_TRUE(script.shown().empty());
+    ASSERT_EQ(frm->iTotHojas(), 1);
+    const auto &items = frm->picPrevia(0)->page().items;
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_TRUE(items[0].bold);
+    EXPECT_EQ(items[0].size, 8);
+    EXPECT_FALSE(items[1].bold);
+    EXPECT_EQ(frm->picPrevia(0)->BackColor(), 0x00FFFFFFu);
+}
+
+TEST_F(ViewerTest, OrientationTagsSplitTheSheets)
+{
+    frmPreview frm;
+    frm.pDesencripta("report_landscape_after_break.prn", "xx");
+    const auto printed = sheets(m_printer);
+    ASSERT_EQ(printed.size(), 3u);
+    EXPECT_EQ(printed[1].front(), QStringLiteral("apaisada"));
+    const auto layout = markup::layoutPrint(
+        *markup::readReportFile(m_dir + "RPT/report_landscape_after_break.prn"));
+    ASSERT_EQ(layout.size(), 3u);
+    EXPECT_FALSE(layout[0].landscape);
+    EXPECT_TRUE(layout[1].landscape);
+    EXPECT_FALSE(layout[2].landscape);
+}
+
+// ---------------------------------------------------------------------------------------
+// The page-range dialog
+
+class PageRangeTest : public ::testing::Test {
+protected:
+    // A stand-in viewer that notes the range in force while it is open.
+    struct Visor : PantallaPreview {
+        explicit Visor(std::vector<std::tuple<std::string, bool, int, int>> &log) : m_log(log) {}
+        void ShowModal() override
+        {
+            const printing::RangoPaginas &r = printing::rangoPaginas();
+            m_log.emplace_back(sRut, r.gbRangoPaginas, r.giPagDesde, r.giPagHasta);
+        }
+        void pDesencripta(const std::string &, const std::string &) override {}
+        std::vector<std::tuple<std::string, bool, int, int>> &m_log;
+    };
+
+    void SetUp() override
+    {
+        application();
+        pRegistraPreview([this] { return std::make_unique<Visor>(m_log); });
+        m_dlg = std::make_unique<frmImpxPag>();
+        m_dlg->setWindowTitle(QStringLiteral("Impresión de 12 páginas"));
+        m_dlg->txtTotPaginas()->setText(QStringLiteral("12"));
+        m_dlg->Tag = QStringLiteral("00000007.PRN");
+    }
+    void TearDown() override { pRegistraPreview(nullptr); }
+
+    std::vector<std::tuple<std::string, bool, int, int>> m_log;
+    std::unique_ptr<frmImpxPag> m_dlg;
+};
+
+TEST_F(PageRangeTest, NoticeAndLoad)
+{
+    EXPECT_EQ(m_dlg->txtPagDesde()->text(), QStringLiteral("1"));
+    EXPECT_TRUE(m_dlg->txtPagHasta()->text().isEmpty());
+    const QStringList lines = m_dlg->Text1()->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 6);
+    EXPECT_EQ(lines[0], QStringLiteral("El reporte generado contiene") + QString(18, u' ')
+                            + QStringLiteral("páginas. "));
+    EXPECT_EQ(lines[5], QStringLiteral("Se recomienda imprimir en rangos no mayores a 10 "
+                                       "páginas."));
+    if (const QByteArray dir = qgetenv("VIEWER_SHOT_DIR"); !dir.isEmpty()) {
+        m_dlg->show();
+        QApplication::processEvents();
+        m_dlg->grab().save(QString::fromUtf8(dir) + QStringLiteral("/page_range_dialog.png"));
+        m_dlg->hide();
+    }
+}
+
+TEST_F(PageRangeTest, ChecksInOrder)
+{
+    const struct {
+        const char *desde;
+        const char *hasta;
+        const char *message; // nullptr: the viewer opens
+        int first;
+        int last;
+    } cases[] = {
+        {"3", "5", nullptr, 3, 5},
+        {"13", "14", "Página inicial no debe ser mayor a total de páginas del reporte.", 0, 0},
+        {"0", "5", "Página inicial debe ser a partir de 1.", 0, 0},
+        {"  ", "5", "Ingrese página de inicio.", 0, 0},
+        {"3", "", "Ingrese página de Fin.", 0, 0},
+        {"5", "4", "Página final no debe ser menor a la página inicial.", 0, 0},
+        {"5", "40", nullptr, 5, 40},
+        {"7", "7", nullptr, 7, 7},
+        {"0.4", "3", nullptr, 0, 3},
+        {"2.5", "3.5", nullptr, 2, 4},
+        {"1 0", "1 1", nullptr, 10, 11},
+        {"1", "99999", nullptr, 1, 32767},
+    };
+    for (const auto &c : cases) {
+        m_log.clear();
+        m_dlg->txtPagDesde()->setText(QString::fromUtf8(c.desde));
+        m_dlg->txtPagHasta()->setText(QString::fromUtf8(c.hasta));
+        msg::Script script;
+        m_dlg->cmdAccion(0)->click();
+        if (c.message) {
+            ASSERT_EQ(script.shown().size(), 1u) << c.desde;
+            EXPECT_EQ(script.shown()[0].text, c.message);
+            EXPECT_EQ(script.shown()[0].title, "Impresión de 12 páginas");
+            EXPECT_EQ(script.shown()[0].icon, msg::Icon::Critical);
+            EXPECT_TRUE(m_log.empty());
+        } else {
+            EXPECT_TRUE(script.shown().empty()) << c.desde;
+            ASSERT_EQ(m_log.size(), 1u) << c.desde;
+            EXPECT_EQ(m_log[0], std::make_tuple(std::string("00000007.PRN"), true, c.first,
+                                                c.last))
+                << c.desde;
+        }
+        // Out of force once the viewer has closed; the values typed stay.
+        EXPECT_FALSE(printing::rangoPaginas().gbRangoPaginas);
+        EXPECT_EQ(m_dlg->txtPagDesde()->text(), QString::fromUtf8(c.desde));
+    }
+}
+
+TEST_F(PageRangeTest, KeysAndEnter)
+{
+    m_dlg->show();
+    m_dlg->txtPagDesde()->clear();
+    m_dlg->txtPagDesde()->setFocus();
+    QTest::keyClicks(m_dlg->txtPagDesde(), QStringLiteral("1a -0"));
+    EXPECT_EQ(m_dlg->txtPagDesde()->text(), QStringLiteral("1 0"));
+
+    // Enter in a page box presses Preliminar.
+    m_dlg->txtPagDesde()->setText(QStringLiteral("2"));
+    m_dlg->txtPagHasta()->setText(QStringLiteral("3"));
+    QTest::keyClick(m_dlg->txtPagHasta(), Qt::Key_Return);
+    ASSERT_EQ(m_log.size(), 1u);
+    EXPECT_TRUE(m_dlg->isVisible());
+
+    // Enter on Cancelar closes the dialog without a preview.
+    m_dlg->cmdAccion(1)->setFocus();
+    QTest::keyClick(m_dlg->cmdAccion(1), Qt::Key_Return);
+    EXPECT_EQ(m_log.size(), 1u);
+    EXPECT_FALSE(m_dlg->isVisible());
+}
+
+// ---------------------------------------------------------------------------------------
+// The print chooser
+
+class ChooserTest : public PrintoutTest {
+protected:
+    void SetUp() override
+    {
+        application();
+        PrintoutTest::SetUp();
+        // A return of the restricted user's taxpayer.
+        db().Execute("INSERT INTO CAB (tip_doc_d, doc_id_d, periodo, formulario, efectivo,"
+                     " cheque, rectifica, bcolibrad, nrocheque, estado)"
+                     " VALUES (6, ?, '2003', '0863', '100', ' ', '0', ' ', ' ', 0)",
+                     {dao::Value(famdb::kRucOtherUser)});
+    }
+    void TearDown() override
+    {
+        frmPreview::impresoraPrueba = nullptr;
+        pRegistraPreview(nullptr);
+        PrintoutTest::TearDown();
+    }
+
+    static std::vector<std::string> rucs(FrmTipPrnR &frm)
+    {
+        std::vector<std::string> out;
+        for (int r = 0; r < frm.Dta1()->rowCount(); ++r)
+            out.push_back(frm.grdContrib()->Columns(0).CellValue(r).trimmed().toStdString());
+        return out;
+    }
+};
+
+TEST_F(ChooserTest, RestrictedUserSeesOnlyOwnTaxpayers)
+{
+    const struct {
+        const char *user;
+        bool historico;
+        std::vector<std::string> rucs;
+    } cases[] = {
+        {famdb::kAdminUser, false, {famdb::kRucOtherUser, famdb::kRucUnsent}},
+        {famdb::kOtherUser, false, {famdb::kRucOtherUser}},
+        {famdb::kAdminUser, true, {famdb::kRucSent, famdb::kRucSent}},
+        {famdb::kOtherUser, true, {}},
+        {famdb::kGuestUser, false, {}},
+    };
+    for (const auto &c : cases) {
+        app_state().gsUsuario = c.user;
+        FrmTipPrnR frm;
+        frm.bHistorico = c.historico;
+        frm.show();
+        EXPECT_EQ(rucs(frm), c.rucs) << c.user << " " << c.historico;
+        EXPECT_EQ(frm.grdContrib()->isEnabled(), !c.rucs.empty());
+        EXPECT_EQ(frm.windowTitle(), c.historico
+                                         ? QStringLiteral("Imprimir Declaraciones Enviadas")
+                                         : QStringLiteral("Imprimir Declaraciones"));
+        EXPECT_EQ(frm.grdContrib()->Columns(7).Visible(), c.historico);
+        frm.CmdImprimir_Click(2);
+    }
+}
+
+TEST_F(ChooserTest, ContextOfTheChosenRow)
+{
+    FrmTipPrnR frm;
+    frm.bHistorico = true;
+    frm.show();
+    frm.ChkAnexo()->setChecked(true);
+    const auto c = frm.fContexto();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->gsRuc, famdb::kRucSent);
+    EXPECT_EQ(c->gsPeriodo, "2003");
+    EXPECT_EQ(c->gsFormulario, "0863");
+    EXPECT_EQ(c->gsCorrel, famdb::kCorrelSecond); // the latest sending first
+    EXPECT_TRUE(c->gbHistorico);
+    EXPECT_TRUE(c->gbConAnexos);
+    frm.CmdImprimir_Click(2);
+
+    FrmTipPrnR actual;
+    actual.show();
+    const auto u = actual.fContexto();
+    ASSERT_TRUE(u);
+    EXPECT_TRUE(u->gsCorrel.empty());
+    EXPECT_TRUE(u->gsControl.empty());
+    actual.CmdImprimir_Click(2);
+}
+
+TEST_F(ChooserTest, ImprimirPrintsTheWholeNewReport)
+{
+    pRegistraImpresion();
+    printer::RecordingPrinter impresora;
+    frmPreview::impresoraPrueba = &impresora;
+    {
+        // A range left over from a preview does not reach a direct print.
+        printing::rangoPaginas() = {2, 2, false};
+        FrmTipPrnR frm;
+        frm.show();
+        msg::Script script;
+        frm.CmdImprimir_Click(1);
+        EXPECT_TRUE(script.shown().empty());
+        frm.CmdImprimir_Click(2);
+    }
+    EXPECT_TRUE(impresora.ended());
+    const auto written = markup::readReportFile(m_dir + "RPT/00000001.PRN");
+    ASSERT_TRUE(written);
+    EXPECT_GE(impresora.pageCount(), 4);
+    EXPECT_EQ(impresora.pageCount(), int(markup::layoutPrint(*written).size()));
+    // Each press registers a new report file.
+    auto rs = db().OpenRecordset("SELECT count(*) FROM SPOOL WHERE CodRep='RPJ010'");
+    EXPECT_EQ(rs->field(0).toInt(), 1);
+    EXPECT_TRUE(files::fileExists(m_dir + "RPT/00000001.PRN"));
+
+    // Screenshot of the printed return in the viewer, when asked for.
+    if (const QByteArray dir = qgetenv("VIEWER_SHOT_DIR"); !dir.isEmpty()) {
+        frmPreview frm;
+        frm.sRut = "00000001.PRN";
+        frm.Form_Load();
+        frm.show();
+        QApplication::processEvents();
+        frm.grab().save(QString::fromUtf8(dir) + QStringLiteral("/viewer_printed_return.png"));
+        frm.HScroll1()->setValue(4000);
+        frm.vsbPic(0)->setValue(2400);
+        QApplication::processEvents();
+        frm.grab().save(QString::fromUtf8(dir)
+                        + QStringLiteral("/viewer_printed_return_scrolled.png"));
+    }
+}
+
+} // namespace

@@ -1,0 +1,43 @@
+#pragma once
+// The demo family with the module's tables in a temporary folder, and the return form shown
+// offscreen on it as the dispatcher opens it.
+
+#include "return_form/pages/frm863.h"
+
+#include "platform/msg/msgbox.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+class QApplication;
+
+namespace pages_test {
+
+QApplication &testApplication();
+
+class Frm863Test : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Shows a fresh form (the previous one closed) and gives its window the focus.
+    Frm863 &abreNueva();
+    Frm863 &abreModificar(const std::string &ruc, const std::string &razon);
+    Frm863 &abre(const DatosDeclaracion &datos);
+
+    controls::TextBox *casilla(int n) const;
+    QString textoCasilla(int n) const;
+    // Focus into box n, as a click does, with its GotFocus.
+    void entra(int n);
+    // Brings a page of SSTab1 to the front as a click on its tab does.
+    void clicPestana(int pagina);
+    std::vector<std::string> mensajes() const;
+
+    std::string m_dir;
+    msg::Script m_script;
+    std::unique_ptr<Frm863> m_form;
+};
+
+} // namespace pages_test

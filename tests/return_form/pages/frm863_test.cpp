@@ -1,0 +1,325 @@
+#include "frm863_fixture.h"
+
+#include "famdb/famdb.h"
+#include "platform/controls/combo.h"
+#include "platform/controls/datacontrol.h"
+#include "platform/controls/maskedbox.h"
+#include "platform/controls/dbgrid.h"
+#include "platform/controls/optionbutton.h"
+#include "platform/controls/tabstrip.h"
+#include "platform/controls/textbox.h"
+#include "shell/app_state.h"
+#include "shell/dispatcher.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMouseEvent>
+#include <QTest>
+
+namespace pages_test {
+
+namespace {
+
+const char *const kRazon = "INDUSTRIAS ANDINAS DEL SUR S.A.";
+
+void processEvents()
+{
+    for (int i = 0; i < 10; ++i)
+        QApplication::processEvents();
+}
+
+void mueveRaton(QWidget *w)
+{
+    const QPointF p(5, 5);
+    QMouseEvent e(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, Qt::NoButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// A dispatched screen that only records what it was given.
+struct Apertura {
+    std::string clave;
+    std::string sRuc;
+    int iAccion = -1;
+    std::string sCasilla481;
+    std::string sCasilla483;
+    std::vector<std::pair<std::string, std::string>> miembros;
+};
+
+class PantallaFalsa : public PantallaAnexo {
+public:
+    PantallaFalsa(std::string clave, std::vector<Apertura> *registro, double total)
+        : m_clave(std::move(clave))
+        , m_registro(registro)
+    {
+        dTotal = total;
+    }
+    void setMiembro(std::string_view sNombre, const std::string &sValor) override
+    {
+        m_miembros.emplace_back(std::string(sNombre), sValor);
+    }
+    void ShowModal() override
+    {
+        m_registro->push_back({m_clave, sRuc, iAccion, sCasilla481, sCasilla483, m_miembros});
+    }
+
+private:
+    std::string m_clave;
+    std::vector<Apertura> *m_registro;
+    std::vector<std::pair<std::string, std::string>> m_miembros;
+};
+
+void clic(QWidget *opcion)
+{
+    QTest::mouseClick(opcion, Qt::LeftButton, {}, QPoint(6, opcion->height() / 2));
+}
+
+void registraFalsa(const std::string &clave, std::vector<Apertura> *registro, double total = 0)
+{
+    pRegistraAnexo(clave, [clave, registro, total] {
+        return std::make_unique<PantallaFalsa>(clave, registro, total);
+    });
+}
+
+} // namespace
+
+TEST_F(Frm863Test, TypingABoxRecomputesItsDependantsOnScreen)
+{
+    abreModificar(famdb::kRucUnsent, kRazon);
+    ASSERT_EQ(textoCasilla(463), "470,000");
+    entra(461);
+    casilla(461)->selectAll();
+    QTest::keyClicks(casilla(461), "1300000");
+    EXPECT_EQ(textoCasilla(463), "520,000");
+    EXPECT_EQ(textoCasilla(466), "150,000");
+    EXPECT_TRUE(m_form->model().AlgunCambio);
+    // Letters never reach a box.
+    QTest::keyClicks(casilla(461), "x,");
+    EXPECT_EQ(textoCasilla(461), "1300000");
+}
+
+TEST_F(Frm863Test, BoxesShowTheEditFormWhileFocusedAndTheDisplayFormWhenLeft)
+{
+    abreModificar(famdb::kRucUnsent, kRazon);
+    m_form->model().setText(302, "");
+    m_form->model().setText(303, "(1,234)");
+    const struct {
+        int casilla;
+        const char *mostrado;
+        const char *edicion;
+    } casos[] = {
+        {300, "85,000", "85000"},      // plain amount
+        {462, "(780,000)", "780000"},  // deduction
+        {303, "(1,234)", "1234"},
+        {302, "", ""},                 // empty stays empty
+        {106, "100,000", "100,000"},   // locked: left alone
+    };
+    for (const auto &c : casos) {
+        EXPECT_EQ(textoCasilla(c.casilla), c.mostrado) << c.casilla;
+        entra(c.casilla);
+        EXPECT_EQ(textoCasilla(c.casilla), c.edicion) << c.casilla;
+        entra(c.casilla == 300 ? 400 : 300);
+        EXPECT_EQ(textoCasilla(c.casilla), c.mostrado) << c.casilla;
+    }
+}
+
+TEST_F(Frm863Test, EnterMovesOnAsTabButNotFromBox113)
+{
+    abreModificar(famdb::kRucUnsent, kRazon);
+    entra(461);
+    QTest::keyClick(casilla(461), Qt::Key_Return);
+    processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), casilla(462));
+
+    m_form->model().setLocked(113, false);
+    entra(113);
+    QTest::keyClick(casilla(113), Qt::Key_Return);
+    processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), casilla(113));
+}
+
+TEST_F(Frm863Test, EnterOnAnInflatedMonetaryBoxAsksAndNoEmptiesTheHistoricBox)
+{
+    abreModificar(famdb::kRucUnsent, kRazon);
+    m_form->model().setText(400, "90,000");
+    entra(400);
+    m_script.answer(msg::Answer::No);
+    QTest::keyClick(casilla(400), Qt::Key_Return);
+    processEvents();
+    ASSERT_EQ(m_script.shown().size(), 1u);
+    EXPECT_EQ(textoCasilla(300), "");
+    EXPECT_EQ(QApplication::focusWidget(), casilla(300));
+}
+
+TEST_F(Frm863Test, LeavingTheIdentificationPageRunsItsCheck)
+{
+    abreNueva();
+    clicPestana(2);
+    EXPECT_EQ(mensajes(), std::vector<std::string>{"Debe seleccionar un Contribuyente."});
+    EXPECT_EQ(m_form->SSTab1->Tab(), 0);
+    EXPECT_EQ(m_script.shown().front().title, boxcalc::kFrm863Caption);
+
+    m_script.clear();
+    abreModificar(famdb::kRucUnsent, kRazon);
+    clicPestana(2);
+    EXPECT_TRUE(mensajes().empty());
+    EXPECT_EQ(m_form->SSTab1->Tab(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), casilla(103));
+}
+
+TEST_F(Frm863Test, ExonerationAnswerOpensAndClosesItsFields)
+{
+    abreModificar(famdb::kRucUnsent, kRazon);
+    m_form->SSTab2->setTab(1);
+    processEvents();
+    ASSERT_FALSE(m_form->TxtBaseLegal->isEnabled());
+    ASSERT_TRUE(m_form->SSTab2->TabVisible(2));
+
+    clic(m_form->Opt("OptTipoCont")->item(1));
+    EXPECT_TRUE(m_form->TxtBaseLegal->isEnabled());
+    EXPECT_TRUE(m_form->TxtNumOrdenF2119->isEnabled());
+    EXPECT_FALSE(m_form->SSTab2->TabVisible(2));
+    EXPECT_EQ(m_form->model().sExonerado, "1");
+    EXPECT_EQ(textoCasilla(113), "0");
+    EXPECT_TRUE(casilla(113)->Locked());
+
+    QTest::keyClicks(m_form->TxtBaseLegal, "ley-27a*");
+    EXPECT_EQ(m_form->TxtBaseLegal->text(), "LEY-27A");
+
+    clic(m_form->Opt("OptTipoCont")->item(0));
+    EXPECT_FALSE(m_form->TxtBaseLegal->isEnabled());
+    EXPECT_EQ(m_form->TxtBaseLegal->text(), "");
+    EXPECT_EQ(m_form->model().controlText("TxtBaseLegal"), "");
+    EXPECT_TRUE(m_form->SSTab2->TabVisible(2));
+}
+
+TEST_F(Frm863Test, NotDomiciledLeavesTheRegimeQuestionsUnansweredAndDisabled)
+{
+    abreModificar(famdb::kRucUnsent, kRazon);
+    m_form->SSTab2->setTab(1);
+    processEvents();
+    clic(m_form->Opt("OptDomiciliado")->item(0));
+    for (const char *o : {"OptTipoCont", "OptConvEstab", "OptAgraria"}) {
+        EXPECT_EQ(m_form->Opt(o)->selected(), -1) << o;
+        EXPECT_FALSE(m_form->Opt(o)->item(1)->isEnabled()) << o;
+        EXPECT_FALSE(m_form->model().controlEnabled(o, 1)) << o;
+    }
+    EXPECT_FALSE(m_form->SSTab2->TabVisible(2));
+    EXPECT_EQ(m_form->MkePeriodo->Text(), "__/__/____");
+
+    clic(m_form->Opt("OptDomiciliado")->item(1));
+    EXPECT_TRUE(m_form->Opt("OptTipoCont")->item(1)->isEnabled());
+    EXPECT_FALSE(m_form->SSTab2->TabVisible(2));
+}
+
+TEST_F(Frm863Test, PointingAtAComputedBoxShowsItsFormula)
+{
+    abreModificar(famdb::kRucUnsent, kRazon);
+    mueveRaton(casilla(330));
+    EXPECT_EQ(m_form->TxtAyuda->text(),
+              "c330=c300+c301+c302+c304-c303+c305+c306+c307+c308+c310+c311+c313+");
+    EXPECT_EQ(m_form->TxtAyuda1->text(), "c314+c315+c316+c317-c328+c325-c326+c327+c329");
+    mueveRaton(casilla(342));
+    EXPECT_EQ(m_form->TxtAyuda->text(),
+              "c342 = c331 + c332 + c333 + c335 + c336 + c337 + c338 + c339 + c340 + c341");
+    EXPECT_EQ(m_form->TxtAyuda1->text(), "");
+
+    mueveRaton(casilla(107));
+    mueveRaton(casilla(138));
+    EXPECT_EQ(m_form->TxtAyuda1->text(), QString::fromUtf8("(Si es positivo \u2018" "0\u2019)"));
+
+    mueveRaton(casilla(180));
+    EXPECT_EQ(m_form->TxtAyuda->text(),
+              QString::fromUtf8("Anotar los importes en nuevos soles sin considerar céntimos."));
+    EXPECT_EQ(m_form->TxtAyuda1->text(), "");
+}
+
+TEST_F(Frm863Test, VehicleListButtonsOpenTheEntryScreenThroughTheDispatcher)
+{
+    std::vector<Apertura> aperturas;
+    registraFalsa("frmDetVehiculos", &aperturas);
+    abreModificar(famdb::kRucUnsent, kRazon);
+    clicPestana(5);
+    ASSERT_EQ(m_form->SSTab1->Tab(), 5);
+    ASSERT_EQ(m_form->grdVehiculos->Row(), 0);
+
+    m_form->cmdVehiculos->item(0)->click();
+    m_form->cmdVehiculos->item(1)->click();
+    ASSERT_EQ(aperturas.size(), 2u);
+    EXPECT_EQ(aperturas[0].iAccion, 1);
+    EXPECT_EQ(aperturas[0].sRuc, famdb::kRucUnsent);
+    EXPECT_EQ(aperturas[1].iAccion, 2);
+    const std::vector<std::pair<std::string, std::string>> clave = {{"sCategoria", "A2"},
+                                                                      {"sPlaca", "PGA-457"}};
+    EXPECT_EQ(aperturas[1].miembros, clave);
+
+    // Eliminar answered No keeps the row.
+    m_script.answer(msg::Answer::No);
+    m_form->cmdVehiculos->item(2)->click();
+    EXPECT_EQ(m_form->grdVehiculos->DataSource()->rowCount(), 1);
+    m_script.answer(msg::Answer::Yes);
+    m_form->cmdVehiculos->item(2)->click();
+    EXPECT_EQ(m_form->grdVehiculos->DataSource()->rowCount(), 0);
+    m_script.clear();
+    m_form->cmdVehiculos->item(1)->click();
+    EXPECT_EQ(mensajes(), std::vector<std::string>{"No existen datos para modificar."});
+    EXPECT_EQ(aperturas.size(), 2u);
+}
+
+TEST_F(Frm863Test, EnterInBox128OpensItsAssistantAndTheBoxKeepsTheStoredTotal)
+{
+    std::vector<Apertura> aperturas;
+    registraFalsa("frmanexo131", &aperturas, 999);
+    abreModificar(famdb::kRucUnsent, kRazon);
+    const QString antes = textoCasilla(128);
+    ASSERT_FALSE(antes.isEmpty());
+    m_form->model().setText(481, "5,000");
+    entra(128);
+    QTest::keyClick(casilla(128), Qt::Key_Return);
+    processEvents();
+    ASSERT_EQ(aperturas.size(), 1u);
+    EXPECT_EQ(aperturas[0].sCasilla481, "5,000");
+    EXPECT_EQ(aperturas[0].sRuc, famdb::kRucUnsent);
+    EXPECT_NE(textoCasilla(128), "999");
+    EXPECT_NE(QApplication::focusWidget(), casilla(128));
+}
+
+TEST_F(Frm863Test, SalirClosesAnUnchangedReturnWithoutAsking)
+{
+    abreModificar(famdb::kRucUnsent, kRazon);
+    ASSERT_FALSE(m_form->model().AlgunCambio);
+    m_form->CmdCancelar->click();
+    EXPECT_TRUE(m_script.shown().empty()) << m_script.shown().front().text;
+    EXPECT_FALSE(m_form->isVisible());
+    EXPECT_EQ(m_form->result(), QDialog::Accepted);
+}
+
+// Pictures of every page for a person to look at, when FRM863_SHOTS names a folder.
+TEST_F(Frm863Test, EveryPageRenders)
+{
+    abreModificar(famdb::kRucUnsent, kRazon);
+    const QString carpeta = qEnvironmentVariable("FRM863_SHOTS");
+    for (int p = 0; p < 6; ++p) {
+        m_form->SSTab1->setTab(p);
+        processEvents();
+        const QPixmap imagen = m_form->grab();
+        ASSERT_FALSE(imagen.isNull());
+        if (!carpeta.isEmpty()) {
+            QDir().mkpath(carpeta);
+            imagen.save(carpeta + QStringLiteral("/frm863_page%1.png").arg(p));
+            if (p == 0 || p == 1 || p == 5) {
+                controls::TabStrip *sub = p == 0 ? m_form->SSTab2
+                                                 : p == 1 ? m_form->SSTab3 : m_form->SSTab4;
+                for (int s = 1; s < sub->Tabs(); ++s) {
+                    sub->setTab(s);
+                    processEvents();
+                    m_form->grab().save(carpeta
+                                        + QStringLiteral("/frm863_page%1_%2.png").arg(p).arg(s));
+                }
+                sub->setTab(0);
+            }
+        }
+    }
+}
+
+} // namespace pages_test

@@ -1,0 +1,508 @@
+#include "sumprint/sumprint.h"
+
+#include "db/connection.h"
+#include "famdb/famdb.h"
+#include "installer/tabload.h"
+#include "platform/files/files.h"
+#include "platform/msg/msgbox.h"
+#include "platform/profile/profile.h"
+#include "platform/winfind/instance_lock.h"
+#include "tests/famdb/test_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+using sumprint::Sumprint;
+
+const std::string kDemoArg = "0620451789032    08632003001X0000123";
+const std::string kDemoBase = "08632003001X0000123";
+
+std::vector<std::string> lines(const std::string &path)
+{
+    const std::optional<std::string> text = files::readText(path);
+    std::vector<std::string> out;
+    if (!text)
+        return out;
+    std::size_t pos = 0;
+    while (pos < text->size()) {
+        const std::size_t end = text->find("\r\n", pos);
+        EXPECT_NE(end, std::string::npos) << "line without CR LF in " << path;
+        if (end == std::string::npos)
+            break;
+        out.push_back(text->substr(pos, end - pos));
+        pos = end + 2;
+    }
+    return out;
+}
+
+// A demo family with the module's tables in a fresh folder, its settings in force.
+class SumprintTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        famdb::createFamily(m_folder.path());
+        auto database = db::openShared(m_folder.path(), m_folder.path() + famdb::kDatabaseName);
+        std::ostringstream err;
+        installer::Tabload tabload(err);
+        tabload.setDatabase(database.get());
+        tabload.setSysPath(m_folder.path());
+        tabload.pCreaTablas();
+        database->Close();
+    }
+
+    // The program's own connection, for the writer and the renderer.
+    Sumprint &abierto()
+    {
+        if (m_s.gdbBase)
+            return m_s;
+        EXPECT_TRUE(m_s.pLeeConfiguracion());
+        std::tm t{};
+        t.tm_mday = 5;
+        t.tm_mon = 3;
+        t.tm_year = 104;
+        t.tm_hour = 9;
+        t.tm_min = 7;
+        t.tm_sec = 3;
+        m_s.ahora = t;
+        return m_s;
+    }
+
+    void exec(const std::string &sql, const dao::Params &params = {})
+    {
+        abierto().gdbBase->Execute(sql, params);
+    }
+
+    void setUser(const std::string &user)
+    {
+        ASSERT_TRUE(profile::WritePrivateProfileString("Options", "SysUser", user,
+                                                       dir() + "Trivox.INI"));
+    }
+
+    int spoolRows(const std::string &codRep)
+    {
+        auto db = db::openShared(dir(), dir() + famdb::kDatabaseName);
+        auto rs = db->OpenRecordset("SELECT count(*) FROM SPOOL WHERE CodRep=?",
+                                    {dao::Value(codRep)});
+        const int n = static_cast<int>(rs->field(0).toInt());
+        rs->Close();
+        db->Close();
+        return n;
+    }
+
+    std::string dir() const { return m_folder.path(); }
+    std::string rpt(const std::string &name) const { return dir() + "RPT/" + name; }
+
+    TestFolder m_folder;
+    ScopedEnv m_windir{"TRIVOX_WINDIR", m_folder.path().c_str()};
+    ScopedEnv m_user{"TRIVOX_DBUSER", nullptr};
+    ScopedEnv m_password{"TRIVOX_DBPASSWORD", nullptr};
+    ScopedEnv m_runtime{"XDG_RUNTIME_DIR", m_folder.path().c_str()};
+    Sumprint m_s;
+};
+
+// ---------------------------------------------------------------------------------------
+// Command line and helpers
+
+TEST(SumprintArgument, CutByFixedColumns)
+{
+    const struct {
+        std::string text;
+        std::string tip, doc, form, periodo, indicador, nc;
+    } cases[] = {
+        {kDemoArg, "06", "20451789032    ", "0863", "200300", "1", "X0000123"},
+        // 30 characters: the NC number keeps two.
+        {kDemoArg.substr(0, 30), "06", "20451789032    ", "0863", "200300", "1", "X0"},
+        // 40 characters: the last four are ignored.
+        {kDemoArg + "ZZZZ", "06", "20451789032    ", "0863", "200300", "1", "X0000123"},
+        {"", "", "", "", "", "", ""},
+        // Accented letters count one column each, as in the code page.
+        {"06ÑANDÚ          08632003121ÁB", "06", "ÑANDÚ          ", "0863", "200312", "1",
+         "ÁB"},
+    };
+    for (const auto &c : cases) {
+        const sumprint::Argumento a = sumprint::fCortaArgumento(c.text);
+        EXPECT_EQ(a.tip_doc_d, c.tip) << c.text;
+        EXPECT_EQ(a.doc_id_d, c.doc) << c.text;
+        EXPECT_EQ(a.formulario, c.form) << c.text;
+        EXPECT_EQ(a.periodo, c.periodo) << c.text;
+        EXPECT_EQ(a.sIndicador, c.indicador) << c.text;
+        EXPECT_EQ(a.sNumeroNC, c.nc) << c.text;
+    }
+}
+
+TEST(SumprintArgument, MalformedArgumentsAreNamed)
+{
+    const struct {
+        std::string text;
+        bool valid;
+    } cases[] = {
+        {kDemoArg, true},
+        {kDemoArg.substr(0, 27), true},
+        {kDemoArg.substr(0, 26), false},        // the period is cut
+        {"XX" + kDemoArg.substr(2), false},      // the type is no number
+        {"06               08632003001X0000123", false}, // no document number
+        {"0620451789032    08632003AB1X0000123", false}, // the period is no number
+        {"0620451789032    0863200300/../../x", false},  // the base name leaves its folder
+        {"0620451789032    08632003001X00\n0123", false}, // a line break
+    };
+    for (const auto &c : cases) {
+        const auto error = sumprint::fArgumentoInvalido(c.text, sumprint::fCortaArgumento(c.text));
+        EXPECT_EQ(!error.has_value(), c.valid) << c.text << ": " << error.value_or("");
+    }
+}
+
+TEST(SumprintHelpers, RightAlignment)
+{
+    const struct {
+        std::string text;
+        int width;
+        std::string expected;
+    } cases[] = {
+        {"12", 5, "   12"},
+        {"123456", 5, "123456"},
+        {"12345", 100, std::string(80, ' ') + "12345"},
+        {"", 100, std::string(80, ' ')},
+        {"ñu", 4, "  ñu"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(sumprint::fCompletaDerecha(c.text, c.width), c.expected) << c.text;
+}
+
+TEST(SumprintHelpers, Periods)
+{
+    EXPECT_EQ(sumprint::fPeriodoConsulta("200300"), "2003");
+    EXPECT_EQ(sumprint::fPeriodoMuestra("200300"), "2003");
+    EXPECT_EQ(sumprint::fPeriodoConsulta("200312"), "200312");
+    EXPECT_EQ(sumprint::fPeriodoMuestra("200312"), "12/2003");
+}
+
+TEST(SumprintHelpers, FileExistence)
+{
+    TestFolder folder;
+    ASSERT_TRUE(files::writeText(folder.path() + "a.txt", "x"));
+    EXPECT_TRUE(sumprint::fExisteArchivo(folder.path() + "a.txt"));
+    EXPECT_TRUE(sumprint::fExisteArchivo(folder.path() + "A.TXT")); // case is no matter
+    EXPECT_FALSE(sumprint::fExisteArchivo(folder.path() + "missing/a.txt"));
+    EXPECT_FALSE(sumprint::fExisteArchivo(folder.path())); // a folder is no file
+    EXPECT_FALSE(sumprint::fExisteArchivo("no-such-file-anywhere.txt"));
+}
+
+// ---------------------------------------------------------------------------------------
+// The renderer
+
+TEST_F(SumprintTest, RendererCopiesTextAndDropsTags)
+{
+    Sumprint &s = abierto();
+    const struct {
+        const char *name;
+        std::string input;
+        std::vector<std::string> output;
+    } cases[] = {
+        {"plain.PRN", "uno\r\n\r\n   \r\n  dos  \r\n", {"uno", " ", " ", "  dos  "}},
+        {"empty.PRN", "", {}},
+        {"np.PRN", "<!np!>\r\nuno\r\n<!np!>\r\n<!np!>\r\ndos\r\n<!np!>\r\n\r\n",
+         {"\x0F", "uno", "\x0F", "dos", "\x0F", " "}},
+        {"tags.PRN",
+         "<!font!>Courier New<!/font!>\r\n<!nHojas!>1<!/nHojas!>\r\nantes<!bold!>despues\r\n"
+         "<!>\r\n<!NP!>\r\npPos|300|350|x|False|10|0|\r\nNOMBRE <!/bold!> X\r\nfin",
+         {"pPos|300|350|x|False|10|0|", "fin"}},
+        {"lone_cr.PRN", "uno\rdos\r\ntres", {"uno", "dos", "tres"}},
+    };
+    for (const auto &c : cases) {
+        s.gbSaltoPendiente = false;
+        ASSERT_TRUE(files::writeBytesAtomic(rpt(c.name), c.input));
+        msg::Script script;
+        EXPECT_TRUE(s.fImprimeArchivo(c.name, "ARCHIVO")) << c.name;
+        const std::string base = std::string(c.name).substr(0, std::string(c.name).find('.'));
+        EXPECT_EQ(s.gsArchivoTexto, rpt(base + ".txt"));
+        EXPECT_EQ(lines(rpt(base + ".txt")), c.output) << c.name;
+        EXPECT_TRUE(script.shown().empty()) << c.name;
+    }
+}
+
+TEST_F(SumprintTest, RendererFailures)
+{
+    Sumprint &s = abierto();
+    {
+        // A missing input leaves an empty text file and says so.
+        msg::Script script;
+        EXPECT_FALSE(s.fImprimeArchivo("NADA.PRN", "ARCHIVO"));
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.shown()[0].text, "Archivo Físico del Reporte no Existe");
+        EXPECT_EQ(script.shown()[0].title, "Error al Imprimir");
+        EXPECT_EQ(files::readBytes(rpt("NADA.txt")), std::string());
+    }
+    {
+        // Two dots: the text file takes the name up to the first.
+        ASSERT_TRUE(files::writeText(rpt("A.B.PRN"), "x\r\n"));
+        EXPECT_TRUE(s.fImprimeArchivo("A.B.PRN", "ARCHIVO"));
+        EXPECT_EQ(lines(rpt("A.txt")), std::vector<std::string>{"x"});
+    }
+    {
+        // A font tag without its closing form ends the rendering with a technical message;
+        // what came before stays.
+        ASSERT_TRUE(files::writeText(rpt("F.PRN"), "uno\r\n<!font!>Arial\r\ndos\r\n"));
+        msg::Script script;
+        EXPECT_TRUE(s.fImprimeArchivo("F.PRN", "ARCHIVO"));
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.shown()[0].title, "Impresión");
+        EXPECT_EQ(script.shown()[0].text.rfind("Error Técnico : ( 5) ", 0), 0u);
+        EXPECT_EQ(lines(rpt("F.txt")), std::vector<std::string>{"uno"});
+    }
+    {
+        // "<!" without "!>" ends the rendering the same way.
+        ASSERT_TRUE(files::writeText(rpt("G.PRN"), "uno\r\nNOMBRE <!raro\r\ndos\r\n"));
+        msg::Script script;
+        EXPECT_TRUE(s.fImprimeArchivo("G.PRN", "ARCHIVO"));
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.shown()[0].text.rfind("Error Técnico : ( 6) ", 0), 0u);
+        EXPECT_EQ(lines(rpt("G.txt")), std::vector<std::string>{"uno"});
+    }
+    {
+        // A name that leads out of the report folder reads and writes nothing.
+        msg::Script script;
+        EXPECT_FALSE(s.fImprimeArchivo("../Trivox.INI", "ARCHIVO"));
+        EXPECT_FALSE(files::fileExists(dir() + "Trivox.txt"));
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// The writer
+
+TEST_F(SumprintTest, DemoReturnWritesBothSummariesAndSpoolRow)
+{
+    Sumprint &s = abierto();
+    const std::string base = s.fResumenEnvio("06", "20451789032    ", "0863", "200300",
+                                             "X0000123", "1");
+    EXPECT_EQ(base, kDemoBase);
+    EXPECT_EQ(s.gsArchivo, "00000001.PRN");
+
+    const std::vector<std::string> tagged{
+        "<!font!>Courier New<!/font!>",
+        "<!nHojas!>1<!/nHojas!>",
+        "<!Orientacion!>V<!/Orientacion!>",
+        "<!Color!>&H80000005&<!/Color!>",
+        "pPos|300|350|05/04/2004|False|10|0|",
+        "pPos|5500|350|Pag. 01/01|False|10|0|",
+        "pPos|300|600|09:07:03|false|10|0|",
+        "pPos|1300|1100|Resumen de envío - Formulario 0863|false|10|0|",
+        "pPos|300|1500|DOCUMENTO       : RUC  20451789032|False|10|0|",
+        "pPos|300|1750|RAZON SOCIAL    : INDUSTRIAS ANDINAS DEL SUR S.A.|False|10|0|",
+        "pPos|300|2000|FORMULARIO      : 0863-ZRV Renta Anual 2003|False|10|0|",
+        "pPos|300|2250|PERIODO         : 2003|False|10|0|",
+        "pPos|300|2500|FORMA DE PAGO   : EFECTIVO|False|10|0|",
+        "pPos|300|3250|RECTIFICATORIA  : NO|False|10|0|",
+        "pPos|300|3750|TRIBUTO          IMP.RESULT.     MONTO PAGO|False|10|0|",
+        "pPos|500|4000|" + std::string(23, ' ') + "0" + std::string(17, ' ') + "0|False|10|0|",
+        "pPos|300|4500|NC X0000123  Fec.Generación: 05/04/2004|False|10|0|",
+    };
+    EXPECT_EQ(lines(rpt("00000001.PRN")), tagged);
+
+    const std::vector<std::string> plain{
+        "DOCUMENTO      : RUC  20451789032",
+        "RAZON SOCIAL   : INDUSTRIAS ANDINAS DEL SUR S.A.",
+        "FORMULARIO     : 0863-ZRV Renta Anual 2003",
+        "PERIODO        : 2003",
+        "FORMA DE PAGO  : EFECTIVO",
+        "RECTIFICATORIA : NO",
+        " ",
+        "TRIBUTO    IMP.RESULT.     MONTO PAGO",
+        std::string(21, ' ') + "0" + std::string(15, ' ') + "0",
+        " ",
+        "NC X0000123  Fec.Generación: 05/04/2004",
+    };
+    EXPECT_EQ(lines(rpt(kDemoBase + ".PRN")), plain);
+
+    // The files are Windows-1252 on disk.
+    const std::string bytes = files::readBytes(rpt(kDemoBase + ".PRN")).value();
+    EXPECT_NE(bytes.find("Generaci\xF3n"), std::string::npos);
+
+    auto rs = s.gdbBase->OpenRecordset("SELECT * FROM SPOOL WHERE CodRep='RPJ011'");
+    ASSERT_FALSE(rs->EOF_());
+    EXPECT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(rs->field("Secuencia").toString(), "000001");
+    EXPECT_EQ(rs->field("Archivo").toString(), "00000001.PRN");
+    EXPECT_EQ(rs->field("Usuario").toString(), famdb::kAdminUser);
+    EXPECT_EQ(rs->field("TIP_DOC_D").toInt(), 6);
+    EXPECT_EQ(rs->field("Doc_id_d").toString(), "20451789032    ");
+
+    // Two identical trace lines, each the header query with its values; nothing else.
+    const std::string cab = "SELECT * FROM CAB WHERE Tip_doc_d= 6 AND Doc_id_d='20451789032'"
+                            "  AND PERIODO='2003' AND Formulario='0863'";
+    EXPECT_EQ(lines(dir() + "Trace.txt"), (std::vector<std::string>{cab, cab}));
+}
+
+TEST_F(SumprintTest, PaymentAndRectifyingLines)
+{
+    Sumprint &s = abierto();
+    const struct {
+        dao::Value efectivo, cheque, rectifica;
+        std::vector<std::string> expected; // plain lines 5 to the RECTIFICATORIA line
+    } cases[] = {
+        {"1500", " ", "1", {"FORMA DE PAGO  : EFECTIVO", "RECTIFICATORIA : SI"}},
+        {" ", "18500", "0",
+         {"FORMA DE PAGO  : CHEQUE", "BANCO          : 02 - BCO PACIFICO",
+          "NUMERO CHEQUE  : 00457812", "RECTIFICATORIA : NO"}},
+        {" ", " ", "", {"FORMA DE PAGO  : EFECTIVO", "RECTIFICATORIA : SI"}},
+        {"100", "200", dao::Value(),
+         {"FORMA DE PAGO  : EFECTIVO", "FORMA DE PAGO  : CHEQUE",
+          "BANCO          : 02 - BCO PACIFICO", "NUMERO CHEQUE  : 00457812",
+          "RECTIFICATORIA : NO"}},
+        {dao::Value(), " ", "0", {"RECTIFICATORIA : NO"}},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        s.gdbBase->Execute("UPDATE CAB SET efectivo=?, cheque=?, rectifica=?, bcolibrad='02',"
+                           " nrocheque='00457812' WHERE doc_id_d=?",
+                           {c.efectivo, c.cheque, c.rectifica, dao::Value(famdb::kRucUnsent)});
+        const std::string nc = "N" + std::to_string(++n);
+        const std::string base = s.fResumenEnvio("06", famdb::kRucUnsent, "0863", "200312", nc,
+                                                 "1");
+        // 200312 asks for that period, which the demo return does not have.
+        EXPECT_TRUE(lines(rpt(base + ".PRN")).empty());
+        s.fResumenEnvio("06", famdb::kRucUnsent, "0863", "200300", nc, "2");
+        const std::vector<std::string> all = lines(rpt("08632003002" + nc + ".PRN"));
+        ASSERT_GE(all.size(), 4 + c.expected.size());
+        EXPECT_EQ(std::vector<std::string>(all.begin() + 4,
+                                           all.begin() + 4
+                                               + static_cast<long>(c.expected.size())),
+                  c.expected)
+            << nc;
+    }
+}
+
+TEST_F(SumprintTest, AmountsAndMissingReferenceRows)
+{
+    Sumprint &s = abierto();
+    exec("INSERT INTO DET (tip_doc_d, doc_id_d, periodo, formulario, casilla, i_valor,"
+         " idcasilla) VALUES (6, ?, '2003', '0863', '146', '12345', '01')",
+         {dao::Value(famdb::kRucUnsent)});
+    exec("DELETE FROM DET WHERE casilla='180' AND doc_id_d=?", {dao::Value(famdb::kRucUnsent)});
+    exec("UPDATE CAB SET efectivo=' ', cheque='100', bcolibrad='02' WHERE doc_id_d=?",
+         {dao::Value(famdb::kRucUnsent)});
+    exec("DELETE FROM PARAM WHERE (Numero='004' AND Argumento='02')"
+         " OR (Numero='044' AND Argumento='6')");
+
+    s.fResumenEnvio("06", famdb::kRucUnsent, "0863", "200300", "X0", "1");
+    const std::vector<std::string> tagged = lines(rpt(s.gsArchivo));
+    auto has = [&tagged](const std::string &line) {
+        return std::find(tagged.begin(), tagged.end(), line) != tagged.end();
+    };
+    EXPECT_TRUE(has("pPos|500|4000|" + std::string(18, ' ') + "12,345" + std::string(17, ' ')
+                    + "0|False|10|0|"));
+    EXPECT_TRUE(has("pPos|300|2750|BANCO           : 02 - |False|10|0|"));
+    EXPECT_TRUE(has(std::string("pPos|300|1500|DOCUMENTO       : RUC  ") + famdb::kRucUnsent
+                    + "|False|10|0|"));
+    const std::vector<std::string> plain = lines(rpt("08632003001X0.PRN"));
+    EXPECT_NE(std::find(plain.begin(), plain.end(),
+                        std::string(16, ' ') + "12,345" + std::string(15, ' ') + "0"),
+              plain.end());
+
+    // A negative amount keeps its sign, right-aligned.
+    exec("UPDATE DET SET i_valor='-500' WHERE casilla='146' AND doc_id_d=?",
+         {dao::Value(famdb::kRucUnsent)});
+    s.fResumenEnvio("06", famdb::kRucUnsent, "0863", "200300", "X1", "1");
+    const std::vector<std::string> negative = lines(rpt("08632003001X1.PRN"));
+    EXPECT_NE(std::find(negative.begin(), negative.end(),
+                        std::string(18, ' ') + "-500" + std::string(15, ' ') + "0"),
+              negative.end());
+}
+
+// ---------------------------------------------------------------------------------------
+// The program
+
+TEST_F(SumprintTest, ProgramRunsTheDemoReturn)
+{
+    msg::Script script;
+    EXPECT_EQ(sumprint::Main({kDemoArg}), sumprint::salidaCorrecta);
+    EXPECT_TRUE(script.shown().empty());
+    EXPECT_TRUE(files::fileExists(rpt("00000001.PRN")));
+    const std::vector<std::string> plain = lines(rpt(kDemoBase + ".PRN"));
+    ASSERT_EQ(plain.size(), 11u);
+    EXPECT_EQ(lines(rpt(kDemoBase + ".txt")), plain);
+    // The TMP folder is found whatever the case of its name; a former copy is replaced.
+    EXPECT_EQ(lines(dir() + "tmp/" + kDemoBase + ".TXT"), plain);
+    EXPECT_EQ(spoolRows("RPJ011"), 1);
+    EXPECT_EQ(sumprint::Main({kDemoArg}), sumprint::salidaCorrecta);
+    EXPECT_EQ(spoolRows("RPJ011"), 2);
+    EXPECT_TRUE(files::fileExists(rpt("00000002.PRN")));
+
+    // No secret of the database account reaches the trace.
+    const std::string trace = files::readText(dir() + "Trace.txt").value();
+    EXPECT_EQ(trace.find(db::workgroupAccount().password), std::string::npos);
+    EXPECT_EQ(lines(dir() + "Trace.txt").size(), 4u);
+}
+
+TEST_F(SumprintTest, ProgramRefusals)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char *user;
+        int exit;
+        const char *words; // part of the message
+    } cases[] = {
+        {{}, famdb::kAdminUser, sumprint::salidaArgumento, "Uso: sumprint"},
+        {{"06", "20451789032"}, famdb::kAdminUser, sumprint::salidaArgumento, "Uso: sumprint"},
+        {{"0620451789032"}, famdb::kAdminUser, sumprint::salidaArgumento, "27 caracteres"},
+        {{"0699999999999    08632003001X0000123"}, famdb::kAdminUser,
+         sumprint::salidaDesconocida, "No existe la declaración"},
+        {{"0620451789032    08632002001X0000123"}, famdb::kAdminUser,
+         sumprint::salidaDesconocida, "No existe la declaración"},
+        // CONTADOR is restricted to its own taxpayers; the demo return is ADMIN's.
+        {{kDemoArg}, famdb::kOtherUser, sumprint::salidaRestringida, "no tiene acceso"},
+        // A user without a CLAVES row counts as restricted.
+        {{kDemoArg}, "NADIE", sumprint::salidaRestringida, "no tiene acceso"},
+    };
+    for (const auto &c : cases) {
+        setUser(c.user);
+        msg::Script script;
+        EXPECT_EQ(sumprint::Main(c.args), c.exit) << c.words;
+        ASSERT_EQ(script.shown().size(), 1u) << c.words;
+        EXPECT_NE(script.shown()[0].text.find(c.words), std::string::npos)
+            << script.shown()[0].text;
+    }
+    // Nothing was registered or written.
+    EXPECT_EQ(spoolRows("RPJ011"), 0);
+    EXPECT_FALSE(files::fileExists(dir() + "Trace.txt"));
+    EXPECT_FALSE(files::fileExists(rpt(kDemoBase + ".PRN")));
+}
+
+TEST_F(SumprintTest, RestrictedUserReachesItsOwnTaxpayer)
+{
+    exec("INSERT INTO CAB (tip_doc_d, doc_id_d, periodo, formulario, efectivo, cheque,"
+         " rectifica) VALUES (6, ?, '2003', '0863', '100', ' ', '0')",
+         {dao::Value(famdb::kRucOtherUser)});
+    setUser(famdb::kOtherUser);
+    msg::Script script;
+    EXPECT_EQ(sumprint::Main({std::string("06") + famdb::kRucOtherUser + "    08632003001X1"}),
+              sumprint::salidaCorrecta);
+    EXPECT_TRUE(script.shown().empty());
+    EXPECT_EQ(spoolRows("RPJ011"), 1);
+}
+
+TEST_F(SumprintTest, SecondCopyAndDatabaseFailure)
+{
+    {
+        InstanceLock running("sumprint");
+        ASSERT_TRUE(running.acquire());
+        msg::Script script;
+        EXPECT_EQ(sumprint::Main({kDemoArg}), sumprint::salidaSegundaCopia);
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.shown()[0].text, "La aplicación ya se encuentra en Ejecución");
+        EXPECT_EQ(script.shown()[0].icon, msg::Icon::Information);
+    }
+    {
+        ASSERT_TRUE(profile::WritePrivateProfileString("Options", "DBName", "otra.db",
+                                                       dir() + "Trivox.INI"));
+        msg::Script script;
+        EXPECT_EQ(sumprint::Main({kDemoArg}), sumprint::salidaConfiguracion);
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.shown()[0].title, "Error de Conección");
+        EXPECT_FALSE(files::fileExists(dir() + "Trace.txt"));
+    }
+}
+
+} // namespace
