@@ -1,7 +1,7 @@
 #include "printing/markup_paint.h"
 
 #include "platform/controls/vb.h"
-#include "platform/printer/printer.h"
+#include "printing/markup_print.h"
 
 #include <QFont>
 #include <QPainter>
@@ -66,35 +66,7 @@ void pPintaPagina(QPainter &painter, const markup::Page &page)
 void pImprimeHojas(const markup::Report &report, std::optional<markup::PageRange> range,
                    printer::Printer &impresora)
 {
-    const std::vector<markup::Sheet> hojas = markup::layoutPrint(report, range);
-    for (std::size_t h = 0; h < hojas.size(); ++h) {
-        if (h > 0)
-            impresora.newPage();
-        for (const markup::Element &e : hojas[h].items) {
-            switch (e.kind) {
-            case markup::Kind::Pos:
-                impresora.setFont(QStringLiteral("Courier New"), e.size, e.bold);
-                impresora.printText(e.x, e.y, QString::fromStdString(e.text));
-                break;
-            case markup::Kind::PosVerti: {
-                impresora.setFont(QStringLiteral("Courier New"), e.size, e.bold);
-                const QString t = QString::fromStdString(e.text);
-                for (int i = 0; i < t.size(); ++i)
-                    impresora.printText(e.x, e.y + kPasoVertical * i, t.mid(i, 1));
-                break;
-            }
-            case markup::Kind::Cuadro:
-                impresora.drawLine(e.x, e.y, e.x, e.y2);
-                impresora.drawLine(e.x2, e.y, e.x2, e.y2);
-                impresora.drawLine(e.x, e.y, e.x2, e.y);
-                impresora.drawLine(e.x, e.y2, e.x2, e.y2);
-                break;
-            default:
-                break;
-            }
-        }
-    }
-    impresora.endDoc();
+    markup::printSheets(impresora, markup::layoutPrint(report, range));
 }
 
 } // namespace printing

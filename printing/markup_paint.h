@@ -23,7 +23,8 @@ inline constexpr int kPasoVertical = 190;
 void pPintaPagina(QPainter &painter, const markup::Page &page);
 
 // Prints a report as a print pass does: a sheet for each page break (with a range, only the
-// breaks after a page inside it) and no empty sheet at the end. Printer failures raise
+// breaks after a page inside it), each in the orientation its tag chose, no empty sheet at
+// the end, and the printer left in portrait. Printer failures raise
 // printer::PrintError; the document is ended only when everything was drawn.
 void pImprimeHojas(const markup::Report &report, std::optional<markup::PageRange> range,
                    printer::Printer &impresora);

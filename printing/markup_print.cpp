@@ -38,13 +38,23 @@ void drawElement(printer::Printer &target, const Element &e)
 
 void printSheets(printer::Printer &target, const std::vector<Sheet> &sheets)
 {
-    for (std::size_t i = 0; i < sheets.size(); ++i) {
-        if (i > 0)
-            target.newPage();
-        for (const Element &e : sheets[i].items)
-            drawElement(target, e);
+    try {
+        for (std::size_t i = 0; i < sheets.size(); ++i) {
+            // Set before the sheet begins: the printer applies it to the next page it starts.
+            target.setOrientation(sheets[i].landscape ? printer::Orientation::Landscape
+                                                      : printer::Orientation::Portrait);
+            if (i > 0)
+                target.newPage();
+            for (const Element &e : sheets[i].items)
+                drawElement(target, e);
+        }
+        target.endDoc();
+    } catch (...) {
+        target.setOrientation(printer::Orientation::Portrait);
+        throw;
     }
-    target.endDoc();
+    // The next job starts in portrait, whatever the last sheet was.
+    target.setOrientation(printer::Orientation::Portrait);
 }
 
 } // namespace markup

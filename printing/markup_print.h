@@ -12,8 +12,8 @@ class Printer;
 
 namespace markup {
 
-// Draws every sheet, starting a new page between sheets, and ends the document. Raises what
-// the printer raises (printer::PrintError).
+// Draws every sheet in its orientation, starting a new page between sheets, ends the document
+// and leaves the printer in portrait. Raises what the printer raises (printer::PrintError).
 void printSheets(printer::Printer &target, const std::vector<Sheet> &sheets);
 
 } // namespace markup

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QScreen>
 #include <QString>
 #include <QWidget>
 
@@ -39,6 +40,15 @@ void centreOver(const QWidget *mdi, QWidget *form, int topOffsetTwips)
     const int top = (controls::heightTwips(mdi) - controls::heightTwips(form)) / 2
                     - topOffsetTwips;
     controls::moveTwips(form, controls::leftTwips(mdi) + left, controls::topTwips(mdi) + top);
+    // A form larger than the main window would start above or left of the screen, its
+    // caption and first controls out of reach: it stays inside the screen's top-left corner.
+    const QScreen *screen = mdi->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QPoint pos = form->pos();
+    if (pos.x() < area.left() || pos.y() < area.top())
+        form->move(std::max(pos.x(), area.left()), std::max(pos.y(), area.top()));
 }
 
 } // namespace

@@ -5,10 +5,10 @@
 #include "return_form/box_calc/frm863_model.h"
 
 #include "platform/msg/msgbox.h"
+#include "tests/support/box_texts.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,16 +19,7 @@ const char *const kRuc = "20100066603";
 
 std::vector<std::pair<int, std::string>> readTyped()
 {
-    std::ifstream in(std::string(BOXCALC_FIXTURES) + "/whole_return_typed.txt");
-    std::vector<std::pair<int, std::string>> typed;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        const auto tab = line.find('\t');
-        typed.emplace_back(std::stoi(line.substr(0, tab)), line.substr(tab + 1));
-    }
-    return typed;
+    return test_support::readBoxTexts(std::string(BOXCALC_FIXTURES) + "/whole_return_typed.txt");
 }
 
 void fill(boxcalc_test::DetailDatabase &data)

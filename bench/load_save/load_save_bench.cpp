@@ -1,57 +1,24 @@
 // Opening and storing the demo return on the demo family database.
 #include "return_form/load_save/frm863_load_save.h"
 
-#include "db/connection.h"
 #include "famdb/famdb.h"
-#include "installer/tabload.h"
 #include "platform/msg/msgbox.h"
-#include "shell/app_state.h"
+#include "tests/support/demo_family.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 namespace {
 
 // The demo family with the module's tables, prepared once for the whole run.
-class Familia {
-public:
-    Familia()
+struct Familia : test_support::DemoFamily {
+    Familia() : DemoFamily("loadsavebench")
     {
-        std::string pattern
-            = (std::filesystem::temp_directory_path() / "loadsavebenchXXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("no temporary folder");
-        m_dir = pattern + "/";
-        famdb::createFamily(m_dir);
-        std::filesystem::create_directories(m_dir + "tmp");
-        std::ofstream(m_dir + "tmp/env863.txt", std::ios::binary)
-            << "|  T1 |T2||1|0|6|1|2|3|4|5|6|\r\n";
-        AppState &app = app_state();
-        app.gdbBase = db::openShared(m_dir, m_dir + famdb::kDatabaseName);
-        app.gsSysPath = m_dir;
-        app.gsUsuario = famdb::kAdminUser;
-        std::ostringstream err;
-        installer::Tabload tabload(err);
-        tabload.setDatabase(app.gdbBase.get());
-        tabload.setSysPath(m_dir);
-        tabload.pActualizaModulo();
-        famdb::addDemoAnnexes(*app.gdbBase);
+        open();
+        installModule(test_support::kOneTransferDefinition);
+        addDemoAnnexes();
     }
-    ~Familia()
-    {
-        app_state().gdbBase->Close();
-        app_state().gdbBase.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_dir, ignored);
-    }
-
-private:
-    std::string m_dir;
 };
 
 Familia &familia()

@@ -4,51 +4,24 @@
 #include "printing/imprep.h"
 #include "printing/report_markup.h"
 
-#include "db/connection.h"
 #include "famdb/famdb.h"
-#include "installer/tabload.h"
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
+#include "tests/support/demo_family.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <sstream>
-
 namespace {
 
-namespace fs = std::filesystem;
-
 // The demo family with its module tables, opened as the program-wide database.
-class DemoFamily {
-public:
-    DemoFamily()
+struct DemoFamily : test_support::DemoFamily {
+    DemoFamily() : test_support::DemoFamily("prnbench")
     {
-        m_dir = (fs::temp_directory_path() / "prnbenchXXXXXX").string();
-        if (!mkdtemp(m_dir.data()))
-            std::abort();
-        m_dir += '/';
-        famdb::createFamily(m_dir);
-        app_state().gdbBase = db::openShared(m_dir, m_dir + famdb::kDatabaseName);
-        app_state().gsUsuario = famdb::kAdminUser;
-        app_state().gsRutaRpt = m_dir + "RPT";
-        std::ostringstream err;
-        installer::Tabload tabload(err);
-        tabload.setDatabase(app_state().gdbBase.get());
-        tabload.setSysPath(m_dir);
-        tabload.pCreaTablas();
-        famdb::addDemoAnnexes(*app_state().gdbBase);
+        open();
+        app_state().gsRutaRpt = dir() + "RPT";
+        createModuleTables();
+        addDemoAnnexes();
     }
-    ~DemoFamily()
-    {
-        app_state().gdbBase->Close();
-        app_state().gdbBase.reset();
-        fs::remove_all(m_dir);
-    }
-
-private:
-    std::string m_dir;
 };
 
 printing::PrintContext demoReturn()

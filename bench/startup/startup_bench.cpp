@@ -2,7 +2,7 @@
 // beside kalvari-host on an Xvfb of its own. rentform ends by itself once the window is up
 // (RENTFORM_QUIT_WHEN_SHOWN), so each iteration also counts its exit.
 
-#include "famdb/famdb.h"
+#include "tests/support/demo_family.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -24,19 +24,15 @@ std::string buildDir()
 }
 
 struct Scene {
+    test_support::DemoFamily family{"startup_bench"};
+    const std::string dir = family.dir();
     QProcess xvfb;
     QProcess host;
-    std::string dir;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     bool ready = false;
 
     Scene()
     {
-        char pattern[] = "/tmp/startup_benchXXXXXX";
-        if (!mkdtemp(pattern))
-            return;
-        dir = std::string(pattern) + "/";
-        famdb::createFamily(dir);
         std::filesystem::create_directory(dir + "run");
         std::filesystem::permissions(dir + "run", std::filesystem::perms::owner_all);
 
@@ -70,8 +66,6 @@ struct Scene {
         host.waitForFinished(3000);
         xvfb.terminate();
         xvfb.waitForFinished(3000);
-        if (!dir.empty())
-            std::filesystem::remove_all(dir);
     }
 };
 

@@ -1,32 +1,22 @@
 // sumprint on the demo return: one whole run (settings, database, SPOOL row, both summaries,
 // rendering and the TMP copy), and the renderer alone on a long plain summary.
 
-#include "famdb/famdb.h"
 #include "platform/files/files.h"
 #include "sumprint/sumprint.h"
+#include "tests/support/demo_family.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct Family {
-    Family()
+struct Family : test_support::DemoFamily {
+    Family() : DemoFamily("sumprint_bench_")
     {
-        std::string pattern = (fs::temp_directory_path() / "sumprint_bench_XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        dir = pattern + "/";
-        famdb::createFamily(dir);
-        setenv("TRIVOX_WINDIR", dir.c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+        pointSettingsHere();
+        setenv("XDG_RUNTIME_DIR", dir().c_str(), 1);
     }
-    ~Family() { fs::remove_all(dir); }
-    std::string dir;
 };
 
 void BM_SumprintDemoReturn(benchmark::State &state)

@@ -72,6 +72,7 @@ void DefaultPrinter::begin()
         d->device->setFullPage(true);
     }
     d->device->setDocName(m_documentName);
+    applyOrientation();
     if (!d->painter.begin(d->device.get())) {
         d->device.reset();
         throw PrintError(errPrinter, "La impresora no acepta el documento.");
@@ -116,9 +117,28 @@ void DefaultPrinter::drawRectangle(int left, int top, int right, int bottom, int
     d->painter.drawRect(QRectF(QPointF(left, top), QPointF(right, bottom)));
 }
 
+void DefaultPrinter::applyOrientation()
+{
+    const QPageLayout::Orientation wanted = m_orientation == Orientation::Landscape
+                                                ? QPageLayout::Landscape
+                                                : QPageLayout::Portrait;
+    if (d->device->pageLayout().orientation() == wanted)
+        return;
+    if (!d->device->setPageOrientation(wanted))
+        throw PrintError(errPrinter, "La impresora no acepta la orientación de la página.");
+}
+
+void DefaultPrinter::setOrientation(Orientation orientation)
+{
+    // The device takes a new layout only just before a page begins (begin() or newPage()):
+    // drawing between the change and the page would use the wrong page metrics.
+    m_orientation = orientation;
+}
+
 void DefaultPrinter::newPage()
 {
     begin();
+    applyOrientation();
     if (!d->device->newPage())
         throw PrintError(errPrinter, "La impresora no acepta una página nueva.");
 }
@@ -149,6 +169,24 @@ void RecordingPrinter::check()
         throw PrintError(errPrinter, "El documento ya fue enviado a la impresora.");
 }
 
+void RecordingPrinter::startFirstPage()
+{
+    if (m_pageOrientations.empty())
+        m_pageOrientations.push_back(m_orientation);
+}
+
+void RecordingPrinter::setOrientation(Orientation orientation)
+{
+    m_orientation = orientation;
+}
+
+Orientation RecordingPrinter::pageOrientation(int page) const
+{
+    if (page >= 1 && page <= int(m_pageOrientations.size()))
+        return m_pageOrientations[std::size_t(page - 1)];
+    return m_orientation;
+}
+
 void RecordingPrinter::failWith(int number, const std::string &description)
 {
     m_failNumber = number;
@@ -165,6 +203,7 @@ void RecordingPrinter::setFont(const QString &family, double points, bool bold)
 void RecordingPrinter::printText(int x, int y, const QString &text)
 {
     check();
+    startFirstPage();
     Item item;
     item.kind = Kind::Text;
     item.page = m_page;
@@ -180,6 +219,7 @@ void RecordingPrinter::printText(int x, int y, const QString &text)
 void RecordingPrinter::drawLine(int x1, int y1, int x2, int y2, int width)
 {
     check();
+    startFirstPage();
     Item item;
     item.kind = Kind::Line;
     item.page = m_page;
@@ -194,6 +234,7 @@ void RecordingPrinter::drawLine(int x1, int y1, int x2, int y2, int width)
 void RecordingPrinter::drawRectangle(int left, int top, int right, int bottom, int width)
 {
     check();
+    startFirstPage();
     Item item;
     item.kind = Kind::Rectangle;
     item.page = m_page;
@@ -208,12 +249,15 @@ void RecordingPrinter::drawRectangle(int left, int top, int right, int bottom, i
 void RecordingPrinter::newPage()
 {
     check();
+    startFirstPage();
     ++m_page;
+    m_pageOrientations.push_back(m_orientation);
 }
 
 void RecordingPrinter::endDoc()
 {
     check();
+    startFirstPage();
     m_ended = true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The printer the screens draw on, as the platform's printer object offered it: positioned
 // text in twips (1440 per inch) from the top-left corner of the page, the current font,
-// lines, rectangles, a new page and the end of the document. A failure raises PrintError
+// lines, rectangles, the paper orientation, a new page and the end of the document. A failure raises PrintError
 // with the platform's error number, so callers keep their error tables.
 
 #include <QString>
@@ -17,6 +17,8 @@ enum ErrorNumber : int {
     errPrinter = 482,    // no printer, or the printer refused the document
     errCancelled = 20545 // the user cancelled the printout
 };
+
+enum class Orientation { Portrait, Landscape };
 
 class PrintError : public std::runtime_error {
 public:
@@ -39,6 +41,11 @@ public:
     virtual void drawLine(int x1, int y1, int x2, int y2, int width = 1) = 0;
     // The outline only.
     virtual void drawRectangle(int left, int top, int right, int bottom, int width = 1) = 0;
+    // Orientation of the pages started after this call; a page already begun keeps its own.
+    // The first page begins with the first drawing. Portrait until set; it may be set after
+    // the document ended, for the next one.
+    virtual void setOrientation(Orientation orientation) = 0;
+    virtual Orientation orientation() const = 0;
     // Ends the current page; what follows goes on a fresh one.
     virtual void newPage() = 0;
     // Sends the document. Nothing may be drawn after it.
@@ -58,6 +65,8 @@ public:
     void printText(int x, int y, const QString &text) override;
     void drawLine(int x1, int y1, int x2, int y2, int width = 1) override;
     void drawRectangle(int left, int top, int right, int bottom, int width = 1) override;
+    void setOrientation(Orientation orientation) override;
+    Orientation orientation() const override { return m_orientation; }
     void newPage() override;
     void endDoc() override;
 
@@ -68,7 +77,10 @@ private:
     struct Impl;
     void begin();
 
+    void applyOrientation();
+
     std::unique_ptr<Impl> d;
+    Orientation m_orientation = Orientation::Portrait;
     std::string m_pdfFile;
     std::string m_pdfWritten;
     QString m_documentName;
@@ -96,10 +108,15 @@ public:
     void printText(int x, int y, const QString &text) override;
     void drawLine(int x1, int y1, int x2, int y2, int width = 1) override;
     void drawRectangle(int left, int top, int right, int bottom, int width = 1) override;
+    void setOrientation(Orientation orientation) override;
+    Orientation orientation() const override { return m_orientation; }
     void newPage() override;
     void endDoc() override;
 
     const std::vector<Item> &items() const { return m_items; }
+    // Orientation of page `page` (from 1) as it was begun; for a page not begun yet, the one
+    // it would begin with.
+    Orientation pageOrientation(int page) const;
     std::vector<Item> texts() const;
     std::vector<Item> lines() const;
     int pageCount() const { return m_page; }
@@ -109,8 +126,11 @@ public:
 
 private:
     void check();
+    void startFirstPage();
 
     std::vector<Item> m_items;
+    std::vector<Orientation> m_pageOrientations; // of the pages begun, from page 1
+    Orientation m_orientation = Orientation::Portrait;
     QString m_family = QStringLiteral("Courier New");
     double m_points = 8;
     bool m_bold = false;

@@ -1026,10 +1026,12 @@ void Frm863::registra(const std::string &nombre, int indice, QWidget *w)
                 m_model.setControlText(nombre, indice, texto);
         });
     } else if (auto *c = qobject_cast<controls::Combo *>(w)) {
-        // Before the screen's own Click handler, which reads the model.
+        // Before the screen's own Click handler, which reads the model. The index goes first:
+        // the text's notice re-applies the model's index to the list, and a stale one would
+        // undo the user's choice.
         connect(c, &controls::Combo::Click, this, [this, c, nombre, indice] {
-            m_model.setControlText(nombre, indice, c->Text().toStdString());
             m_model.setControlNumber(nombre, indice, c->ListIndex());
+            m_model.setControlText(nombre, indice, c->Text().toStdString());
         });
     } else if (auto *s = qobject_cast<controls::TabStrip *>(w)) {
         connect(s, &QTabWidget::currentChanged, this, [this, nombre](int i) {

@@ -1,80 +1,37 @@
 #include "anexo_fixture.h"
 
-#include "db/connection.h"
-#include "famdb/famdb.h"
-#include "installer/tabload.h"
 #include "platform/controls/combo.h"
 #include "platform/controls/maskedbox.h"
-#include "shell/app_state.h"
+#include "tests/support/qt_application.h"
+#include "tests/support/readback.h"
 
-#include <QApplication>
 #include <QTest>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-namespace {
-
-QApplication &testApplication()
-{
-    static int argc = 1;
-    static char name[] = "annex_entry_test";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication *app = new QApplication(argc, argv);
-    return *app;
-}
-
-} // namespace
 
 void AnexoTest::SetUp()
 {
-    testApplication();
-    char pattern[] = "/tmp/annex_entry_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_dir = std::string(pattern) + "/";
-    famdb::createFamily(m_dir);
-    app_state().gdbBase = db::openShared(m_dir, m_dir + famdb::kDatabaseName);
-    app_state().gsUsuario = famdb::kAdminUser;
+    test_support::application();
+    m_family.open();
     // The installer also loads the transfer definitions; none are needed here.
-    std::filesystem::create_directories(m_dir + "tmp");
-    std::ofstream(m_dir + "tmp/env863.txt", std::ios::binary).flush();
-    std::ostringstream err;
-    installer::Tabload tabload(err);
-    tabload.setDatabase(app_state().gdbBase.get());
-    tabload.setSysPath(m_dir);
-    tabload.pActualizaModulo();
-    ASSERT_EQ(tabload.failures(), 0) << err.str();
+    const test_support::TabloadRun run = m_family.installModule("");
+    ASSERT_EQ(run.failures, 0) << run.errors;
     m_script = std::make_unique<msg::Script>();
 }
 
 void AnexoTest::TearDown()
 {
     m_script.reset();
-    app_state().gdbBase->Close();
-    app_state().gdbBase.reset();
-    std::filesystem::remove_all(m_dir);
+    m_family.close();
 }
 
 dao::Database &AnexoTest::db()
 {
-    return *app_state().gdbBase;
+    return m_family.db();
 }
 
 std::vector<std::vector<std::string>> AnexoTest::filas(const std::string &sql,
                                                        const dao::Params &params)
 {
-    std::vector<std::vector<std::string>> out;
-    auto rs = db().OpenRecordset(sql, params);
-    for (; !rs->EOF_(); rs->MoveNext()) {
-        std::vector<std::string> fila;
-        for (int i = 0; i < rs->fieldCount(); ++i)
-            fila.push_back(rs->field(i).toString());
-        out.push_back(fila);
-    }
-    return out;
+    return test_support::rows(db(), sql, params, "");
 }
 
 int AnexoTest::cuenta(const std::string &tabla)
@@ -105,8 +62,5 @@ void AnexoTest::teclea(QWidget *box, const QString &texto)
 
 std::vector<std::string> AnexoTest::mensajes() const
 {
-    std::vector<std::string> out;
-    for (const msg::Message &m : m_script->shown())
-        out.push_back(m.text);
-    return out;
+    return test_support::shownTexts(*m_script);
 }

@@ -1,9 +1,10 @@
 #pragma once
-// A demo family database with the module's tables in a temporary folder, opened as the
-// program-wide database, and helpers to drive the entry screens.
+// The demo family with the module's tables, opened as the program-wide database, and helpers
+// to drive the entry screens.
 
 #include "platform/dao/dao.h"
 #include "platform/msg/msgbox.h"
+#include "tests/support/demo_family.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,6 @@ protected:
     // The texts of the messages shown so far.
     std::vector<std::string> mensajes() const;
 
-    std::string m_dir;
+    test_support::DemoFamily m_family{"annex_entry_"};
     std::unique_ptr<msg::Script> m_script;
 };

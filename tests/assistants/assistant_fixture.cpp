@@ -1,80 +1,35 @@
 #include "assistant_fixture.h"
 
-#include "db/connection.h"
-#include "famdb/famdb.h"
-#include "installer/tabload.h"
 #include "shell/app_state.h"
-
-#include <QApplication>
-
-#include <cstdlib>
-#include <filesystem>
-#include <sstream>
-
-QApplication &testApplication()
-{
-    static int argc = 1;
-    static char name[] = "assistants_test";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication *app = new QApplication(argc, argv);
-    return *app;
-}
+#include "tests/support/qt_application.h"
+#include "tests/support/readback.h"
 
 void AssistantTest::SetUp()
 {
-    testApplication();
-    unsetenv("TRIVOX_DBUSER");
-    unsetenv("TRIVOX_DBPASSWORD");
-    char pattern[] = "/tmp/assistants_testXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_dir = std::string(pattern) + "/";
-    famdb::createFamily(m_dir);
-    app_state().gdbBase = db::openShared(m_dir, m_dir + famdb::kDatabaseName);
-    app_state().gsUsuario = famdb::kAdminUser;
+    test_support::application();
+    m_family.open();
     // The installer reads its transfer definitions from the work folder.
-    std::filesystem::copy_file(std::string(RENTFORM_SOURCE_DIR) + "/installer/demo/env863.txt",
-                               m_dir + "tmp/env863.txt",
-                               std::filesystem::copy_options::overwrite_existing);
-    std::ostringstream err;
-    installer::Tabload tabload(err);
-    tabload.setDatabase(app_state().gdbBase.get());
-    tabload.setSysPath(m_dir);
-    tabload.pActualizaModulo();
-    ASSERT_EQ(tabload.failures(), 0) << err.str();
+    const test_support::TabloadRun run
+        = m_family.installModule(test_support::demoTransferDefinitions());
+    ASSERT_EQ(run.failures, 0) << run.errors;
     app_state().gsFactorDic = "157.506072";
 }
 
 void AssistantTest::TearDown()
 {
-    if (app_state().gdbBase)
-        app_state().gdbBase->Close();
-    app_state().gdbBase.reset();
-    app_state().gsUsuario.clear();
+    m_family.close();
     app_state().gsFactorDic.clear();
-    std::filesystem::remove_all(m_dir);
 }
 
 dao::Database &AssistantTest::db()
 {
-    return *app_state().gdbBase;
+    return m_family.db();
 }
 
 std::vector<std::map<std::string, std::string>> AssistantTest::rows(const std::string &sql,
                                                                     const dao::Params &params)
 {
-    std::vector<std::map<std::string, std::string>> out;
-    auto rs = db().OpenRecordset(sql, params);
-    for (; !rs->EOF_(); rs->MoveNext()) {
-        std::map<std::string, std::string> row;
-        for (int i = 0; i < rs->fieldCount(); ++i) {
-            const dao::Value v = rs->field(i);
-            row[rs->fieldName(i)] = v.isNull() ? "<null>" : v.toString();
-        }
-        out.push_back(row);
-    }
-    return out;
+    return test_support::namedRows(db(), sql, params);
 }
 
 int AssistantTest::count(const std::string &sql, const dao::Params &params)

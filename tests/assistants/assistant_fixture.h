@@ -1,17 +1,13 @@
 #pragma once
-// A demo family database with the module's tables in a temporary folder, opened as the
-// program-wide database, and the one QApplication the screens need.
+// The demo family with the module's tables, opened as the program-wide database.
 
 #include "platform/dao/dao.h"
+#include "tests/support/demo_family.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
-
-class QApplication;
-
-QApplication &testApplication();
 
 class AssistantTest : public ::testing::Test {
 protected:
@@ -30,5 +26,8 @@ protected:
                     const std::string &saluti, const std::string &compen = "",
                     const std::string &otrcre = "", const std::string &pagoR = "");
 
-    std::string m_dir;
+    // The family is written with the default workgroup account.
+    test_support::ScopedEnv m_user{"TRIVOX_DBUSER", nullptr};
+    test_support::ScopedEnv m_password{"TRIVOX_DBPASSWORD", nullptr};
+    test_support::DemoFamily m_family{"assistants_test"};
 };

@@ -1,6 +1,6 @@
 #include "db/connection.h"
 #include "famdb/famdb.h"
-#include "test_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,12 @@
 
 namespace {
 
+using test_support::ScopedEnv;
+using test_support::TempFolder;
+
 namespace fs = std::filesystem;
 
-void useSettingsFile(const TestFolder &folder, const char *fixture)
+void useSettingsFile(const TempFolder &folder, const char *fixture)
 {
     fs::copy_file(fs::path(DB_TEST_FIXTURES) / fixture, folder.path() + "Trivox.INI",
                   fs::copy_options::overwrite_existing);
@@ -18,7 +21,7 @@ void useSettingsFile(const TestFolder &folder, const char *fixture)
 
 TEST(ReadSettings, ValuesAreTrimmedAndMissingKeysEmpty)
 {
-    TestFolder folder;
+    TempFolder folder;
     ScopedEnv windir("TRIVOX_WINDIR", folder.path().c_str());
     useSettingsFile(folder, "settings_blanks_no_dbname.ini");
 
@@ -31,7 +34,7 @@ TEST(ReadSettings, ValuesAreTrimmedAndMissingKeysEmpty)
 
 TEST(ReadSettings, SectionAndKeysWithoutRegardToCase)
 {
-    TestFolder folder;
+    TempFolder folder;
     ScopedEnv windir("TRIVOX_WINDIR", folder.path().c_str());
     useSettingsFile(folder, "settings_lower_case_keys.ini");
 
@@ -43,7 +46,7 @@ TEST(ReadSettings, SectionAndKeysWithoutRegardToCase)
 
 TEST(ReadSettings, MissingFileReadsEmpty)
 {
-    TestFolder folder;
+    TempFolder folder;
     ScopedEnv windir("TRIVOX_WINDIR", folder.path().c_str());
 
     const db::Settings s = db::readSettings();
@@ -89,7 +92,7 @@ protected:
 
     ScopedEnv user{"TRIVOX_DBUSER", nullptr};
     ScopedEnv password{"TRIVOX_DBPASSWORD", nullptr};
-    TestFolder folder;
+    TempFolder folder;
 };
 
 TEST_F(OpenShared, OpensThroughTheWorkgroupFileOfSysPath)

@@ -1,7 +1,7 @@
 #include "db/connection.h"
 #include "db/spool.h"
 #include "famdb/famdb.h"
-#include "test_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,9 @@
 #include <unistd.h>
 
 namespace {
+
+using test_support::ScopedEnv;
+using test_support::TempFolder;
 
 dao::TableDef spoolTable()
 {
@@ -58,7 +61,7 @@ protected:
 
     ScopedEnv user{"TRIVOX_DBUSER", nullptr};
     ScopedEnv password{"TRIVOX_DBPASSWORD", nullptr};
-    TestFolder folder;
+    TempFolder folder;
     std::unique_ptr<dao::Database> database;
 };
 

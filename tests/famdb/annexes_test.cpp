@@ -2,7 +2,7 @@
 #include "db/control_number.h"
 #include "famdb/famdb.h"
 #include "installer/tabload.h"
-#include "test_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,14 @@
 
 namespace {
 
+using test_support::ScopedEnv;
+using test_support::TempFolder;
+
 TEST(DemoAnnexes, WrittenOnceTheModuleTablesExist)
 {
     ScopedEnv user("TRIVOX_DBUSER", nullptr);
     ScopedEnv password("TRIVOX_DBPASSWORD", nullptr);
-    TestFolder folder;
+    TempFolder folder;
     famdb::createFamily(folder.path());
     auto database = db::openShared(folder.path(), folder.path() + famdb::kDatabaseName);
 

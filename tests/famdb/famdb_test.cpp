@@ -2,7 +2,7 @@
 #include "db/control_number.h"
 #include "famdb/famdb.h"
 #include "platform/utilitarios/utilitarios.h"
-#include "test_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,9 @@
 #include <map>
 
 namespace {
+
+using test_support::ScopedEnv;
+using test_support::TempFolder;
 
 namespace fs = std::filesystem;
 
@@ -36,7 +39,7 @@ class Family : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        folder = new TestFolder;
+        folder = new TempFolder;
         famdb::createFamily(folder->path());
     }
     static void TearDownTestSuite()
@@ -56,13 +59,13 @@ protected:
         return static_cast<int>(rs->field(0).toInt());
     }
 
-    static TestFolder *folder;
+    static TempFolder *folder;
     ScopedEnv user{"TRIVOX_DBUSER", nullptr};
     ScopedEnv password{"TRIVOX_DBPASSWORD", nullptr};
     std::unique_ptr<dao::Database> database;
 };
 
-TestFolder *Family::folder = nullptr;
+TempFolder *Family::folder = nullptr;
 
 TEST_F(Family, SettingsFilePointsAtEverything)
 {
@@ -237,7 +240,7 @@ TEST(FamilyAgain, ASecondRunReplacesTheFirst)
 {
     ScopedEnv user("TRIVOX_DBUSER", nullptr);
     ScopedEnv password("TRIVOX_DBPASSWORD", nullptr);
-    TestFolder folder;
+    TempFolder folder;
     famdb::createFamily(folder.path() + "demo");
     famdb::createFamily(folder.path() + "demo/");
     auto database = db::openShared(folder.path() + "demo/",

@@ -1,55 +1,30 @@
 #include "import_fixture.h"
 
-#include "db/connection.h"
-#include "famdb/famdb.h"
-#include "installer/tabload.h"
 #include "platform/files/files.h"
 #include "printing/report_markup.h"
 #include "shell/app_state.h"
+#include "tests/support/readback.h"
 
 #include <zip.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <sstream>
-
 void ImportTest::SetUp()
 {
-    char pattern[] = "/tmp/imports_testXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_dir = std::string(pattern) + "/";
-    famdb::createFamily(m_dir);
-    AppState &st = app_state();
-    st.gdbBase = db::openShared(m_dir, m_dir + famdb::kDatabaseName);
-    st.gsUsuario = famdb::kAdminUser;
-    st.gsSysPath = m_dir;
-    st.gsRutaRpt = m_dir + "RPT";
-    std::ostringstream err;
-    installer::Tabload tabload(err);
-    tabload.setDatabase(st.gdbBase.get());
-    tabload.setSysPath(m_dir);
-    tabload.pCreaTablas();
+    m_family.open();
+    app_state().gsRutaRpt = m_dir + "RPT";
     // The reference rows come before the transfer definitions, which the imports do not need.
-    try {
-        tabload.pCargaParametros();
-    } catch (const installer::StopRun &) {
-    }
+    m_family.createModuleTablesWithReferenceRows();
     m_script = std::make_unique<msg::Script>();
 }
 
 void ImportTest::TearDown()
 {
     m_script.reset();
-    AppState &st = app_state();
-    if (st.gdbBase)
-        st.gdbBase->Close();
-    st.gdbBase.reset();
-    std::filesystem::remove_all(m_dir);
+    m_family.close();
 }
 
 dao::Database &ImportTest::db()
 {
-    return *app_state().gdbBase;
+    return m_family.db();
 }
 
 std::string ImportTest::fixture(const std::string &name)
@@ -90,10 +65,7 @@ int ImportTest::count(const std::string &sql, const dao::Params &params)
 
 std::vector<std::string> ImportTest::messages() const
 {
-    std::vector<std::string> texts;
-    for (const msg::Message &m : m_script->shown())
-        texts.push_back(m.text);
-    return texts;
+    return test_support::shownTexts(*m_script);
 }
 
 std::vector<std::string> reportTexts(const std::string &path)

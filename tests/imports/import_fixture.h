@@ -1,9 +1,10 @@
 #pragma once
-// A demo family database with the module's tables and reference rows, opened as the
-// program-wide database, with every message recorded.
+// The demo family with the module's tables and reference rows, opened as the program-wide
+// database, with every message recorded.
 
 #include "platform/dao/dao.h"
 #include "platform/msg/msgbox.h"
+#include "tests/support/demo_family.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,8 @@ protected:
     int count(const std::string &sql, const dao::Params &params = {});
     std::vector<std::string> messages() const;
 
-    std::string m_dir;
+    test_support::DemoFamily m_family{"imports_test"};
+    const std::string m_dir = m_family.dir();
     std::unique_ptr<msg::Script> m_script;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/files/files.h"
 #include "shell/app_state.h"
 #include "shell/dispatcher.h"
+#include "tests/support/qt_application.h"
 
 #include <QApplication>
 
@@ -22,15 +23,6 @@ using ::testing::ElementsAre;
 namespace {
 
 const char kRuc[] = "20451789032";
-
-QApplication &app()
-{
-    static int argc = 1;
-    static char name[] = "imports_test";
-    static char *argv[] = {name, nullptr};
-    static QApplication *a = new QApplication(argc, argv);
-    return *a;
-}
 
 struct FakePreview : PantallaPreview {
     static std::vector<std::string> &shown()
@@ -46,7 +38,7 @@ class PantallasTest : public ImportTest {
 protected:
     void SetUp() override
     {
-        app();
+        test_support::application();
         ImportTest::SetUp();
         FakePreview::shown().clear();
         pRegistraPreview([] { return std::make_unique<FakePreview>(); });

@@ -14,29 +14,22 @@
 #include "printing/registro_impresion.h"
 #include "shell/app_state.h"
 #include "shell/dispatcher.h"
+#include "tests/support/qt_application.h"
+#include "tests/support/temp_folder.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 
 #include <filesystem>
 
 namespace {
-
-QApplication &application()
-{
-    static int argc = 1;
-    static char name[] = "printing_screens_test";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication *app = new QApplication(argc, argv);
-    return *app;
-}
 
 // Each sheet's texts, in order.
 std::vector<std::vector<QString>> sheets(const printer::RecordingPrinter &p)
@@ -52,10 +45,7 @@ class ViewerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        application();
-        char pattern[] = "/tmp/viewer_testXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = std::string(pattern) + "/";
+        test_support::application();
         std::filesystem::create_directories(m_dir + "RPT");
         for (const char *name : {"report_seven_pages.prn", "report_bad_bold_on_page_two.prn",
                                  "report_odd_lines.prn", "report_landscape_after_break.prn"}) {
@@ -71,7 +61,6 @@ protected:
         frmPreview::impresoraPrueba = nullptr;
         app_state().gsRutaRpt.clear();
         printing::rangoPaginas() = {};
-        std::filesystem::remove_all(m_dir);
     }
 
     // A loaded viewer on `name`, as the opener shows it (not shown, so no event loop runs).
@@ -83,7 +72,8 @@ protected:
         return frm;
     }
 
-    std::string m_dir;
+    test_support::TempFolder m_folder{"viewer_test"};
+    const std::string m_dir = m_folder.path();
     printer::RecordingPrinter m_printer;
 };
 
@@ -259,7 +249,7 @@ protected:
 
     void SetUp() override
     {
-        application();
+        test_support::application();
         pRegistraPreview([this] { return std::make_unique<Visor>(m_log); });
         m_dlg = std::make_unique<frmImpxPag>();
         m_dlg->setWindowTitle(QStringLiteral("Impresión de 12 páginas"));
@@ -366,7 +356,7 @@ class ChooserTest : public PrintoutTest {
 protected:
     void SetUp() override
     {
-        application();
+        test_support::application();
         PrintoutTest::SetUp();
         // A return of the restricted user's taxpayer.
         db().Execute("INSERT INTO CAB (tip_doc_d, doc_id_d, periodo, formulario, efectivo,"
@@ -482,6 +472,81 @@ TEST_F(ChooserTest, ImprimirPrintsTheWholeNewReport)
         frm.grab().save(QString::fromUtf8(dir)
                         + QStringLiteral("/viewer_printed_return_scrolled.png"));
     }
+}
+
+// ---------------------------------------------------------------------------------------
+// Paper orientation on paper
+
+TEST_F(ViewerTest, LandscapeTagAfterABreakPrintsThatSheetLandscape)
+{
+    frmPreview frm;
+    frm.pDesencripta("report_landscape_after_break.prn", "xx");
+    ASSERT_TRUE(m_printer.ended());
+    const auto printed = sheets(m_printer);
+    ASSERT_EQ(printed.size(), 3u);
+    EXPECT_EQ(printed[1].front(), QStringLiteral("apaisada"));
+    EXPECT_EQ(m_printer.pageOrientation(1), printer::Orientation::Portrait);
+    EXPECT_EQ(m_printer.pageOrientation(2), printer::Orientation::Landscape);
+    EXPECT_EQ(m_printer.pageOrientation(3), printer::Orientation::Portrait);
+    // After the job the printer is in portrait again.
+    EXPECT_EQ(m_printer.orientation(), printer::Orientation::Portrait);
+}
+
+TEST_F(ViewerTest, LandscapeSheetAloneInTheRangeBeginsTheJobLandscape)
+{
+    const printing::RangoEnVigor rango(2, 2);
+    frmPreview frm;
+    frm.pDesencripta("report_landscape_after_break.prn", "xx");
+    ASSERT_EQ(m_printer.pageCount(), 1);
+    ASSERT_EQ(m_printer.texts().size(), 1u);
+    EXPECT_EQ(m_printer.texts()[0].text, QStringLiteral("apaisada"));
+    EXPECT_EQ(m_printer.pageOrientation(1), printer::Orientation::Landscape);
+    EXPECT_EQ(m_printer.orientation(), printer::Orientation::Portrait);
+}
+
+TEST_F(ViewerTest, FailingJobStillLeavesThePrinterInPortrait)
+{
+    // Fails on the text of the landscape sheet, after its orientation was set.
+    struct Fails : printer::RecordingPrinter {
+        void printText(int x, int y, const QString &text) override
+        {
+            if (text == QStringLiteral("apaisada"))
+                failWith(printer::errCancelled, "cancelada");
+            RecordingPrinter::printText(x, y, text);
+        }
+    } fails;
+    frmPreview::impresoraPrueba = &fails;
+    msg::Script script;
+    frmPreview frm;
+    frm.pDesencripta("report_landscape_after_break.prn", "xx");
+    EXPECT_FALSE(fails.ended());
+    EXPECT_EQ(fails.pageOrientation(2), printer::Orientation::Landscape);
+    EXPECT_EQ(fails.orientation(), printer::Orientation::Portrait);
+    EXPECT_EQ(script.shown().size(), 1u);
+}
+
+TEST_F(ViewerTest, WithoutPrinterThePdfHasTheLandscapeSheet)
+{
+    if (printer::DefaultPrinter::hasSystemPrinter())
+        GTEST_SKIP() << "this machine has a printer";
+    frmPreview::impresoraPrueba = nullptr;
+    msg::Script script;
+    frmPreview frm;
+    frm.pDesencripta("report_landscape_after_break.prn", "xx");
+    const std::string pdf = m_dir + "RPT/report_landscape_after_break.pdf";
+    ASSERT_EQ(script.shown().size(), 1u);
+    QFile file(QString::fromStdString(pdf));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString bytes = QString::fromLatin1(file.readAll());
+    // Each page's width and height in points, in the order of the pages.
+    static const QRegularExpression box(
+        QStringLiteral(R"(/MediaBox\s*\[\s*0\s+0\s+([0-9.]+)\s+([0-9.]+)\s*\])"));
+    std::vector<bool> landscape;
+    for (auto it = box.globalMatch(bytes); it.hasNext();) {
+        const auto m = it.next();
+        landscape.push_back(m.captured(1).toDouble() > m.captured(2).toDouble());
+    }
+    EXPECT_EQ(landscape, (std::vector<bool>{false, true, false}));
 }
 
 } // namespace

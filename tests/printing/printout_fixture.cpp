@@ -1,48 +1,30 @@
 #include "printout_fixture.h"
 
-#include "db/connection.h"
 #include "famdb/famdb.h"
-#include "installer/tabload.h"
 #include "shell/app_state.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
 void PrintoutTest::SetUp()
 {
-    char pattern[] = "/tmp/printing_testXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_dir = std::string(pattern) + "/";
-    famdb::createFamily(m_dir);
-    app_state().gdbBase = db::openShared(m_dir, m_dir + famdb::kDatabaseName);
-    app_state().gsUsuario = famdb::kAdminUser;
-    app_state().gsSysPath = m_dir;
+    m_family.open();
     app_state().gsRutaRpt = m_dir + "RPT";
-
-    std::ostringstream err;
-    installer::Tabload tabload(err);
-    tabload.setDatabase(app_state().gdbBase.get());
-    tabload.setSysPath(m_dir);
-    tabload.pCreaTablas();
-    ASSERT_TRUE(famdb::addDemoAnnexes(db()));
+    m_family.createModuleTables();
+    ASSERT_TRUE(m_family.addDemoAnnexes());
 }
 
 void PrintoutTest::TearDown()
 {
-    if (app_state().gdbBase)
-        app_state().gdbBase->Close();
-    app_state().gdbBase.reset();
-    app_state().gsUsuario.clear();
+    m_family.close();
     app_state().gsRutaRpt.clear();
-    fs::remove_all(m_dir);
 }
 
 dao::Database &PrintoutTest::db()
 {
-    return *app_state().gdbBase;
+    return m_family.db();
 }
 
 printing::PrintContext PrintoutTest::unsentContext(bool conAnexos)

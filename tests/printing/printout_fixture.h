@@ -4,6 +4,7 @@
 
 #include "printing/imprep.h"
 #include "printing/report_markup.h"
+#include "tests/support/demo_family.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,8 @@ protected:
     std::vector<std::string> reportFiles() const;
     markup::Report readWritten(const std::string &archivo) const;
 
-    std::string m_dir;
+    test_support::DemoFamily m_family{"printing_test"};
+    const std::string m_dir = m_family.dir();
 };
 
 // The first text drawn at (x, y) on `page`; nullptr when there is none.

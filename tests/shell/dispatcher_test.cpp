@@ -7,6 +7,7 @@
 #include "shell/app_state.h"
 #include "shell/dispatcher.h"
 #include "shell/mdifrm.h"
+#include "tests/support/qt_application.h"
 
 #include <QAction>
 
@@ -146,7 +147,7 @@ TEST_F(DispatcherTest, EachKeySetsOnlyTheMembersItsScreenTakes)
 
 TEST_F(DispatcherTest, ListsHandBackTheirTotalsAsText)
 {
-    testApplication();
+    test_support::application();
     Registro ef;
     ef.textos["TxtTotalImp"] = "1,250,000";
     registra("frasiscasillasef", ef);
@@ -252,7 +253,7 @@ TEST_F(DispatcherTest, PreviewOnlyForExactlyVprevia)
 
 TEST_F(DispatcherTest, MenusFollowWhatIsRegistered)
 {
-    testApplication();
+    test_support::application();
     pRegistraListas();
     {
         MDIFrm mdi;

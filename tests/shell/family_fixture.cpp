@@ -1,49 +1,23 @@
 #include "family_fixture.h"
 
-#include "db/connection.h"
-#include "famdb/famdb.h"
-#include "shell/app_state.h"
+#include "tests/support/qt_application.h"
 
-#include <QApplication>
 #include <QString>
-
-#include <cstdlib>
-#include <filesystem>
-
-QApplication &testApplication()
-{
-    static int argc = 1;
-    static char name[] = "shell_test";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication *app = new QApplication(argc, argv);
-    return *app;
-}
 
 void FamilyTest::SetUp()
 {
-    testApplication();
-    char pattern[] = "/tmp/shell_testXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_dir = std::string(pattern) + "/";
-    famdb::createFamily(m_dir);
-    app_state().gdbBase = db::openShared(m_dir, m_dir + famdb::kDatabaseName);
-    app_state().gsUsuario = famdb::kAdminUser;
+    test_support::application();
+    m_family.open();
 }
 
 void FamilyTest::TearDown()
 {
-    if (app_state().gdbBase)
-        app_state().gdbBase->Close();
-    app_state().gdbBase.reset();
-    app_state().gsUsuario.clear();
-    std::filesystem::remove_all(m_dir);
+    m_family.close();
 }
 
 dao::Database &FamilyTest::db()
 {
-    return *app_state().gdbBase;
+    return m_family.db();
 }
 
 void FamilyTest::clearParam(const std::string &numero)

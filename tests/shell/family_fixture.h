@@ -1,16 +1,12 @@
 #pragma once
-// A demo family database in a temporary folder, opened as the program-wide database, and the
-// one QApplication the widget tests need.
+// The demo family opened as the program-wide database, for the widget tests.
 
 #include "platform/dao/dao.h"
+#include "tests/support/demo_family.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-
-class QApplication;
-
-QApplication &testApplication();
 
 class FamilyTest : public ::testing::Test {
 protected:
@@ -23,7 +19,8 @@ protected:
     void addParam(const std::string &numero, const std::string &argumento,
                   const std::string &funcion);
 
-    std::string m_dir;
+    test_support::DemoFamily m_family{"shell_test"};
+    const std::string m_dir = m_family.dir();
 };
 
 // A Funcion text built by positions (1-based), blanks elsewhere.

@@ -3,7 +3,6 @@
 #include "family_fixture.h"
 
 #include "famdb/famdb.h"
-#include "installer/tabload.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/dbgrid.h"
 #include "platform/dao/dao.h"
@@ -40,11 +39,7 @@ protected:
     void SetUp() override
     {
         FamilyTest::SetUp();
-        std::ostringstream err;
-        installer::Tabload tabload(err);
-        tabload.setDatabase(&db());
-        tabload.setSysPath(m_dir);
-        tabload.pCreaTablas();
+        m_family.createModuleTables();
         ASSERT_TRUE(famdb::addDemoAnnexes(db()));
 
         // Returns of the other user's taxpayers and one without a taxpayer row.

@@ -21,6 +21,7 @@
 #include "shell/frmubigeo.h"
 #include "shell/mdifrm.h"
 #include "shell/shared_helpers.h"
+#include "tests/support/qt_application.h"
 
 #include <QAction>
 #include <QApplication>
@@ -480,7 +481,7 @@ TEST_F(ConsistTest, WithoutAPrinterThePrintoutGoesToAPdfInTheReportFolder)
 
 TEST(About, ShowsTheFamilyAndTheVersionAndClosesWithAceptar)
 {
-    testApplication();
+    test_support::application();
     frmAcercade frm;
     EXPECT_EQ(frm.windowTitle(), "Acerca de Kalvari ");
     EXPECT_EQ(frm.lblVersion(), "Versión 1.1");

@@ -6,9 +6,11 @@
 #include "platform/controls/combo.h"
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
+#include "tests/support/qt_application.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -193,7 +195,7 @@ TEST(Incrementa, AddsStoresAndReturnsText)
 
 TEST(EnterTab, OnlyExactlyTabMovesTheFocus)
 {
-    testApplication();
+    test_support::application();
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
     auto *first = new QLineEdit(&window);
@@ -222,7 +224,7 @@ TEST(EnterTab, OnlyExactlyTabMovesTheFocus)
 
 TEST(Placement, UbicaFormularioInTwips)
 {
-    testApplication();
+    test_support::application();
     QWidget form;
     form.setWindowState(Qt::WindowMaximized);
     pUbicaFormulario(&form, -60, -60, 7320, 9720);
@@ -233,7 +235,7 @@ TEST(Placement, UbicaFormularioInTwips)
 
 TEST(Placement, CentraFormularioOverTheMainWindowAndFrm863Higher)
 {
-    testApplication();
+    test_support::application();
     QWidget mdi;
     mdi.setGeometry(30, 45, 648, 488);
     app_state().MDIFrm = &mdi;
@@ -260,7 +262,7 @@ TEST(Placement, CentraFormularioOverTheMainWindowAndFrm863Higher)
 
 TEST(ComboWidth, DropDownWidthOfNMinusTwoCharacters)
 {
-    testApplication();
+    test_support::application();
     QWidget form;
     controls::Combo combo(&form);
     const int ancho = fAnchoCaracter(&form);
@@ -277,7 +279,7 @@ namespace {
 
 TEST(BarraEstado, WritesTheFourTextsOfTheMainWindowsStatusBar)
 {
-    testApplication();
+    test_support::application();
     QWidget mdi;
     auto *barra = new controls::BarradeEstadoZRV(&mdi);
     barra->setObjectName("BarradeEstadoZRV1");
@@ -296,3 +298,25 @@ TEST(BarraEstado, WritesTheFourTextsOfTheMainWindowsStatusBar)
 }
 
 } // namespace
+
+TEST(Placement, CentraFormularioKeepsALargerFormInsideTheScreen)
+{
+    test_support::application();
+    QWidget mdi;
+    mdi.setGeometry(-4, -4, 648, 488);
+    app_state().MDIFrm = &mdi;
+    const QRect area = mdi.screen()->availableGeometry();
+
+    QWidget frm863;
+    frm863.setObjectName("Frm863");
+    frm863.resize(769, 546);
+    pCentraFormulario(&frm863);
+    EXPECT_EQ(frm863.pos(), area.topLeft());
+
+    QWidget ancho;
+    ancho.resize(700, 200);
+    pCentraFormulario(&ancho);
+    // Only the side that would leave the screen moves.
+    EXPECT_EQ(ancho.pos(), QPoint(area.left(), -4 + 144));
+    app_state().MDIFrm = nullptr;
+}

@@ -13,6 +13,7 @@
 #include "shell/app_state.h"
 #include "shell/main_start.h"
 #include "shell/mdifrm.h"
+#include "tests/support/qt_application.h"
 
 #include <QApplication>
 #include <QDir>
@@ -139,25 +140,23 @@ protected:
     {
         if (!std::getenv("QT_QPA_PLATFORM"))
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        testApplication();
+        test_support::application();
         xDisplay().start();
     }
     static void TearDownTestSuite() { xDisplay().stop(); }
 
     void SetUp() override
     {
-        testApplication();
+        test_support::application();
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "no X display";
         m_cwd = QDir::currentPath();
-        char pattern[] = "/tmp/startup_testXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = std::string(pattern) + "/";
-        famdb::createFamily(m_dir);
+        m_family = std::make_unique<test_support::DemoFamily>("startup_test");
+        m_dir = m_family->dir();
         m_runtime = m_dir + "run";
         std::filesystem::create_directory(m_runtime);
         std::filesystem::permissions(m_runtime, std::filesystem::perms::owner_all);
-        setenv("TRIVOX_WINDIR", m_dir.c_str(), 1);
+        m_family->pointSettingsHere();
         setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1);
     }
 
@@ -168,8 +167,7 @@ protected:
         app_state().MDIFrm = nullptr;
         QDir::setCurrent(m_cwd);
         unsetenv("TRIVOX_DBPASSWORD");
-        if (!m_dir.empty())
-            std::filesystem::remove_all(m_dir);
+        m_family.reset();
     }
 
     void setOption(const std::string &key, const std::string &value)
@@ -189,6 +187,7 @@ protected:
         return script.shown().empty() ? msg::Message{} : script.shown().front();
     }
 
+    std::unique_ptr<test_support::DemoFamily> m_family;
     std::string m_dir;
     std::string m_runtime;
     QString m_cwd;

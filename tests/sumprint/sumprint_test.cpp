@@ -7,7 +7,7 @@
 #include "platform/msg/msgbox.h"
 #include "platform/profile/profile.h"
 #include "platform/winfind/instance_lock.h"
-#include "tests/famdb/test_folder.h"
+#include "tests/support/demo_family.h"
 
 #include <gtest/gtest.h>
 
@@ -43,14 +43,9 @@ class SumprintTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        famdb::createFamily(m_folder.path());
-        auto database = db::openShared(m_folder.path(), m_folder.path() + famdb::kDatabaseName);
-        std::ostringstream err;
-        installer::Tabload tabload(err);
-        tabload.setDatabase(database.get());
-        tabload.setSysPath(m_folder.path());
-        tabload.pCreaTablas();
-        database->Close();
+        m_family.open();
+        m_family.createModuleTables();
+        m_family.close();
     }
 
     // The program's own connection, for the writer and the renderer.
@@ -92,14 +87,14 @@ protected:
         return n;
     }
 
-    std::string dir() const { return m_folder.path(); }
+    std::string dir() const { return m_family.dir(); }
     std::string rpt(const std::string &name) const { return dir() + "RPT/" + name; }
 
-    TestFolder m_folder;
-    ScopedEnv m_windir{"TRIVOX_WINDIR", m_folder.path().c_str()};
-    ScopedEnv m_user{"TRIVOX_DBUSER", nullptr};
-    ScopedEnv m_password{"TRIVOX_DBPASSWORD", nullptr};
-    ScopedEnv m_runtime{"XDG_RUNTIME_DIR", m_folder.path().c_str()};
+    test_support::ScopedEnv m_user{"TRIVOX_DBUSER", nullptr};
+    test_support::ScopedEnv m_password{"TRIVOX_DBPASSWORD", nullptr};
+    test_support::DemoFamily m_family{"sumprint_test"};
+    test_support::ScopedEnv m_windir{"TRIVOX_WINDIR", m_family.dir().c_str()};
+    test_support::ScopedEnv m_runtime{"XDG_RUNTIME_DIR", m_family.dir().c_str()};
     Sumprint m_s;
 };
 
@@ -181,7 +176,7 @@ TEST(SumprintHelpers, Periods)
 
 TEST(SumprintHelpers, FileExistence)
 {
-    TestFolder folder;
+    test_support::TempFolder folder;
     ASSERT_TRUE(files::writeText(folder.path() + "a.txt", "x"));
     EXPECT_TRUE(sumprint::fExisteArchivo(folder.path() + "a.txt"));
     EXPECT_TRUE(sumprint::fExisteArchivo(folder.path() + "A.TXT")); // case is no matter

@@ -2,7 +2,7 @@
 #include "platform/controls/optionbutton.h"
 #include "platform/controls/tabstrip.h"
 #include "platform/controls/textbox.h"
-#include "qt_app.h"
+#include "tests/support/qt_application.h"
 
 #include <QAbstractItemView>
 #include <QTest>
@@ -15,7 +15,7 @@ namespace {
 
 class ChoiceTest : public ::testing::Test {
 protected:
-    void SetUp() override { testApp(); }
+    void SetUp() override { test_support::application(); }
 };
 
 } // namespace

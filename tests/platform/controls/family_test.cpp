@@ -4,7 +4,7 @@
 #include "platform/controls/optionbutton.h"
 #include "platform/controls/textbox.h"
 #include "platform/controls/ubigeozrv.h"
-#include "qt_app.h"
+#include "tests/support/qt_application.h"
 
 #include <QDir>
 #include <QTest>
@@ -22,7 +22,7 @@ namespace {
 
 class FamilyTest : public ::testing::Test {
 protected:
-    void SetUp() override { testApp(); }
+    void SetUp() override { test_support::application(); }
 };
 
 std::vector<std::pair<QString, QString>> banks()

@@ -2,7 +2,7 @@
 #include "platform/controls/msgbox_qt.h"
 #include "platform/controls/textbox.h"
 #include "platform/controls/vb.h"
-#include "qt_app.h"
+#include "tests/support/qt_application.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -17,7 +17,7 @@ namespace {
 
 class FocusTest : public ::testing::Test {
 protected:
-    void SetUp() override { testApp(); }
+    void SetUp() override { test_support::application(); }
 };
 
 struct TwoBoxes {

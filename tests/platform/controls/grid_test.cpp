@@ -1,6 +1,6 @@
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/dbgrid.h"
-#include "qt_app.h"
+#include "tests/support/qt_application.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,7 +14,7 @@ class GridTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testApp();
+        test_support::application();
         ASSERT_TRUE(m_dir.isValid());
         m_db = dao::Database::CreateDatabase((m_dir.path() + "/grid.mdb").toStdString());
         dao::TableDef def;

@@ -1,6 +1,6 @@
 #include "platform/controls/maskedbox.h"
 #include "platform/controls/textbox.h"
-#include "qt_app.h"
+#include "tests/support/qt_application.h"
 
 #include <QClipboard>
 #include <QMimeData>
@@ -14,7 +14,7 @@ namespace {
 
 class TextBoxTest : public ::testing::Test {
 protected:
-    void SetUp() override { testApp(); }
+    void SetUp() override { test_support::application(); }
 };
 
 } // namespace

@@ -1,24 +1,41 @@
 #include "platform/printer/printer.h"
 
 #include "platform/msg/msgbox.h"
+#include "tests/support/qt_application.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 namespace {
 
-QApplication &application()
+// Width and height in points of each page of a PDF, in the order of the pages.
+std::vector<std::pair<double, double>> pdfPageSizes(const std::string &path)
 {
-    static int argc = 1;
-    static char name[] = "printer_test";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = new QApplication(argc, argv);
-    return *app;
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString pdf = QString::fromLatin1(file.readAll());
+    std::vector<std::pair<double, double>> sizes;
+    static const QRegularExpression box(
+        QStringLiteral(R"(/MediaBox\s*\[\s*0\s+0\s+([0-9.]+)\s+([0-9.]+)\s*\])"));
+    for (auto it = box.globalMatch(pdf); it.hasNext();) {
+        const auto m = it.next();
+        sizes.emplace_back(m.captured(1).toDouble(), m.captured(2).toDouble());
+    }
+    return sizes;
+}
+
+bool landscapeSheet(const std::pair<double, double> &size)
+{
+    return size.first > size.second;
 }
 
 TEST(RecordingPrinter, KeepsTextsWithTheirFontAndPage)
@@ -59,7 +76,7 @@ TEST(RecordingPrinter, FailsWithTheNumberItWasGiven)
 
 TEST(DefaultPrinter, WithoutAPrinterWritesAPdfAndSaysWhere)
 {
-    application();
+    test_support::application();
     if (printer::DefaultPrinter::hasSystemPrinter())
         GTEST_SKIP() << "this system has a printer";
     const std::filesystem::path dir = std::filesystem::temp_directory_path()
@@ -88,7 +105,7 @@ TEST(DefaultPrinter, WithoutAPrinterWritesAPdfAndSaysWhere)
 
 TEST(DefaultPrinter, WithoutAPrinterNorAFileRefusesWithThePrinterError)
 {
-    application();
+    test_support::application();
     if (printer::DefaultPrinter::hasSystemPrinter())
         GTEST_SKIP() << "this system has a printer";
     printer::DefaultPrinter p("", "x");
@@ -98,6 +115,108 @@ TEST(DefaultPrinter, WithoutAPrinterNorAFileRefusesWithThePrinterError)
     } catch (const printer::PrintError &e) {
         EXPECT_EQ(e.number(), printer::errPrinter);
     }
+}
+
+TEST(RecordingPrinter, OrientationTakesEffectAtTheNextPage)
+{
+    printer::RecordingPrinter p;
+    EXPECT_EQ(p.orientation(), printer::Orientation::Portrait);
+    // Before anything is drawn the first page has not begun: it takes the setting.
+    p.setOrientation(printer::Orientation::Landscape);
+    p.printText(300, 350, "uno");
+    // Set while a page is being drawn: that page keeps its orientation.
+    p.setOrientation(printer::Orientation::Portrait);
+    p.printText(300, 700, "uno bis");
+    EXPECT_EQ(p.pageOrientation(1), printer::Orientation::Landscape);
+    p.newPage();
+    p.printText(300, 350, "dos");
+    p.setOrientation(printer::Orientation::Landscape);
+    p.newPage();
+    p.drawLine(0, 0, 100, 100);
+    p.endDoc();
+
+    EXPECT_EQ(p.pageCount(), 3);
+    EXPECT_EQ(p.pageOrientation(1), printer::Orientation::Landscape);
+    EXPECT_EQ(p.pageOrientation(2), printer::Orientation::Portrait);
+    EXPECT_EQ(p.pageOrientation(3), printer::Orientation::Landscape);
+    // A setting, not a drawing: allowed once the document went out.
+    EXPECT_NO_THROW(p.setOrientation(printer::Orientation::Portrait));
+    EXPECT_EQ(p.orientation(), printer::Orientation::Portrait);
+    EXPECT_EQ(p.pageOrientation(3), printer::Orientation::Landscape);
+}
+
+TEST(RecordingPrinter, AnEmptyDocumentBeginsItsPageAtTheEnd)
+{
+    printer::RecordingPrinter p;
+    p.setOrientation(printer::Orientation::Landscape);
+    p.endDoc();
+    p.setOrientation(printer::Orientation::Portrait);
+    EXPECT_EQ(p.pageOrientation(1), printer::Orientation::Landscape);
+}
+
+TEST(DefaultPrinter, WithoutAPrinterThePdfSheetsTakeTheirOrientation)
+{
+    test_support::application();
+    if (printer::DefaultPrinter::hasSystemPrinter())
+        GTEST_SKIP() << "this system has a printer";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path()
+                                      / ("printer_orient_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string pdf = (dir / "Orientacion.pdf").string();
+
+    msg::Script script;
+    {
+        printer::DefaultPrinter p(pdf, "Orientacion");
+        p.setOrientation(printer::Orientation::Landscape);
+        p.printText(300, 350, "apaisada");
+        // Changing it while a sheet is drawn leaves that sheet as it began.
+        p.setOrientation(printer::Orientation::Portrait);
+        p.printText(300, 700, "apaisada aun");
+        p.newPage();
+        p.printText(300, 350, "vertical");
+        p.setOrientation(printer::Orientation::Landscape);
+        p.newPage();
+        // Beyond the width of a portrait A4 sheet (11906 twips).
+        p.printText(14000, 350, "apaisada otra vez");
+        p.endDoc();
+        EXPECT_EQ(p.orientation(), printer::Orientation::Landscape);
+    }
+    const auto sizes = pdfPageSizes(pdf);
+    ASSERT_EQ(sizes.size(), 3u);
+    EXPECT_TRUE(landscapeSheet(sizes[0]));
+    EXPECT_FALSE(landscapeSheet(sizes[1]));
+    EXPECT_TRUE(landscapeSheet(sizes[2]));
+    // A4 either way round.
+    EXPECT_NEAR(sizes[1].first, 595.3, 1.0);
+    EXPECT_NEAR(sizes[1].second, 841.9, 1.0);
+    EXPECT_NEAR(sizes[2].first, 841.9, 1.0);
+    EXPECT_NEAR(sizes[2].second, 595.3, 1.0);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(DefaultPrinter, WithoutAPrinterThePdfIsPortraitUnlessAsked)
+{
+    test_support::application();
+    if (printer::DefaultPrinter::hasSystemPrinter())
+        GTEST_SKIP() << "this system has a printer";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path()
+                                      / ("printer_portrait_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string pdf = (dir / "Vertical.pdf").string();
+
+    msg::Script script;
+    {
+        printer::DefaultPrinter p(pdf, "Vertical");
+        p.printText(300, 350, "uno");
+        p.newPage();
+        p.printText(300, 350, "dos");
+        p.endDoc();
+    }
+    const auto sizes = pdfPageSizes(pdf);
+    ASSERT_EQ(sizes.size(), 2u);
+    EXPECT_FALSE(landscapeSheet(sizes[0]));
+    EXPECT_FALSE(landscapeSheet(sizes[1]));
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

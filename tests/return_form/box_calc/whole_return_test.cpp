@@ -6,12 +6,12 @@
 #include "return_form/box_calc/frm863_model.h"
 
 #include "platform/msg/msgbox.h"
+#include "tests/support/box_texts.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -26,16 +26,7 @@ const char *const kRuc = "20100066603";
 
 std::vector<std::pair<int, std::string>> readTyped()
 {
-    std::ifstream in(std::string(BOXCALC_FIXTURES) + "/whole_return_typed.txt");
-    std::vector<std::pair<int, std::string>> typed;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        const auto tab = line.find('\t');
-        typed.emplace_back(std::stoi(line.substr(0, tab)), line.substr(tab + 1));
-    }
-    return typed;
+    return test_support::readBoxTexts(std::string(BOXCALC_FIXTURES) + "/whole_return_typed.txt");
 }
 
 Int amount(const std::string &text)

@@ -1,6 +1,7 @@
 #include "consist_fixture.h"
 
 #include "shell/app_state.h"
+#include "tests/support/box_texts.h"
 
 #include <fstream>
 #include <sstream>
@@ -23,16 +24,8 @@ dao::FieldDef byte(const char *name)
 
 BoxTexts readSample()
 {
-    std::ifstream in(std::string(CONSIST_FIXTURES) + "/sample_return_complete.txt");
-    BoxTexts typed;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        const auto tab = line.find('\t');
-        typed.emplace_back(std::stoi(line.substr(0, tab)), line.substr(tab + 1));
-    }
-    return typed;
+    return test_support::readBoxTexts(std::string(CONSIST_FIXTURES)
+                                      + "/sample_return_complete.txt");
 }
 
 // A PARAM 044 Funcion: length at 46-47, digits-only flag at 128, exact-length flag at 130.

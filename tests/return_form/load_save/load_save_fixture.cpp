@@ -1,62 +1,28 @@
 #include "load_save_fixture.h"
 
-#include "db/connection.h"
-#include "famdb/famdb.h"
-#include "installer/tabload.h"
 #include "shell/app_state.h"
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace loadsave_test {
 
-void prepareFamily(const std::string &dir)
-{
-    famdb::createFamily(dir);
-    // The installer also loads transfer definitions; one line is enough here.
-    std::filesystem::create_directories(dir + "tmp");
-    std::ofstream(dir + "tmp/env863.txt", std::ios::binary)
-        << "|  T1 |T2||1|0|6|1|2|3|4|5|6|\r\n";
-    AppState &app = app_state();
-    app.gdbBase = db::openShared(dir, dir + famdb::kDatabaseName);
-    app.gsSysPath = dir;
-    app.gsUsuario = famdb::kAdminUser;
-    app.gsUbigeo.clear();
-    std::ostringstream err;
-    installer::Tabload tabload(err);
-    tabload.setDatabase(app.gdbBase.get());
-    tabload.setSysPath(dir);
-    tabload.pActualizaModulo();
-    if (!famdb::addDemoAnnexes(*app.gdbBase))
-        throw std::runtime_error("module tables missing: " + err.str());
-}
-
 void LoadSaveTest::SetUp()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "loadsaveXXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_dir = pattern + "/";
-    prepareFamily(m_dir);
+    m_family.open();
+    app_state().gsUbigeo.clear();
+    const test_support::TabloadRun run
+        = m_family.installModule(test_support::kOneTransferDefinition);
+    ASSERT_TRUE(m_family.addDemoAnnexes()) << "module tables missing: " << run.errors;
 }
 
 void LoadSaveTest::TearDown()
 {
     m_ls.reset();
     m_form.reset();
-    AppState &app = app_state();
-    if (app.gdbBase)
-        app.gdbBase->Close();
-    app.gdbBase.reset();
-    app.gsUsuario.clear();
-    std::error_code ignored;
-    std::filesystem::remove_all(m_dir, ignored);
+    m_family.close();
 }
 
 dao::Database &LoadSaveTest::db()
 {
-    return *app_state().gdbBase;
+    return m_family.db();
 }
 
 bool LoadSaveTest::open()
@@ -102,17 +68,7 @@ bool LoadSaveTest::openSent(const std::string &ruc, const std::string &correl,
 
 Rows LoadSaveTest::rows(const std::string &sql, const dao::Params &params)
 {
-    Rows out;
-    auto rs = db().OpenRecordset(sql, params);
-    for (; !rs->EOF_(); rs->MoveNext()) {
-        std::vector<std::string> row;
-        for (int i = 0; i < rs->fieldCount(); ++i) {
-            const dao::Value v = rs->field(i);
-            row.push_back(v.isNull() ? "<null>" : v.toString());
-        }
-        out.push_back(row);
-    }
-    return out;
+    return test_support::rows(db(), sql, params);
 }
 
 std::string LoadSaveTest::one(const std::string &sql, const dao::Params &params)
@@ -128,10 +84,7 @@ int LoadSaveTest::count(const std::string &sql, const dao::Params &params)
 
 std::vector<std::string> LoadSaveTest::texts() const
 {
-    std::vector<std::string> t;
-    for (const msg::Message &m : m_script.shown())
-        t.push_back(m.text);
-    return t;
+    return test_support::shownTexts(m_script);
 }
 
 } // namespace loadsave_test

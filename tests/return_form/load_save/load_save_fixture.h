@@ -1,10 +1,12 @@
 #pragma once
-// The demo family with the module's tables and demo annexes in a temporary folder, and a
-// return form opened on it the way the dispatcher opens one.
+// The demo family with the module's tables and demo annexes, and a return form opened on it
+// the way the dispatcher opens one.
 
 #include "return_form/load_save/frm863_load_save.h"
 
 #include "platform/msg/msgbox.h"
+#include "tests/support/demo_family.h"
+#include "tests/support/readback.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +16,7 @@
 
 namespace loadsave_test {
 
-using Rows = std::vector<std::vector<std::string>>;
-
-// Prepares the demo database in `dir` and opens it into app_state().
-void prepareFamily(const std::string &dir);
+using test_support::Rows;
 
 class LoadSaveTest : public ::testing::Test {
 protected:
@@ -39,7 +38,7 @@ protected:
     // Messages shown so far, text only.
     std::vector<std::string> texts() const;
 
-    std::string m_dir;
+    test_support::DemoFamily m_family{"loadsave"};
     msg::Script m_script;
     std::unique_ptr<boxcalc::Frm863Model> m_form;
     std::unique_ptr<loadsave::Frm863LoadSave> m_ls;

@@ -1,58 +1,30 @@
 #include "frm863_fixture.h"
 
-#include "db/connection.h"
 #include "famdb/famdb.h"
-#include "installer/tabload.h"
 #include "platform/controls/tabstrip.h"
 #include "platform/controls/textbox.h"
 #include "platform/controls/vb.h"
 #include "shell/app_state.h"
+#include "tests/support/qt_application.h"
+#include "tests/support/readback.h"
 
 #include <QApplication>
 #include <QTabBar>
 #include <QTest>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 namespace pages_test {
-
-QApplication &testApplication()
-{
-    static int argc = 1;
-    static char name[] = "return_form_pages_test";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication *app = new QApplication(argc, argv);
-    return *app;
-}
 
 void Frm863Test::SetUp()
 {
-    testApplication();
-    std::string pattern = (std::filesystem::temp_directory_path() / "frm863XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_dir = pattern + "/";
-    famdb::createFamily(m_dir);
-    std::filesystem::create_directories(m_dir + "tmp");
-    std::ofstream(m_dir + "tmp/env863.txt", std::ios::binary)
-        << "|  T1 |T2||1|0|6|1|2|3|4|5|6|\r\n";
+    test_support::application();
+    m_family.open();
     AppState &app = app_state();
-    app.gdbBase = db::openShared(m_dir, m_dir + famdb::kDatabaseName);
-    app.gsSysPath = m_dir;
-    app.gsBaseDatos = m_dir + famdb::kDatabaseName;
-    app.gsUsuario = famdb::kAdminUser;
+    app.gsBaseDatos = m_family.dir() + famdb::kDatabaseName;
     app.gsUbigeo.clear();
     app.giOpcion = 0;
-    std::ostringstream err;
-    installer::Tabload tabload(err);
-    tabload.setDatabase(app.gdbBase.get());
-    tabload.setSysPath(m_dir);
-    tabload.pActualizaModulo();
-    ASSERT_TRUE(famdb::addDemoAnnexes(*app.gdbBase)) << err.str();
+    const test_support::TabloadRun run
+        = m_family.installModule(test_support::kOneTransferDefinition);
+    ASSERT_TRUE(m_family.addDemoAnnexes()) << run.errors;
 }
 
 void Frm863Test::TearDown()
@@ -60,13 +32,7 @@ void Frm863Test::TearDown()
     if (m_form)
         m_form->close();
     m_form.reset();
-    AppState &app = app_state();
-    if (app.gdbBase)
-        app.gdbBase->Close();
-    app.gdbBase.reset();
-    app.gsUsuario.clear();
-    std::error_code ignored;
-    std::filesystem::remove_all(m_dir, ignored);
+    m_family.close();
 }
 
 Frm863 &Frm863Test::abre(const DatosDeclaracion &datos)
@@ -132,10 +98,7 @@ void Frm863Test::clicPestana(int pagina)
 
 std::vector<std::string> Frm863Test::mensajes() const
 {
-    std::vector<std::string> textos;
-    for (const msg::Message &m : m_script.shown())
-        textos.push_back(m.text);
-    return textos;
+    return test_support::shownTexts(m_script);
 }
 
 } // namespace pages_test

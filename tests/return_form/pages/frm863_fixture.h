@@ -1,21 +1,18 @@
 #pragma once
-// The demo family with the module's tables in a temporary folder, and the return form shown
+// The demo family with the module's tables and demo annexes, and the return form shown
 // offscreen on it as the dispatcher opens it.
 
 #include "return_form/pages/frm863.h"
 
 #include "platform/msg/msgbox.h"
+#include "tests/support/demo_family.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-class QApplication;
-
 namespace pages_test {
-
-QApplication &testApplication();
 
 class Frm863Test : public ::testing::Test {
 protected:
@@ -35,7 +32,7 @@ protected:
     void clicPestana(int pagina);
     std::vector<std::string> mensajes() const;
 
-    std::string m_dir;
+    test_support::DemoFamily m_family{"frm863"};
     msg::Script m_script;
     std::unique_ptr<Frm863> m_form;
 };

@@ -322,4 +322,26 @@ TEST_F(Frm863Test, EveryPageRenders)
     }
 }
 
+
+TEST_F(Frm863Test, PickingATaxpayerInANewReturnShowsItsRucAndName)
+{
+    abreNueva();
+    controls::Combo *combo = m_form->CmbRuc;
+    int indice = -1;
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->itemText(i).startsWith(QString::fromLatin1(famdb::kRucOtherUser)))
+            indice = i;
+    }
+    ASSERT_GE(indice, 0);
+    combo->setFocus();
+    combo->setCurrentIndex(indice - 1);
+    QTest::keyClick(combo, Qt::Key_Down);
+    processEvents();
+    EXPECT_EQ(combo->ListIndex(), indice);
+    EXPECT_TRUE(combo->currentText().startsWith(QString::fromLatin1(famdb::kRucOtherUser)))
+        << combo->currentText().toStdString();
+    EXPECT_EQ(m_form->TxtRazon->text(), "TRANSPORTES SAN MARTIN E.I.R.L.");
+    EXPECT_EQ(m_form->model().sRuc, famdb::kRucOtherUser);
+}
+
 } // namespace pages_test

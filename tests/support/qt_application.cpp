@@ -1,0 +1,19 @@
+#include "qt_application.h"
+
+#include <QApplication>
+
+#include <cerrno>
+
+namespace test_support {
+
+QApplication &application()
+{
+    static int argc = 1;
+    static char *argv[] = {program_invocation_short_name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication *app = new QApplication(argc, argv);
+    return *app;
+}
+
+} // namespace test_support

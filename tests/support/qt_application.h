@@ -1,0 +1,11 @@
+#pragma once
+// The one QApplication of a test executable, made on first use.
+
+class QApplication;
+
+namespace test_support {
+
+// Offscreen unless QT_QPA_PLATFORM says otherwise.
+QApplication &application();
+
+} // namespace test_support
