@@ -167,6 +167,15 @@ void FrmTipPrnR::Form_Load()
         setWindowTitle(QStringLiteral("Imprimir Declaraciones Enviadas"));
         m_Frame1->setCaption(QStringLiteral("Declaraciones Enviadas"));
     }
+    // The design widths cut an 11-digit RUC and some captions in this system's fonts; the
+    // name takes what the others leave.
+    const char *const muestras[] = {"00000000000", "", "0000", "0000",
+                                    "00000000",    "00/00/0000", "000000", "000"};
+    for (int i = 0; i < 8; ++i) {
+        if (i != 1)
+            m_grdContrib->Columns(i).fitText(QString::fromLatin1(muestras[i]));
+    }
+    m_grdContrib->fillWidthWith(1, 1500);
     setFixedSize(size());
     pCentraFormulario(this);
 

@@ -76,6 +76,16 @@ FrmContAbrirEnv::FrmContAbrirEnv(QWidget *parent)
     });
     m_grdContrib->setDataSource(m_DtaNew);
     controls::placeTwips(m_grdContrib, 120, 570, 8595, 2805);
+    // The design widths cut an 11-digit RUC and some captions in this system's fonts; the
+    // name takes what the others leave.
+    m_grdContrib->Columns(0).fitText(QStringLiteral("00000000000"));
+    m_grdContrib->Columns(2).fitText(QStringLiteral("0000"));
+    m_grdContrib->Columns(3).fitText(QStringLiteral("0000"));
+    m_grdContrib->Columns(4).fitText(QStringLiteral("00000000"));
+    m_grdContrib->Columns(5).fitText(QStringLiteral("00/00/0000"));
+    m_grdContrib->Columns(6).fitText(QStringLiteral("000000"));
+    m_grdContrib->Columns(7).fitText(QStringLiteral("000"));
+    m_grdContrib->fillWidthWith(1, 1500);
     connect(m_grdContrib, &controls::DBGrid::DblClick, this,
             &FrmContAbrirEnv::grdContrib_DblClick);
     connect(m_grdContrib, &controls::DBGrid::RowColChange, this,

@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 namespace controls {
 
 namespace {
@@ -151,6 +153,20 @@ void GridColumn::setWidth(int twips)
     m_grid->setColumnWidth(m_index, twipsToPixels(twips));
 }
 
+void GridColumn::fitText(const QString &sample)
+{
+    // The cell and the header section pad their text on both sides.
+    constexpr int kMargen = 12;
+    const int celda = m_grid->fontMetrics().horizontalAdvance(sample);
+    const int titulo = m_grid->horizontalHeader()->fontMetrics().horizontalAdvance(
+        QString(m_caption).remove(QLatin1Char('&')));
+    const int ancho = std::max(celda, titulo) + kMargen;
+    if (ancho > m_grid->columnWidth(m_index)) {
+        m_width = pixelsToTwips(ancho);
+        m_grid->setColumnWidth(m_index, ancho);
+    }
+}
+
 void GridColumn::setAlignment(Qt::Alignment alignment)
 {
     m_alignment = alignment;
@@ -285,6 +301,18 @@ GridColumn &DBGrid::addColumn(const QString &dataField, const QString &caption)
     m_syncing = false;
     syncCurrent();
     return *m_columns.back();
+}
+
+void DBGrid::fillWidthWith(int index, int minimumTwips)
+{
+    if (index < 0 || index >= int(m_columns.size()))
+        return;
+    int resto = width() - 2 * frameWidth() - verticalHeader()->width();
+    for (int i = 0; i < int(m_columns.size()); ++i) {
+        if (i != index && !isColumnHidden(i))
+            resto -= columnWidth(i);
+    }
+    m_columns[std::size_t(index)]->setWidth(std::max(minimumTwips, pixelsToTwips(resto)));
 }
 
 GridColumn &DBGrid::Columns(int index)

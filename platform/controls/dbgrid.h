@@ -38,6 +38,9 @@ public:
     void setVisible(bool visible);
     int Width() const; // twips
     void setWidth(int twips);
+    // Widens the column, never narrows it, until its caption and a cell holding `sample`
+    // show whole in the grid's fonts.
+    void fitText(const QString &sample);
     Qt::Alignment Alignment() const { return m_alignment; }
     void setAlignment(Qt::Alignment alignment);
 
@@ -94,6 +97,9 @@ public:
     // Columns as the screen defines them; a grid without columns takes one per field at
     // its first Refresh.
     GridColumn &addColumn(const QString &dataField, const QString &caption = QString());
+    // Gives `index` the width the other visible columns leave in the grid, so that no row
+    // needs scrolling sideways; never less than `minimumTwips`.
+    void fillWidthWith(int index, int minimumTwips);
     int ColumnCount() const { return int(m_columns.size()); }
     GridColumn &Columns(int index);
     const GridColumn &Columns(int index) const;

@@ -22,6 +22,9 @@
 
 namespace {
 
+// Room a tab takes around its caption on the system style.
+constexpr int kMargenPestana = 24;
+
 QString q(const char *s)
 {
     return QString::fromUtf8(s);
@@ -209,10 +212,18 @@ void Frm863::creaControles()
     connect(this, &controls::Form::MouseMove, this, [this] { pAyudaGeneral(); });
 
     // All tabs on one row, as the original strips draw them; a cut caption shows whole as a
-    // tip.
+    // tip. Only a strip whose captions cannot fit is cut: the bar would otherwise shorten
+    // captions that have room, the first tab's above all.
     for (controls::TabStrip *s : {SSTab1, SSTab2, SSTab3, SSTab4, SSTab5}) {
-        s->tabBar()->setElideMode(Qt::ElideRight);
-        s->tabBar()->setExpanding(true);
+        QTabBar *barra = s->tabBar();
+        int ancho = 0;
+        for (int i = 0; i < s->Tabs(); ++i) {
+            if (s->TabVisible(i))
+                ancho += barra->fontMetrics().size(Qt::TextShowMnemonic, s->TabCaption(i)).width()
+                         + kMargenPestana;
+        }
+        barra->setElideMode(ancho > s->width() ? Qt::ElideRight : Qt::ElideNone);
+        barra->setExpanding(true);
         for (int i = 0; i < s->Tabs(); ++i)
             s->setTabToolTip(i, s->TabCaption(i).remove(QLatin1Char('&')).simplified());
     }

@@ -252,4 +252,18 @@ TEST_F(PagosTest, ActivationAndEnterFollowTheMonths)
     EXPECT_TRUE(frm.isVisible());
 }
 
+TEST_F(PagosTest, TheLastRowsAndTheButtonsLieInsideTheWindow)
+{
+    FrmAnexo128 frm128;
+    FrmAnexo126 frm126;
+    for (asistentes::FrmAnexoPagos *frm : std::initializer_list<asistentes::FrmAnexoPagos *>{&frm128, &frm126}) {
+        for (QWidget *w : {static_cast<QWidget *>(frm->CmdImportar),
+                           static_cast<QWidget *>(frm->CmdGrabar),
+                           static_cast<QWidget *>(frm->cmdCerrar)}) {
+            EXPECT_TRUE(frm->rect().contains(w->geometry()))
+                << frm->windowTitle().toStdString() << " " << w->objectName().toStdString();
+        }
+    }
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 #include "platform/controls/dbgrid.h"
 #include "tests/support/qt_application.h"
 
+#include <QHeaderView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -144,4 +145,34 @@ TEST_F(GridTest, FailingRecordSourceRaisesItsError)
     data.setDatabase(m_db.get());
     data.setRecordSource("SELECT * FROM NOSUCHTABLE");
     EXPECT_THROW(data.Refresh(), dao::DaoError);
+}
+
+TEST(GridWidths, FitTextWidensToTheSampleAndCaptionAndTheFillTakesTheRest)
+{
+    test_support::application();
+    DBGrid grid;
+    grid.setGeometry(0, 0, 477, 187);
+    grid.addColumn(QStringLiteral("DOC_ID_D"), QStringLiteral("RUC")).setWidth(1300);
+    grid.addColumn(QStringLiteral("NOMBRE"), QStringLiteral("Razón Social")).setWidth(3400);
+    grid.addColumn(QStringLiteral("FORMULARIO"), QStringLiteral("Formulario")).setWidth(300);
+
+    const int ruc = grid.fontMetrics().horizontalAdvance(QStringLiteral("20451789032"));
+    grid.Columns(0).fitText(QStringLiteral("20451789032"));
+    EXPECT_GT(grid.columnWidth(0), ruc);
+    // Never narrower than before.
+    const int antes = grid.columnWidth(0);
+    grid.Columns(0).fitText(QStringLiteral("1"));
+    EXPECT_EQ(grid.columnWidth(0), antes);
+    // The caption counts when it is wider than the cells.
+    grid.Columns(2).fitText(QStringLiteral("0863"));
+    EXPECT_GT(grid.columnWidth(2),
+              grid.horizontalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("Formulario")));
+
+    grid.fillWidthWith(1, 1500);
+    const int usado = grid.columnWidth(0) + grid.columnWidth(1) + grid.columnWidth(2);
+    EXPECT_LE(usado, grid.width() - 2 * grid.frameWidth() - grid.verticalHeader()->width());
+    EXPECT_GE(usado, grid.width() - 2 * grid.frameWidth() - grid.verticalHeader()->width() - 1);
+
+    grid.fillWidthWith(1, 6000);
+    EXPECT_EQ(grid.Columns(1).Width(), 6000);
 }

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
+#include <QTabBar>
 #include <QTest>
 
 namespace pages_test {
@@ -342,6 +343,15 @@ TEST_F(Frm863Test, PickingATaxpayerInANewReturnShowsItsRucAndName)
         << combo->currentText().toStdString();
     EXPECT_EQ(m_form->TxtRazon->text(), "TRANSPORTES SAN MARTIN E.I.R.L.");
     EXPECT_EQ(m_form->model().sRuc, famdb::kRucOtherUser);
+}
+
+TEST_F(Frm863Test, OnlyAStripWhoseCaptionsCannotFitCutsThem)
+{
+    abreNueva();
+    // The first tab of a roomy strip was shown as "Acti..." when every strip was cut.
+    for (controls::TabStrip *s : {m_form->SSTab2, m_form->SSTab3, m_form->SSTab5})
+        EXPECT_EQ(s->tabBar()->elideMode(), Qt::ElideNone) << s->objectName().toStdString();
+    EXPECT_EQ(m_form->SSTab1->tabBar()->elideMode(), Qt::ElideRight);
 }
 
 } // namespace pages_test
