@@ -1,6 +1,6 @@
 #include "annex_entry/anexo_form.h"
 
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 #include "platform/format/numfmt.h"
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
@@ -38,14 +38,14 @@ void pEnterComoTab(controls::TextBox *box)
 void pReglaPortapapeles(controls::TextBox *box, bool bBotonDerecho)
 {
     QObject::connect(box, &controls::TextBox::KeyDown, box, [](int &KeyCode, int Shift) {
-        if (KeyCode == controls::vbKeyInsert && Shift == controls::vbShiftMask)
+        if (KeyCode == controls::sysKeyInsert && Shift == controls::sysShiftMask)
             QApplication::clipboard()->setText(QString());
     });
     if (!bBotonDerecho)
         return;
     QObject::connect(box, &controls::TextBox::MouseDown, box,
                      [](int Button, int, double, double) {
-                         if (Button == controls::vbRightButton)
+                         if (Button == controls::sysRightButton)
                              QApplication::clipboard()->setText(QString());
                      });
 }
@@ -235,7 +235,7 @@ controls::TextBox *AnexoForm::fDescripcion(const QString &nombre, QWidget *paren
     auto *box = new controls::TextBox(parent);
     box->setObjectName(nombre);
     box->setEnabled(false);
-    box->setBackColor(controls::vbButtonFace);
+    box->setBackColor(controls::sysButtonFace);
     return box;
 }
 
@@ -320,7 +320,7 @@ void pCargaComboTipoDocSin99(controls::Combo *combo, int columna)
 void AnexoForm::pBloquea(QWidget *control)
 {
     control->setEnabled(false);
-    controls::setBackColor(control, controls::vbButtonFace);
+    controls::setBackColor(control, controls::sysButtonFace);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -340,7 +340,7 @@ BloqueDocumento::BloqueDocumento(AnexoForm *form, QVBoxLayout *layout, Config co
     txtDescDoc = new controls::TextBox(fraDocumento);
     txtDescDoc->setObjectName(nombre(QStringLiteral("txtDescDoc")));
     txtDescDoc->setEnabled(false);
-    txtDescDoc->setBackColor(controls::vbButtonFace);
+    txtDescDoc->setBackColor(controls::sysButtonFace);
     TxtNumDoc = new controls::TextBox(fraDocumento);
     TxtNumDoc->setObjectName(s.isEmpty() ? QStringLiteral("TxtNumDoc") : nombre("txtNumDoc"));
     TxtNumDoc->setAlignment(Qt::AlignRight);
@@ -516,7 +516,7 @@ void BloqueDocumento::cboDocumento_Click()
     }
     for (controls::TextBox *b : {TxtRazon, TxtApePat, txtApeMat, txtNombre1}) {
         if (b->isEnabled())
-            b->setBackColor(controls::vbWhite);
+            b->setBackColor(controls::sysWhite);
     }
     if (alElegirTipo)
         alElegirTipo(codigo);

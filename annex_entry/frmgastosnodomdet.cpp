@@ -1,6 +1,6 @@
 #include "annex_entry/frmgastosnodomdet.h"
 
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 #include "platform/format/numfmt.h"
 #include "shell/app_state.h"
 #include "shell/shared_helpers.h"
@@ -153,7 +153,7 @@ void frmGastosNoDomDet::cboGastos_Click()
         for (controls::TextBox *b : {txtTasa, txtTributo}) {
             b->setEnabled(true);
             b->setLocked(false);
-            b->setBackColor(controls::vbWhite);
+            b->setBackColor(controls::sysWhite);
             b->setText(QString());
         }
         txtBaseImp->setText(QString());

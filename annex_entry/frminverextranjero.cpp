@@ -1,6 +1,6 @@
 #include "annex_entry/frminverextranjero.h"
 
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 #include "platform/format/numfmt.h"
 #include "shell/app_state.h"
 #include "shell/shared_helpers.h"
@@ -104,7 +104,7 @@ frmInverExtranjero::frmInverExtranjero(QWidget *parent)
         txtDescVinc->setText(entrada.mid(17, 69));
         if (entrada.mid(122, 1) == QLatin1String("1")) {
             txtPorcentaje->setEnabled(true);
-            txtPorcentaje->setBackColor(controls::vbWindowBackground);
+            txtPorcentaje->setBackColor(controls::sysWindowBackground);
         } else {
             txtPorcentaje->setText(QString());
             pBloquea(txtPorcentaje);

@@ -1,7 +1,7 @@
 #include "annex_entry/frmnodomic.h"
 
 #include "annex_entry/frminverextranjero.h"
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 #include "platform/format/numfmt.h"
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
@@ -88,7 +88,7 @@ frmNoDomic::frmNoDomic(QWidget *parent)
     controls::Frame *fraRet = fFrame(QStringLiteral("Monto Retenido"));
     txtMontoRetenido = fTexto(QStringLiteral("txtMontoRetenido"), 12, fraRet);
     txtMontoRetenido->setLocked(true);
-    txtMontoRetenido->setBackColor(controls::vbButtonFace);
+    txtMontoRetenido->setBackColor(controls::sysButtonFace);
     fRejilla(fraRet)->addWidget(txtMontoRetenido, 0, 0);
     cuerpo()->addWidget(fraRet);
     pCreaBotones(cuerpo(), QStringLiteral("&Aceptar"));

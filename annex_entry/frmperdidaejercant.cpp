@@ -1,7 +1,7 @@
 #include "annex_entry/frmperdidaejercant.h"
 
 #include "annex_entry/perdida_reglas.h"
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 #include "platform/format/numfmt.h"
 #include "shell/app_state.h"
 #include "shell/shared_helpers.h"

@@ -1,6 +1,6 @@
 #include "annex_entry/frmretdistribucionutil.h"
 
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 #include "platform/format/numfmt.h"
 #include "shell/app_state.h"
 #include "shell/shared_helpers.h"

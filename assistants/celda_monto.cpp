@@ -1,7 +1,7 @@
 #include "assistants/celda_monto.h"
 
 #include "platform/controls/textbox.h"
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 #include "platform/format/numfmt.h"
 #include "shell/app_state.h"
 
@@ -95,7 +95,7 @@ QString fMontoMostrado(double monto)
 void pBloqueaCelda(controls::TextBox *celda)
 {
     celda->setLocked(true);
-    celda->setBackColor(controls::vbButtonFace);
+    celda->setBackColor(controls::sysButtonFace);
 }
 
 void pConfiguraCelda(controls::TextBox *celda, TipoCelda tipo, FiltroCelda filtro,
@@ -116,12 +116,12 @@ void pConfiguraCelda(controls::TextBox *celda, TipoCelda tipo, FiltroCelda filtr
         celda->setText(fPresentacionMuestra(celda->Text(), tipo));
     });
     QObject::connect(celda, &controls::TextBox::KeyDown, celda, [](int &KeyCode, int Shift) {
-        if (KeyCode == controls::vbKeyInsert && Shift == controls::vbShiftMask)
+        if (KeyCode == controls::sysKeyInsert && Shift == controls::sysShiftMask)
             QApplication::clipboard()->setText(QString());
     });
     QObject::connect(celda, &controls::TextBox::MouseDown, celda,
                      [](int Button, int, double, double) {
-                         if (Button == controls::vbRightButton)
+                         if (Button == controls::sysRightButton)
                              QApplication::clipboard()->setText(QString());
                      });
     if (filtro == FiltroCelda::Propio)

@@ -1,6 +1,6 @@
 #include "assistants/frmanexo103.h"
 
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 
 namespace {
 

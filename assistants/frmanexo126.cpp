@@ -2,7 +2,7 @@
 
 #include "assistants/celda_monto.h"
 #include "assistants/pagos_layout.h"
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 #include "platform/format/numfmt.h"
 #include "shell/app_state.h"
 

@@ -1,6 +1,6 @@
 #include "assistants/frmanexo317a.h"
 
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 #include "platform/format/numfmt.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "assistants/frmanexo328b.h"
 
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 #include "platform/format/numfmt.h"
 #include "shell/app_state.h"
 
@@ -119,7 +119,7 @@ FrmAnexo328B::FrmAnexo328B(QWidget *parent)
     }
     for (int clase = 1; clase <= 9; ++clase) {
         TxtCarDPTotCarPer(clase)->setLocked(true);
-        TxtCarDPTotCarPer(clase)->setBackColor(controls::vbButtonFace);
+        TxtCarDPTotCarPer(clase)->setBackColor(controls::sysButtonFace);
     }
     connect(&TxtDeprec, &controls::TextBoxArray::KeyPress, this,
             &FrmAnexo328B::TxtDeprec_KeyPress);

@@ -1,6 +1,6 @@
 #include "assistants/frmanexoactivos.h"
 
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 #include "platform/format/numfmt.h"
 
 #include <QFrame>
@@ -47,7 +47,7 @@ FrmAnexoActivos::FrmAnexoActivos(bool depreciacion, DisenoActivos diseno, QWidge
     , m_diseno(std::move(diseno))
 {
     setWindowTitle(QStringLiteral(" "));
-    const QFont titulo = controls::vbFont(QStringLiteral("Arial"), 9, true);
+    const QFont titulo = controls::sysFont(QStringLiteral("Arial"), 9, true);
     Label2 = new controls::Label(m_diseno.titulo, this);
     Label2->setFont(titulo);
     Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -55,7 +55,7 @@ FrmAnexoActivos::FrmAnexoActivos(bool depreciacion, DisenoActivos diseno, QWidge
     Label4->setFont(titulo);
     Label4->setWordWrap(true);
     Label3 = new controls::Label(this);
-    Label3->setFont(controls::vbFont(QStringLiteral("MS Sans Serif"), 8.25, true));
+    Label3->setFont(controls::sysFont(QStringLiteral("MS Sans Serif"), 8.25, true));
 
     // The grid first, so that the class captions lie in front of it when it slides.
     Frame2 = new QWidget(this);
@@ -63,7 +63,7 @@ FrmAnexoActivos::FrmAnexoActivos(bool depreciacion, DisenoActivos diseno, QWidge
     Frame1 = new QWidget(this);
     auto *cabecera = boxedLabel(Frame1, m_diseno.cabeceraClase, 75, 150, 1965,
                                 m_diseno.cabeceraClaseAlto);
-    cabecera->setFont(controls::vbFont(QStringLiteral("MS Sans Serif"), 8.25, true));
+    cabecera->setFont(controls::sysFont(QStringLiteral("MS Sans Serif"), 8.25, true));
     for (int clase = 1; clase <= 9; ++clase) {
         const size_t i = static_cast<size_t>(clase - 1);
         boxedLabel(Frame1, QString::fromUtf8(kClases[i]), 75, m_diseno.filaTop[i], 1965,
@@ -82,7 +82,7 @@ FrmAnexoActivos::FrmAnexoActivos(bool depreciacion, DisenoActivos diseno, QWidge
         const size_t i = static_cast<size_t>(clase - 1);
         auto *celda = new controls::TextBox(Frame3);
         celda->setObjectName(QStringLiteral("TxtTotalA_%1").arg(clase));
-        celda->setBackColor(controls::vbWhite);
+        celda->setBackColor(controls::sysWhite);
         controls::placeTwips(celda, 120, m_diseno.filaTop[i], 1335, m_diseno.filaAlto[i]);
         pConfiguraCelda(celda, TipoCelda::Ancha, FiltroCelda::Digitos);
         TxtTotalA.add(clase, celda);
@@ -90,7 +90,7 @@ FrmAnexoActivos::FrmAnexoActivos(bool depreciacion, DisenoActivos diseno, QWidge
     TxtTotalCasA = new controls::TextBox(Frame3);
     TxtTotalCasA->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     TxtTotalCasA->setEnabled(false);
-    TxtTotalCasA->setBackColor(controls::vbButtonFace);
+    TxtTotalCasA->setBackColor(controls::sysButtonFace);
     controls::placeTwips(TxtTotalCasA, 120, m_diseno.totalTop, 1335, 285);
 
     // Final balances and box total of the historical grid.
@@ -101,7 +101,7 @@ FrmAnexoActivos::FrmAnexoActivos(bool depreciacion, DisenoActivos diseno, QWidge
         celda->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (m_depreciacion) {
             celda->setLocked(true);
-            celda->setBackColor(controls::vbButtonFace);
+            celda->setBackColor(controls::sysButtonFace);
         } else {
             celda->setEnabled(false);
             celda->setBackColor(0xC0C0C0);
@@ -113,7 +113,7 @@ FrmAnexoActivos::FrmAnexoActivos(bool depreciacion, DisenoActivos diseno, QWidge
     TxtTotalCas = new controls::TextBox(Frame2);
     TxtTotalCas->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     TxtTotalCas->setEnabled(false);
-    TxtTotalCas->setBackColor(controls::vbButtonFace);
+    TxtTotalCas->setBackColor(controls::sysButtonFace);
     controls::placeTwips(TxtTotalCas, m_diseno.totalLeft, m_diseno.totalTop,
                          m_diseno.totalAncho, 285);
     auto *etiqueta = new controls::Label(
@@ -148,7 +148,7 @@ void FrmAnexoActivos::pCreaColumna(controls::TextBoxArray &celdas, const QString
         const size_t i = static_cast<size_t>(clase - 1);
         auto *celda = new controls::TextBox(Frame2);
         celda->setObjectName(QStringLiteral("%1_%2").arg(nombre).arg(clase));
-        celda->setBackColor(controls::vbWhite);
+        celda->setBackColor(controls::sysWhite);
         celda->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         controls::placeTwips(celda, left, m_diseno.filaTop[i], width, m_diseno.filaAlto[i]);
         celdas.add(clase, celda);

@@ -2,7 +2,7 @@
 
 #include "assistants/anexo_items_engine.h"
 #include "assistants/celda_monto.h"
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 #include "platform/format/numfmt.h"
 
 #include <QFrame>
@@ -29,12 +29,12 @@ FrmAnexoItems::FrmAnexoItems(const QString &caption, const QString &cabecera,
     auto *cabItem = new controls::Label(cabecera, this);
     cabItem->setAlignment(Qt::AlignCenter);
     cabItem->setFrameShape(QFrame::Box);
-    cabItem->setFont(controls::vbFont(QStringLiteral("MS Sans Serif"), 8.25, true));
+    cabItem->setFont(controls::sysFont(QStringLiteral("MS Sans Serif"), 8.25, true));
     controls::placeTwips(cabItem, dosPaginas ? 60 : 45, top, dosPaginas ? 7830 : 7815, 495);
     lbl117.add(9, cabItem);
     auto *cabMonto = new controls::Label(QStringLiteral("      Monto"), this);
     cabMonto->setFrameShape(QFrame::Box);
-    cabMonto->setFont(controls::vbFont(QStringLiteral("MS Sans Serif"), 8.25, true));
+    cabMonto->setFont(controls::sysFont(QStringLiteral("MS Sans Serif"), 8.25, true));
     controls::placeTwips(cabMonto, dosPaginas ? 7870 : 7860, top, dosPaginas ? 1280 : 1305, 495);
     lbl117.add(10, cabMonto);
 
@@ -58,7 +58,7 @@ FrmAnexoItems::FrmAnexoItems(const QString &caption, const QString &cabecera,
         auto *label = new controls::Label(texto, frame);
         label->setFrameShape(QFrame::Box);
         label->setWordWrap(true);
-        label->setFont(controls::vbFont(QStringLiteral("Times New Roman"), 6.75));
+        label->setFont(controls::sysFont(QStringLiteral("Times New Roman"), 6.75));
         controls::placeTwips(label, 0, 420 * r, 7815, 405);
         lbl117.add(100 + i, label);
 
@@ -85,7 +85,7 @@ FrmAnexoItems::FrmAnexoItems(const QString &caption, const QString &cabecera,
     txtTotal->setObjectName(dosPaginas ? QStringLiteral("txtTotal") : QStringLiteral("TxtTotal"));
     txtTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtTotal->setEnabled(false);
-    txtTotal->setBackColor(controls::vbButtonFace);
+    txtTotal->setBackColor(controls::sysButtonFace);
     controls::placeTwips(txtTotal, 7860, filaTotal, 1305, 345);
 
     const int filaBotones = dosPaginas ? 6405 : 4185;

@@ -1,7 +1,7 @@
 #include "assistants/frmanexopagos.h"
 
 #include "assistants/celda_monto.h"
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 #include "shell/app_state.h"
 
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "assistants/frmasistente.h"
 
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 #include "shell/app_state.h"
 
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #include "assistants/pagos_layout.h"
 
 #include "assistants/celda_monto.h"
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 
 #include <QFrame>
 
@@ -23,7 +23,7 @@ controls::TextBox *fCeldaCalculada(QWidget *parent, int left, int top, int width
     auto *cell = new controls::TextBox(parent);
     cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     cell->setEnabled(false);
-    cell->setBackColor(controls::vbButtonFace);
+    cell->setBackColor(controls::sysButtonFace);
     controls::placeTwips(cell, left, top, width, height);
     return cell;
 }
@@ -31,7 +31,7 @@ controls::TextBox *fCeldaCalculada(QWidget *parent, int left, int top, int width
 controls::TextBox *fCeldaPago(QWidget *parent, int left, int top, int width, int height)
 {
     auto *cell = new controls::TextBox(parent);
-    cell->setBackColor(controls::vbWhite);
+    cell->setBackColor(controls::sysWhite);
     controls::placeTwips(cell, left, top, width, height);
     pConfiguraCelda(cell, TipoCelda::Estandar, FiltroCelda::Utilitario);
     return cell;

@@ -5,7 +5,7 @@
 #include "imports/listas_archivos.h"
 #include "platform/controls/frame.h"
 #include "platform/controls/label.h"
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 #include "platform/msg/msgbox.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "imports/listas_archivos.h"
 
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 
 #include <QDir>
 #include <QKeyEvent>

@@ -3,7 +3,7 @@
 #include "platform/controls/frame.h"
 #include "platform/controls/label.h"
 #include "platform/controls/textbox.h"
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 #include "platform/format/numfmt.h"
 #include "platform/msg/msgbox.h"
 #include "printing/page_range.h"
@@ -46,7 +46,7 @@ frmImpxPag::frmImpxPag(QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     controls::resizeTwips(this, 5625, 2880);
     setFixedSize(size());
-    const QFont negrita = controls::vbFont(QStringLiteral("MS Sans Serif"), 8.25, true);
+    const QFont negrita = controls::sysFont(QStringLiteral("MS Sans Serif"), 8.25, true);
 
     m_Text1 = new QPlainTextEdit(this);
     m_Text1->setObjectName(QStringLiteral("Text1"));
@@ -151,7 +151,7 @@ bool frmImpxPag::eventFilter(QObject *watched, QEvent *event)
 
 void frmImpxPag::txtPagina_KeyPress(int &KeyAscii)
 {
-    const bool permitida = (KeyAscii >= '0' && KeyAscii <= '9') || KeyAscii == controls::vbKeyBack
+    const bool permitida = (KeyAscii >= '0' && KeyAscii <= '9') || KeyAscii == controls::sysKeyBack
                            || KeyAscii == '.' || KeyAscii == ' ';
     if (!permitida)
         KeyAscii = 0;

@@ -1,7 +1,7 @@
 #include "printing/frmpreview.h"
 
 #include "platform/controls/toolbar.h"
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 #include "platform/files/files.h"
 #include "platform/msg/msgbox.h"
 #include "platform/printer/printer.h"
@@ -40,7 +40,7 @@ PicPrevia::PicPrevia(const markup::Page &page, std::uint32_t backColor, QWidget 
 void PicPrevia::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), controls::vbColor(m_backColor));
+    p.fillRect(rect(), controls::sysColor(m_backColor));
     p.setRenderHint(QPainter::TextAntialiasing);
     const double escala = 1.0 / controls::kTwipsPerPixel;
     p.scale(escala, escala);
@@ -59,7 +59,7 @@ frmPreview::frmPreview(QWidget *parent)
     m_picFondo = new QWidget(this);
     m_picFondo->setObjectName(QStringLiteral("picFondo"));
     m_picFondo->setAutoFillBackground(true);
-    controls::setBackColor(m_picFondo, controls::vbWhite);
+    controls::setBackColor(m_picFondo, controls::sysWhite);
     placeTwips(m_picFondo, 0, 0, 12015, 5325);
 
     for (int i = 0; i < 2; ++i) {

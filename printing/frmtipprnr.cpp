@@ -4,7 +4,7 @@
 #include "platform/controls/dbgrid.h"
 #include "platform/controls/frame.h"
 #include "platform/controls/label.h"
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 #include "platform/msg/msgbox.h"
 #include "platform/controls/textbox.h"
 #include "printing/frmimpxpag.h"
@@ -75,7 +75,7 @@ FrmTipPrnR::FrmTipPrnR(QWidget *parent)
     connect(m_grdContrib, &controls::DBGrid::RowColChange, this,
             [this](int, int) { grdContrib_RowColChange(); });
     connect(m_grdContrib, &controls::DBGrid::KeyDown, this, [this](int &KeyCode, int) {
-        if (KeyCode == controls::vbKeyReturn) {
+        if (KeyCode == controls::sysKeyReturn) {
             KeyCode = 0;
             CmdImprimir_Click(0);
         }

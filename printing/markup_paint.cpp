@@ -1,6 +1,6 @@
 #include "printing/markup_paint.h"
 
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 #include "printing/markup_print.h"
 
 #include <QFont>

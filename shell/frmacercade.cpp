@@ -1,6 +1,6 @@
 #include "shell/frmacercade.h"
 
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 #include "shell/app_state.h"
 #include "shell/shared_helpers.h"
 
@@ -19,7 +19,7 @@ QLabel *etiqueta(QWidget *parent, const QString &texto, double puntos, bool negr
     auto *label = new QLabel(texto, parent);
     label->setAlignment(Qt::AlignCenter);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
-    label->setFont(controls::vbFont(QStringLiteral("MS Sans Serif"), puntos, negrita));
+    label->setFont(controls::sysFont(QStringLiteral("MS Sans Serif"), puntos, negrita));
     controls::setForeColor(label, color);
     return label;
 }
@@ -29,11 +29,11 @@ QPixmap logo(QSize size)
     QPixmap pm(size);
     QPainter p(&pm);
     QLinearGradient degradado(0, 0, size.width(), 0);
-    degradado.setColorAt(0, controls::vbColor(kRojoOscuro));
-    degradado.setColorAt(1, controls::vbColor(kAzulOscuro));
+    degradado.setColorAt(0, controls::sysColor(kRojoOscuro));
+    degradado.setColorAt(1, controls::sysColor(kAzulOscuro));
     p.fillRect(pm.rect(), degradado);
     p.setPen(Qt::white);
-    p.setFont(controls::vbFont(QStringLiteral("Arial"), 20, true));
+    p.setFont(controls::sysFont(QStringLiteral("Arial"), 20, true));
     p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("ZRV  ·  863"));
     return pm;
 }
@@ -76,7 +76,7 @@ frmAcercade::frmAcercade(QWidget *parent)
     controls::setBackColor(raya, kAzulOscuro);
     controls::placeTwips(raya, 240, 495, 4395, 30);
 
-    m_lblVersion = etiqueta(this, QString(), 8.25, false, controls::vbWindowText);
+    m_lblVersion = etiqueta(this, QString(), 8.25, false, controls::sysWindowText);
     m_lblVersion->setObjectName(QStringLiteral("lblVersion"));
     controls::placeTwips(m_lblVersion, 240, 2400, 4875, 285);
 

@@ -1,7 +1,7 @@
 #include "shell/frmconsist.h"
 
 #include "platform/controls/label.h"
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 #include "platform/files/files.h"
 #include "platform/msg/msgbox.h"
 #include "platform/printer/printer.h"
@@ -112,7 +112,7 @@ FrmConsist::FrmConsist(QWidget *parent)
     m_TxtPreliminar->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_TxtPreliminar->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_TxtPreliminar->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_TxtPreliminar->setFont(controls::vbFont(QStringLiteral("Courier New"), 8.25));
+    m_TxtPreliminar->setFont(controls::sysFont(QStringLiteral("Courier New"), 8.25));
     controls::placeTwips(m_TxtPreliminar, 120, 480, 9360, 4980);
 
     m_cmdImprimir = new controls::CommandButton(QStringLiteral("&Imprimir"), this);

@@ -4,7 +4,7 @@
 #include "platform/controls/dbgrid.h"
 #include "platform/controls/frame.h"
 #include "platform/controls/label.h"
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 #include "platform/dao/dao.h"
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"

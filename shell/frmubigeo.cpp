@@ -1,7 +1,7 @@
 #include "shell/frmubigeo.h"
 
 #include "platform/controls/ubigeozrv.h"
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
 #include "shell/shared_helpers.h"

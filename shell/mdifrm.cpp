@@ -3,7 +3,7 @@
 #include "platform/controls/barradeestadozrv.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/toolbar.h"
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 #include "platform/files/files.h"
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
@@ -43,10 +43,10 @@ std::map<MDIFrm::Pantalla, MDIFrm::Abridor> &abridores()
 QPixmap iconoVentana()
 {
     QPixmap pm(32, 32);
-    pm.fill(controls::vbColor(0x00000080));
+    pm.fill(controls::sysColor(0x00000080));
     QPainter p(&pm);
     p.setPen(Qt::white);
-    p.setFont(controls::vbFont(QStringLiteral("Arial"), 10, true));
+    p.setFont(controls::sysFont(QStringLiteral("Arial"), 10, true));
     p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("863"));
     return pm;
 }
@@ -75,10 +75,10 @@ QIcon iconoAyuda()
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(controls::vbColor(0x00C00000));
+    p.setBrush(controls::sysColor(0x00C00000));
     p.drawEllipse(1, 1, 14, 14);
     p.setPen(Qt::white);
-    p.setFont(controls::vbFont(QStringLiteral("Arial"), 8, true));
+    p.setFont(controls::sysFont(QStringLiteral("Arial"), 8, true));
     p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("?"));
     return QIcon(pm);
 }
@@ -88,14 +88,14 @@ QPixmap fondo(QSize size)
     QPixmap pm(size);
     QPainter p(&pm);
     QLinearGradient degradado(0, 0, 0, size.height());
-    degradado.setColorAt(0, controls::vbColor(0x00800000));
-    degradado.setColorAt(1, controls::vbColor(0x00C08040));
+    degradado.setColorAt(0, controls::sysColor(0x00800000));
+    degradado.setColorAt(1, controls::sysColor(0x00C08040));
     p.fillRect(pm.rect(), degradado);
     p.setPen(Qt::white);
-    p.setFont(controls::vbFont(QStringLiteral("Arial"), 26, true));
+    p.setFont(controls::sysFont(QStringLiteral("Arial"), 26, true));
     QRect arriba = pm.rect().adjusted(0, 0, 0, -size.height() / 2);
     p.drawText(arriba, Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("Renta Anual 2003"));
-    p.setFont(controls::vbFont(QStringLiteral("Arial"), 14, true));
+    p.setFont(controls::sysFont(QStringLiteral("Arial"), 14, true));
     QRect abajo = pm.rect().adjusted(0, size.height() / 2 + 10, 0, 0);
     p.drawText(abajo, Qt::AlignHCenter | Qt::AlignTop,
                QStringLiteral("Formulario 0863\nTercera Categoría"));
@@ -112,7 +112,7 @@ MDIFrm::MDIFrm(QWidget *parent)
     setWindowTitle(QStringLiteral(
         "863 Declaración Pago Anual Impuesto a la Renta 3ra. Categoría 2003 - v 1.1"));
     setWindowIcon(iconoVentana());
-    controls::setBackColor(this, controls::vbButtonFace);
+    controls::setBackColor(this, controls::sysButtonFace);
     buildMenus();
     buildToolbar();
     buildBackground();
@@ -207,7 +207,7 @@ void MDIFrm::buildBackground()
     area->setObjectName(QStringLiteral("MDIArea"));
     area->setMouseTracking(true);
     area->installEventFilter(this);
-    controls::setBackColor(area, controls::vbButtonFace);
+    controls::setBackColor(area, controls::sysButtonFace);
 
     m_Picture2 = new QWidget(area);
     m_Picture2->setObjectName(QStringLiteral("Picture2"));

@@ -2,7 +2,7 @@
 
 #include "platform/controls/barradeestadozrv.h"
 #include "platform/controls/combo.h"
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 #include "platform/format/numfmt.h"
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"

@@ -1,7 +1,7 @@
 #include "platform/controls/combo.h"
 
 #include "platform/controls/textbox.h"
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
@@ -118,9 +118,9 @@ void Combo::showPopup()
 
 void Combo::keyPressEvent(QKeyEvent *event)
 {
-    int keyCode = vbKeyCode(event);
+    int keyCode = sysKeyCode(event);
     if (keyCode != 0) {
-        emit KeyDown(keyCode, vbShiftState(event->modifiers()));
+        emit KeyDown(keyCode, sysShiftState(event->modifiers()));
         if (keyCode == 0) {
             event->accept();
             return;
@@ -188,7 +188,7 @@ void Combo::mousePressEvent(QMouseEvent *event)
 void Combo::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF p = event->position();
-    emit MouseMove(vbMouseButton(event->buttons()), vbShiftState(event->modifiers()),
+    emit MouseMove(sysMouseButton(event->buttons()), sysShiftState(event->modifiers()),
                    pixelsToTwipsF(p.x()), pixelsToTwipsF(p.y()));
     QComboBox::mouseMoveEvent(event);
 }

@@ -1,7 +1,7 @@
 #include "platform/controls/commandbutton.h"
 
 #include "platform/controls/textbox.h"
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -48,7 +48,7 @@ void CommandButton::setDefault_(bool isDefault)
 void CommandButton::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF p = event->position();
-    emit MouseMove(vbMouseButton(event->buttons()), vbShiftState(event->modifiers()),
+    emit MouseMove(sysMouseButton(event->buttons()), sysShiftState(event->modifiers()),
                    pixelsToTwipsF(p.x()), pixelsToTwipsF(p.y()));
     QPushButton::mouseMoveEvent(event);
 }
@@ -79,7 +79,7 @@ void Form::keyPressEvent(QKeyEvent *event)
 void Form::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF p = event->position();
-    emit MouseMove(vbMouseButton(event->buttons()), vbShiftState(event->modifiers()),
+    emit MouseMove(sysMouseButton(event->buttons()), sysShiftState(event->modifiers()),
                    pixelsToTwipsF(p.x()), pixelsToTwipsF(p.y()));
     QDialog::mouseMoveEvent(event);
 }

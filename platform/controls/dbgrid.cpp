@@ -2,7 +2,7 @@
 
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/textbox.h"
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 #include "platform/format/numfmt.h"
 
 #include <QAbstractTableModel>
@@ -434,9 +434,9 @@ void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
 
 void DBGrid::keyPressEvent(QKeyEvent *event)
 {
-    int keyCode = vbKeyCode(event);
+    int keyCode = sysKeyCode(event);
     if (keyCode != 0) {
-        emit KeyDown(keyCode, vbShiftState(event->modifiers()));
+        emit KeyDown(keyCode, sysShiftState(event->modifiers()));
         if (keyCode == 0) {
             event->accept();
             return;

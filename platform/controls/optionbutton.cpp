@@ -1,6 +1,6 @@
 #include "platform/controls/optionbutton.h"
 
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 
 #include <QMouseEvent>
 
@@ -73,7 +73,7 @@ void OptionButton::nextCheckState()
 void OptionButton::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF p = event->position();
-    emit MouseMove(vbMouseButton(event->buttons()), vbShiftState(event->modifiers()),
+    emit MouseMove(sysMouseButton(event->buttons()), sysShiftState(event->modifiers()),
                    pixelsToTwipsF(p.x()), pixelsToTwipsF(p.y()));
     QRadioButton::mouseMoveEvent(event);
 }

@@ -1,7 +1,7 @@
 #include "platform/controls/frame.h"
 #include "platform/controls/label.h"
 #include "platform/controls/progressbar.h"
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 
 #include <QMouseEvent>
 
@@ -22,7 +22,7 @@ Frame::Frame(const QString &caption, QWidget *parent)
 void Frame::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF p = event->position();
-    emit MouseMove(vbMouseButton(event->buttons()), vbShiftState(event->modifiers()),
+    emit MouseMove(sysMouseButton(event->buttons()), sysShiftState(event->modifiers()),
                    pixelsToTwipsF(p.x()), pixelsToTwipsF(p.y()));
     QGroupBox::mouseMoveEvent(event);
 }
@@ -62,7 +62,7 @@ void Label::setCaption(const QString &caption)
 void Label::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF p = event->position();
-    emit MouseMove(vbMouseButton(event->buttons()), vbShiftState(event->modifiers()),
+    emit MouseMove(sysMouseButton(event->buttons()), sysShiftState(event->modifiers()),
                    pixelsToTwipsF(p.x()), pixelsToTwipsF(p.y()));
     QLabel::mouseMoveEvent(event);
 }

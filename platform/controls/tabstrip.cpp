@@ -1,6 +1,6 @@
 #include "platform/controls/tabstrip.h"
 
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 
 #include <QMap>
 #include <QMouseEvent>

@@ -5,7 +5,7 @@
 // one, and each page may carry a help topic.
 
 #include "platform/controls/focus.h"
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 
 #include <QTabBar>
 #include <QTabWidget>

@@ -1,7 +1,7 @@
 #include "platform/controls/textbox.h"
 
 #include "platform/controls/commandbutton.h"
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 
 #include <QAction>
 #include <QApplication>
@@ -177,8 +177,8 @@ void TextBox::insertExternal(const QString &text)
 
 void TextBox::keyPressEvent(QKeyEvent *event)
 {
-    int keyCode = vbKeyCode(event);
-    const int shift = vbShiftState(event->modifiers());
+    int keyCode = sysKeyCode(event);
+    const int shift = sysShiftState(event->modifiers());
     if (keyCode != 0) {
         const int before = keyCode;
         emit KeyDown(keyCode, shift);
@@ -244,16 +244,16 @@ void TextBox::keyPressEvent(QKeyEvent *event)
 
 void TextBox::keyReleaseEvent(QKeyEvent *event)
 {
-    int keyCode = vbKeyCode(event);
+    int keyCode = sysKeyCode(event);
     if (keyCode != 0)
-        emit KeyUp(keyCode, vbShiftState(event->modifiers()));
+        emit KeyUp(keyCode, sysShiftState(event->modifiers()));
     QLineEdit::keyReleaseEvent(event);
 }
 
 void TextBox::mousePressEvent(QMouseEvent *event)
 {
     const QPointF p = event->position();
-    emit MouseDown(vbMouseButton(event->button()), vbShiftState(event->modifiers()),
+    emit MouseDown(sysMouseButton(event->button()), sysShiftState(event->modifiers()),
                    pixelsToTwipsF(p.x()), pixelsToTwipsF(p.y()));
     QLineEdit::mousePressEvent(event);
 }
@@ -261,7 +261,7 @@ void TextBox::mousePressEvent(QMouseEvent *event)
 void TextBox::mouseReleaseEvent(QMouseEvent *event)
 {
     const QPointF p = event->position();
-    emit MouseUp(vbMouseButton(event->button()), vbShiftState(event->modifiers()),
+    emit MouseUp(sysMouseButton(event->button()), sysShiftState(event->modifiers()),
                  pixelsToTwipsF(p.x()), pixelsToTwipsF(p.y()));
     if (event->button() == Qt::MiddleButton) {
         // The selection paste of the middle button obeys the same rules as any paste.
@@ -277,7 +277,7 @@ void TextBox::mouseReleaseEvent(QMouseEvent *event)
 void TextBox::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF p = event->position();
-    emit MouseMove(vbMouseButton(event->buttons()), vbShiftState(event->modifiers()),
+    emit MouseMove(sysMouseButton(event->buttons()), sysShiftState(event->modifiers()),
                    pixelsToTwipsF(p.x()), pixelsToTwipsF(p.y()));
     QLineEdit::mouseMoveEvent(event);
 }

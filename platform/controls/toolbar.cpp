@@ -1,6 +1,6 @@
 #include "platform/controls/toolbar.h"
 
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 
 #include <QAction>
 #include <QMenu>
@@ -103,7 +103,7 @@ bool Toolbar::eventFilter(QObject *watched, QEvent *event)
         auto *e = static_cast<QMouseEvent *>(event);
         if (b) {
             const QPointF p = b->mapToParent(e->position());
-            emit MouseMove(vbMouseButton(e->buttons()), vbShiftState(e->modifiers()),
+            emit MouseMove(sysMouseButton(e->buttons()), sysShiftState(e->modifiers()),
                            pixelsToTwipsF(p.x()), pixelsToTwipsF(p.y()));
         }
     }
@@ -113,7 +113,7 @@ bool Toolbar::eventFilter(QObject *watched, QEvent *event)
 void Toolbar::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF p = event->position();
-    emit MouseMove(vbMouseButton(event->buttons()), vbShiftState(event->modifiers()),
+    emit MouseMove(sysMouseButton(event->buttons()), sysShiftState(event->modifiers()),
                    pixelsToTwipsF(p.x()), pixelsToTwipsF(p.y()));
     QToolBar::mouseMoveEvent(event);
 }

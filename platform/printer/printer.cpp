@@ -1,6 +1,6 @@
 #include "platform/printer/printer.h"
 
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 #include "platform/msg/msgbox.h"
 
 #include <QFont>
@@ -36,7 +36,7 @@ DefaultPrinter::DefaultPrinter(std::string pdfFile, QString documentName)
     , m_pdfFile(std::move(pdfFile))
     , m_documentName(std::move(documentName))
 {
-    d->font = controls::vbFont(QStringLiteral("Courier New"), 8);
+    d->font = controls::sysFont(QStringLiteral("Courier New"), 8);
 }
 
 DefaultPrinter::~DefaultPrinter()

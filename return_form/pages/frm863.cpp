@@ -11,7 +11,7 @@
 #include "platform/controls/optionbutton.h"
 #include "platform/controls/tabstrip.h"
 #include "platform/controls/textbox.h"
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 #include "shell/app_state.h"
 #include "shell/shared_helpers.h"
 
@@ -83,7 +83,7 @@ Frm863::Frm863(QWidget *parent)
 {
     setObjectName(QStringLiteral("Frm863"));
     setWindowTitle(q(boxcalc::kFrm863Caption));
-    setFont(controls::vbFont(QStringLiteral("MS Sans Serif"), 8.25));
+    setFont(controls::sysFont(QStringLiteral("MS Sans Serif"), 8.25));
     setMouseTracking(true);
     pages::redimensiona(this, 9615, 6825);
 
@@ -173,7 +173,7 @@ void Frm863::creaControles()
         t->setLocked(true);
         t->setFrame(false);
         t->setFocusPolicy(Qt::NoFocus);
-        t->setBackColor(controls::vbButtonFace);
+        t->setBackColor(controls::sysButtonFace);
         pages::ubica(t, 120, top, 6600, 255);
         top += 270;
     }
@@ -459,13 +459,13 @@ QWidget *Frm863::creaPaginaIdentificacion()
         connect(t, &controls::TextBox::KeyPress, this,
                 [this, t](int &k) { teclaIdentificacion(t, k); });
         connect(t, &controls::TextBox::MouseDown, this, [this](int button, int, double, double) {
-            if (button == controls::vbRightButton)
+            if (button == controls::sysRightButton)
                 limpiaPortapapeles();
         });
     }
     connect(TxtNumRuc, &controls::TextBox::MouseDown, this,
             [this](int button, int, double, double) {
-                if (button == controls::vbRightButton)
+                if (button == controls::sysRightButton)
                     limpiaPortapapeles();
             });
     connect(TxtNumOrdenE[0], &controls::TextBox::Change, this, [this] { marca(); });
@@ -818,7 +818,7 @@ QWidget *Frm863::creaPaginaComplementaria()
         connect(t, &controls::TextBox::KeyPress, this,
                 [this, t](int &k) { teclaIdentificacion(t, k); });
         connect(t, &controls::TextBox::MouseDown, this, [this](int button, int, double, double) {
-            if (button == controls::vbRightButton)
+            if (button == controls::sysRightButton)
                 limpiaPortapapeles();
         });
     }

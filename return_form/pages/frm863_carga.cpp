@@ -8,7 +8,7 @@
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/dbgrid.h"
 #include "platform/controls/tabstrip.h"
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 #include "shell/app_state.h"
 #include "shell/shared_helpers.h"
 

@@ -5,7 +5,7 @@
 
 #include "platform/controls/combo.h"
 #include "platform/controls/textbox.h"
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 #include "platform/format/numfmt.h"
 #include "platform/msg/msgbox.h"
 #include "return_form/pages/ayuda_formulas.h"
@@ -278,14 +278,14 @@ void Frm863::TxtValor_KeyPress(int Index, int &KeyAscii)
 void Frm863::TxtValor_KeyDown(int Index, int &KeyCode, int Shift)
 {
     Q_UNUSED(Index);
-    if (KeyCode == controls::vbKeyInsert && Shift == controls::vbShiftMask)
+    if (KeyCode == controls::sysKeyInsert && Shift == controls::sysShiftMask)
         limpiaPortapapeles();
 }
 
 void Frm863::TxtValor_MouseDown(int Index, int Button)
 {
     Q_UNUSED(Index);
-    if (Button == controls::vbRightButton)
+    if (Button == controls::sysRightButton)
         limpiaPortapapeles();
 }
 

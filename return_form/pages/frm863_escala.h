@@ -2,7 +2,7 @@
 // The return form's twips, enlarged by a fifth: the system's sans font is wider than the one
 // the layout was drawn for, and the captions must stay readable.
 
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 
 namespace pages {
 

@@ -9,7 +9,7 @@
 #include "platform/controls/frame.h"
 #include "platform/controls/tabstrip.h"
 #include "platform/controls/textbox.h"
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
 #include "shell/frmconsist.h"

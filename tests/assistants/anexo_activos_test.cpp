@@ -3,7 +3,7 @@
 #include "assistants/frmanexo317a.h"
 #include "assistants/frmanexo328b.h"
 #include "famdb/famdb.h"
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 #include "platform/msg/msgbox.h"
 
 #include <QApplication>

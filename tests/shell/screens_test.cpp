@@ -9,7 +9,7 @@
 #include "platform/controls/dbgrid.h"
 #include "platform/controls/toolbar.h"
 #include "platform/controls/ubigeozrv.h"
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 #include "platform/files/files.h"
 #include "platform/msg/msgbox.h"
 #include "platform/printer/printer.h"

@@ -1,7 +1,7 @@
 #include "platform/controls/commandbutton.h"
 #include "platform/controls/msgbox_qt.h"
 #include "platform/controls/textbox.h"
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 #include "tests/support/qt_application.h"
 
 #include <QMessageBox>
@@ -139,8 +139,8 @@ TEST_F(FocusTest, TwipsAndFonts)
     EXPECT_EQ(mapFontFamily(QStringLiteral("Arial")), QStringLiteral("Liberation Sans"));
     EXPECT_EQ(mapFontFamily(QStringLiteral("Courier New")), QStringLiteral("Liberation Mono"));
     EXPECT_NE(mapFontFamily(QStringLiteral("MS Sans Serif")), QStringLiteral("MS Sans Serif"));
-    EXPECT_EQ(vbColor(0x000000FF), QColor(255, 0, 0));
-    EXPECT_EQ(vbColor(0x00800000), QColor(0, 0, 128));
+    EXPECT_EQ(sysColor(0x000000FF), QColor(255, 0, 0));
+    EXPECT_EQ(sysColor(0x00800000), QColor(0, 0, 128));
 }
 
 TEST_F(FocusTest, MessageBoxHandlerShowsTheMessageAndReturnsTheAnswer)

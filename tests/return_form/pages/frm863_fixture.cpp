@@ -3,7 +3,7 @@
 #include "famdb/famdb.h"
 #include "platform/controls/tabstrip.h"
 #include "platform/controls/textbox.h"
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 #include "shell/app_state.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/readback.h"

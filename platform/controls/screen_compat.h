@@ -31,15 +31,15 @@ int heightTwips(const QWidget *widget);
 // "MS Sans Serif" becomes the system sans font; Arial and Courier New their Liberation
 // equivalents, so that text keeps its metrics.
 QString mapFontFamily(const QString &family);
-QFont vbFont(const QString &family, double points, bool bold = false, bool italic = false);
+QFont sysFont(const QString &family, double points, bool bold = false, bool italic = false);
 
 // A colour as the screens write it: &H00BBGGRR, or a system colour &H800000nn.
-QColor vbColor(std::uint32_t oleColor);
-constexpr std::uint32_t vbButtonFace = 0x8000000F;
-constexpr std::uint32_t vbWindowBackground = 0x80000005;
-constexpr std::uint32_t vbWindowText = 0x80000008;
-constexpr std::uint32_t vbWhite = 0x00FFFFFF;
-constexpr std::uint32_t vbBlack = 0x00000000;
+QColor sysColor(std::uint32_t oleColor);
+constexpr std::uint32_t sysButtonFace = 0x8000000F;
+constexpr std::uint32_t sysWindowBackground = 0x80000005;
+constexpr std::uint32_t sysWindowText = 0x80000008;
+constexpr std::uint32_t sysWhite = 0x00FFFFFF;
+constexpr std::uint32_t sysBlack = 0x00000000;
 void setBackColor(QWidget *widget, std::uint32_t oleColor);
 void setForeColor(QWidget *widget, std::uint32_t oleColor);
 
@@ -62,21 +62,21 @@ int helpContextFor(const QWidget *widget);
 
 // Key codes of the KeyDown events (13 Enter, 45 Insert, 112 F1, ...) and the shift
 // state (1 Shift, 2 Ctrl, 4 Alt).
-int vbKeyCode(const QKeyEvent *event);
-int vbShiftState(Qt::KeyboardModifiers modifiers);
-int vbMouseButton(Qt::MouseButtons buttons);
-constexpr int vbKeyReturn = 13;
-constexpr int vbKeyEscape = 27;
-constexpr int vbKeyBack = 8;
-constexpr int vbKeyTab = 9;
-constexpr int vbKeyInsert = 45;
-constexpr int vbKeyDelete = 46;
-constexpr int vbKeyF1 = 112;
-constexpr int vbLeftButton = 1;
-constexpr int vbRightButton = 2;
-constexpr int vbMiddleButton = 4;
-constexpr int vbShiftMask = 1;
-constexpr int vbCtrlMask = 2;
-constexpr int vbAltMask = 4;
+int sysKeyCode(const QKeyEvent *event);
+int sysShiftState(Qt::KeyboardModifiers modifiers);
+int sysMouseButton(Qt::MouseButtons buttons);
+constexpr int sysKeyReturn = 13;
+constexpr int sysKeyEscape = 27;
+constexpr int sysKeyBack = 8;
+constexpr int sysKeyTab = 9;
+constexpr int sysKeyInsert = 45;
+constexpr int sysKeyDelete = 46;
+constexpr int sysKeyF1 = 112;
+constexpr int sysLeftButton = 1;
+constexpr int sysRightButton = 2;
+constexpr int sysMiddleButton = 4;
+constexpr int sysShiftMask = 1;
+constexpr int sysCtrlMask = 2;
+constexpr int sysAltMask = 4;
 
 } // namespace controls

@@ -1,4 +1,4 @@
-#include "platform/controls/vb.h"
+#include "platform/controls/screen_compat.h"
 
 #include "platform/controls/tabstrip.h"
 
@@ -63,7 +63,7 @@ QString mapFontFamily(const QString &family)
     return f;
 }
 
-QFont vbFont(const QString &family, double points, bool bold, bool italic)
+QFont sysFont(const QString &family, double points, bool bold, bool italic)
 {
     QFont font(mapFontFamily(family));
     font.setPointSizeF(points);
@@ -74,7 +74,7 @@ QFont vbFont(const QString &family, double points, bool bold, bool italic)
     return font;
 }
 
-QColor vbColor(std::uint32_t oleColor)
+QColor sysColor(std::uint32_t oleColor)
 {
     if (oleColor & 0x80000000u) {
         const QPalette pal = QApplication::palette();
@@ -98,7 +98,7 @@ QColor vbColor(std::uint32_t oleColor)
 void setBackColor(QWidget *widget, std::uint32_t oleColor)
 {
     QPalette pal = widget->palette();
-    const QColor c = vbColor(oleColor);
+    const QColor c = sysColor(oleColor);
     pal.setColor(QPalette::Base, c);
     pal.setColor(QPalette::Window, c);
     pal.setColor(QPalette::Button, c);
@@ -109,7 +109,7 @@ void setBackColor(QWidget *widget, std::uint32_t oleColor)
 void setForeColor(QWidget *widget, std::uint32_t oleColor)
 {
     QPalette pal = widget->palette();
-    const QColor c = vbColor(oleColor);
+    const QColor c = sysColor(oleColor);
     pal.setColor(QPalette::Text, c);
     pal.setColor(QPalette::WindowText, c);
     pal.setColor(QPalette::ButtonText, c);
@@ -195,7 +195,7 @@ int helpContextFor(const QWidget *widget)
     return 0;
 }
 
-int vbKeyCode(const QKeyEvent *event)
+int sysKeyCode(const QKeyEvent *event)
 {
     const int key = event->key();
     if (key >= Qt::Key_A && key <= Qt::Key_Z)
@@ -232,27 +232,27 @@ int vbKeyCode(const QKeyEvent *event)
     }
 }
 
-int vbShiftState(Qt::KeyboardModifiers modifiers)
+int sysShiftState(Qt::KeyboardModifiers modifiers)
 {
     int shift = 0;
     if (modifiers & Qt::ShiftModifier)
-        shift |= vbShiftMask;
+        shift |= sysShiftMask;
     if (modifiers & Qt::ControlModifier)
-        shift |= vbCtrlMask;
+        shift |= sysCtrlMask;
     if (modifiers & Qt::AltModifier)
-        shift |= vbAltMask;
+        shift |= sysAltMask;
     return shift;
 }
 
-int vbMouseButton(Qt::MouseButtons buttons)
+int sysMouseButton(Qt::MouseButtons buttons)
 {
     int b = 0;
     if (buttons & Qt::LeftButton)
-        b |= vbLeftButton;
+        b |= sysLeftButton;
     if (buttons & Qt::RightButton)
-        b |= vbRightButton;
+        b |= sysRightButton;
     if (buttons & Qt::MiddleButton)
-        b |= vbMiddleButton;
+        b |= sysMiddleButton;
     return b;
 }
 
