@@ -7,6 +7,7 @@
 #include "imports/frmimportar.h"
 #include "imports/registro.h"
 #include "platform/controls/msgbox_qt.h"
+#include "platform/controls/screen_compat.h"
 #include "platform/winfind/instance_lock.h"
 #include "printing/printed_annexes.h"
 #include "printing/registro_impresion.h"
@@ -63,6 +64,8 @@ int main(int argc, char *argv[])
     std::unique_ptr<MDIFrm> ventana = Main(instancia);
     if (!ventana)
         return 1;
+    // The old help format is not shown: F1 hands the help file to the desktop's viewer.
+    controls::installHelpKey([w = ventana.get()](int) { w->MostrarHelp(); });
     // For timing the start-up: end as soon as the main window is up.
     if (std::getenv("RENTFORM_QUIT_WHEN_SHOWN"))
         QTimer::singleShot(0, ventana.get(), &MDIFrm::mnuSalir_Click);

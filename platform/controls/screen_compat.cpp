@@ -195,6 +195,38 @@ int helpContextFor(const QWidget *widget)
     return 0;
 }
 
+namespace {
+
+class HelpKeyFilter : public QObject {
+public:
+    std::function<void(int)> opener;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress
+            && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1 && opener
+            && watched == QApplication::focusWidget()) {
+            opener(helpContextFor(QApplication::focusWidget()));
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void installHelpKey(std::function<void(int topic)> opener)
+{
+    static HelpKeyFilter *filter = nullptr;
+    if (!filter) {
+        filter = new HelpKeyFilter;
+        filter->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(filter);
+    }
+    filter->opener = std::move(opener);
+}
+
 int sysKeyCode(const QKeyEvent *event)
 {
     const int key = event->key();

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class QKeyEvent;
 class QWidget;
@@ -59,6 +60,9 @@ void pEnterTab(const QString &text);
 void setHelpContextID(QWidget *widget, int id);
 int HelpContextID(const QWidget *widget);
 int helpContextFor(const QWidget *widget);
+// F1 anywhere in the program asks `opener` for the help topic of the focused control (0 when
+// none is set). Installing again replaces the opener.
+void installHelpKey(std::function<void(int topic)> opener);
 
 // Key codes of the KeyDown events (13 Enter, 45 Insert, 112 F1, ...) and the shift
 // state (1 Shift, 2 Ctrl, 4 Alt).

@@ -214,3 +214,21 @@ TEST_F(ChoiceTest, TabStripHelpTopicOfThePageThenTheStrip)
     EXPECT_EQ(controls::helpContextFor(onPage1), 1032);
     EXPECT_EQ(controls::helpContextFor(s.outside), 0);
 }
+
+TEST_F(ChoiceTest, F1AsksForTheTopicOfTheFocusedControl)
+{
+    Strip s;
+    s.strip->setHelpContextID(1037);
+    s.strip->setTabHelpContextID(1, 1032);
+    std::vector<int> topics;
+    controls::installHelpKey([&](int topic) { topics.push_back(topic); });
+    s.strip->setTab(1);
+    TextBox *onPage1 = s.strip->widget(1)->findChild<TextBox *>();
+    onPage1->setFocus();
+    QTest::keyClick(onPage1, Qt::Key_F1);
+    s.outside->setFocus();
+    QTest::keyClick(s.outside, Qt::Key_F1);
+    controls::installHelpKey({});
+    QTest::keyClick(s.outside, Qt::Key_F1);
+    EXPECT_EQ(topics, (std::vector<int>{1032, 0}));
+}
