@@ -35,6 +35,22 @@ void pEnterComoTab(controls::TextBox *box)
     });
 }
 
+int fMayuscula(int KeyAscii)
+{
+    const QString up = QString(QChar(KeyAscii)).toUpper();
+    return up.size() == 1 ? up.at(0).unicode() : KeyAscii;
+}
+
+void pFiltraNombre(int &KeyAscii)
+{
+    if (KeyAscii == 13) {
+        pEnterTab("TAB");
+        KeyAscii = 0;
+        return;
+    }
+    KeyAscii = app_state().gUtilitarios.FiltraApellido(fMayuscula(KeyAscii), 0);
+}
+
 void pReglaPortapapeles(controls::TextBox *box, bool bBotonDerecho)
 {
     QObject::connect(box, &controls::TextBox::KeyDown, box, [](int &KeyCode, int Shift) {
@@ -412,19 +428,9 @@ BloqueDocumento::BloqueDocumento(AnexoForm *form, QVBoxLayout *layout, Config co
     connect(TxtNumDoc, &controls::TextBox::KeyPress, this,
             [this](int &KeyAscii) { TxtNumDoc_KeyPress(KeyAscii); });
 
-    auto filtroNombre = [](int &KeyAscii) {
-        if (KeyAscii == 13) {
-            pEnterTab("TAB");
-            KeyAscii = 0;
-            return;
-        }
-        const QString up = QString(QChar(KeyAscii)).toUpper();
-        const int key = up.size() == 1 ? up.at(0).unicode() : KeyAscii;
-        KeyAscii = app_state().gUtilitarios.FiltraApellido(key, 0);
-    };
     for (controls::TextBox *b : {TxtRazon, TxtApePat, txtApeMat, txtNombre1}) {
         b->setFiltered(true);
-        connect(b, &controls::TextBox::KeyPress, this, filtroNombre);
+        connect(b, &controls::TextBox::KeyPress, this, pFiltraNombre);
     }
     for (controls::TextBox *b : {TxtNumDoc, TxtRazon, TxtApePat, txtApeMat, txtNombre1})
         pReglaPortapapeles(b);
@@ -560,11 +566,8 @@ void BloqueDocumento::TxtNumDoc_KeyPress(int &KeyAscii)
         KeyAscii = util.FiltraNumero(KeyAscii, 0, 0, 0);
     else
         KeyAscii = util.FiltraDocumento(KeyAscii, 0, 0);
-    if (KeyAscii != 0) {
-        const QString up = QString(QChar(KeyAscii)).toUpper();
-        if (up.size() == 1)
-            KeyAscii = up.at(0).unicode();
-    }
+    if (KeyAscii != 0)
+        KeyAscii = fMayuscula(KeyAscii);
 }
 
 } // namespace anexo

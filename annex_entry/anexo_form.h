@@ -30,6 +30,11 @@ std::string ss(const QString &text);
 
 // Enter moves on as Tab in the box.
 void pEnterComoTab(controls::TextBox *box);
+// A key as its capital letter, when that is one letter.
+int fMayuscula(int KeyAscii);
+// A key typed in a name: Enter moves on as Tab; any other goes in capitals through the
+// utility's surname filter.
+void pFiltraNombre(int &KeyAscii);
 // Shift+Insert and (with `bBotonDerecho`) the right mouse button empty the clipboard.
 void pReglaPortapapeles(controls::TextBox *box, bool bBotonDerecho = true);
 // Enter on the option button moves on as Tab.

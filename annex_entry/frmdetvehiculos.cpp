@@ -53,8 +53,7 @@ frmDetVehiculos::frmDetVehiculos(QWidget *parent)
             KeyAscii = 0;
             return;
         }
-        const QString up = QString(QChar(KeyAscii)).toUpper();
-        KeyAscii = up.size() == 1 ? up.at(0).unicode() : KeyAscii;
+        KeyAscii = fMayuscula(KeyAscii);
         if (KeyAscii != '-')
             KeyAscii = app_state().gUtilitarios.FiltraDocumento(KeyAscii, 0, 0);
     });
@@ -62,16 +61,7 @@ frmDetVehiculos::frmDetVehiculos(QWidget *parent)
     pReglaPortapapeles(txtPlaca);
 
     txtMarca->setFiltered(true);
-    connect(txtMarca, &controls::TextBox::KeyPress, this, [](int &KeyAscii) {
-        if (KeyAscii == 13) {
-            pEnterTab("TAB");
-            KeyAscii = 0;
-            return;
-        }
-        const QString up = QString(QChar(KeyAscii)).toUpper();
-        KeyAscii = up.size() == 1 ? up.at(0).unicode() : KeyAscii;
-        KeyAscii = app_state().gUtilitarios.FiltraApellido(KeyAscii, 0);
-    });
+    connect(txtMarca, &controls::TextBox::KeyPress, this, pFiltraNombre);
     connect(txtMarca, &controls::TextBox::Change, this, [this] { pModifica(); });
     connect(txtMarca, &controls::TextBox::LostFocus, this,
             [this] { txtMarca->setText(txtMarca->Text().trimmed()); });

@@ -85,14 +85,7 @@ frmFideicomiso::frmFideicomiso(QWidget *parent)
     txtRazonFidu->setFiltered(true);
     connect(txtRazonFidu, &controls::TextBox::KeyPress, this, [this](int &KeyAscii) {
         pModifica();
-        if (KeyAscii == 13) {
-            pEnterTab("TAB");
-            KeyAscii = 0;
-            return;
-        }
-        const QString up = QString(QChar(KeyAscii)).toUpper();
-        KeyAscii = up.size() == 1 ? up.at(0).unicode() : KeyAscii;
-        KeyAscii = app_state().gUtilitarios.FiltraApellido(KeyAscii, 0);
+        pFiltraNombre(KeyAscii);
     });
     connect(txtRazonFidu, &controls::TextBox::LostFocus, this,
             [this] { txtRazonFidu->setText(txtRazonFidu->Text().trimmed()); });

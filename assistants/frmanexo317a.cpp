@@ -1,5 +1,6 @@
 #include "assistants/frmanexo317a.h"
 
+#include "assistants/pagos_layout.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/format/numfmt.h"
 
@@ -8,11 +9,6 @@
 using namespace asistentes;
 
 namespace {
-
-QString blanks(int n)
-{
-    return QString(n, QLatin1Char(' '));
-}
 
 DisenoActivos diseno317()
 {

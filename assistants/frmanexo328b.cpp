@@ -1,5 +1,6 @@
 #include "assistants/frmanexo328b.h"
 
+#include "assistants/pagos_layout.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/format/numfmt.h"
 #include "shell/app_state.h"
@@ -9,11 +10,6 @@
 using namespace asistentes;
 
 namespace {
-
-QString blanks(int n)
-{
-    return QString(n, QLatin1Char(' '));
-}
 
 DisenoActivos diseno328()
 {

@@ -1,9 +1,9 @@
 #include "assistants/frmanexoactivos.h"
 
+#include "assistants/pagos_layout.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/format/numfmt.h"
 
-#include <QFrame>
 
 #include <cmath>
 
@@ -22,22 +22,6 @@ const char *const kClases[9] = {
     "Unidades por recibir",
     "Trabajos en curso",
 };
-
-QString blanks(int n)
-{
-    return QString(n, QLatin1Char(' '));
-}
-
-controls::Label *boxedLabel(QWidget *parent, const QString &caption, int left, int top,
-                            int width, int height)
-{
-    auto *label = new controls::Label(caption, parent);
-    label->setFrameShape(QFrame::Box);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    controls::placeTwips(label, left, top, width, height);
-    return label;
-}
 
 } // namespace
 
@@ -61,12 +45,12 @@ FrmAnexoActivos::FrmAnexoActivos(bool depreciacion, DisenoActivos diseno, QWidge
     Frame2 = new QWidget(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Frame1 = new QWidget(this);
-    auto *cabecera = boxedLabel(Frame1, m_diseno.cabeceraClase, 75, 150, 1965,
+    auto *cabecera = fCabecera(Frame1, m_diseno.cabeceraClase, 75, 150, 1965,
                                 m_diseno.cabeceraClaseAlto);
     cabecera->setFont(controls::sysFont(QStringLiteral("MS Sans Serif"), 8.25, true));
     for (int clase = 1; clase <= 9; ++clase) {
         const size_t i = static_cast<size_t>(clase - 1);
-        boxedLabel(Frame1, QString::fromUtf8(kClases[i]), 75, m_diseno.filaTop[i], 1965,
+        fCabecera(Frame1, QString::fromUtf8(kClases[i]), 75, m_diseno.filaTop[i], 1965,
                    m_diseno.filaAlto[i]);
     }
     auto *etiquetaAjustada = new controls::Label(
@@ -76,7 +60,7 @@ FrmAnexoActivos::FrmAnexoActivos(bool depreciacion, DisenoActivos diseno, QWidge
     Label1.add(1, etiquetaAjustada);
 
     Frame3 = new QWidget(this);
-    boxedLabel(Frame3, blanks(29) + QStringLiteral("SALDOS FINALES al 31/12/2003"), 120, 150,
+    fCabecera(Frame3, blanks(29) + QStringLiteral("SALDOS FINALES al 31/12/2003"), 120, 150,
                1335, m_diseno.cabeceraClaseAlto);
     for (int clase = 1; clase <= 9; ++clase) {
         const size_t i = static_cast<size_t>(clase - 1);
@@ -158,7 +142,7 @@ void FrmAnexoActivos::pCreaColumna(controls::TextBoxArray &celdas, const QString
 void FrmAnexoActivos::pCabecera(const QString &caption, int left, int top, int width,
                                 int height)
 {
-    boxedLabel(Frame2, caption, left, top, width, height);
+    fCabecera(Frame2, caption, left, top, width, height);
 }
 
 double FrmAnexoActivos::v(const controls::TextBox *celda)

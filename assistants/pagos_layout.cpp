@@ -7,6 +7,11 @@
 
 namespace asistentes {
 
+QString blanks(int n)
+{
+    return QString(n, QLatin1Char(' '));
+}
+
 controls::Label *fCabecera(QWidget *parent, const QString &caption, int left, int top,
                            int width, int height)
 {

@@ -1,10 +1,13 @@
 #pragma once
-// Small builders the payment screens share for their grid of months.
+// Small builders the assistant screens share for their grids.
 
 #include "platform/controls/label.h"
 #include "platform/controls/textbox.h"
 
 namespace asistentes {
+
+// `n` spaces: the designs pad captions with them to push words onto the next line.
+QString blanks(int n);
 
 // A bordered heading label, centred and wrapped.
 controls::Label *fCabecera(QWidget *parent, const QString &caption, int left, int top,

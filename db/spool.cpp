@@ -94,7 +94,9 @@ std::string registerOnce(dao::Database &database, std::string_view CodRep,
 
     const std::string archivo = numfmt::ZeroPad(a + 1, 8) + ".PRN";
 
-    auto rs = database.OpenRecordset("SELECT * FROM SPOOL", {}, dao::RecordsetType::Dynaset);
+    // Only the new row is needed: no existing row is copied into the dynaset.
+    auto rs = database.OpenRecordset("SELECT * FROM SPOOL WHERE 0", {},
+                                     dao::RecordsetType::Dynaset);
     rs->AddNew();
     rs->setField("CodRep", dao::Value(CodRep));
     rs->setField("Secuencia", dao::Value(numfmt::ZeroPad(s + 1, 6)));

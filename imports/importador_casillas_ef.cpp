@@ -105,16 +105,7 @@ bool ImportadorCasillasEF::ValidaRegistro(std::vector<std::string> &f, bool &bNu
             falla("El Saldo debe ser Mayor a 3 UIT");
     }
 
-    if (!bValido)
-        return false;
-    if (ExisteRegistro(f)) {
-        ++m_contadores.modificados;
-        bNuevo = false;
-        pLineaReporte(f, kYaExiste);
-    } else {
-        bNuevo = true;
-    }
-    return true;
+    return fFinValidacion(f, bValido, bNuevo);
 }
 
 bool ImportadorCasillasEF::ExisteRegistro(const std::vector<std::string> &f)

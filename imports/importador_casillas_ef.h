@@ -20,7 +20,7 @@ public:
     void setUit(std::string uit) { m_uit = std::move(uit); }
 
     bool ValidaRegistro(std::vector<std::string> &campos, bool &bNuevo) override;
-    bool ExisteRegistro(const std::vector<std::string> &campos);
+    bool ExisteRegistro(const std::vector<std::string> &campos) override;
     void GrabarRegistro(const std::vector<std::string> &campos) override;
 
     const std::string sCasilla;

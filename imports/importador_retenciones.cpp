@@ -137,16 +137,7 @@ bool ImportadorRetenciones::ValidaRegistro(std::vector<std::string> &f, bool &bN
             falla(kNumerico);
     }
 
-    if (!bValido)
-        return false;
-    if (ExisteRegistro(f)) {
-        ++m_contadores.modificados;
-        bNuevo = false;
-        pLineaReporte(f, kYaExiste);
-    } else {
-        bNuevo = true;
-    }
-    return true;
+    return fFinValidacion(f, bValido, bNuevo);
 }
 
 namespace {

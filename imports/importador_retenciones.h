@@ -21,7 +21,7 @@ public:
     void setTasa(std::int64_t diezmilesimas) { m_tasa = diezmilesimas; }
 
     bool ValidaRegistro(std::vector<std::string> &campos, bool &bNuevo) override;
-    bool ExisteRegistro(const std::vector<std::string> &campos);
+    bool ExisteRegistro(const std::vector<std::string> &campos) override;
     void GrabarRegistro(const std::vector<std::string> &campos) override;
 
     // The retention of a base at the rate, exact: "1234" at 410 gives "50.594".

@@ -1,6 +1,7 @@
 #include "imports/importador_texto.h"
 
 #include "imports/texto_importacion.h"
+#include "imports/validaciones.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
 #include "platform/msg/msgbox.h"
@@ -87,6 +88,21 @@ bool ImportadorTexto::fPreverifica(const std::vector<std::string> &lineas)
 void ImportadorTexto::pLineaReporte(const std::vector<std::string> &f, const std::string &sMensaje)
 {
     m_reporte.InsertaLineaRep(fLineaError(f[0], f[1], sMensaje));
+}
+
+bool ImportadorTexto::fFinValidacion(const std::vector<std::string> &f, bool bValido,
+                                     bool &bNuevo)
+{
+    if (!bValido)
+        return false;
+    if (ExisteRegistro(f)) {
+        ++m_contadores.modificados;
+        bNuevo = false;
+        pLineaReporte(f, kYaExiste);
+    } else {
+        bNuevo = true;
+    }
+    return true;
 }
 
 ResultadoImportacion ImportadorTexto::ImportarArchivo(const std::string &ruta)

@@ -54,6 +54,8 @@ public:
     // Checks one record; report lines go to the open report. Public for the tests.
     virtual bool ValidaRegistro(std::vector<std::string> &campos, bool &bNuevo) = 0;
     virtual void GrabarRegistro(const std::vector<std::string> &campos) = 0;
+    // True when the working copy already holds a row of the record's key.
+    virtual bool ExisteRegistro(const std::vector<std::string> &campos) = 0;
 
     ReporteErrores &reporte() { return m_reporte; }
     const Contadores &contadores() const { return m_contadores; }
@@ -63,6 +65,9 @@ protected:
                     bool separadoresExactos, bool recortar);
 
     void pLineaReporte(const std::vector<std::string> &campos, const std::string &sMensaje);
+    // The end of every check: a valid record whose key is stored updates that row, which the
+    // report tells; bNuevo says which. Returns bValido.
+    bool fFinValidacion(const std::vector<std::string> &campos, bool bValido, bool &bNuevo);
 
     std::string gsPeriodo;
     std::string gsFormulario;

@@ -14,27 +14,15 @@
 #include "shell/lista_declaraciones.h"
 #include "shell/shared_helpers.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QKeyEvent>
-#include <QMessageBox>
 
 using controls::MousePointer;
 using controls::placeTwips;
 using controls::setMousePointer;
 
-namespace {
-
-std::string fTrim(const QString &s)
-{
-    return s.trimmed().toStdString();
-}
-
-} // namespace
-
 FrmTipPrnR::FrmTipPrnR(QWidget *parent)
-    : controls::Form(parent)
+    : ListaDeclaracionesForm(QStringLiteral("Dta1"), parent)
 {
     setObjectName(QStringLiteral("FrmTipPrnR"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -50,30 +38,12 @@ FrmTipPrnR::FrmTipPrnR(QWidget *parent)
     m_Label1->setObjectName(QStringLiteral("Label1"));
     placeTwips(m_Label1, 120, 270, 6000, 255);
 
-    m_Dta1 = new controls::DataControl(this);
-    m_Dta1->setObjectName(QStringLiteral("Dta1"));
-    m_Dta1->setReadOnly(true);
-    m_Dta1->hide();
-
-    m_grdContrib = new controls::DBGrid(m_Frame1);
-    m_grdContrib->setObjectName(QStringLiteral("grdContrib"));
-    const struct {
-        const char *campo;
-        const char *titulo;
-        int ancho;
-    } columnas[] = {{"DOC_ID_D", "RUC", 1300},      {"NOMBRE", "Razón Social", 2600},
-                    {"PERIODO", "Periodo", 750},     {"FORMULARIO", "Formulario", 900},
-                    {"NORDEN", "N.Orden", 1000},     {"FEC_ENV", "Fecha Env.", 1000},
-                    {"CONTROL", "Control", 900},     {"CORREL", "Corr", 500}};
-    for (const auto &c : columnas) {
-        m_grdContrib->addColumn(QString::fromUtf8(c.campo), QString::fromUtf8(c.titulo))
-            .setWidth(c.ancho);
-    }
-    m_grdContrib->setDataSource(m_Dta1);
+    pCreaGrid(m_Frame1, {{"DOC_ID_D", "RUC", 1300},      {"NOMBRE", "Razón Social", 2600},
+                         {"PERIODO", "Periodo", 750},     {"FORMULARIO", "Formulario", 900},
+                         {"NORDEN", "N.Orden", 1000},     {"FEC_ENV", "Fecha Env.", 1000},
+                         {"CONTROL", "Control", 900},     {"CORREL", "Corr", 500}});
     placeTwips(m_grdContrib, 120, 570, 8415, 2745);
-    connect(m_grdContrib, &controls::DBGrid::DblClick, this, &FrmTipPrnR::grdContrib_DblClick);
-    connect(m_grdContrib, &controls::DBGrid::RowColChange, this,
-            [this](int, int) { grdContrib_RowColChange(); });
+    m_iPosicion = -1; // no row remembered before the first print
     connect(m_grdContrib, &controls::DBGrid::KeyDown, this, [this](int &KeyCode, int) {
         if (KeyCode == controls::sysKeyReturn) {
             KeyCode = 0;
@@ -92,55 +62,12 @@ FrmTipPrnR::FrmTipPrnR(QWidget *parent)
     m_ChkAnexo->setObjectName(QStringLiteral("ChkAnexo"));
     placeTwips(m_ChkAnexo, 240, 3660, 1500, 255);
 
-    const struct {
-        const char *texto;
-        int left;
-    } botones[] = {{"&Preliminar", 4650}, {"&Imprimir", 5985}, {"&Salir", 7320}};
-    for (int i = 0; i < 3; ++i) {
-        auto *b = new controls::CommandButton(QString::fromUtf8(botones[i].texto), this);
-        b->setObjectName(QStringLiteral("CmdImprimir_%1").arg(i));
-        placeTwips(b, botones[i].left, 3600, 1335, 375);
-        connect(b, &controls::CommandButton::Click, this, [this, i] { CmdImprimir_Click(i); });
-        m_CmdImprimir.add(i, b);
-    }
+    pCreaBotones(m_CmdImprimir, QStringLiteral("CmdImprimir"), 3600,
+                 {{"&Preliminar", 4650}, {"&Imprimir", 5985}, {"&Salir", 7320}},
+                 [this](int i) { CmdImprimir_Click(i); });
 }
 
 FrmTipPrnR::~FrmTipPrnR() = default;
-
-void FrmTipPrnR::showEvent(QShowEvent *event)
-{
-    if (!m_bCargado) {
-        m_bCargado = true;
-        Form_Load();
-    }
-    controls::Form::showEvent(event);
-}
-
-void FrmTipPrnR::changeEvent(QEvent *event)
-{
-    controls::Form::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange || !m_bCargado)
-        return;
-    if (!isActiveWindow()) {
-        // A message box takes the activation away and gives it back: that is no Activate.
-        m_bIgnorarActivacion
-            = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()) != nullptr;
-        return;
-    }
-    if (m_bIgnorarActivacion) {
-        m_bIgnorarActivacion = false;
-        return;
-    }
-    Form_Activate();
-}
-
-void FrmTipPrnR::closeEvent(QCloseEvent *event)
-{
-    if (!m_bSaliendo)
-        event->ignore();
-    else
-        controls::Form::closeEvent(event);
-}
 
 void FrmTipPrnR::pError(int numero, const std::string &descripcion)
 {
@@ -167,33 +94,21 @@ void FrmTipPrnR::Form_Load()
         setWindowTitle(QStringLiteral("Imprimir Declaraciones Enviadas"));
         m_Frame1->setCaption(QStringLiteral("Declaraciones Enviadas"));
     }
-    // The design widths cut an 11-digit RUC and some captions in this system's fonts; the
-    // name takes what the others leave.
-    const char *const muestras[] = {"00000000000", "", "0000", "0000",
-                                    "00000000",    "00/00/0000", "000000", "000"};
-    for (int i = 0; i < 8; ++i) {
-        if (i != 1)
-            m_grdContrib->Columns(i).fitText(QString::fromLatin1(muestras[i]));
-    }
-    m_grdContrib->fillWidthWith(1, 1500);
+    pAjustaColumnas(
+        {"00000000000", "", "0000", "0000", "00000000", "00/00/0000", "000000", "000"});
     setFixedSize(size());
     pCentraFormulario(this);
 
     // The lists of returns, restricted to the user's own taxpayers unless the user is of
     // type "0"; every value is bound.
     try {
-        const SqlStatement s = bHistorico ? fSqlDeclaracionesEnviadas() : fSqlDeclaraciones();
-        m_Dta1->setDatabase(app_state().gdbBase.get());
-        m_Dta1->setDatabaseName(QString::fromStdString(app_state().gsBaseDatos));
-        m_Dta1->setRecordSource(QString::fromStdString(s.sql), s.params);
-        m_Dta1->Refresh();
-        m_grdContrib->Refresh();
+        pCargaLista(bHistorico ? fSqlDeclaracionesEnviadas() : fSqlDeclaraciones());
     } catch (const dao::DaoError &e) {
         pError(e.number(), e.description());
     }
-    if (m_Dta1->rowCount() > 0) {
-        m_Dta1->setCurrentRow(m_Dta1->rowCount() - 1);
-        m_Dta1->setCurrentRow(0);
+    if (Dta1()->rowCount() > 0) {
+        Dta1()->setCurrentRow(Dta1()->rowCount() - 1);
+        Dta1()->setCurrentRow(0);
     } else {
         m_grdContrib->setEnabled(false);
     }
@@ -204,20 +119,24 @@ void FrmTipPrnR::Form_Activate()
     if (!m_grdContrib->isEnabled())
         return;
     try {
-        m_Dta1->Refresh();
+        Dta1()->Refresh();
         m_grdContrib->Refresh();
     } catch (const dao::DaoError &e) {
         pError(e.number(), e.description());
         return;
     }
     m_grdContrib->SetFocus();
-    if (m_Dta1->rowCount() > 0 && m_iPosicion >= 0)
-        m_Dta1->setCurrentRow(std::min(m_iPosicion, m_Dta1->rowCount() - 1));
+    pVuelveAFila();
 }
 
 bool FrmTipPrnR::filaActual() const
 {
-    return m_grdContrib->isEnabled() && m_Dta1->rowCount() > 0 && m_Dta1->currentRow() >= 0;
+    return m_grdContrib->isEnabled() && ListaDeclaracionesForm::filaActual();
+}
+
+std::string FrmTipPrnR::fTrim(const QString &s) const
+{
+    return s.trimmed().toStdString();
 }
 
 std::optional<printing::PrintContext> FrmTipPrnR::fContexto() const
@@ -243,16 +162,14 @@ void FrmTipPrnR::CmdImprimir_Click(int Index)
 {
     if (Index == 2) {
         const AppState &st = app_state();
-        m_Dta1->Close();
-        m_bSaliendo = true;
-        accept();
+        pSalir();
         pBarraEstado("", "", st.gsPeriodo, st.gsFormulario);
         return;
     }
     const std::optional<printing::PrintContext> contexto = fContexto();
     if (!contexto)
         return;
-    m_iPosicion = m_Dta1->currentRow();
+    m_iPosicion = Dta1()->currentRow();
     app_state().gbHistorico = bHistorico;
 
     setMousePointer(MousePointer::Hourglass);
@@ -270,9 +187,9 @@ void FrmTipPrnR::CmdImprimir_Click(int Index)
         dialogo.txtTotPaginas()->setText(QString::number(total));
         dialogo.Tag = QString::fromStdString(sArchivo);
         dialogo.exec();
-        if (m_iPosicion >= 0 && m_Dta1->rowCount() > 0) {
+        if (m_iPosicion >= 0 && Dta1()->rowCount() > 0) {
             controls::DoEvents();
-            m_Dta1->setCurrentRow(std::min(m_iPosicion, m_Dta1->rowCount() - 1));
+            pVuelveAFila();
         }
     } else {
         printing::rangoPaginas().gbRangoPaginas = false;
@@ -283,13 +200,4 @@ void FrmTipPrnR::CmdImprimir_Click(int Index)
 void FrmTipPrnR::grdContrib_DblClick()
 {
     CmdImprimir_Click(0);
-}
-
-void FrmTipPrnR::grdContrib_RowColChange()
-{
-    if (!isEnabled() || !filaActual())
-        return;
-    const AppState &st = app_state();
-    pBarraEstado(fTrim(m_grdContrib->Columns(0).Value()),
-                 fTrim(m_grdContrib->Columns(1).Value()), st.gsPeriodo, st.gsFormulario);
 }

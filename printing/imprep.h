@@ -13,9 +13,12 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace printing {
+
+struct FilaBalance;
 
 // Report codes of the printed return.
 inline constexpr const char *kCodSinAnexos = "RPJ010";
@@ -118,6 +121,9 @@ private:
     int contar(const std::string &sql);
     void pCabeceraBalance(int y, int top, const std::string &titulo, int page);
     void pFilaBalance(int y, int top, const std::string &label, int boxH, int boxA, int page);
+    // A balance section: its heading, then one row each, `y` and `top` left below the last.
+    void pSeccionBalance(int &y, int &top, const std::string &titulo,
+                         std::span<const FilaBalance> filas, int page);
     void pFilaTitulo(int y, int top, const std::string &texto, int page);
     void pFilaTexto(int y, int top, const std::string &texto, bool bold, int page);
     void pFilaValor(int y, int top, const std::string &label, int box, const std::string &valor,

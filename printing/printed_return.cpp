@@ -13,6 +13,12 @@
 
 namespace printing {
 
+struct FilaBalance {
+    const char *label;
+    int historico;
+    int ajustado;
+};
+
 namespace {
 
 constexpr int kFila = 270;
@@ -40,12 +46,6 @@ std::string zona(const std::string &v)
         return " ";
     return v == "0" ? "ZONA 1" : "ZONA 2";
 }
-
-struct FilaBalance {
-    const char *label;
-    int historico;
-    int ajustado;
-};
 
 const FilaBalance kActivo[] = {
     {"Caja y Bancos", 300, 400},
@@ -197,6 +197,19 @@ void ImpRep::pCabeceraBalance(int y, int top, const std::string &titulo, int pag
     pGrabaPos(8750, y + kFila, "Al 31 Dic. de 2003", false, 8, page);
 }
 
+void ImpRep::pSeccionBalance(int &y, int &top, const std::string &titulo,
+                             std::span<const FilaBalance> filas, int page)
+{
+    pCabeceraBalance(y, top, titulo, page);
+    y += 2 * kFila;
+    top += 2 * kFila;
+    for (const FilaBalance &f : filas) {
+        pFilaBalance(y, top, f.label, f.historico, f.ajustado, page);
+        y += kFila;
+        top += kFila;
+    }
+}
+
 void ImpRep::pFilaBalance(int y, int top, const std::string &label, int boxH, int boxA,
                           int page)
 {
@@ -292,14 +305,7 @@ void ImpRep::pHoja1()
 
     int y = 3080;
     int top = 3030;
-    pCabeceraBalance(y, top, "ACTIVO", page);
-    y += 2 * kFila;
-    top += 2 * kFila;
-    for (const FilaBalance &f : kActivo) {
-        pFilaBalance(y, top, f.label, f.historico, f.ajustado, page);
-        y += kFila;
-        top += kFila;
-    }
+    pSeccionBalance(y, top, "ACTIVO", kActivo, page);
     // One empty row before the liabilities.
     pHoja1_1(y + kFila, top + kFila);
 }
@@ -309,14 +315,7 @@ void ImpRep::pHoja1()
 void ImpRep::pHoja1_1(int y, int top)
 {
     const int page = 0;
-    pCabeceraBalance(y, top, "PASIVO", page);
-    y += 2 * kFila;
-    top += 2 * kFila;
-    for (const FilaBalance &f : kPasivo) {
-        pFilaBalance(y, top, f.label, f.historico, f.ajustado, page);
-        y += kFila;
-        top += kFila;
-    }
+    pSeccionBalance(y, top, "PASIVO", kPasivo, page);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -328,14 +327,7 @@ void ImpRep::pHoja2()
     pGrabaPos(0, 0, markup::kNuevaHoja, false, 8, page);
     int y = 350;
     int top = 300;
-    pCabeceraBalance(y, top, "PATRIMONIO", page);
-    y += 2 * kFila;
-    top += 2 * kFila;
-    for (const FilaBalance &f : kPatrimonio) {
-        pFilaBalance(y, top, f.label, f.historico, f.ajustado, page);
-        y += kFila;
-        top += kFila;
-    }
+    pSeccionBalance(y, top, "PATRIMONIO", kPatrimonio, page);
 
     y += kFila;
     top += kFila;

@@ -12,13 +12,8 @@
 #include "shell/lista_declaraciones.h"
 #include "shell/shared_helpers.h"
 
-#include <QApplication>
-#include <QCloseEvent>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
-
-#include <algorithm>
 
 using controls::MousePointer;
 using controls::setMousePointer;
@@ -48,19 +43,10 @@ QIcon iconoEstado(const QColor &color, bool aviso)
     return QIcon(pm);
 }
 
-std::string fTrim(const QString &s)
-{
-    std::string t = s.toStdString();
-    const size_t a = t.find_first_not_of(' ');
-    if (a == std::string::npos)
-        return {};
-    return t.substr(a, t.find_last_not_of(' ') - a + 1);
-}
-
 } // namespace
 
 FrmContAbrir::FrmContAbrir(QWidget *parent)
-    : controls::Form(parent)
+    : ListaDeclaracionesForm(QStringLiteral("DtaNew"), parent)
 {
     setObjectName(QStringLiteral("FrmContAbrir"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -76,90 +62,25 @@ FrmContAbrir::FrmContAbrir(QWidget *parent)
     controls::placeTwips(label, 120, 270, 7095, 255);
     m_Label1.add(0, label);
 
-    m_DtaNew = new controls::DataControl(this);
-    m_DtaNew->setObjectName(QStringLiteral("DtaNew"));
-    m_DtaNew->setReadOnly(true);
-    m_DtaNew->hide();
-
-    m_grdContrib = new controls::DBGrid(m_Frame1);
-    m_grdContrib->setObjectName(QStringLiteral("grdContrib"));
-    m_grdContrib->addColumn(QStringLiteral("DOC_ID_D"), QStringLiteral("RUC")).setWidth(1300);
-    m_grdContrib->addColumn(QStringLiteral("NOMBRE"), QStringLiteral("Razón Social"))
-        .setWidth(3400);
-    m_grdContrib->addColumn(QStringLiteral("PERIODO"), QStringLiteral("Periodo")).setWidth(750);
-    m_grdContrib->addColumn(QStringLiteral("FORMULARIO"), QStringLiteral("Formulario"))
-        .setWidth(900);
-    controls::GridColumn &estado = m_grdContrib->addColumn(QStringLiteral("ESTADO"),
-                                                           QStringLiteral("Estado"));
-    estado.setWidth(600);
+    pCreaGrid(m_Frame1, {{"DOC_ID_D", "RUC", 1300},
+                         {"NOMBRE", "Razón Social", 3400},
+                         {"PERIODO", "Periodo", 750},
+                         {"FORMULARIO", "Formulario", 900},
+                         {"ESTADO", "Estado", 600}});
+    controls::GridColumn &estado = m_grdContrib->Columns(4);
     estado.setAlignment(Qt::AlignCenter);
     estado.addValueItem(QStringLiteral("1"), QString(), iconoEstado(QColor(0, 128, 0), false));
     estado.addValueItem(QStringLiteral("9"), QString(), iconoEstado(QColor(255, 204, 0), true));
     estado.setShowUnmatched(false);
-    m_grdContrib->setDataSource(m_DtaNew);
     controls::placeTwips(m_grdContrib, 120, 570, 7155, 2805);
-    // The design widths cut an 11-digit RUC and some captions in this system's fonts; the
-    // name takes what the others leave.
-    m_grdContrib->Columns(0).fitText(QStringLiteral("00000000000"));
-    m_grdContrib->Columns(2).fitText(QStringLiteral("0000"));
-    m_grdContrib->Columns(3).fitText(QStringLiteral("0000"));
-    m_grdContrib->Columns(4).fitText(QString());
-    m_grdContrib->fillWidthWith(1, 1500);
-    connect(m_grdContrib, &controls::DBGrid::DblClick, this,
-            &FrmContAbrir::grdContrib_DblClick);
-    connect(m_grdContrib, &controls::DBGrid::RowColChange, this,
-            [this](int, int) { grdContrib_RowColChange(); });
+    pAjustaColumnas({"00000000000", "", "0000", "0000", ""});
 
-    const struct {
-        const char *caption;
-        int left;
-    } botones[] = {{"&Modificar", 4785}, {"&Salir", 6180}};
-    for (int i = 0; i < 2; ++i) {
-        auto *boton = new controls::CommandButton(QString::fromUtf8(botones[i].caption), this);
-        boton->setObjectName(QStringLiteral("CmdOpciones_%1").arg(i));
-        controls::placeTwips(boton, botones[i].left, 3645, 1335, 375);
-        connect(boton, &controls::CommandButton::Click, this, [this, i] { CmdOpciones_Click(i); });
-        m_CmdOpciones.add(i, boton);
-    }
+    pCreaBotones(m_CmdOpciones, QStringLiteral("CmdOpciones"), 3645,
+                 {{"&Modificar", 4785}, {"&Salir", 6180}},
+                 [this](int i) { CmdOpciones_Click(i); });
 }
 
 FrmContAbrir::~FrmContAbrir() = default;
-
-void FrmContAbrir::showEvent(QShowEvent *event)
-{
-    if (!m_bCargado) {
-        m_bCargado = true;
-        Form_Load();
-    }
-    controls::Form::showEvent(event);
-}
-
-void FrmContAbrir::changeEvent(QEvent *event)
-{
-    controls::Form::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange || !m_bCargado)
-        return;
-    if (!isActiveWindow()) {
-        // A message box takes the activation away and gives it back: that is no Activate.
-        m_bIgnorarActivacion
-            = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()) != nullptr;
-        return;
-    }
-    if (m_bIgnorarActivacion) {
-        m_bIgnorarActivacion = false;
-        return;
-    }
-    Form_Activate();
-}
-
-void FrmContAbrir::closeEvent(QCloseEvent *event)
-{
-    // Only Salir closes the list.
-    if (!m_bSaliendo)
-        event->ignore();
-    else
-        controls::Form::closeEvent(event);
-}
 
 void FrmContAbrir::Form_Load()
 {
@@ -197,14 +118,8 @@ void FrmContAbrir::pCargadatos()
 {
     for (int intento = 1;; ++intento) {
         try {
-            const SqlStatement s = fSqlDeclaraciones();
-            m_DtaNew->setDatabase(app_state().gdbBase.get());
-            m_DtaNew->setDatabaseName(QString::fromStdString(app_state().gsBaseDatos));
-            m_DtaNew->setRecordSource(QString::fromStdString(s.sql), s.params);
-            m_DtaNew->Refresh();
-            m_grdContrib->Refresh();
-            if (m_DtaNew->rowCount() > 0)
-                m_DtaNew->setCurrentRow(std::min(m_iPosicion, m_DtaNew->rowCount() - 1));
+            pCargaLista(fSqlDeclaraciones());
+            pVuelveAFila();
             return;
         } catch (const dao::DaoError &e) {
             pError(e.number(), e.description());
@@ -214,11 +129,6 @@ void FrmContAbrir::pCargadatos()
         if (intento >= kIntentosCarga)
             return;
     }
-}
-
-bool FrmContAbrir::filaActual() const
-{
-    return m_DtaNew->rowCount() > 0 && m_DtaNew->currentRow() >= 0;
 }
 
 void FrmContAbrir::CmdOpciones_Click(int Index)
@@ -234,7 +144,7 @@ void FrmContAbrir::CmdOpciones_Click(int Index)
             const std::string sRuc = fTrim(m_grdContrib->Columns(0).Value());
             const std::string sRazon = fTrim(m_grdContrib->Columns(1).Value());
             pAbreDeclaracion(1, {sRuc, sRazon, "False"});
-            m_iPosicion = m_DtaNew->currentRow();
+            m_iPosicion = DtaNew()->currentRow();
             setEnabled(true);
             setMousePointer(MousePointer::Default);
             pCargadatos();
@@ -252,13 +162,11 @@ void FrmContAbrir::CmdOpciones_Click(int Index)
                 return;
             }
             pEliminaDeclaracion(m_grdContrib->Columns(0).Value().toStdString());
-            m_DtaNew->Refresh();
+            DtaNew()->Refresh();
             m_grdContrib->Refresh();
         } else if (Index == 1) {
             pBarraEstado("", "", st.gsPeriodo, st.gsFormulario);
-            m_DtaNew->Close();
-            m_bSaliendo = true;
-            accept();
+            pSalir();
         }
     } catch (const dao::DaoError &e) {
         pError(e.number(), e.description());
@@ -275,13 +183,4 @@ void FrmContAbrir::CmdOpciones_Click(int Index)
 void FrmContAbrir::grdContrib_DblClick()
 {
     CmdOpciones_Click(0);
-}
-
-void FrmContAbrir::grdContrib_RowColChange()
-{
-    if (!isEnabled() || !filaActual())
-        return;
-    const AppState &st = app_state();
-    pBarraEstado(fTrim(m_grdContrib->Columns(0).Value()),
-                 fTrim(m_grdContrib->Columns(1).Value()), st.gsPeriodo, st.gsFormulario);
 }

@@ -2,17 +2,14 @@
 // List of the returns being prepared: opens one in the return form for modification
 // (iOpcion 1) or deletes one with all its rows (iOpcion 3).
 
-#include "platform/controls/commandbutton.h"
-#include "platform/controls/controlarray.h"
+#include "shell/lista_declaraciones_form.h"
 
 namespace controls {
-class DataControl;
-class DBGrid;
 class Frame;
 class Label;
 }
 
-class FrmContAbrir : public controls::Form {
+class FrmContAbrir : public ListaDeclaracionesForm {
     Q_OBJECT
 public:
     explicit FrmContAbrir(QWidget *parent = nullptr);
@@ -24,33 +21,19 @@ public:
     // (Re)loads the list and moves to the remembered row.
     void pCargadatos();
 
-    void Form_Load();
-    void Form_Activate();
+    void Form_Load() override;
+    void Form_Activate() override;
     void CmdOpciones_Click(int Index);
-    void grdContrib_DblClick();
-    void grdContrib_RowColChange();
+    void grdContrib_DblClick() override;
 
-    controls::DBGrid *grdContrib() const { return m_grdContrib; }
-    controls::DataControl *DtaNew() const { return m_DtaNew; }
+    controls::DataControl *DtaNew() const { return datos(); }
     controls::CommandButton *CmdOpciones(int Index) const { return m_CmdOpciones(Index); }
     controls::Label *Label1(int Index) const { return m_Label1(Index); }
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void changeEvent(QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-
 private:
     void pError(int numero, const std::string &descripcion);
-    bool filaActual() const;
 
     controls::Frame *m_Frame1 = nullptr;
     controls::ControlArray<controls::Label> m_Label1;
-    controls::DBGrid *m_grdContrib = nullptr;
-    controls::DataControl *m_DtaNew = nullptr;
     controls::ControlArray<controls::CommandButton> m_CmdOpciones;
-    int m_iPosicion = 0; // remembered row, zero-based
-    bool m_bCargado = false;
-    bool m_bSaliendo = false;
-    bool m_bIgnorarActivacion = false;
 };

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
+#include <QStyledItemDelegate>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -19,6 +20,9 @@ Combo::Combo(QWidget *parent)
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(1);
     setMaxVisibleItems(8);
+    // The style's menu-like delegate elides long entries in the middle, which would bring
+    // the hidden tails into sight; a plain item delegate cuts them at the list's edge.
+    view()->setItemDelegate(new QStyledItemDelegate(view()));
     view()->setTextElideMode(Qt::ElideNone);
     view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setMouseTracking(true);

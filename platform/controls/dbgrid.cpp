@@ -93,6 +93,9 @@ public:
         if (orientation == Qt::Horizontal && role == Qt::DisplayRole
             && section < m_grid->ColumnCount())
             return m_grid->Columns(section).Caption();
+        // Row selectors carry no numbers: the narrow strip cannot show more than one digit.
+        if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+            return QString();
         return QAbstractTableModel::headerData(section, orientation, role);
     }
 

@@ -2,7 +2,8 @@
 // The tab strip. GotFocus is raised when the strip itself receives the focus (its tabs,
 // not a control on a page); Click(PreviousTab) only when the user changes the page, after
 // the new page is in front; setting Tab by code raises nothing. Tabs can be hidden one by
-// one, and each page may carry a help topic.
+// one, and each page may carry a help topic. The tabs stand in rows of TabsPerRow, sharing
+// the strip's width equally; a caption wraps inside its tab rather than being cut.
 
 #include "platform/controls/focus.h"
 #include "platform/controls/screen_compat.h"
@@ -27,6 +28,12 @@ public:
     void setTabEnabled_(int index, bool enabled);
     QString TabCaption(int index) const { return tabText(index); }
     void setTabCaption(int index, const QString &caption) { setTabText(index, caption); }
+
+    // Tabs on each row; 0 puts every visible tab on one row. Further tabs start new rows.
+    int TabsPerRow() const;
+    void setTabsPerRow(int tabsPerRow);
+    // Where a tab lies on tabBar(); an empty rectangle for a hidden tab.
+    QRect TabButtonRect(int index) const;
 
     int TabHelpContextID(int index) const;
     void setTabHelpContextID(int index, int id);

@@ -52,6 +52,21 @@ int keyAsciiOf(const QKeyEvent *event)
     return code;
 }
 
+class UserEdit {
+public:
+    explicit UserEdit(int &depth)
+        : m_depth(depth)
+    {
+        ++m_depth;
+    }
+    ~UserEdit() { --m_depth; }
+    UserEdit(const UserEdit &) = delete;
+    UserEdit &operator=(const UserEdit &) = delete;
+
+private:
+    int &m_depth;
+};
+
 bool isPasteKey(const QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Paste))
@@ -99,6 +114,10 @@ void TextBox::noteText()
 
 void TextBox::onTextChanged()
 {
+    // A text set by code shows from its start, as on the original screens; QLineEdit would
+    // scroll to its end, so a long or blank-padded text would look empty.
+    if (m_userEdit == 0 && !hasFocus())
+        setCursorPosition(0);
     const QString now = Text();
     if (now == m_lastText)
         return;
@@ -160,6 +179,7 @@ void TextBox::insertTyped(const QString &text)
 
 void TextBox::insertExternal(const QString &text)
 {
+    const UserEdit edit(m_userEdit);
     if (m_filtered || isReadOnly())
         return;
     QString piece = text;
@@ -177,6 +197,7 @@ void TextBox::insertExternal(const QString &text)
 
 void TextBox::keyPressEvent(QKeyEvent *event)
 {
+    const UserEdit edit(m_userEdit);
     int keyCode = sysKeyCode(event);
     const int shift = sysShiftState(event->modifiers());
     if (keyCode != 0) {
@@ -324,6 +345,7 @@ void TextBox::dragMoveEvent(QDragMoveEvent *event)
 
 void TextBox::dropEvent(QDropEvent *event)
 {
+    const UserEdit edit(m_userEdit);
     if (m_filtered || !event->mimeData()->hasText()) {
         event->ignore();
         return;

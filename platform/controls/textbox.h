@@ -84,6 +84,7 @@ private:
     void onTextChanged();
 
     QString m_lastText;
+    int m_userEdit = 0; // above 0 while a key, paste or drop of the user is handled
     int m_maxLength = 0;
     bool m_filtered = false;
 };

@@ -188,9 +188,7 @@ void Connection::close()
 {
     if (!m_db)
         return;
-    for (auto &entry : m_cache)
-        sqlite3_finalize(entry.second);
-    m_cache.clear();
+    clearCache();
     if (!sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(m_db);
@@ -199,7 +197,14 @@ void Connection::close()
     m_doomed = false;
 }
 
-sqlite3_stmt *Connection::tryPrepare(std::string_view sql)
+void Connection::clearCache()
+{
+    for (auto &entry : m_cache)
+        sqlite3_finalize(entry.second);
+    m_cache.clear();
+}
+
+sqlite3_stmt *Connection::prepareCached(std::string_view sql, bool raise)
 {
     handle();
     const std::string key(sql);
@@ -212,48 +217,46 @@ sqlite3_stmt *Connection::tryPrepare(std::string_view sql)
     const int rc = sqlite3_prepare_v3(m_db, text.c_str(), static_cast<int>(text.size()) + 1,
                                       SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
     if (rc != SQLITE_OK || !stmt || !onlyBlanksOrSemicolons(tail)) {
+        if (!raise) {
+            sqlite3_finalize(stmt);
+            return nullptr;
+        }
+        if (rc != SQLITE_OK) {
+            const DaoError e = errorFor(m_db, rc, sql, m_path);
+            sqlite3_finalize(stmt);
+            throw e;
+        }
+        if (!stmt)
+            throw error(errSyntax, sql);
         sqlite3_finalize(stmt);
-        return nullptr;
+        throw error(errTextAfterStatement);
     }
-    if (m_cache.size() >= kCacheLimit) {
-        for (auto &entry : m_cache)
-            sqlite3_finalize(entry.second);
-        m_cache.clear();
-    }
+    if (m_cache.size() >= kCacheLimit)
+        clearCache();
     m_cache.emplace(key, stmt);
     return stmt;
 }
 
+sqlite3_stmt *Connection::tryPrepare(std::string_view sql)
+{
+    return prepareCached(sql, false);
+}
+
 sqlite3_stmt *Connection::prepare(std::string_view sql)
 {
-    handle();
-    const std::string key(sql);
-    const auto found = m_cache.find(key);
-    if (found != m_cache.end())
-        return found->second;
-    sqlite3_stmt *stmt = nullptr;
-    const char *tail = nullptr;
-    const std::string text = quoteGrammarWords(key);
-    const int rc = sqlite3_prepare_v3(m_db, text.c_str(), static_cast<int>(text.size()) + 1,
-                                      SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
-    if (rc != SQLITE_OK) {
+    return prepareCached(sql, true);
+}
+
+void Connection::finish(sqlite3_stmt *stmt, int rc, std::string_view sql)
+{
+    if (rc != SQLITE_DONE) {
         const DaoError e = errorFor(m_db, rc, sql, m_path);
-        sqlite3_finalize(stmt);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
         throw e;
     }
-    if (!stmt)
-        throw error(errSyntax, sql);
-    if (!onlyBlanksOrSemicolons(tail)) {
-        sqlite3_finalize(stmt);
-        throw error(errTextAfterStatement);
-    }
-    if (m_cache.size() >= kCacheLimit) {
-        for (auto &entry : m_cache)
-            sqlite3_finalize(entry.second);
-        m_cache.clear();
-    }
-    m_cache.emplace(key, stmt);
-    return stmt;
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
 }
 
 void Connection::bind(sqlite3_stmt *stmt, const Params &params)
@@ -289,14 +292,7 @@ int Connection::run(std::string_view sql, const Params &params)
     int rc = SQLITE_ROW;
     while (rc == SQLITE_ROW)
         rc = sqlite3_step(stmt);
-    if (rc != SQLITE_DONE) {
-        const DaoError e = errorFor(m_db, rc, sql, m_path);
-        sqlite3_reset(stmt);
-        sqlite3_clear_bindings(stmt);
-        throw e;
-    }
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
+    finish(stmt, rc, sql);
     return sqlite3_changes(m_db);
 }
 
@@ -314,14 +310,7 @@ std::vector<std::vector<Value>> Connection::rows(std::string_view sql, const Par
             row.push_back(columnValue(stmt, i));
         result.push_back(std::move(row));
     }
-    if (rc != SQLITE_DONE) {
-        const DaoError e = errorFor(m_db, rc, sql, m_path);
-        sqlite3_reset(stmt);
-        sqlite3_clear_bindings(stmt);
-        throw e;
-    }
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
+    finish(stmt, rc, sql);
     return result;
 }
 

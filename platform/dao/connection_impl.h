@@ -49,6 +49,14 @@ public:
     void atomically(const std::function<void()> &work);
 
 private:
+    // The cached statement for the text, else a newly prepared and cached one; a text that
+    // does not compile raises when `raise`, else gives nullptr.
+    sqlite3_stmt *prepareCached(std::string_view sql, bool raise);
+    void clearCache();
+    // Readies a stepped statement for its next use; raises the engine's error unless the
+    // last step (`rc`) ended it.
+    void finish(sqlite3_stmt *stmt, int rc, std::string_view sql);
+
     sqlite3 *m_db;
     std::string m_path;
     std::unordered_map<std::string, sqlite3_stmt *> m_cache;

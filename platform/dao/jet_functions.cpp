@@ -251,6 +251,23 @@ void fnCDbl(sqlite3_context *ctx, int, sqlite3_value **argv)
         sqlite3_result_double(ctx, *d);
 }
 
+// A conversion to a whole number: "type mismatch" (13) for what is no number, "overflow" (6)
+// for one out of the type's range.
+template<typename Conversion>
+void resultWhole(sqlite3_context *ctx, sqlite3_value *v, Conversion convert)
+{
+    const std::optional<double> d = numberOf(v);
+    if (!d) {
+        resultError(ctx, 13);
+        return;
+    }
+    const auto n = convert(*d);
+    if (!n)
+        resultError(ctx, 6);
+    else
+        sqlite3_result_int64(ctx, *n);
+}
+
 void fnCLng(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (isNull(argv[0])) {
@@ -261,16 +278,7 @@ void fnCLng(sqlite3_context *ctx, int, sqlite3_value **argv)
         sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]));
         return;
     }
-    const std::optional<double> d = numberOf(argv[0]);
-    if (!d) {
-        resultError(ctx, 13);
-        return;
-    }
-    const std::optional<std::int64_t> n = numfmt::CLng(*d);
-    if (!n)
-        resultError(ctx, 6);
-    else
-        sqlite3_result_int64(ctx, *n);
+    resultWhole(ctx, argv[0], [](double d) { return numfmt::CLng(d); });
 }
 
 void fnCInt(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -279,16 +287,7 @@ void fnCInt(sqlite3_context *ctx, int, sqlite3_value **argv)
         sqlite3_result_null(ctx);
         return;
     }
-    const std::optional<double> d = numberOf(argv[0]);
-    if (!d) {
-        resultError(ctx, 13);
-        return;
-    }
-    const std::optional<std::int16_t> n = numfmt::CInt(*d);
-    if (!n)
-        resultError(ctx, 6);
-    else
-        sqlite3_result_int64(ctx, *n);
+    resultWhole(ctx, argv[0], [](double d) { return numfmt::CInt(d); });
 }
 
 void fnCStr(sqlite3_context *ctx, int, sqlite3_value **argv)

@@ -158,49 +158,39 @@ void Frm863Model::notifyBoxState(BoxNo box)
         m_listener->boxStateChanged(box);
 }
 
-void Frm863Model::setLocked(BoxNo box, bool locked)
+template<typename T, typename V>
+void Frm863Model::setBoxField(BoxNo box, T BoxState::*field, const V &value)
 {
     BoxState *b = find(box);
-    if (!b || b->locked == locked)
+    if (!b || b->*field == value)
         return;
-    b->locked = locked;
+    b->*field = T(value);
     notifyBoxState(box);
+}
+
+void Frm863Model::setLocked(BoxNo box, bool locked)
+{
+    setBoxField(box, &BoxState::locked, locked);
 }
 
 void Frm863Model::setEnabled(BoxNo box, bool enabled)
 {
-    BoxState *b = find(box);
-    if (!b || b->enabled == enabled)
-        return;
-    b->enabled = enabled;
-    notifyBoxState(box);
+    setBoxField(box, &BoxState::enabled, enabled);
 }
 
 void Frm863Model::setVisible(BoxNo box, bool visible)
 {
-    BoxState *b = find(box);
-    if (!b || b->visible == visible)
-        return;
-    b->visible = visible;
-    notifyBoxState(box);
+    setBoxField(box, &BoxState::visible, visible);
 }
 
 void Frm863Model::setBackColor(BoxNo box, OleColor color)
 {
-    BoxState *b = find(box);
-    if (!b || b->backColor == color)
-        return;
-    b->backColor = color;
-    notifyBoxState(box);
+    setBoxField(box, &BoxState::backColor, color);
 }
 
 void Frm863Model::setMaxLength(BoxNo box, int maxLength)
 {
-    BoxState *b = find(box);
-    if (!b || b->maxLength == maxLength)
-        return;
-    b->maxLength = maxLength;
-    notifyBoxState(box);
+    setBoxField(box, &BoxState::maxLength, maxLength);
 }
 
 void Frm863Model::openBox(BoxNo box)
@@ -291,58 +281,45 @@ int Frm863Model::controlNumber(std::string_view name, int index) const
     return control(name, index).number;
 }
 
-void Frm863Model::setControlText(std::string_view name, int index, std::string_view text)
+template<typename T, typename V>
+void Frm863Model::setControlField(std::string_view name, int index, T ControlState::*field,
+                                  const V &value)
 {
     ControlState &c = controlSlot(name, index);
-    if (c.text == text)
+    if (c.*field == value)
         return;
-    c.text.assign(text);
+    c.*field = T(value);
     notifyControl(name, index);
+}
+
+void Frm863Model::setControlText(std::string_view name, int index, std::string_view text)
+{
+    setControlField(name, index, &ControlState::text, text);
 }
 
 void Frm863Model::setControlCaption(std::string_view name, int index, std::string_view caption)
 {
-    ControlState &c = controlSlot(name, index);
-    if (c.caption == caption)
-        return;
-    c.caption.assign(caption);
-    notifyControl(name, index);
+    setControlField(name, index, &ControlState::caption, caption);
 }
 
 void Frm863Model::setControlEnabled(std::string_view name, int index, bool enabled)
 {
-    ControlState &c = controlSlot(name, index);
-    if (c.enabled == enabled)
-        return;
-    c.enabled = enabled;
-    notifyControl(name, index);
+    setControlField(name, index, &ControlState::enabled, enabled);
 }
 
 void Frm863Model::setControlVisible(std::string_view name, int index, bool visible)
 {
-    ControlState &c = controlSlot(name, index);
-    if (c.visible == visible)
-        return;
-    c.visible = visible;
-    notifyControl(name, index);
+    setControlField(name, index, &ControlState::visible, visible);
 }
 
 void Frm863Model::setControlNumber(std::string_view name, int index, int number)
 {
-    ControlState &c = controlSlot(name, index);
-    if (c.number == number)
-        return;
-    c.number = number;
-    notifyControl(name, index);
+    setControlField(name, index, &ControlState::number, number);
 }
 
 void Frm863Model::setControlValue(std::string_view name, int index, bool value)
 {
-    ControlState &c = controlSlot(name, index);
-    if (c.value == value)
-        return;
-    c.value = value;
-    notifyControl(name, index);
+    setControlField(name, index, &ControlState::value, value);
 }
 
 bool Frm863Model::optionSelected(std::string_view name, int index) const
@@ -387,40 +364,33 @@ void Frm863Model::setTabVisible(std::string_view tabControl, int page, bool visi
 // ---------------------------------------------------------------------------------------------
 // Payment control and focus
 
-void Frm863Model::setFormaPago(std::string_view formapago)
+void Frm863Model::setPaymentField(std::string PaymentData::*field, std::string_view value)
 {
-    if (m_pago.formapago == formapago)
+    if (m_pago.*field == value)
         return;
-    m_pago.formapago.assign(formapago);
+    m_pago.*field = std::string(value);
     if (m_listener)
         m_listener->paymentChanged();
+}
+
+void Frm863Model::setFormaPago(std::string_view formapago)
+{
+    setPaymentField(&PaymentData::formapago, formapago);
 }
 
 void Frm863Model::setBanco(std::string_view banco)
 {
-    if (m_pago.banco == banco)
-        return;
-    m_pago.banco.assign(banco);
-    if (m_listener)
-        m_listener->paymentChanged();
+    setPaymentField(&PaymentData::banco, banco);
 }
 
 void Frm863Model::setNumCheque(std::string_view numcheque)
 {
-    if (m_pago.numcheque == numcheque)
-        return;
-    m_pago.numcheque.assign(numcheque);
-    if (m_listener)
-        m_listener->paymentChanged();
+    setPaymentField(&PaymentData::numcheque, numcheque);
 }
 
 void Frm863Model::setImporte(std::string_view importe)
 {
-    if (m_pago.importe == importe)
-        return;
-    m_pago.importe.assign(importe);
-    if (m_listener)
-        m_listener->paymentChanged();
+    setPaymentField(&PaymentData::importe, importe);
 }
 
 void Frm863Model::SetFocus(std::string_view name, int index)

@@ -255,6 +255,13 @@ private:
     ControlState &controlSlot(std::string_view name, int index);
     void notifyBoxState(BoxNo box);
     void notifyControl(std::string_view name, int index);
+    // Each stores one property and tells the listener, only when the value changes.
+    template<typename T, typename V>
+    void setBoxField(BoxNo box, T BoxState::*field, const V &value);
+    template<typename T, typename V>
+    void setControlField(std::string_view name, int index, T ControlState::*field,
+                         const V &value);
+    void setPaymentField(std::string PaymentData::*field, std::string_view value);
 
     // Rules of the change handling.
     void reglaAmazonia();

@@ -16,6 +16,7 @@
 
 #include "platform/dao/dao.h"
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,6 +56,8 @@ inline constexpr const char *kMsgSinAcceso
     = "El usuario no tiene acceso a las declaraciones de este contribuyente.";
 // Title of a database failure during the opening or the save.
 inline constexpr const char *kTituloErrorSql = "Error al Ejecutar Sentencia SQL";
+// Shows a failure of the opening or the save, with its error number, under that title.
+void reportaError(const std::exception &e);
 
 // One item of a grid column's value list: the code (a number for document types, else a
 // text) and the text shown in its place.

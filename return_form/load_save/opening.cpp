@@ -53,6 +53,8 @@ const std::pair<const char *, int> kBotonesAnexos[] = {
     {"cmdDistribucion", 4}, {"cmdInvExt", 3}, {"cmdFideicomiso", 3},
 };
 
+} // namespace
+
 void reportaError(const std::exception &e)
 {
     int numero = dao::errGeneric;
@@ -64,8 +66,6 @@ void reportaError(const std::exception &e)
     msg::show("Error Número : " + std::to_string(numero) + "\n" + descripcion,
               msg::Buttons::Ok, msg::Icon::Critical, kTituloErrorSql);
 }
-
-} // namespace
 
 Frm863LoadSave::Frm863LoadSave(boxcalc::Frm863Model &form) : m_form(form) {}
 

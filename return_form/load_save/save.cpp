@@ -24,18 +24,6 @@ namespace bc = boxcalc::ctl;
 
 namespace {
 
-void reportaFallo(const std::exception &e)
-{
-    int numero = dao::errGeneric;
-    std::string descripcion = e.what();
-    if (const auto *d = dynamic_cast<const dao::DaoError *>(&e)) {
-        numero = d->number();
-        descripcion = d->description();
-    }
-    msg::show("Error Número : " + std::to_string(numero) + "\n" + descripcion,
-              msg::Buttons::Ok, msg::Icon::Critical, kTituloErrorSql);
-}
-
 dao::Params claveDeclaracion(const std::string &ruc, const boxcalc::Frm863Model &form)
 {
     return {dao::Value(ruc), dao::Value(form.gsPeriodo), dao::Value(form.gsFormulario)};
@@ -406,7 +394,7 @@ ResultadoGrabar Frm863LoadSave::CmdGrabar_Click()
             return {FinGrabar::SinAcceso, false};
         }
     } catch (const std::exception &e) {
-        reportaFallo(e);
+        reportaError(e);
         return {FinGrabar::Fallo, false};
     }
 
@@ -429,7 +417,7 @@ ResultadoGrabar Frm863LoadSave::CmdGrabar_Click()
     } catch (const std::exception &e) {
         m_form.giEstadoDecl = estadoAntes;
         app_state().giEstadoDecl = estadoAntes;
-        reportaFallo(e);
+        reportaError(e);
         return {FinGrabar::Fallo, false};
     }
 
@@ -505,7 +493,7 @@ ResultadoGrabar Frm863LoadSave::registraNumeroOrden(const std::string &ruc)
         hdet->Close();
         t.commit();
     } catch (const std::exception &e) {
-        reportaFallo(e);
+        reportaError(e);
         return {FinGrabar::Fallo, false};
     }
 

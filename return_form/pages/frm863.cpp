@@ -22,9 +22,6 @@
 
 namespace {
 
-// Room a tab takes around its caption on the system style.
-constexpr int kMargenPestana = 24;
-
 QString q(const char *s)
 {
     return QString::fromUtf8(s);
@@ -211,22 +208,11 @@ void Frm863::creaControles()
             [this](int n, int, int, double, double) { TxtValor_MouseMove(n); });
     connect(this, &controls::Form::MouseMove, this, [this] { pAyudaGeneral(); });
 
-    // All tabs on one row, as the original strips draw them; a cut caption shows whole as a
-    // tip. Only a strip whose captions cannot fit is cut: the bar would otherwise shorten
-    // captions that have room, the first tab's above all.
-    for (controls::TabStrip *s : {SSTab1, SSTab2, SSTab3, SSTab4, SSTab5}) {
-        QTabBar *barra = s->tabBar();
-        int ancho = 0;
-        for (int i = 0; i < s->Tabs(); ++i) {
-            if (s->TabVisible(i))
-                ancho += barra->fontMetrics().size(Qt::TextShowMnemonic, s->TabCaption(i)).width()
-                         + kMargenPestana;
-        }
-        barra->setElideMode(ancho > s->width() ? Qt::ElideRight : Qt::ElideNone);
-        barra->setExpanding(true);
-        for (int i = 0; i < s->Tabs(); ++i)
-            s->setTabToolTip(i, s->TabCaption(i).remove(QLatin1Char('&')).simplified());
-    }
+    // Every strip shows all its tabs on one row (the main strip's last tab is never shown);
+    // a caption longer than its tab wraps inside it.
+    SSTab1->setTabsPerRow(6);
+    for (controls::TabStrip *s : {SSTab2, SSTab3, SSTab4, SSTab5})
+        s->setTabsPerRow(s->Tabs());
 }
 
 controls::TextBox *Frm863::creaCasilla(QWidget *padre, int casilla, int left, int top,

@@ -242,6 +242,8 @@ private:
 
     boxcalc::Frm863Model m_model;
     std::unique_ptr<consistency::Frm863Consist> m_consist;
+    // The complementary entry runs the main page entry, which enters the sub-strip again.
+    bool m_bEntradaComplementaria = false;
     std::unique_ptr<loadsave::Frm863LoadSave> m_ls;
     QHash<QString, QWidget *> m_controles;
     QHash<QWidget *, QString> m_nombres;

@@ -15,6 +15,7 @@
 #include "shell/frmconsist.h"
 #include "shell/shared_helpers.h"
 
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 namespace ctl = boxcalc::ctl;
@@ -161,6 +162,9 @@ void Frm863::SSTab3_GotFocus()
 
 void Frm863::SSTab4_GotFocus()
 {
+    if (m_bEntradaComplementaria)
+        return;
+    const QScopedValueRollback<bool> enCurso(m_bEntradaComplementaria, true);
     defaultsAnexos(false, false);
     switch (m_model.tab(ctl::SSTab4)) {
     case 0:
@@ -202,11 +206,14 @@ void Frm863::SSTab4_GotFocus()
 
 void Frm863::SSTab4_Click()
 {
+    // The strip raises Click before the model hears of the new sub-page.
+    m_model.setTab(ctl::SSTab4, SSTab4->Tab());
     for (int i = 0; i < 5; ++i)
         controls::DoEvents();
     SSTab1_GotFocus();
-    if (m_model.bHistorico)
-        pCargaGrillasSSTab4();
+    // Also for a return being prepared: while the strip holds the focus a click raises no
+    // GotFocus, and the loss and non-domiciled lists would stay unbound, looking empty.
+    pCargaGrillasSSTab4();
 }
 
 void Frm863::pCargaGrillasSSTab4()

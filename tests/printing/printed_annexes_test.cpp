@@ -370,9 +370,9 @@ TEST_F(PrintedAnnexesTest, PaymentAssistantsShareOnePage)
     EXPECT_EQ(textoEn(report, 10, 350, 7390),
               "VIII.-  ASISTENTE DE LA CASILLA 128 (Pagos a cuenta mensuales del Ejercicio)");
     EXPECT_EQ(textoEn(report, 10, 400, 8470), "01-2003");
-    EXPECT_EQ(textoEn(report, 10, 1300, 8470), pad("2,500", 14));
+    EXPECT_EQ(textoEn(report, 10, 1300, 8470), pad("1,500", 14));
     EXPECT_EQ(textoEn(report, 10, 2950, 8470), pad("0", 14));
-    EXPECT_EQ(textoEn(report, 10, 7900, 8470), pad("2,500", 14));
+    EXPECT_EQ(textoEn(report, 10, 7900, 8470), pad("1,500", 14));
     EXPECT_EQ(textoEn(report, 10, 7900, 8740), pad("1,000", 14));
     EXPECT_EQ(textoEn(report, 10, 9500, 8740), pad("1,052", 14));
     EXPECT_EQ(textoEn(report, 10, 1300, 9010), pad(" ", 14)) << "blank stays blank";
@@ -380,8 +380,8 @@ TEST_F(PrintedAnnexesTest, PaymentAssistantsShareOnePage)
     EXPECT_EQ(textoEn(report, 10, 400, 8470 + 12 * 270), "01-2004");
     EXPECT_EQ(textoEn(report, 10, 1300, 8470 + 12 * 270), pad("", 14));
     EXPECT_EQ(textoEn(report, 10, 9500, 8470 + 14 * 270), pad("0", 14));
-    // Ten months of 2,500, one of 1,052 and one blank.
-    EXPECT_EQ(textoEn(report, 10, 9000, 12520), pad("26,052", 19));
+    // Ten months of 1,500, one of 1,052 and one blank.
+    EXPECT_EQ(textoEn(report, 10, 9000, 12520), pad("16,052", 19));
     EXPECT_TRUE(hayCuadro(report, 10, 300, 12470, 11000, 12740));
 }
 
@@ -733,7 +733,7 @@ TEST_F(PrintedAnnexesTest, PrintoutWithAnnexesContinuesPageByPage)
     EXPECT_EQ(textoEn(report, 7, 9400, 620), "    Monto");
     EXPECT_EQ(textoEn(report, 9, 4650, 14120), "TOTAL Casilla 317");
     EXPECT_EQ(textoEn(report, 12, 2700, 5210), pad("1,200", 19));
-    EXPECT_EQ(textoEn(report, 12, 9000, 12520), pad("30,000", 19));
+    EXPECT_EQ(textoEn(report, 12, 9000, 12520), pad("18,000", 19));
     EXPECT_EQ(textoEn(report, 13, 250, 80), "Anexo Casilla  301");
     EXPECT_EQ(textoEn(report, 13, 4800, 890), padRight("DISTRIBUIDORA LOS ANDES S.A.", 30));
 }

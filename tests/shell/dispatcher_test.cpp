@@ -278,7 +278,7 @@ TEST_F(ValorCasillaTest, StoredValueOrZero)
         const char *correl;
         std::string valor;
     } casos[] = {
-        {"126", famdb::kRucUnsent, false, "", "1200"},
+        {"126", famdb::kRucUnsent, false, "", "-1200"},
         {"481", famdb::kRucUnsent, false, "", "0"},
         {"806", famdb::kRucSent, true, famdb::kCorrelSecond, order.second},
         {"806", famdb::kRucSent, true, famdb::kCorrelFirst, "0"},

@@ -291,7 +291,7 @@ TEST_F(SumprintTest, DemoReturnWritesBothSummariesAndSpoolRow)
         "pPos|300|2500|FORMA DE PAGO   : EFECTIVO|False|10|0|",
         "pPos|300|3250|RECTIFICATORIA  : NO|False|10|0|",
         "pPos|300|3750|TRIBUTO          IMP.RESULT.     MONTO PAGO|False|10|0|",
-        "pPos|500|4000|" + std::string(23, ' ') + "0" + std::string(17, ' ') + "0|False|10|0|",
+        "pPos|500|4000|" + std::string(19, ' ') + "7,800" + std::string(13, ' ') + "7,800|False|10|0|",
         "pPos|300|4500|NC X0000123  Fec.Generación: 05/04/2004|False|10|0|",
     };
     EXPECT_EQ(lines(rpt("00000001.PRN")), tagged);
@@ -305,7 +305,7 @@ TEST_F(SumprintTest, DemoReturnWritesBothSummariesAndSpoolRow)
         "RECTIFICATORIA : NO",
         " ",
         "TRIBUTO    IMP.RESULT.     MONTO PAGO",
-        std::string(21, ' ') + "0" + std::string(15, ' ') + "0",
+        std::string(17, ' ') + "7,800" + std::string(11, ' ') + "7,800",
         " ",
         "NC X0000123  Fec.Generación: 05/04/2004",
     };
@@ -372,8 +372,7 @@ TEST_F(SumprintTest, PaymentAndRectifyingLines)
 TEST_F(SumprintTest, AmountsAndMissingReferenceRows)
 {
     Sumprint &s = abierto();
-    exec("INSERT INTO DET (tip_doc_d, doc_id_d, periodo, formulario, casilla, i_valor,"
-         " idcasilla) VALUES (6, ?, '2003', '0863', '146', '12345', '01')",
+    exec("UPDATE DET SET i_valor='12345' WHERE casilla='146' AND doc_id_d=?",
          {dao::Value(famdb::kRucUnsent)});
     exec("DELETE FROM DET WHERE casilla='180' AND doc_id_d=?", {dao::Value(famdb::kRucUnsent)});
     exec("UPDATE CAB SET efectivo=' ', cheque='100', bcolibrad='02' WHERE doc_id_d=?",

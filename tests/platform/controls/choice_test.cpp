@@ -5,6 +5,7 @@
 #include "tests/support/qt_application.h"
 
 #include <QAbstractItemView>
+#include <QImage>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -112,6 +113,18 @@ TEST_F(ChoiceTest, ComboListKeepsTheChosenWidthAndCutsTails)
     QWidget *popup = combo.view()->window();
     EXPECT_EQ(popup->width(), 120);
     EXPECT_EQ(combo.view()->textElideMode(), Qt::ElideNone);
+    // Nothing of the tail is drawn: the right part of the row stays blank.
+    QAbstractItemView *view = combo.view();
+    const QRect row = view->visualRect(view->model()->index(0, 0));
+    QImage image(view->viewport()->size(), QImage::Format_RGB32);
+    view->viewport()->render(&image);
+    const QColor blank = image.pixelColor(row.right() - 1, row.top() + 1);
+    bool drawn = false;
+    for (int x = row.left() + row.width() / 2; x < row.right(); ++x) {
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            drawn = drawn || image.pixelColor(x, y) != blank;
+    }
+    EXPECT_FALSE(drawn);
     combo.hidePopup();
 }
 
@@ -213,6 +226,64 @@ TEST_F(ChoiceTest, TabStripHelpTopicOfThePageThenTheStrip)
     EXPECT_EQ(controls::helpContextFor(onPage0), 1037);
     EXPECT_EQ(controls::helpContextFor(onPage1), 1032);
     EXPECT_EQ(controls::helpContextFor(s.outside), 0);
+}
+
+TEST_F(ChoiceTest, TabStripLaysItsTabsInRowsAndWrapsCaptions)
+{
+    QWidget window;
+    auto *strip = new TabStrip(&window);
+    strip->setGeometry(0, 0, 300, 240);
+    const char *captions[] = {"&Uno", "Dos", "Tres", "Cuatro",
+                              "Gastos realizados con no domiciliados deducibles de la renta"};
+    for (const char *caption : captions) {
+        auto *page = new QWidget;
+        new TextBox(page);
+        strip->addTab(page, QString::fromUtf8(caption));
+    }
+    window.resize(320, 260);
+    window.show();
+    (void)QTest::qWaitForWindowExposed(&window);
+    std::vector<int> clicks;
+    QObject::connect(strip, &TabStrip::Click, [&](int previous) { clicks.push_back(previous); });
+
+    // By default every tab stands on one row, each a fifth of the width.
+    EXPECT_EQ(strip->TabsPerRow(), 0);
+    for (int i = 1; i < 5; ++i) {
+        EXPECT_EQ(strip->TabButtonRect(i).top(), strip->TabButtonRect(0).top()) << i;
+        EXPECT_EQ(strip->TabButtonRect(i).left(), i * 300 / 5) << i;
+    }
+    EXPECT_EQ(strip->TabButtonRect(4).right(), 299);
+
+    // Two a row: three rows, the tabs half the width, the page below the last row.
+    strip->setTabsPerRow(2);
+    QApplication::processEvents();
+    const QRect first = strip->TabButtonRect(0);
+    EXPECT_EQ(first.width(), 150);
+    EXPECT_EQ(strip->TabButtonRect(1).top(), first.top());
+    EXPECT_EQ(strip->TabButtonRect(1).left(), 150);
+    EXPECT_EQ(strip->TabButtonRect(2).top(), first.bottom() + 1);
+    EXPECT_EQ(strip->TabButtonRect(2).left(), 0);
+    EXPECT_EQ(strip->TabButtonRect(4).top(), first.top() + 2 * first.height());
+    EXPECT_EQ(strip->tabBar()->height(), 3 * first.height());
+    EXPECT_GE(strip->currentWidget()->mapTo(strip, QPoint(0, 0)).y(), 3 * first.height());
+    // The long caption wraps: its row is taller than one line, and nothing is cut.
+    EXPECT_GE(first.height(), 2 * strip->tabBar()->fontMetrics().height());
+    EXPECT_EQ(strip->tabBar()->elideMode(), Qt::ElideNone);
+
+    // A tab of a lower row is the user's page change.
+    QTest::mouseClick(strip->tabBar(), Qt::LeftButton, {}, strip->TabButtonRect(3).center());
+    EXPECT_EQ(strip->Tab(), 3);
+    EXPECT_EQ(clicks, (std::vector<int>{0}));
+
+    // A hidden tab leaves no gap: the next ones move up.
+    strip->setTabVisible_(1, false);
+    QApplication::processEvents();
+    EXPECT_TRUE(strip->TabButtonRect(1).isNull());
+    EXPECT_EQ(strip->TabButtonRect(2).top(), first.top());
+    EXPECT_EQ(strip->TabButtonRect(2).left(), 150);
+    EXPECT_EQ(strip->TabButtonRect(4).top(), first.bottom() + 1);
+    EXPECT_EQ(strip->tabBar()->height(), 2 * first.height());
+    EXPECT_EQ(clicks.size(), 1u);
 }
 
 TEST_F(ChoiceTest, F1AsksForTheTopicOfTheFocusedControl)

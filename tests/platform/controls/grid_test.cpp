@@ -65,6 +65,7 @@ TEST_F(GridTest, ColumnsByFieldWithCaptionsValueListsAndFormats)
     ASSERT_EQ(data.Recordset()->RecordCount(), 3);
     EXPECT_EQ(grid.model()->headerData(1, Qt::Horizontal).toString(),
               QStringLiteral("Tipo de Documento"));
+    EXPECT_EQ(grid.model()->headerData(2, Qt::Vertical).toString(), QString());
     EXPECT_EQ(grid.Row(), 0); // the recordset stands on its first row
     EXPECT_EQ(grid.Columns(2).Value(), QStringLiteral("07654321"));
     EXPECT_EQ(grid.Columns(1).Value(), QStringLiteral("1"));

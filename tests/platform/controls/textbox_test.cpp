@@ -136,3 +136,15 @@ TEST_F(TextBoxTest, MaskedDateShowsItsPromptCharacters)
     year.setText(QStringLiteral("2001"));
     EXPECT_EQ(year.Text(), QStringLiteral("2001"));
 }
+
+TEST_F(TextBoxTest, TextSetByCodeShowsFromItsStartWhileTypingGoesOn)
+{
+    TextBox box;
+    box.resize(60, 22);
+    box.setText(QStringLiteral("LIBRETA ELECTORAL O DNI") + QString(37, QLatin1Char(' ')));
+    EXPECT_EQ(box.cursorPosition(), 0);
+    box.setText(QString());
+    QTest::keyClicks(&box, QStringLiteral("123"));
+    EXPECT_EQ(box.Text(), QStringLiteral("123"));
+    EXPECT_EQ(box.cursorPosition(), 3);
+}

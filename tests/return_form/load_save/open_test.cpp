@@ -25,8 +25,8 @@ TEST_F(LoadSaveTest, ModifyShowsStoredBoxesAnswersAndPayments)
     // Box 113 as stored, whatever the rate recomputed.
     EXPECT_EQ(f.text(113), "27000");
     EXPECT_EQ(f.sCasilla113, "27000");
-    // Payments on account: twelve months of 2,500 at factor 1; one advance of 1,200.
-    EXPECT_EQ(f.text(128), "(30,000)");
+    // Payments on account: twelve months of 1,500 at factor 1; one advance of 1,200.
+    EXPECT_EQ(f.text(128), "(18,000)");
     EXPECT_EQ(f.text(126), "(1,200)");
 
     EXPECT_EQ(f.controlText("TxtTelefono"), "215678");

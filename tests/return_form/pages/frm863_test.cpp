@@ -345,13 +345,52 @@ TEST_F(Frm863Test, PickingATaxpayerInANewReturnShowsItsRucAndName)
     EXPECT_EQ(m_form->model().sRuc, famdb::kRucOtherUser);
 }
 
-TEST_F(Frm863Test, OnlyAStripWhoseCaptionsCannotFitCutsThem)
+TEST_F(Frm863Test, EveryStripShowsItsTabsOnOneRowWithWholeCaptions)
 {
     abreNueva();
-    // The first tab of a roomy strip was shown as "Acti..." when every strip was cut.
-    for (controls::TabStrip *s : {m_form->SSTab2, m_form->SSTab3, m_form->SSTab5})
-        EXPECT_EQ(s->tabBar()->elideMode(), Qt::ElideNone) << s->objectName().toStdString();
-    EXPECT_EQ(m_form->SSTab1->tabBar()->elideMode(), Qt::ElideRight);
+    // Captions were cut ("Identi...", "Estados Fina...") when they did not fit one line.
+    for (controls::TabStrip *s : {m_form->SSTab1, m_form->SSTab2, m_form->SSTab3,
+                                  m_form->SSTab4, m_form->SSTab5}) {
+        const std::string nombre = s->objectName().toStdString();
+        EXPECT_EQ(s->tabBar()->elideMode(), Qt::ElideNone) << nombre;
+        const QFontMetrics metricas = s->tabBar()->fontMetrics();
+        const int arriba = s->TabButtonRect(0).top();
+        for (int i = 0; i < s->Tabs(); ++i) {
+            const QRect celda = s->TabButtonRect(i);
+            if (!s->TabVisible(i))
+                continue;
+            EXPECT_EQ(celda.top(), arriba) << nombre << " " << i;
+            // Clicks aimed by the bar's own tab rectangles land on the same tab.
+            EXPECT_EQ(s->tabBar()->tabRect(i), celda) << nombre << " " << i;
+            const QRect texto = metricas.boundingRect(
+                QRect(0, 0, celda.width(), 1 << 16),
+                Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, s->TabCaption(i));
+            EXPECT_LE(texto.height(), celda.height()) << nombre << " " << i;
+        }
+    }
+    // The main strip's six shown tabs share its width.
+    EXPECT_EQ(m_form->SSTab1->TabButtonRect(5).right() + 1, m_form->SSTab1->width());
+}
+
+
+TEST_F(Frm863Test, NotDomiciledListShowsTheStoredBeneficiaries)
+{
+    m_family.db().Execute(
+        "INSERT INTO F863NODOMIC (tip_doc_d, doc_id_d, periodo, formulario, semana, tipo_doc,"
+        " nro_doc, Beneficiario, cod_pais, direccion, No_retencion, retencion, mto_retenido,"
+        " cnumero) VALUES (6, ?, '2003', '0863', 0, 'PASAPORTE', 'X1', 'JOHN SMITH LTD',"
+        " '9023', 'MAIN ST 100', '12000', '20000', '6000', '000000')",
+        {dao::Value(famdb::kRucUnsent)});
+    abreModificar(famdb::kRucUnsent, kRazon);
+    clicPestana(5);
+    // The user's change of sub-page while the strip already holds the focus: a Click and
+    // no GotFocus.
+    m_form->SSTab4->tabBar()->setCurrentIndex(3);
+    for (int i = 0; i < 10; ++i)
+        QApplication::processEvents();
+    ASSERT_EQ(m_form->SSTab4->currentIndex(), 3);
+    ASSERT_NE(m_form->grdGastos->DataSource(), nullptr);
+    EXPECT_EQ(m_form->grdGastos->DataSource()->rowCount(), 1);
 }
 
 } // namespace pages_test
