@@ -140,8 +140,9 @@ TEST_F(DispatcherTest, EachKeySetsOnlyTheMembersItsScreenTakes)
         EXPECT_EQ(r.iAccion, c.soloRuc ? 0 : 2) << c.clave;
         EXPECT_EQ(r.sCorrel, c.soloRuc ? "" : "002") << c.clave;
         EXPECT_EQ(r.sRuc, "20451789032") << c.clave;
-        if (std::string(c.clave) != "frmAnexo105" && std::string(c.clave) != "frmanexo328B")
+        if (std::string(c.clave) != "frmAnexo105" && std::string(c.clave) != "frmanexo328B") {
             EXPECT_EQ(fTextoResultado(res), "") << c.clave;
+        }
     }
 }
 
