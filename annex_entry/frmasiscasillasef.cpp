@@ -39,6 +39,9 @@ frmAsisCasillasEF::frmAsisCasillasEF(QWidget *parent)
         grdDetalleCasilla->Columns(i).setVisible(false);
     grdDetalleCasilla->Columns(8).setNumberFormat(QStringLiteral("##,###,###,###,##0"));
     grdDetalleCasilla->Columns(8).setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grdDetalleCasilla->setHeadLines(2);
+    for (int i = 5; i < 9; ++i)
+        grdDetalleCasilla->Columns(i).fitText(i == 6 ? QStringLiteral("00000000000") : QString());
     v->addWidget(grdDetalleCasilla);
 
     auto *total = new QHBoxLayout;

@@ -42,6 +42,9 @@ frmAsistGastosSujRet::frmAsistGastosSujRet(QWidget *parent)
     for (int i = 0; i < 6; ++i)
         grdPerdidaTributaria->Columns(i).setVisible(false);
     grdPerdidaTributaria->Columns(8).setNumberFormat(QStringLiteral("###,###.00"));
+    grdPerdidaTributaria->setHeadLines(2);
+    for (int i = 6; i < 11; ++i)
+        grdPerdidaTributaria->Columns(i).fitText(QString());
     v->addWidget(grdPerdidaTributaria);
 
     auto *g = new QGridLayout;

@@ -3,6 +3,9 @@
 #include "platform/controls/screen_compat.h"
 #include "shell/app_state.h"
 
+#include <QShowEvent>
+
+#include <algorithm>
 #include <stdexcept>
 
 namespace asistentes {
@@ -47,6 +50,19 @@ dao::Database &FrmAsistente::gdbBase() const
 void FrmAsistente::pTamanoVentana(int width, int height)
 {
     setFixedSize(controls::twipsToPixels(width), controls::twipsToPixels(height));
+}
+
+void FrmAsistente::showEvent(QShowEvent *event)
+{
+    // The design sizes are outer sizes and leave the lowest row (the buttons) partly or
+    // wholly outside the client area: grow the window until every control fits.
+    const QRect contenido = childrenRect();
+    const int margen = controls::twipsToPixels(120);
+    const QSize necesario(std::max(width(), contenido.right() + 1 + margen),
+                          std::max(height(), contenido.bottom() + 1 + margen));
+    if (necesario != size())
+        setFixedSize(necesario);
+    controls::Form::showEvent(event);
 }
 
 } // namespace asistentes

@@ -26,6 +26,8 @@ protected:
     dao::Database &gdbBase() const;
     // Sets the window's client size in twips and fixes it.
     void pTamanoVentana(int width, int height);
+
+    void showEvent(QShowEvent *event) override;
 };
 
 } // namespace asistentes

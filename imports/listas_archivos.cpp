@@ -55,11 +55,30 @@ bool ListaDirectorios::setPath(const QString &path)
     const QDir dir(path);
     if (!dir.exists() || !dir.isReadable())
         return false;
-    m_path = dir.absolutePath();
+    m_path = QDir::cleanPath(dir.absolutePath());
     clear();
-    if (!dir.isRoot())
-        addItem(QStringLiteral(".."));
-    addItems(dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase));
+    // The folders from the root down to the current one, each indented under its parent,
+    // then the subfolders of the current one: the user always sees where the list stands.
+    QStringList cadena;
+    for (QDir d(m_path);; ) {
+        cadena.prepend(d.absolutePath());
+        if (d.isRoot() || !d.cdUp())
+            break;
+    }
+    const auto agrega = [this](int nivel, const QString &nombre, const QString &ruta) {
+        auto *item = new QListWidgetItem(QString(nivel * 2, QLatin1Char(' ')) + nombre, this);
+        item->setData(Qt::UserRole, ruta);
+    };
+    for (int i = 0; i < cadena.size(); ++i) {
+        const QString nombre = QDir(cadena[i]).isRoot() ? cadena[i] : QDir(cadena[i]).dirName();
+        agrega(i, nombre, cadena[i]);
+    }
+    const int actual = static_cast<int>(cadena.size()) - 1;
+    const QStringList hijos
+        = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QString &hijo : hijos)
+        agrega(actual + 1, hijo, QDir(m_path).absoluteFilePath(hijo));
+    setCurrentRow(actual);
     emit Change();
     return true;
 }
@@ -69,10 +88,9 @@ void ListaDirectorios::abrirSeleccion()
     const QListWidgetItem *item = currentItem();
     if (!item)
         return;
-    const QString target = item->text() == QLatin1String("..")
-                               ? QDir(m_path).absoluteFilePath(QStringLiteral(".."))
-                               : QDir(m_path).absoluteFilePath(item->text());
-    setPath(QDir::cleanPath(target));
+    const QString target = item->data(Qt::UserRole).toString();
+    if (!target.isEmpty() && target != m_path)
+        setPath(target);
 }
 
 void ListaDirectorios::keyPressEvent(QKeyEvent *event)

@@ -1,7 +1,8 @@
 #pragma once
 // The drive, folder and file lists of the import screens. Drives are the mounted volumes;
-// the folder list shows the parent entry and the subfolders of its path; the file list shows
-// the files of its folder whose name matches its pattern without regard to case.
+// the folder list shows its path's folders from the root down, the current one selected, then
+// its subfolders; the file list shows the files of its folder whose name matches its pattern
+// without regard to case.
 
 #include <QComboBox>
 #include <QListWidget>

@@ -116,7 +116,8 @@ void FrmTipPrnR::Form_Load()
 
 void FrmTipPrnR::Form_Activate()
 {
-    if (!m_grdContrib->isEnabled())
+    // An activation that arrives after Salir would reopen the list and show its row again.
+    if (!isVisible() || !m_grdContrib->isEnabled())
         return;
     try {
         Dta1()->Refresh();

@@ -9,6 +9,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionHeader>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -43,7 +46,102 @@ bool sameValue(const QString &a, const QString &b)
     return numfmt::Val(ta) == numfmt::Val(tb);
 }
 
+// Room a heading leaves on each side of its text.
+int headingPad(const QHeaderView *header)
+{
+    return header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+}
+
+// The caption broken into lines no wider than `width`, at blanks where it can; after
+// `maxLines` lines the rest is dropped and the last line ends in an ellipsis.
+QStringList wrapText(const QString &text, const QFont &font, int width, int maxLines)
+{
+    QStringList out;
+    const QFontMetrics fm(font);
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(std::max(1, width));
+        if (maxLines > 0 && int(out.size()) == maxLines - 1) {
+            const QString rest = text.mid(line.textStart()).trimmed();
+            out << fm.elidedText(rest, Qt::ElideRight, std::max(1, width));
+            break;
+        }
+        out << text.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return out;
+}
+
+// The narrowest width at which `text` takes no more than `lines` lines.
+int wrapWidth(const QString &text, const QFont &font, int lines)
+{
+    int lo = 1;
+    int hi = QFontMetrics(font).horizontalAdvance(text) + 1;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (int(wrapText(text, font, mid, 0).size()) <= lines)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return hi;
+}
+
 } // namespace
+
+// Paints headings on several lines when the grid asks for more than one.
+class GridHeader : public QHeaderView {
+public:
+    explicit GridHeader(DBGrid *grid)
+        : QHeaderView(Qt::Horizontal, grid)
+        , m_grid(grid)
+    {
+        // As the table view's own header.
+        setSectionsClickable(true);
+    }
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
+    {
+        if (m_grid->HeadLines() <= 1 || logicalIndex >= m_grid->ColumnCount()) {
+            QHeaderView::paintSection(painter, rect, logicalIndex);
+            return;
+        }
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        opt.rect = rect;
+        opt.section = logicalIndex;
+        opt.text.clear();
+        // The style may leave the painter clipped to nothing after the section.
+        painter->save();
+        style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+        painter->restore();
+        painter->save();
+        const QStringList lines = m_grid->headingLines(logicalIndex);
+        const int pad = headingPad(this);
+        const int alto = fontMetrics().lineSpacing();
+        int y = rect.top() + (rect.height() - alto * int(lines.size())) / 2;
+        painter->setFont(font());
+        painter->setPen(palette().color(QPalette::ButtonText));
+        const Qt::Alignment horizontal = defaultAlignment() & Qt::AlignHorizontal_Mask;
+        for (const QString &line : lines) {
+            painter->drawText(QRect(rect.left() + pad, y, rect.width() - 2 * pad, alto),
+                              int(horizontal | Qt::AlignVCenter), line);
+            y += alto;
+        }
+        painter->restore();
+    }
+
+private:
+    DBGrid *m_grid;
+};
 
 class GridModel : public QAbstractTableModel {
 public:
@@ -161,8 +259,10 @@ void GridColumn::fitText(const QString &sample)
     // The cell and the header section pad their text on both sides.
     constexpr int kMargen = 12;
     const int celda = m_grid->fontMetrics().horizontalAdvance(sample);
-    const int titulo = m_grid->horizontalHeader()->fontMetrics().horizontalAdvance(
-        QString(m_caption).remove(QLatin1Char('&')));
+    const QHeaderView *header = m_grid->horizontalHeader();
+    const int titulo = m_grid->HeadLines() > 1
+        ? wrapWidth(m_caption, header->font(), m_grid->HeadLines())
+        : header->fontMetrics().horizontalAdvance(QString(m_caption).remove(QLatin1Char('&')));
     const int ancho = std::max(celda, titulo) + kMargen;
     if (ancho > m_grid->columnWidth(m_index)) {
         m_width = pixelsToTwips(ancho);
@@ -263,6 +363,7 @@ DBGrid::DBGrid(QWidget *parent)
     : QTableView(parent)
     , m_model(new GridModel(this))
 {
+    setHorizontalHeader(new GridHeader(this));
     setModel(m_model);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -316,6 +417,25 @@ void DBGrid::fillWidthWith(int index, int minimumTwips)
             resto -= columnWidth(i);
     }
     m_columns[std::size_t(index)]->setWidth(std::max(minimumTwips, pixelsToTwips(resto)));
+}
+
+void DBGrid::setHeadLines(int lines)
+{
+    m_headLines = std::max(1, lines);
+    QHeaderView *header = horizontalHeader();
+    const int texto = m_headLines * header->fontMetrics().lineSpacing() + 6;
+    header->setMinimumHeight(m_headLines > 1 ? texto : 0);
+    updateGeometries();
+    header->viewport()->update();
+}
+
+QStringList DBGrid::headingLines(int column) const
+{
+    if (column < 0 || column >= ColumnCount())
+        return {};
+    const QHeaderView *header = horizontalHeader();
+    const int ancho = columnWidth(column) - 2 * headingPad(header);
+    return wrapText(Columns(column).Caption(), header->font(), ancho, m_headLines);
 }
 
 GridColumn &DBGrid::Columns(int index)

@@ -7,6 +7,7 @@
 #include "platform/controls/focus.h"
 
 #include <QIcon>
+#include <QStringList>
 #include <QTableView>
 
 #include <memory>
@@ -38,8 +39,8 @@ public:
     void setVisible(bool visible);
     int Width() const; // twips
     void setWidth(int twips);
-    // Widens the column, never narrows it, until its caption and a cell holding `sample`
-    // show whole in the grid's fonts.
+    // Widens the column, never narrows it, until its caption (on the grid's heading lines)
+    // and a cell holding `sample` show whole in the grid's fonts.
     void fitText(const QString &sample);
     Qt::Alignment Alignment() const { return m_alignment; }
     void setAlignment(Qt::Alignment alignment);
@@ -101,6 +102,12 @@ public:
     // needs scrolling sideways; never less than `minimumTwips`.
     void fillWidthWith(int index, int minimumTwips);
     int ColumnCount() const { return int(m_columns.size()); }
+    // Lines a heading may take: a caption wider than its column wraps onto them, and the
+    // heading row is as tall as they need; text beyond the last line is cut.
+    int HeadLines() const { return m_headLines; }
+    void setHeadLines(int lines);
+    // The caption of `column` as its heading shows it, one text per line.
+    QStringList headingLines(int column) const;
     GridColumn &Columns(int index);
     const GridColumn &Columns(int index) const;
     // By data field, else by caption, without regard to case; nullptr when absent.
@@ -150,6 +157,7 @@ private:
     int m_row = -1;
     int m_col = 0;
     bool m_syncing = false;
+    int m_headLines = 1;
 };
 
 } // namespace controls

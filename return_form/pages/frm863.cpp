@@ -856,6 +856,9 @@ QWidget *Frm863::creaPaginaComplementaria()
         grdDistribucion->Columns(i).setVisible(false);
     grdDistribucion->Columns(8).setNumberFormat(QStringLiteral("###,###,###,###"));
     grdDistribucion->Columns(9).setNumberFormat(QStringLiteral("###,###,###,##0.00"));
+    grdDistribucion->setHeadLines(2);
+    for (int i = 4; i < 11; ++i)
+        grdDistribucion->Columns(i).fitText(i == 5 ? q("00000000000") : QString());
     connect(cmdDistribucion, &controls::CommandButtonArray::Click, this,
             &Frm863::cmdDistribucion_Click);
     connect(grdDistribucion, &controls::DBGrid::DblClick, this, [this] {
@@ -873,6 +876,8 @@ QWidget *Frm863::creaPaginaComplementaria()
     grdPerdidaTributaria->addColumn(q("Anho"), q("Año"));
     grdPerdidaTributaria->addColumn(q("importe"), q("Detalle de la Pérdida"))
         .setNumberFormat(QStringLiteral("###,###,###,###"));
+    grdPerdidaTributaria->setHeadLines(2);
+    grdPerdidaTributaria->Columns(5).fitText(q("999,999,999,999"));
     connect(cmdPerdida, &controls::CommandButtonArray::Click, this, &Frm863::cmdPerdida_Click);
     SSTab4->addTab(p2, q("Pérdida tributaria compensable de ejercicios an&teriores"));
 
@@ -894,6 +899,10 @@ QWidget *Frm863::creaPaginaComplementaria()
     for (const auto &[campo, titulo] : colGastos)
         grdGastos->addColumn(q(campo), q(titulo));
     grdGastos->Columns(8).setVisible(false);
+    // The two amount captions are long sentences.
+    grdGastos->setHeadLines(3);
+    for (int i = 0; i < 8; ++i)
+        grdGastos->Columns(i).fitText(i == 4 ? q("00000000000") : QString());
     etiqueta(p3, q("Total no sujeto a Retención :"), 4200, 3300, 2500);
     txtTotalNoSujeto = creaTexto(p3, "txtTotalNoSujeto", 6960, 3270, 2100, 0);
     etiqueta(p3, q("Total sujeto a Retención :"), 4200, 3630, 2500);
@@ -932,6 +941,9 @@ QWidget *Frm863::creaPaginaComplementaria()
     grdVehiculos->addColumn(q("anho_adquisic"), q("Año de Adquisición"));
     grdVehiculos->addColumn(q("por_deprec"), q("Porcentaje de Depreciación Acumulado"))
         .setNumberFormat(QStringLiteral("###.00"));
+    grdVehiculos->setHeadLines(2);
+    for (int i = 0; i < 6; ++i)
+        grdVehiculos->Columns(i).fitText(i == 1 ? q("De 1,051 a 1,500 cc.") : QString());
     connect(cmdVehiculos, &controls::CommandButtonArray::Click, this,
             &Frm863::cmdVehiculos_Click);
     connect(grdVehiculos, &controls::DBGrid::DblClick, this, [this] {

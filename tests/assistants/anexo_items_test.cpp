@@ -54,6 +54,26 @@ TEST_F(ItemsTest, OpensWithTheStoredItemsAndTheirTotal)
     EXPECT_TRUE(frm.CmdGrabar->isVisibleTo(&frm));
 }
 
+TEST_F(ItemsTest, EveryControlLiesInsideTheShownWindow)
+{
+    FrmAnexo103 adiciones;
+    FrmAnexo105 deducciones;
+    for (asistentes::FrmAnexoItems *frm :
+         {static_cast<asistentes::FrmAnexoItems *>(&adiciones),
+          static_cast<asistentes::FrmAnexoItems *>(&deducciones)}) {
+        open(*frm, kRuc, 1);
+        frm->show();
+        const QRect ventana = frm->rect();
+        for (QWidget *w : frm->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (!w->isWindow())
+                EXPECT_TRUE(ventana.contains(w->geometry()))
+                    << frm->windowTitle().toStdString() << " " << w->objectName().toStdString();
+        }
+        EXPECT_TRUE(ventana.contains(frm->CmdGrabar->geometry()));
+        frm->hide();
+    }
+}
+
 TEST_F(ItemsTest, WithoutItemsEverythingIsEmptyAndAceptarHandsBackZero)
 {
     FrmAnexo105 frm;

@@ -13,6 +13,9 @@
 #include "tests/support/qt_application.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
 
 #include <gmock/gmock.h>
 
@@ -134,6 +137,38 @@ TEST_F(PantallasTest, ZipScreenWithoutTheArchiveChangesNothing)
     EXPECT_FALSE(pantalla.gbImportado);
     EXPECT_THAT(messages(), ElementsAre("No se ha encontrado el archivo de información"));
     EXPECT_EQ(m_script->shown()[0].icon, msg::Icon::Exclamation);
+}
+
+TEST_F(PantallasTest, FolderListShowsWhereItStands)
+{
+    std::filesystem::create_directory(m_carpeta + "/b");
+    std::filesystem::create_directory(m_carpeta + "/a");
+    imports::ListaDirectorios lista;
+    ASSERT_TRUE(lista.setPath(QString::fromStdString(m_carpeta)));
+    const QString actual = QDir(QString::fromStdString(m_carpeta)).absolutePath();
+    const int profundidad = static_cast<int>(actual.count(QLatin1Char('/')));
+    // The root, each folder down to the current one, then its two subfolders.
+    ASSERT_EQ(lista.count(), profundidad + 1 + 2);
+    EXPECT_EQ(lista.item(0)->text(), QStringLiteral("/"));
+    EXPECT_EQ(lista.currentRow(), profundidad);
+    EXPECT_EQ(lista.currentItem()->text().trimmed(), QStringLiteral("entrada"));
+    EXPECT_EQ(lista.item(profundidad + 1)->text().trimmed(), QStringLiteral("a"));
+    EXPECT_EQ(lista.item(profundidad + 2)->text().trimmed(), QStringLiteral("b"));
+
+    // Opening an ancestor goes up; opening a subfolder goes down.
+    lista.setCurrentRow(profundidad - 1);
+    QKeyEvent espacio(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(&lista, &espacio);
+    EXPECT_EQ(lista.Path(), QFileInfo(actual).absolutePath());
+    EXPECT_EQ(lista.currentItem()->text().trimmed(), QFileInfo(lista.Path()).fileName());
+    ASSERT_TRUE(lista.setPath(actual));
+    lista.setCurrentRow(profundidad + 2);
+    QApplication::sendEvent(&lista, &espacio);
+    EXPECT_EQ(lista.Path(), actual + QStringLiteral("/b"));
+
+    ASSERT_TRUE(lista.setPath(QStringLiteral("/")));
+    EXPECT_EQ(lista.currentRow(), 0);
+    EXPECT_EQ(lista.currentItem()->text(), QStringLiteral("/"));
 }
 
 TEST(DriveMessages, ErrorTexts)

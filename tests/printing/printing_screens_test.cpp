@@ -1,6 +1,7 @@
 #include "printout_fixture.h"
 
 #include "famdb/famdb.h"
+#include "platform/controls/barradeestadozrv.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/dbgrid.h"
 #include "platform/controls/textbox.h"
@@ -431,6 +432,26 @@ TEST_F(ChooserTest, ContextOfTheChosenRow)
     EXPECT_TRUE(u->gsCorrel.empty());
     EXPECT_TRUE(u->gsControl.empty());
     actual.CmdImprimir_Click(2);
+}
+
+TEST_F(ChooserTest, LateActivationAfterSalirLeavesTheStatusBarClear)
+{
+    QWidget ventana;
+    auto *barra = new controls::BarradeEstadoZRV(&ventana);
+    app_state().MDIFrm = &ventana;
+    {
+        FrmTipPrnR frm;
+        frm.show();
+        ASSERT_GT(frm.Dta1()->rowCount(), 0);
+        EXPECT_FALSE(barra->numdoc().isEmpty());
+        frm.CmdImprimir_Click(2);
+        EXPECT_TRUE(barra->numdoc().isEmpty());
+        // The window system may still hand the closed list its activation back.
+        frm.Form_Activate();
+        EXPECT_TRUE(barra->numdoc().isEmpty());
+        EXPECT_EQ(frm.Dta1()->rowCount(), 0);
+    }
+    app_state().MDIFrm = nullptr;
 }
 
 TEST_F(ChooserTest, ImprimirPrintsTheWholeNewReport)

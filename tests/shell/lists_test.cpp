@@ -13,6 +13,8 @@
 #include "shell/frmcontabrirenv.h"
 #include "shell/lista_declaraciones.h"
 
+#include <QDir>
+#include <QHeaderView>
 #include <QString>
 
 #include <sstream>
@@ -95,6 +97,41 @@ protected:
         for (int row = 0; row < grid->DataSource()->rowCount(); ++row)
             values.push_back(c.CellValue(row).toStdString());
         return values;
+    }
+
+    // A picture for a person to look at, when LISTS_SHOTS names a folder.
+    static void grabaImagen(QWidget &w, const QString &nombre)
+    {
+        const QString carpeta = qEnvironmentVariable("LISTS_SHOTS");
+        if (carpeta.isEmpty())
+            return;
+        QDir().mkpath(carpeta);
+        w.grab().save(carpeta + QLatin1Char('/') + nombre);
+    }
+
+    // Every visible column shows its caption and its cells whole, and the row needs no
+    // scrolling sideways.
+    static void expectColumnsWhole(const controls::DBGrid *grid, const char *which)
+    {
+        const QFontMetrics celdas = grid->fontMetrics();
+        const QFontMetrics titulos = grid->horizontalHeader()->fontMetrics();
+        int usado = 0;
+        for (int col = 0; col < grid->ColumnCount(); ++col) {
+            if (!grid->Columns(col).Visible())
+                continue;
+            const int ancho = grid->columnWidth(col);
+            usado += ancho;
+            EXPECT_LE(titulos.horizontalAdvance(grid->Columns(col).Caption()) + 8, ancho)
+                << which << " caption of column " << col;
+            // Names may be longer than any column: their caption is what must show.
+            for (int row = 0; col != 1 && row < grid->DataSource()->rowCount(); ++row) {
+                const QString texto = grid->Columns(col).CellText(row);
+                EXPECT_LE(celdas.horizontalAdvance(texto) + 6, ancho)
+                    << which << " column " << col << ": " << texto.toStdString();
+            }
+        }
+        EXPECT_LE(usado, grid->width() - 2 * grid->frameWidth() - grid->verticalHeader()->width())
+            << which;
     }
 };
 
@@ -259,6 +296,26 @@ TEST_F(ListasTest, SentListShowsTheLatestCopyFirstAndHidesCorrel)
     restringida.show();
     EXPECT_EQ(column(restringida.grdContrib(), 0),
               (std::vector<std::string>{famdb::kRucOtherUser}));
+}
+
+TEST_F(ListasTest, BothListsShowTheirColumnsWhole)
+{
+    // The sent copies carry eight-digit control numbers.
+    for (int opcion : {1, 3}) {
+        app_state().giOpcion = opcion;
+        FrmContAbrirEnv enviadas;
+        enviadas.show();
+        ASSERT_GE(enviadas.DtaNew()->rowCount(), 3);
+        expectColumnsWhole(enviadas.grdContrib(), opcion == 1 ? "sent, register" : "sent, delete");
+        const int nombre = enviadas.grdContrib()->Columns(1).Width();
+        EXPECT_GE(nombre, 1500);
+        grabaImagen(enviadas, QStringLiteral("sent_list_%1.png").arg(opcion));
+    }
+    FrmContAbrir registradas;
+    registradas.iOpcion = 1;
+    registradas.show();
+    expectColumnsWhole(registradas.grdContrib(), "unsent");
+    grabaImagen(registradas, QStringLiteral("unsent_list.png"));
 }
 
 TEST_F(ListasTest, RegisteringOpensTheSentReturnDisablingTheList)

@@ -3,9 +3,13 @@
 #include "tests/support/qt_application.h"
 
 #include <QHeaderView>
+#include <QImage>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace controls;
 
@@ -176,4 +180,84 @@ TEST(GridWidths, FitTextWidensToTheSampleAndCaptionAndTheFillTakesTheRest)
 
     grid.fillWidthWith(1, 6000);
     EXPECT_EQ(grid.Columns(1).Width(), 6000);
+}
+
+TEST(GridHeadings, ALongCaptionWrapsOntoTheHeadingLinesWhole)
+{
+    test_support::application();
+    DBGrid grid;
+    grid.setGeometry(0, 0, 600, 200);
+    const QString largo = QStringLiteral(
+        "Gastos y/o costo anual (sólo mayores a S/. 9,300). No sujeto a retención S/.");
+    grid.addColumn(QStringLiteral("No_retencion"), largo);
+    grid.addColumn(QStringLiteral("tipo_doc"), QStringLiteral("Tipo de Documento"));
+    grid.setHeadLines(2);
+    grid.Columns(0).fitText(QStringLiteral("999,999"));
+    grid.Columns(1).fitText(QStringLiteral("RUC"));
+
+    const QFontMetrics fm = grid.horizontalHeader()->fontMetrics();
+    // Two lines, so the column takes about half the caption's length, not all of it.
+    EXPECT_LT(grid.columnWidth(0), fm.horizontalAdvance(largo) * 2 / 3);
+    const QStringList lineas = grid.headingLines(0);
+    ASSERT_EQ(lineas.size(), 2);
+    EXPECT_EQ(lineas.join(QLatin1Char(' ')), largo);
+    for (const QString &l : lineas) {
+        EXPECT_FALSE(l.contains(QChar(0x2026))) << l.toStdString();
+        EXPECT_LE(fm.horizontalAdvance(l), grid.columnWidth(0));
+    }
+    EXPECT_EQ(grid.headingLines(1).join(QLatin1Char(' ')), QStringLiteral("Tipo de Documento"));
+
+    grid.show();
+    QCoreApplication::processEvents();
+    EXPECT_GE(grid.horizontalHeader()->height(), 2 * fm.lineSpacing());
+}
+
+TEST(GridHeadings, TextBeyondTheLastLineIsCutAndOneLineIsTheDefault)
+{
+    test_support::application();
+    DBGrid grid;
+    grid.setGeometry(0, 0, 600, 200);
+    grid.addColumn(QStringLiteral("a"), QStringLiteral("Porcentaje de Depreciación Acumulado"))
+        .setWidth(1000);
+    EXPECT_EQ(grid.HeadLines(), 1);
+    ASSERT_EQ(grid.headingLines(0).size(), 1);
+    const int unaLinea = grid.horizontalHeader()->sizeHint().height();
+
+    grid.setHeadLines(2);
+    const QStringList lineas = grid.headingLines(0);
+    ASSERT_EQ(lineas.size(), 2);
+    EXPECT_TRUE(lineas.at(1).endsWith(QChar(0x2026))) << lineas.at(1).toStdString();
+    grid.show();
+    QCoreApplication::processEvents();
+    EXPECT_GT(grid.horizontalHeader()->height(), unaLinea);
+}
+
+TEST(GridHeadings, TheSecondLineIsPainted)
+{
+    test_support::application();
+    DBGrid grid;
+    grid.setGeometry(0, 0, 600, 200);
+    grid.addColumn(QStringLiteral("a"), QStringLiteral("Fecha de Pago de la Retención"));
+    grid.setHeadLines(2);
+    grid.Columns(0).fitText(QStringLiteral("00/00/0000"));
+    grid.show();
+    QCoreApplication::processEvents();
+
+    QHeaderView *header = grid.horizontalHeader();
+    const QImage imagen = header->grab().toImage();
+    const int ancho = std::min(imagen.width(), grid.columnWidth(0));
+    const QColor fondo = imagen.pixelColor(2, header->height() / 2);
+    // Dark pixels of text in the upper and in the lower half of the heading.
+    auto hayTexto = [&](int desde, int hasta) {
+        for (int y = desde; y < hasta; ++y) {
+            for (int x = 4; x < ancho - 4; ++x) {
+                if (qGray(imagen.pixel(x, y)) + 80 < qGray(fondo.rgb()))
+                    return true;
+            }
+        }
+        return false;
+    };
+    const int mitad = imagen.height() / 2;
+    EXPECT_TRUE(hayTexto(1, mitad));
+    EXPECT_TRUE(hayTexto(mitad, imagen.height() - 1));
 }
