@@ -3,6 +3,7 @@
 #include "platform/controls/screen_compat.h"
 #include "shell/app_state.h"
 
+#include <QScrollBar>
 #include <QShowEvent>
 
 #include <algorithm>
@@ -54,10 +55,16 @@ void FrmAsistente::pTamanoVentana(int width, int height)
 
 void FrmAsistente::showEvent(QShowEvent *event)
 {
-    // The design sizes are outer sizes and leave the lowest row (the buttons) partly or
-    // wholly outside the client area: grow the window until every control fits.
-    const QRect contenido = childrenRect();
-    const int margen = controls::twipsToPixels(120);
+    // The design sizes are outer sizes and leave the buttons and scroll bars partly or
+    // wholly outside the client area: grow the window until they fit. Panels that slide
+    // under a scroll bar stay clipped on purpose.
+    QRect contenido;
+    for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!w->isHidden() && (qobject_cast<controls::CommandButton *>(w)
+                               || qobject_cast<QScrollBar *>(w)))
+            contenido |= w->geometry();
+    }
+    const int margen = controls::twipsToPixels(60);
     const QSize necesario(std::max(width(), contenido.right() + 1 + margen),
                           std::max(height(), contenido.bottom() + 1 + margen));
     if (necesario != size())

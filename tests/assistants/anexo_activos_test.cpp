@@ -216,6 +216,19 @@ TEST_F(ActivosTest, TheGridSlidesUnderTheClassCaptions)
     }
 }
 
+TEST_F(ActivosTest, ShowingKeepsTheSlidingGridClippedAndTheButtonsInside)
+{
+    FrmAnexo317A frm;
+    open(frm, "317");
+    const int ancho = frm.width();
+    frm.show();
+    // At most the few pixels that the buttons lacked; never the width of the sliding grid.
+    EXPECT_LE(frm.width(), ancho + controls::twipsToPixels(240));
+    EXPECT_TRUE(frm.rect().contains(frm.CmdGrabar->geometry()));
+    EXPECT_TRUE(frm.rect().contains(frm.HScroll1->geometry()));
+    frm.hide();
+}
+
 TEST_F(ActivosTest, Box328ChargesPeriodTotalsAndFloor)
 {
     FrmAnexo328B frm;
