@@ -120,7 +120,9 @@ void ListaDeclaracionesForm::showEvent(QShowEvent *event)
 void ListaDeclaracionesForm::changeEvent(QEvent *event)
 {
     controls::Form::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange || !m_bCargado)
+    // An activation that reaches a list already closed by Salir would reload it and put its
+    // row back in the status bar.
+    if (event->type() != QEvent::ActivationChange || !m_bCargado || !isVisible())
         return;
     if (!isActiveWindow()) {
         // A message box takes the activation away and gives it back: that is no Activate.
