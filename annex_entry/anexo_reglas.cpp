@@ -1,5 +1,6 @@
 #include "annex_entry/anexo_reglas.h"
 
+#include "platform/format/text.h"
 #include "db/control_number.h"
 #include "platform/format/numfmt.h"
 #include "shell/app_state.h"
@@ -127,10 +128,7 @@ std::string fMid(std::string_view texto, int inicio, int largo)
 
 std::string fTrim(std::string_view texto)
 {
-    const auto first = texto.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return std::string(texto.substr(first, texto.find_last_not_of(' ') - first + 1));
+    return text::trim(texto);
 }
 
 bool fVacio(std::string_view texto)

@@ -1,5 +1,6 @@
 #include "assistants/anexo_base.h"
 
+#include "platform/format/text.h"
 #include "db/control_number.h"
 #include "platform/format/numfmt.h"
 #include "platform/msg/msgbox.h"
@@ -10,20 +11,11 @@ namespace asistentes {
 
 namespace {
 
-std::string trimmed(const std::string &text)
-{
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    const auto last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
-
 } // namespace
 
 std::string ContextoAnexo::ruc() const
 {
-    return trimmed(sRuc);
+    return text::trim(sRuc);
 }
 
 std::string fTextoCasilla(int casilla)
@@ -59,19 +51,19 @@ void pCabecera(dao::Database &db, const ContextoAnexo &ctx)
 void GrabarCasilla(dao::Database &db, const ContextoAnexo &ctx, int casilla,
                    const std::string &monto)
 {
-    if (trimmed(monto).empty())
+    if (text::trim(monto).empty())
         return;
     const std::string sCasilla = fTextoCasilla(casilla);
     auto rs = db.OpenRecordset("SELECT * FROM DET WHERE DOC_ID_D=? AND PERIODO=?"
                                " AND TIP_DOC_D=6 AND FORMULARIO=? AND CASILLA=?",
-                               {dao::Value(ctx.ruc()), dao::Value(trimmed(ctx.gsPeriodo)),
+                               {dao::Value(ctx.ruc()), dao::Value(text::trim(ctx.gsPeriodo)),
                                 dao::Value(ctx.gsFormulario), dao::Value(sCasilla)},
                                dao::RecordsetType::Dynaset);
     if (rs->EOF_()) {
         rs->AddNew();
         rs->setField("Doc_id_d", dao::Value(ctx.ruc()));
         rs->setField("TIP_DOC_D", dao::Value(6));
-        rs->setField("periodo", dao::Value(trimmed(ctx.gsPeriodo)));
+        rs->setField("periodo", dao::Value(text::trim(ctx.gsPeriodo)));
         rs->setField("Formulario", dao::Value(ctx.gsFormulario));
         rs->setField("Casilla", dao::Value(sCasilla));
     } else {

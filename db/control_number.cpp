@@ -1,5 +1,6 @@
 #include "db/control_number.h"
 
+#include "platform/format/text.h"
 #include "platform/files/files.h"
 #include "platform/format/numfmt.h"
 
@@ -11,15 +12,6 @@
 namespace db {
 
 namespace {
-
-std::string trimBlanks(const std::string &text)
-{
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    const auto last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
 
 // A single keeps seven significant digits; beyond that magnitude it is written with an
 // exponent, as the platform writes singles.
@@ -89,7 +81,7 @@ std::string controlFieldText(dao::FieldType type, const dao::Value &value)
         return dateText(value.toString());
     case dao::FieldType::Text:
     case dao::FieldType::Memo:
-        return trimBlanks(value.toString());
+        return text::trim(value.toString());
     case dao::FieldType::Boolean:
         return {};
     }

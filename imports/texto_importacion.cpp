@@ -1,5 +1,6 @@
 #include "imports/texto_importacion.h"
 
+#include "platform/format/text.h"
 #include "platform/dao/dao.h"
 
 #include <QString>
@@ -44,13 +45,9 @@ std::vector<std::string> lineasDe(std::string_view bytes)
     return lines;
 }
 
-std::string Trim(std::string_view text)
+std::string Trim(std::string_view texto)
 {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    const size_t last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
+    return text::trim(texto);
 }
 
 bool EnBlanco(std::string_view text)

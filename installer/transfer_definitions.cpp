@@ -1,5 +1,6 @@
 #include "installer/transfer_definitions.h"
 
+#include "platform/format/text.h"
 #include "platform/format/numfmt.h"
 
 #include <optional>
@@ -9,15 +10,6 @@ namespace installer {
 namespace {
 
 constexpr int kFieldCount = 13;
-
-std::string_view trimBlanks(std::string_view s)
-{
-    while (!s.empty() && s.front() == ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
-    return s;
-}
 
 // A byte field: the number rounded half to even, 0 to 255.
 std::optional<std::int64_t> readByte(std::string_view field)
@@ -40,7 +32,7 @@ const char *const kFieldNames[kFieldCount] = {
 
 bool isBlankLine(std::string_view line)
 {
-    return trimBlanks(line).empty();
+    return text::trimView(line).empty();
 }
 
 std::vector<std::string> envioLines(std::string_view text)
@@ -78,9 +70,9 @@ std::variant<EnvioRow, EnvioLineError> parseEnvioLine(std::string_view line)
     }
 
     EnvioRow row;
-    row.tabla_o = std::string(trimBlanks(fields[1]));
+    row.tabla_o = std::string(text::trimView(fields[1]));
     row.tabla_d = fields[2].empty() ? std::string(" ") : std::string(fields[2]);
-    row.tabla_ext = std::string(trimBlanks(fields[3]));
+    row.tabla_ext = std::string(text::trimView(fields[3]));
 
     std::int64_t *bytes[] = {&row.indice, &row.obliga, &row.c_tip_doc_d};
     for (int i = 0; i < 3; ++i) {

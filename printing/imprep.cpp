@@ -1,8 +1,8 @@
 #include "printing/imprep.h"
 
 #include "printing/annex_pages.h"
-#include "printing/text_util.h"
 
+#include "platform/format/text.h"
 #include "db/spool.h"
 #include "platform/files/files.h"
 #include "platform/format/numfmt.h"

@@ -3,8 +3,8 @@
 
 #include "printing/imprep.h"
 #include "printing/report_markup.h"
-#include "printing/text_util.h"
 
+#include "platform/format/text.h"
 #include "platform/dao/dao.h"
 #include "platform/format/numfmt.h"
 #include "shell/app_state.h"

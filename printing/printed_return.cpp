@@ -3,8 +3,8 @@
 
 #include "printing/imprep.h"
 
-#include "printing/text_util.h"
 
+#include "platform/format/text.h"
 #include "platform/format/numfmt.h"
 #include "shell/app_state.h"
 #include "shell/shared_helpers.h"

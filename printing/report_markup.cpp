@@ -1,5 +1,6 @@
 #include "printing/report_markup.h"
 
+#include "platform/format/text.h"
 #include "platform/files/files.h"
 #include "platform/format/numfmt.h"
 
@@ -104,15 +105,6 @@ std::string fieldText(std::string_view text)
             out += c;
     }
     return out;
-}
-
-std::string trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
 }
 
 std::string lowered(std::string_view text)
@@ -297,7 +289,7 @@ std::optional<std::string> cutKeyword(std::string_view line, std::size_t *rest)
         if (done) {
             if (rest)
                 *rest = i + 1;
-            return trimmed(keyword);
+            return text::trim(keyword);
         }
     }
     return std::nullopt;
@@ -317,7 +309,7 @@ std::int16_t readNumber(std::string_view field)
 
 bool readBold(std::string_view field)
 {
-    const std::string word = lowered(trimmed(field));
+    const std::string word = lowered(text::trim(field));
     if (word == "true")
         return true;
     if (word == "false")
@@ -361,7 +353,7 @@ std::string tagValue(std::string_view line, std::size_t start, std::string_view 
 std::uint32_t colorNumber(std::string_view value)
 {
     std::string text(value.substr(0, value.empty() ? 0 : value.size() - 1));
-    text = trimmed(text);
+    text = text::trim(text);
     if (text.size() > 2 && text[0] == '&' && (text[1] == 'H' || text[1] == 'h'))
         return static_cast<std::uint32_t>(std::strtoul(text.c_str() + 2, nullptr, 16));
     return static_cast<std::uint32_t>(std::max(0.0, numfmt::Val(text)));
@@ -499,7 +491,7 @@ std::vector<Sheet> layoutPrint(const Report &report, std::optional<PageRange> ra
     for (const Element &e : report.elements) {
         switch (e.kind) {
         case Kind::Orientacion:
-            landscape = trimmed(e.text) != "V";
+            landscape = text::trim(e.text) != "V";
             if (sheets.back().items.empty())
                 sheets.back().landscape = landscape;
             break;

@@ -3,6 +3,7 @@
 
 #include "shell/shared_helpers.h"
 
+#include "platform/format/text.h"
 #include "platform/controls/combo.h"
 #include "platform/format/numfmt.h"
 #include "shell/app_state.h"
@@ -37,14 +38,6 @@ std::string midText(const std::string &text, int start, int length)
 }
 
 // Blanks only, as the engine's Trim.
-std::string trimmed(const std::string &text)
-{
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 std::optional<std::string> funcionRow(const std::string &numero, const std::string &argumento)
 {
     auto rs = database().OpenRecordset("SELECT Funcion FROM PARAM WHERE Numero=? AND Argumento=?",
@@ -61,7 +54,7 @@ std::string funcionOf(const std::string &numero, const std::string &argumento)
 
 std::string nombre(const char *numero, const std::string &argumento, int longitud)
 {
-    return trimmed(midText(funcionOf(numero, argumento), 1, longitud));
+    return text::trim(midText(funcionOf(numero, argumento), 1, longitud));
 }
 
 // The engine's Like wildcards ("*" any text, "?" one character) for SQL LIKE, whose own
@@ -97,7 +90,7 @@ void cargaComboTipoDoc(controls::Combo *combo, int columna, bool bBlanco, int in
         {dao::Value(columna)});
     const Utilitarios &util = app_state().gUtilitarios;
     for (; !rs->EOF_(); rs->MoveNext()) {
-        const std::string argumento = trimmed(rs->field(0).toString());
+        const std::string argumento = text::trim(rs->field(0).toString());
         const QString funcion = qs(rs->field(1).toString());
         const std::string codigo = numfmt::Format(std::string_view(argumento), "00");
         const std::string tipoDoc = mid(funcion, inicioNombre, largoNombre).toStdString();
@@ -135,7 +128,7 @@ std::string fParametro(const std::string &sNumero, const std::string &sArgumento
 
 bool fExisteTipoDoc(const std::string &sTipoDoc, int columna)
 {
-    const std::optional<std::string> funcion = funcionRow("044", trimmed(sTipoDoc));
+    const std::optional<std::string> funcion = funcionRow("044", text::trim(sTipoDoc));
     if (!funcion)
         return false;
     return columna <= 0 || midText(*funcion, columna, 1) == "1";
@@ -143,8 +136,8 @@ bool fExisteTipoDoc(const std::string &sTipoDoc, int columna)
 
 bool fValidaDocumento(const std::string &sTipoDoc, const std::string &sNumDoc)
 {
-    const std::string tipo = trimmed(sTipoDoc);
-    const std::string numero = trimmed(sNumDoc);
+    const std::string tipo = text::trim(sTipoDoc);
+    const std::string numero = text::trim(sNumDoc);
     if (tipo.empty() || numero.empty())
         return false;
     // "06" and "6" both name the RUC.

@@ -1,5 +1,6 @@
 #include "sumprint/sumprint.h"
 
+#include "platform/format/text.h"
 #include "db/connection.h"
 #include "db/spool.h"
 #include "platform/files/files.h"
@@ -20,15 +21,6 @@ const char kCodReporte[] = "RPJ011";
 const char kTituloSegundaCopia[] = "ZRV";
 const char kTituloConexion[] = "Error de Conección";
 const char kTituloImpresion[] = "Impresión";
-
-std::string trim(std::string_view s)
-{
-    const auto a = s.find_first_not_of(' ');
-    if (a == std::string_view::npos)
-        return {};
-    const auto b = s.find_last_not_of(' ');
-    return std::string(s.substr(a, b - a + 1));
-}
 
 int charCount(std::string_view s)
 {
@@ -71,24 +63,6 @@ std::string campo(std::string_view s)
             out += c;
     }
     return out;
-}
-
-// `largo` characters from character `inicio` (1-based), fewer when the text is shorter.
-std::string midChars(std::string_view s, int inicio, int largo)
-{
-    auto offset = [s](int index) {
-        int n = 0;
-        for (std::size_t i = 0; i < s.size(); ++i) {
-            if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-                if (n == index)
-                    return i;
-                ++n;
-            }
-        }
-        return s.size();
-    };
-    const std::size_t desde = offset(inicio - 1);
-    return std::string(s.substr(desde, offset(inicio - 1 + largo) - desde));
 }
 
 std::string texto(const dao::Value &v)
@@ -146,9 +120,9 @@ std::optional<std::string> fArgumentoInvalido(std::string_view texto, const Argu
         return "El argumento debe tener al menos 27 caracteres: tipo de documento (2), número"
                " (15), formulario (4) y periodo (6).";
     }
-    if (!allDigits(trim(a.tip_doc_d)))
+    if (!allDigits(text::trim(a.tip_doc_d)))
         return "El tipo de documento (columnas 1-2) debe ser numérico: \"" + a.tip_doc_d + "\"";
-    if (trim(a.doc_id_d).empty())
+    if (text::trim(a.doc_id_d).empty())
         return "Falta el número de documento (columnas 3-17).";
     if (!allDigits(a.formulario))
         return "El formulario (columnas 18-21) debe tener 4 dígitos: \"" + a.formulario + "\"";
@@ -174,7 +148,7 @@ std::string fCompletaDerecha(std::string_view texto, int ancho)
 
 bool fExisteArchivo(const std::string &ruta)
 {
-    const std::string recortada = trim(ruta);
+    const std::string recortada = text::trim(ruta);
     const std::size_t corte = std::min(recortada.size(), ruta.size());
     const std::size_t barra = ruta.find_last_of('/', corte == 0 ? 0 : corte - 1);
     if (corte > 0 && barra != std::string::npos) {
@@ -270,7 +244,7 @@ void Sumprint::pImprimeLinea(const std::string &linea)
         m_salida += "\x0F\r\n";
         gbSaltoPendiente = false;
     }
-    m_salida += trim(linea).empty() ? std::string(" ") : linea;
+    m_salida += text::trim(linea).empty() ? std::string(" ") : linea;
     m_salida += "\r\n";
 }
 
@@ -301,10 +275,10 @@ void Sumprint::pCabeceraResumen()
 std::string Sumprint::fNombreContribuyente(int tipo, const std::string &numero)
 {
     auto rs = gdbBase->OpenRecordset("SELECT * FROM CONT WHERE Tip_doc_d=? AND Doc_id_d=?",
-                                     {dao::Value(tipo), dao::Value(trim(numero))});
+                                     {dao::Value(tipo), dao::Value(text::trim(numero))});
     std::string nombre;
     if (!rs->EOF_())
-        nombre = trim(texto(rs->field("Nombre")));
+        nombre = text::trim(texto(rs->field("Nombre")));
     rs->Close();
     return nombre;
 }
@@ -315,7 +289,7 @@ std::string Sumprint::fTipoDocCorto(int tipo)
                                      {dao::Value(std::to_string(tipo))});
     std::string corto = "RUC";
     if (!rs->EOF_()) {
-        corto = trim(midChars(texto(rs->field("Funcion")), 32, 12));
+        corto = text::trim(text::mid(texto(rs->field("Funcion")), 32, 12));
     }
     rs->Close();
     return corto;
@@ -327,7 +301,7 @@ std::string Sumprint::GetBanco(const std::string &codigo)
                                      {dao::Value(codigo)});
     std::string banco;
     if (!rs->EOF_()) {
-        banco = trim(midChars(texto(rs->field("Funcion")), 38, 12));
+        banco = text::trim(text::mid(texto(rs->field("Funcion")), 38, 12));
     }
     rs->Close();
     return banco;
@@ -352,16 +326,16 @@ void Sumprint::pCuerpo(const Cabecera &cab, bool etiquetado, const std::string &
     linea(2250, "PERIODO", fPeriodoMuestra(m_periodo));
 
     // A Null payment column is neither filled nor empty.
-    const bool efectivoLleno = !cab.efectivo.isNull() && !trim(texto(cab.efectivo)).empty();
-    const bool chequeLleno = !cab.cheque.isNull() && !trim(texto(cab.cheque)).empty();
-    const bool efectivoVacio = !cab.efectivo.isNull() && trim(texto(cab.efectivo)).empty();
-    const bool chequeVacio = !cab.cheque.isNull() && trim(texto(cab.cheque)).empty();
+    const bool efectivoLleno = !cab.efectivo.isNull() && !text::trim(texto(cab.efectivo)).empty();
+    const bool chequeLleno = !cab.cheque.isNull() && !text::trim(texto(cab.cheque)).empty();
+    const bool efectivoVacio = !cab.efectivo.isNull() && text::trim(texto(cab.efectivo)).empty();
+    const bool chequeVacio = !cab.cheque.isNull() && text::trim(texto(cab.cheque)).empty();
     if (efectivoLleno)
         linea(2500, "FORMA DE PAGO", "EFECTIVO");
     if (chequeLleno) {
         linea(2500, "FORMA DE PAGO", "CHEQUE");
-        linea(2750, "BANCO", trim(texto(cab.bcolibrad)) + " - " + sBanco);
-        linea(3000, "NUMERO CHEQUE", trim(texto(cab.nrocheque)));
+        linea(2750, "BANCO", text::trim(texto(cab.bcolibrad)) + " - " + sBanco);
+        linea(3000, "NUMERO CHEQUE", text::trim(texto(cab.nrocheque)));
     }
     if (efectivoVacio && chequeVacio)
         linea(2500, "FORMA DE PAGO", "EFECTIVO");
@@ -391,7 +365,7 @@ std::string Sumprint::fResumenEnvio(const std::string &tip_doc_d, const std::str
                                     const std::string &sIndicador)
 {
     m_tipo = numfmt::CInt(numfmt::Val(tip_doc_d)).value_or(0);
-    m_doc = trim(doc_id_d);
+    m_doc = text::trim(doc_id_d);
     m_formulario = formulario;
     m_periodo = periodo;
     m_nc = sNumeroNC;
@@ -451,7 +425,7 @@ std::string Sumprint::fResumenEnvio(const std::string &tip_doc_d, const std::str
     if (hayCabecera) {
         const std::string sTipoDoc = fTipoDocCorto(m_tipo);
         const std::string sNombre = fNombreContribuyente(m_tipo, doc_id_d);
-        const std::string sBanco = GetBanco(trim(texto(cab.bcolibrad)));
+        const std::string sBanco = GetBanco(text::trim(texto(cab.bcolibrad)));
         pCabeceraResumen();
         pCuerpo(cab, true, sTipoDoc, sNombre, sBanco);
 
@@ -501,7 +475,7 @@ std::string Sumprint::fResumenEnvio(const std::string &tip_doc_d, const std::str
     if (hayPlano) {
         const std::string sTipoDoc = fTipoDocCorto(m_tipo);
         const std::string sNombre = fNombreContribuyente(m_tipo, doc_id_d);
-        const std::string sBanco = GetBanco(trim(texto(plano.bcolibrad)));
+        const std::string sBanco = GetBanco(text::trim(texto(plano.bcolibrad)));
         pCuerpo(plano, false, sTipoDoc, sNombre, sBanco);
         pImprimeLinea(fCompletaDerecha(fFormatoMonto(m_monto146), 22)
                       + fCompletaDerecha(fFormatoMonto(m_monto180), 16));
@@ -607,7 +581,7 @@ int fError(const std::string &texto, const std::string &titulo, int salida)
 int fVerificaDeclaracion(dao::Database &base, const std::string &usuario, const Argumento &a)
 {
     const int tipo = numfmt::CInt(numfmt::Val(a.tip_doc_d)).value_or(0);
-    const std::string doc = trim(a.doc_id_d);
+    const std::string doc = text::trim(a.doc_id_d);
     auto cab = base.OpenRecordset("SELECT Doc_id_d FROM CAB WHERE Tip_doc_d=? AND Doc_id_d=?"
                                   " AND PERIODO=? AND Formulario=?",
                                   {dao::Value(tipo), dao::Value(doc),
@@ -620,14 +594,14 @@ int fVerificaDeclaracion(dao::Database &base, const std::string &usuario, const 
                       "sumprint", salidaDesconocida);
     }
     auto claves = base.OpenRecordset("SELECT Tipo FROM CLAVES WHERE Usuario=?",
-                                     {dao::Value(trim(usuario))});
+                                     {dao::Value(text::trim(usuario))});
     if (!claves->EOF_() && texto(claves->field("Tipo")) == "0")
         return salidaCorrecta;
     auto cont = base.OpenRecordset("SELECT Doc_id_d FROM CONT WHERE Tip_doc_d=? AND Doc_id_d=?"
                                    " AND Usuario=?",
-                                   {dao::Value(tipo), dao::Value(doc), dao::Value(trim(usuario))});
+                                   {dao::Value(tipo), dao::Value(doc), dao::Value(text::trim(usuario))});
     if (cont->EOF_()) {
-        return fError("El usuario " + trim(usuario) + " no tiene acceso al contribuyente " + doc
+        return fError("El usuario " + text::trim(usuario) + " no tiene acceso al contribuyente " + doc
                           + ".",
                       "sumprint", salidaRestringida);
     }

@@ -200,50 +200,45 @@ void RecordingPrinter::setFont(const QString &family, double points, bool bold)
     m_bold = bold;
 }
 
-void RecordingPrinter::printText(int x, int y, const QString &text)
+RecordingPrinter::Item &RecordingPrinter::record(Kind kind)
 {
     check();
     startFirstPage();
-    Item item;
-    item.kind = Kind::Text;
+    Item &item = m_items.emplace_back();
+    item.kind = kind;
     item.page = m_page;
+    return item;
+}
+
+void RecordingPrinter::printText(int x, int y, const QString &text)
+{
+    Item &item = record(Kind::Text);
     item.x = x;
     item.y = y;
     item.text = text;
     item.family = m_family;
     item.points = m_points;
     item.bold = m_bold;
-    m_items.push_back(item);
 }
 
 void RecordingPrinter::drawLine(int x1, int y1, int x2, int y2, int width)
 {
-    check();
-    startFirstPage();
-    Item item;
-    item.kind = Kind::Line;
-    item.page = m_page;
+    Item &item = record(Kind::Line);
     item.x = x1;
     item.y = y1;
     item.x2 = x2;
     item.y2 = y2;
     item.width = width;
-    m_items.push_back(item);
 }
 
 void RecordingPrinter::drawRectangle(int left, int top, int right, int bottom, int width)
 {
-    check();
-    startFirstPage();
-    Item item;
-    item.kind = Kind::Rectangle;
-    item.page = m_page;
+    Item &item = record(Kind::Rectangle);
     item.x = left;
     item.y = top;
     item.x2 = right;
     item.y2 = bottom;
     item.width = width;
-    m_items.push_back(item);
 }
 
 void RecordingPrinter::newPage()

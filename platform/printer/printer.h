@@ -127,6 +127,8 @@ public:
 private:
     void check();
     void startFirstPage();
+    // A new item of `kind` on the current page, the first page started if need be.
+    Item &record(Kind kind);
 
     std::vector<Item> m_items;
     std::vector<Orientation> m_pageOrientations; // of the pages begun, from page 1

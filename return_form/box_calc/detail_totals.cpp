@@ -1,5 +1,6 @@
 // Boxes whose amount is the total of their stored detail rows, and the payment factors.
 #include "return_form/box_calc/frm863_model.h"
+#include "platform/format/text.h"
 #include "return_form/box_calc/payment_factors.h"
 
 #include "platform/dao/dao.h"
@@ -15,14 +16,6 @@ namespace {
 const char *const kAmountPicture = "###,###,###,##0";
 const char *const kDeductionPicture = "(###,###,###,##0)";
 
-std::string trim(std::string s)
-{
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 std::string twoDigits(int n)
 {
     return numfmt::ZeroPad(n, 2);
@@ -31,7 +24,7 @@ std::string twoDigits(int n)
 // A stored whole-number text; empty counts 0.
 double importe(const dao::Value &v)
 {
-    return numfmt::BoxAmount(trim(v.toString()));
+    return numfmt::BoxAmount(text::trim(v.toString()));
 }
 
 } // namespace
@@ -144,7 +137,7 @@ void Frm863Model::Calcular103105(std::string_view casilla)
             std::string sql = bHistorico ? "SELECT casilla, i_valor FROM HDET"
                                          : "SELECT casilla, i_valor FROM DET";
             sql += " WHERE DOC_ID_D=? AND TIP_DOC_D=6 AND PERIODO=? AND FORMULARIO=?";
-            dao::Params params{dao::Value(trim(sRuc)), dao::Value(gsPeriodo),
+            dao::Params params{dao::Value(text::trim(sRuc)), dao::Value(gsPeriodo),
                                dao::Value(gsFormulario)};
             if (bHistorico) {
                 sql += " AND Correl=?";
@@ -182,7 +175,7 @@ double Frm863Model::totalDetalle(std::string_view tabla, std::string_view casill
         sql += bHistorico ? "H" : "";
         sql += tabla;
         sql += " WHERE TIP_DOC_D=6 AND DOC_ID_D=? AND PERIODO=? AND FORMULARIO=?";
-        dao::Params params{dao::Value(trim(sRuc)), dao::Value(gsPeriodo),
+        dao::Params params{dao::Value(text::trim(sRuc)), dao::Value(gsPeriodo),
                            dao::Value(gsFormulario)};
         if (bHistorico) {
             sql += " AND CORREL=?";
@@ -192,7 +185,7 @@ double Frm863Model::totalDetalle(std::string_view tabla, std::string_view casill
         params.emplace_back(casilla);
         auto rs = m_db->OpenRecordset(sql, params);
         for (; !rs->EOF_(); rs->MoveNext()) {
-            const std::string clase = trim(rs->field(0).toString());
+            const std::string clase = text::trim(rs->field(0).toString());
             const auto n = numfmt::CInt(clase);
             if (!n || *n < 1 || *n > 9 || clase.find_first_not_of("0123456789") != clase.npos) {
                 nota("Fila de " + std::string(tabla) + " de la casilla "

@@ -1,5 +1,6 @@
 #include "return_form/box_calc/frm863_model.h"
 
+#include "platform/format/text.h"
 #include "platform/format/numfmt.h"
 #include "platform/msg/msgbox.h"
 #include "platform/utilitarios/utilitarios.h"
@@ -15,15 +16,6 @@ constexpr int kFirstBox = 100;
 constexpr int kLastBox = 877;
 
 const char *const kPatrimonyPicture = "######,###,###,##0";
-
-std::string_view trimmed(std::string_view s)
-{
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = s.find_last_not_of(' ');
-    return s.substr(first, last - first + 1);
-}
 
 // Characters, not bytes: a code may hold an accented letter.
 std::size_t charCount(std::string_view s)
@@ -405,7 +397,7 @@ std::string Frm863Model::RucDeclaracion() const
 {
     const std::string &source = iAccion == 0 ? controlText(ctl::CmbRuc)
                                              : controlText(ctl::TxtNumRuc);
-    return std::string(trimmed(firstChars(source, 11)));
+    return std::string(text::trimView(firstChars(source, 11)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -418,7 +410,7 @@ double Frm863Model::ValorCasilla(BoxNo box) const
     const auto i = static_cast<std::size_t>(box.value - kFirstBox);
     if (!m_amountRead[i]) {
         const std::string &t = m_boxes[i].text;
-        m_amounts[i] = trimmed(t).empty() ? 0.0 : numfmt::BoxAmount(t);
+        m_amounts[i] = text::trimView(t).empty() ? 0.0 : numfmt::BoxAmount(t);
         m_amountRead[i] = 1;
     }
     return m_amounts[i];
@@ -560,7 +552,7 @@ void Frm863Model::reglaAmazonia()
 void Frm863Model::reglaPerdidas()
 {
     const std::string &t = text(108);
-    const bool show = !trimmed(t).empty() && ValorCasilla(108) != 0;
+    const bool show = !text::trimView(t).empty() && ValorCasilla(108) != 0;
     setTabVisible(ctl::SSTab4, 2, show);
 }
 
@@ -637,7 +629,7 @@ void Frm863Model::reglaCasilla137()
 void Frm863Model::reglaFormaPago()
 {
     const std::string t = text(180);
-    if (!trimmed(t).empty() && ValorCasilla(180) == 0)
+    if (!text::trimView(t).empty() && ValorCasilla(180) == 0)
         setFormaPago("E");
     setImporte(t);
 }
@@ -647,14 +639,14 @@ void Frm863Model::validaRucCasilla(BoxNo box)
     const std::string t = text(box);
     if (charCount(t) != 11)
         return;
-    const std::string ruc(trimmed(t));
+    const std::string ruc(text::trimView(t));
     const Utilitarios &u = m_utilitarios ? *m_utilitarios : defaultUtilitarios();
     if (!u.ValidaRUC(ruc)) {
         msg::show("El RUC no es Válido.", msg::Buttons::Ok, msg::Icon::Critical, kFrm863Caption);
         setTab(ctl::SSTab1, 5);
         SetFocus(box);
     }
-    if (ruc == trimmed(sRuc)) {
+    if (ruc == text::trimView(sRuc)) {
         msg::show("El RUC no puede ser igual al RUC del Contribuyente.", msg::Buttons::Ok,
                   msg::Icon::Critical, kFrm863Caption);
         setTab(ctl::SSTab1, 5);
@@ -668,7 +660,7 @@ void Frm863Model::validaRucCasilla226()
     if (firstChars(controlText(ctl::cboTipDocRepLegal), 2) != "06" || charCount(t) != 11)
         return;
     const Utilitarios &u = m_utilitarios ? *m_utilitarios : defaultUtilitarios();
-    if (u.ValidaRUC(std::string(trimmed(t))))
+    if (u.ValidaRUC(std::string(text::trimView(t))))
         return;
     msg::show("El RUC no es válido.", msg::Buttons::Ok, msg::Icon::Critical, kFrm863Caption);
     setTab(ctl::SSTab1, 5);
@@ -680,7 +672,7 @@ void Frm863Model::pTemCasillas(BoxNo box, BoxNo partner)
 {
     bool both = false;
     if (box.value == 211 || box.value == 212) {
-        both = !trimmed(text(box)).empty() && !trimmed(text(partner)).empty();
+        both = !text::trimView(text(box)).empty() && !text::trimView(text(partner)).empty();
     } else {
         both = std::fabs(ValorCasilla(box)) > 0 && std::fabs(ValorCasilla(partner)) > 0;
     }

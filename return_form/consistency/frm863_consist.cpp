@@ -1,5 +1,6 @@
 #include "return_form/consistency/frm863_consist.h"
 
+#include "platform/format/text.h"
 #include "return_form/consistency/valida_periodo.h"
 
 #include "platform/files/files.h"
@@ -50,15 +51,6 @@ const char *const kIdAmz = "Identificación-Régimen de la Amazonía y Frontera 
 const char *const kEfPasivo = "Estados Financieros-Pasivo y Patrimonio : ";
 const char *const kInfCom = "Información Complementaria : ";
 const char *const kInfAmz = "Información Complementaria-Inversión en la Amazonía : ";
-
-std::string recorta(std::string_view s)
-{
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string_view::npos)
-        return {};
-    const auto e = s.find_last_not_of(' ');
-    return std::string(s.substr(b, e - b + 1));
-}
 
 // Len counts characters, not the bytes of their UTF-8 form.
 int largo(std::string_view s)
@@ -203,7 +195,7 @@ std::string Frm863Consist::texto(int casilla) const
 
 bool Frm863Consist::vacio(int casilla) const
 {
-    return recorta(m_form.text(casilla)).empty();
+    return text::trim(m_form.text(casilla)).empty();
 }
 
 bool Frm863Consist::vacioCrudo(int casilla) const
@@ -298,12 +290,12 @@ bool Frm863Consist::identificacion(Corrida &r)
         && r.falla(std::string(kIdExo)
                    + "Indique si esta exonerado totalmente del impuesto a la renta."))
         return false;
-    if (opcion(OptTipoCont, 1) && recorta(control(TxtBaseLegal)).empty()
+    if (opcion(OptTipoCont, 1) && text::trim(control(TxtBaseLegal)).empty()
         && r.falla(std::string(kIdExo) + "Registre la base legal."))
         return false;
     const std::string f2119 = control(TxtNumOrdenF2119);
     if (opcion(OptTipoCont, 1) && m_form.controlEnabled(TxtNumOrdenF2119)
-        && (recorta(f2119).empty() || largo(f2119) != 8)
+        && (text::trim(f2119).empty() || largo(f2119) != 8)
         && r.falla(std::string(kIdExo)
                    + "Registre correctamente el número de orden del formulario de Exoneración "
                      "al Imp. a la Renta."))
@@ -318,7 +310,7 @@ bool Frm863Consist::identificacion(Corrida &r)
         && r.falla(std::string(kIdExo) + "Especifique si tiene convenio de estabilidad."))
         return false;
     const std::string f2305 = control(TxtNumOrdenF2305);
-    if (opcion(OptConvEstab, 1) && (recorta(f2305).empty() || largo(f2305) != 8)
+    if (opcion(OptConvEstab, 1) && (text::trim(f2305).empty() || largo(f2305) != 8)
         && r.falla(std::string(kIdExo)
                    + "Registre correctamente el número de orden del formulario del Convenio de "
                      "Estabilidad."))
@@ -327,7 +319,7 @@ bool Frm863Consist::identificacion(Corrida &r)
         && r.falla(std::string(kIdExo) + "Indique la condición de domicilio."))
         return false;
 
-    if ((opcion(OptZona, 0) || opcion(OptZona, 1)) && recorta(control(TxtUbigeo)).empty()
+    if ((opcion(OptZona, 0) || opcion(OptZona, 1)) && text::trim(control(TxtUbigeo)).empty()
         && r.falla(std::string(kIdAmz) + "Registre el Ubigeo"))
         return false;
 
@@ -354,7 +346,7 @@ bool Frm863Consist::identificacion(Corrida &r)
             {TxtActFijAmazonia, "Ingrese el monto de activos fijos ubicados en la amazonía"},
         };
         for (const auto &[campo, linea] : kRegistro) {
-            if (recorta(control(campo)).empty() && r.falla(std::string(kIdAmz) + linea))
+            if (text::trim(control(campo)).empty() && r.falla(std::string(kIdAmz) + linea))
                 return false;
         }
     }
@@ -544,7 +536,7 @@ void Frm863Consist::pObtieneUIT()
         sUIT.clear();
         return;
     }
-    sUIT = numfmt::NumberText(numfmt::Val(recorta(ultimo)));
+    sUIT = numfmt::NumberText(numfmt::Val(text::trim(ultimo)));
 }
 
 int Frm863Consist::VehiculosPermitidos()
@@ -553,7 +545,7 @@ int Frm863Consist::VehiculosPermitidos()
     pObtieneUIT();
     const double u = numfmt::Val(sUIT);
     auto ingresos = [this] {
-        return numfmt::Val(numfmt::Format(recorta(texto(876)), "###############"));
+        return numfmt::Val(numfmt::Format(text::trim(texto(876)), "###############"));
     };
     if (ingresos() > 32300 * u)
         permitidos = 5;
@@ -598,7 +590,7 @@ bool Frm863Consist::sinPerdidas()
                             "FROM F863PTCEA WHERE DOC_ID_D=? AND TIP_DOC_D=6 AND PERIODO=? "
                             "AND FORMULARIO=? ORDER BY ANHO";
     const dao::Params params
-        = {dao::Value(recorta(m_ruc)), dao::Value(m_form.gsPeriodo),
+        = {dao::Value(text::trim(m_ruc)), dao::Value(m_form.gsPeriodo),
            dao::Value(m_form.gsFormulario)};
     if (enlazaPerdidas)
         enlazaPerdidas(sql, params);
@@ -633,7 +625,7 @@ bool Frm863Consist::complementariaValidar(Corrida &r)
         r.falla("Determinación de la Deuda : Tiene saldo a favor, indique la opción en la "
                 "casilla 137");
     }
-    const bool contador = (!vacio(209) && recorta(texto(209)) != "26") || !vacio(208)
+    const bool contador = (!vacio(209) && text::trim(texto(209)) != "26") || !vacio(208)
                           || (!vacio(211) && !vacio(212));
     if (contador) {
         if (vacio(209)) {
@@ -667,7 +659,7 @@ bool Frm863Consist::complementariaValidar(Corrida &r)
         r.falla(std::string(kInfCom)
                 + "Debe ingresar el total de vehículos asignados a actividades de dirección, "
                   "representación y administración.");
-    } else if (numfmt::Val(recorta(texto(877))) < filasVehiculos()) {
+    } else if (numfmt::Val(text::trim(texto(877))) < filasVehiculos()) {
         r.falla(std::string(kInfCom)
                 + "El total de vehículos asignados a actividades de dirección, representación "
                   "y administración no debe ser menor al total de registros ingresados.");
@@ -697,7 +689,7 @@ bool Frm863Consist::complementariaCompleta(Corrida &r)
         return false;
     if (vacio(877))
         return false;
-    if (numfmt::Val(recorta(texto(877))) < filasVehiculos())
+    if (numfmt::Val(text::trim(texto(877))) < filasVehiculos())
         return false;
     return true;
 }
@@ -736,7 +728,7 @@ bool Frm863Consist::ValidaConsistencia()
 
     std::vector<std::string> lineas;
     const bool sinContribuyente
-        = m_form.iAccion == 0 && recorta(izquierda(m_form.controlText(boxcalc::ctl::CmbRuc), 11))
+        = m_form.iAccion == 0 && text::trim(izquierda(m_form.controlText(boxcalc::ctl::CmbRuc), 11))
                                      .empty();
     if (!sinContribuyente)
         lineas = ReglasValidar();
@@ -822,7 +814,7 @@ bool Frm863Consist::ValidaContForm1()
     const int lt = largo(tel);
 
     if (m_form.iAccion == 0
-        && recorta(izquierda(m_form.controlText(boxcalc::ctl::CmbRuc), 11)).empty())
+        && text::trim(izquierda(m_form.controlText(boxcalc::ctl::CmbRuc), 11)).empty())
         return falla(kMsgSinContribuyente, -1, boxcalc::ctl::CmbRuc);
     if (lt >= 1 && lt <= 5) {
         return falla("Ingrese su número de teléfono o un número de referencia.", -1,
@@ -842,11 +834,11 @@ bool Frm863Consist::ValidaContForm1()
         return falla("Indique si esta exonerado totalmente del impuesto a la renta.", 1,
                      CmdCancelar);
     }
-    if (opcion(OptTipoCont, 1) && recorta(control(TxtBaseLegal)).empty())
+    if (opcion(OptTipoCont, 1) && text::trim(control(TxtBaseLegal)).empty())
         return falla("Ingrese la base legal.", 1, TxtBaseLegal);
     const std::string f2119 = control(TxtNumOrdenF2119);
     if (m_form.controlEnabled(TxtNumOrdenF2119) && opcion(OptTipoCont, 1)
-        && (recorta(f2119).empty() || largo(f2119) != 8)) {
+        && (text::trim(f2119).empty() || largo(f2119) != 8)) {
         return falla("Ingrese correctamente el número de orden del formulario con el que "
                      "comunicó la exoneración.",
                      1, TxtNumOrdenF2119);
@@ -856,7 +848,7 @@ bool Frm863Consist::ValidaContForm1()
     if (sinRespuesta(OptConvEstab) && m_form.controlEnabled(OptConvEstab, 1))
         return falla("Indique si tiene o no convenio de estabilidad.", -1, CmdCancelar);
     const std::string f2305 = control(TxtNumOrdenF2305);
-    if (opcion(OptConvEstab, 1) && (recorta(f2305).empty() || largo(f2305) != 8)) {
+    if (opcion(OptConvEstab, 1) && (text::trim(f2305).empty() || largo(f2305) != 8)) {
         return falla("Registre correctamente el número de orden del formulario con el que "
                      "comunicó el Convenio de Estabilidad.",
                      -1, TxtNumOrdenF2305);
@@ -878,17 +870,17 @@ bool Frm863Consist::ValidaContForm1()
     }
     if (sinRespuesta(OptZona))
         return falla("Señale la zona a la que corresponde su domicilio.", 2, CmdCancelar);
-    if (recorta(control(TxtUbigeo)).empty())
+    if (text::trim(control(TxtUbigeo)).empty())
         return falla("Señale el ubigeo al que corresponde su zona.", 2, CmdZona1);
-    if (recorta(control(TxtOfReg)).empty())
+    if (text::trim(control(TxtOfReg)).empty())
         return falla("Ingrese la oficina registral.", 2, TxtOfReg);
-    if (recorta(control(TxtFicha)).empty())
+    if (text::trim(control(TxtFicha)).empty())
         return falla("Ingrese el tomo o ficha.", 2, TxtFicha);
-    if (recorta(control(TxtFolio)).empty())
+    if (text::trim(control(TxtFolio)).empty())
         return falla("Ingrese el folio.", 2, TxtFolio);
-    if (recorta(control(TxtAsiento)).empty())
+    if (text::trim(control(TxtAsiento)).empty())
         return falla("Ingrese el asiento.", 2, TxtAsiento);
-    if (recorta(control(TxtActFijAmazonia)).empty()) {
+    if (text::trim(control(TxtActFijAmazonia)).empty()) {
         return falla("Monto de activos fijos al 31/12/2003 ubicados en la Amazonia.", 2,
                      TxtActFijAmazonia);
     }
@@ -911,7 +903,7 @@ bool Frm863Consist::ChequeosIdentidad()
     };
     // ValidaRUC on the trimmed text and the RUC document rule on the text as it stands.
     auto rucValido = [this](int casilla) {
-        if (!app_state().gUtilitarios.ValidaRUC(recorta(texto(casilla))))
+        if (!app_state().gUtilitarios.ValidaRUC(text::trim(texto(casilla))))
             return false;
         try {
             return fValidaDocumento("06", texto(casilla));
@@ -922,14 +914,14 @@ bool Frm863Consist::ChequeosIdentidad()
         }
     };
     m_ruc = m_form.RucDeclaracion();
-    const std::string ruc = recorta(m_ruc);
+    const std::string ruc = text::trim(m_ruc);
 
     if (!vacio(231) && !rucValido(231)) {
         return falla("El RUC del principal beneficiario de la reinversión en la Amazonía no es "
                      "Válido.",
                      231);
     }
-    if (!ruc.empty() && recorta(texto(231)) == ruc) {
+    if (!ruc.empty() && text::trim(texto(231)) == ruc) {
         return falla("El RUC del principal beneficiario de la reinversión en la Amazonía no "
                      "puede ser igual al RUC del Contribuyente.",
                      231);
@@ -939,12 +931,12 @@ bool Frm863Consist::ChequeosIdentidad()
                      "Válido.",
                      232);
     }
-    if (!ruc.empty() && recorta(texto(232)) == ruc) {
+    if (!ruc.empty() && text::trim(texto(232)) == ruc) {
         return falla("El del principal beneficiario de la reinversión en la Amazonía RUC no "
                      "puede ser igual al RUC del Contribuyente.",
                      232);
     }
-    if (!vacio(231) && !vacio(232) && recorta(texto(231)) == recorta(texto(232)))
+    if (!vacio(231) && !vacio(232) && text::trim(texto(231)) == text::trim(texto(232)))
         return falla("Los RUC de los principales beneficiarios deben ser distintos.", 231);
     if (monto(234) + monto(235) > monto(230)) {
         return falla("La casilla 230 (Inversión en la Amazonía)  no puede ser menor que la suma "
@@ -953,13 +945,13 @@ bool Frm863Consist::ChequeosIdentidad()
     }
     if (!vacio(208) && !rucValido(208))
         return falla("El RUC del Contador no es Válido.", 208);
-    if (!ruc.empty() && recorta(texto(208)) == ruc)
+    if (!ruc.empty() && text::trim(texto(208)) == ruc)
         return falla("El RUC del Contador no puede ser igual al RUC del Contribuyente.", 208);
 
     const std::string tipo = izquierda(m_form.controlText(boxcalc::ctl::cboTipDocRepLegal), 2);
     if (tipo == "06" && !vacio(226) && !rucValido(226))
         return falla("El RUC no es Válido.", 226);
-    if (tipo == "06" && !ruc.empty() && recorta(texto(226)) == ruc)
+    if (tipo == "06" && !ruc.empty() && text::trim(texto(226)) == ruc)
         return falla("El RUC no puede ser igual al RUC del Contribuyente.", 226);
     if (tipo == "01" && largo(texto(226)) != 8)
         return falla("El DNI o LE debe ser de 8 digitos.", 226);
@@ -1032,7 +1024,7 @@ ResultadoValidar Frm863Consist::CmdValidar_Click()
     const boxcalc::PaymentData &pago = m_form.FormaDePagoZRV1();
     if (pago.formapago == "C") {
         std::string mensaje;
-        const std::string banco = recorta(pago.banco);
+        const std::string banco = text::trim(pago.banco);
         if (banco.empty() || banco == "XX") {
             m_form.setControlVisible("frame1", 4, true);
             mensaje = "Ingrese el banco.";

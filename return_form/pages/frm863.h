@@ -179,6 +179,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    void pMuestraMitad(QScrollBar *barra, const char *primera, const char *segunda,
+                       QWidget *frameSegunda);
     // Listener of the model.
     void boxTextChanged(boxcalc::BoxNo box) override;
     void boxStateChanged(boxcalc::BoxNo box) override;

@@ -3,6 +3,7 @@
 
 #include "return_form/pages/frm863.h"
 
+#include "platform/format/text.h"
 #include "platform/controls/combo.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/dbgrid.h"
@@ -14,14 +15,6 @@
 #include "shell/shared_helpers.h"
 
 namespace {
-
-std::string recorta(const std::string &s)
-{
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
 
 void errorSql(const dao::DaoError &e)
 {
@@ -68,7 +61,7 @@ void refresca(controls::DataControl *dta)
 std::string Frm863::RucAnexo() const
 {
     if (m_model.iAccion == 0)
-        return recorta(CmbRuc->Text().left(11).toStdString());
+        return text::trim(CmbRuc->Text().left(11).toStdString());
     return TxtNumRuc->Text().toStdString();
 }
 
@@ -152,7 +145,7 @@ void Frm863::pTotalesNoDomiciliados()
     const AppState &app = app_state();
     if (!app.gdbBase)
         return;
-    dao::Params p = {dao::Value(recorta(RucAnexo())), dao::Value(app.gsPeriodo),
+    dao::Params p = {dao::Value(text::trim(RucAnexo())), dao::Value(app.gsPeriodo),
                      dao::Value(app.gsFormulario)};
     std::string sql = "SELECT sum(val(No_retencion) * 1) as NoRetencion, sum(val(Retencion) * 1)"
                       " as SiRetencion FROM ";

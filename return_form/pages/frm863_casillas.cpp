@@ -3,6 +3,7 @@
 
 #include "return_form/pages/frm863.h"
 
+#include "platform/format/text.h"
 #include "platform/controls/combo.h"
 #include "platform/controls/textbox.h"
 #include "platform/controls/screen_compat.h"
@@ -29,14 +30,6 @@ bool esDeduccion(int n)
     return en(n, {101, 105, 107, 108, 111, 123, 125, 126, 127, 128, 129, 136, 138, 141, 144,
                   150, 303, 326, 328, 353, 355, 403, 426, 428, 453, 455, 462, 464, 467, 468,
                   469, 471, 472, 478, 480, 483, 485, 486, 489, 490, 493});
-}
-
-std::string recorta(const std::string &s)
-{
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
 // Characters 68-69 of the chosen document type: the length of its number.
@@ -134,7 +127,7 @@ void Frm863::TxtValor_GotFocus(int Index)
         m_model.setMaxLength(n, largo == 0 ? 8 : largo);
     } else if (esDeduccion(n)) {
         m_model.setMaxLength(n, en(n, {126, 128, 328, 428}) ? 17 : 12);
-        if (!recorta(t).empty())
+        if (!text::trim(t).empty())
             ponTexto(n, digitosAbsolutos(t));
     } else {
         ponTexto(n, numfmt::Format(t, "###########0"));
@@ -155,7 +148,7 @@ void Frm863::TxtValor_LostFocus(int Index)
     }
     if (esDeduccion(n)) {
         m_model.setMaxLength(n, 17);
-        if (recorta(t).empty())
+        if (text::trim(t).empty())
             return;
         // A deduction written by a computation while the box held the focus is already in
         // its display form; reading it by Val would turn it into (0).

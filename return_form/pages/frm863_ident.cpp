@@ -3,6 +3,7 @@
 // rules of its fields, and the yes/no answers that open and close what belongs to them.
 
 #include "return_form/pages/frm863.h"
+#include "platform/format/text.h"
 #include "return_form/pages/frm863_escala.h"
 
 #include "platform/controls/combo.h"
@@ -22,14 +23,6 @@
 namespace ctl = boxcalc::ctl;
 
 namespace {
-
-std::string recorta(const std::string &s)
-{
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
 
 bool letraODigito(int k)
 {
@@ -125,7 +118,7 @@ void Frm863::CmdZona1_Click()
 
 void Frm863::TxtUbigeo_Change()
 {
-    app_state().gsUbigeo = recorta(TxtUbigeo->Text().toStdString());
+    app_state().gsUbigeo = text::trim(TxtUbigeo->Text().toStdString());
 }
 
 void Frm863::MkePeriodo_Change()

@@ -2,6 +2,7 @@
 // the two halves of the balance sheet, the help lines, and the buttons under the pages.
 
 #include "return_form/pages/frm863.h"
+#include "platform/format/text.h"
 #include "return_form/pages/frm863_escala.h"
 
 #include "platform/controls/combo.h"
@@ -22,14 +23,6 @@ namespace ctl = boxcalc::ctl;
 
 namespace {
 
-std::string recorta(const std::string &s)
-{
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 std::string izquierda(const std::string &s, int n)
 {
     return QString::fromStdString(s).left(n).toStdString();
@@ -40,8 +33,8 @@ std::string izquierda(const std::string &s, int n)
 std::string Frm863::RucDeclaracion() const
 {
     if (m_model.iAccion == 0)
-        return recorta(izquierda(m_model.controlText(ctl::CmbRuc), 11));
-    return recorta(izquierda(m_model.controlText(ctl::TxtNumRuc), 11));
+        return text::trim(izquierda(m_model.controlText(ctl::CmbRuc), 11));
+    return text::trim(izquierda(m_model.controlText(ctl::TxtNumRuc), 11));
 }
 
 void Frm863::defaultsAnexos(bool perdida, bool noDomic)
@@ -241,22 +234,25 @@ void Frm863::pCargaGrillasSSTab4()
     }
 }
 
+// The balance sheet's two halves share one place: the scroll bar shows one or the other.
+void Frm863::pMuestraMitad(QScrollBar *barra, const char *primera, const char *segunda,
+                           QWidget *frameSegunda)
+{
+    const bool enPrimera = barra->value() == 1;
+    m_model.setControlVisible(primera, -1, enPrimera);
+    if (!enPrimera)
+        pages::mueve(frameSegunda, 1080, 120);
+    m_model.setControlVisible(segunda, -1, !enPrimera);
+}
+
 void Frm863::VScroll1_Change()
 {
-    const bool primera = VScroll1->value() == 1;
-    m_model.setControlVisible("Frame26", -1, primera);
-    if (!primera)
-        pages::mueve(Frame34, 1080, 120);
-    m_model.setControlVisible("Frame34", -1, !primera);
+    pMuestraMitad(VScroll1, "Frame26", "Frame34", Frame34);
 }
 
 void Frm863::VScroll2_Change()
 {
-    const bool primera = VScroll2->value() == 1;
-    m_model.setControlVisible("Frame35", -1, primera);
-    if (!primera)
-        pages::mueve(Frame36, 1080, 120);
-    m_model.setControlVisible("Frame36", -1, !primera);
+    pMuestraMitad(VScroll2, "Frame35", "Frame36", Frame36);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -315,7 +311,7 @@ void Frm863::CmdCancelar_Click()
     }
 
     dao::Database *db = app.gdbBase.get();
-    const std::string ruc = recorta(izquierda(m_model.controlText(ctl::CmbRuc), 11));
+    const std::string ruc = text::trim(izquierda(m_model.controlText(ctl::CmbRuc), 11));
     const dao::Params clave = {dao::Value(ruc), dao::Value(app.gsPeriodo),
                                dao::Value(app.gsFormulario)};
     const std::string where

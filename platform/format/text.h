@@ -1,11 +1,12 @@
 #pragma once
-// Character-wise slices of UTF-8 texts for the printed pages, whose positions count
-// characters as the fixed-pitch columns do.
+// Slices of UTF-8 texts as the platform's string functions make them: positions count
+// characters (as the fixed-pitch columns and the Funcion positions do), and Trim removes
+// blanks only, never tabs or line ends.
 
 #include <string>
 #include <string_view>
 
-namespace printing::text {
+namespace text {
 
 inline std::size_t byteOffset(std::string_view s, int index)
 {
@@ -20,7 +21,7 @@ inline std::size_t byteOffset(std::string_view s, int index)
     return s.size();
 }
 
-// `length` characters from `start` (1-based), as the platform's Mid.
+// `length` characters from `start` (1-based), fewer when the text is shorter.
 inline std::string mid(std::string_view s, int start, int length)
 {
     const std::size_t from = byteOffset(s, start - 1);
@@ -33,13 +34,19 @@ inline std::string left(std::string_view s, int length)
     return mid(s, 1, length);
 }
 
-inline std::string trim(std::string_view s)
+// The text without its leading and trailing blanks, as a view into `s` (no copy).
+inline std::string_view trimView(std::string_view s)
 {
     const auto first = s.find_first_not_of(' ');
     if (first == std::string_view::npos)
         return {};
     const auto last = s.find_last_not_of(' ');
-    return std::string(s.substr(first, last - first + 1));
+    return s.substr(first, last - first + 1);
 }
 
-} // namespace printing::text
+inline std::string trim(std::string_view s)
+{
+    return std::string(trimView(s));
+}
+
+} // namespace text
