@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -76,6 +79,26 @@ TEST(WorkgroupAccount, EnvironmentOverridesEachValue)
 
     ScopedEnv password2("TRIVOX_DBPASSWORD", "secreto1");
     EXPECT_EQ(db::workgroupAccount().password, "secreto1");
+}
+
+// The default account is put together at run time; the built programs must not hold either
+// value as a whole text.
+TEST(WorkgroupAccount, DefaultsStandWholeInNoProgramFile)
+{
+    ScopedEnv user("TRIVOX_DBUSER", nullptr);
+    ScopedEnv password("TRIVOX_DBPASSWORD", nullptr);
+    const dao::Account a = db::workgroupAccount();
+    const char *env = std::getenv("RENTFORM_BUILD_DIR");
+    const std::string buildDir = env ? env : RENTFORM_BUILD_DIR_DEFAULT;
+    for (const char *program : {"app/rentform", "sumprint/sumprint", "installer/tabload",
+                                "famdb/famdb"}) {
+        const fs::path path = fs::path(buildDir) / program;
+        std::ifstream in(path, std::ios::binary);
+        ASSERT_TRUE(in) << path;
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(bytes.find(a.user), std::string::npos) << path;
+        EXPECT_EQ(bytes.find(a.password), std::string::npos) << path;
+    }
 }
 
 class OpenShared : public ::testing::Test {
