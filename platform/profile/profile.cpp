@@ -87,18 +87,23 @@ std::optional<std::string_view> sectionOf(std::string_view line)
     return trim(t.substr(1, close - 1));
 }
 
-// The key of a "key=value" line (nullopt for comments and other lines) and its value.
+// The key of a "key=value" line (nullopt for comments and other lines) and its value. The
+// value is everything after the "=" but the line break: each reader trims it by its own rule.
 std::optional<std::string_view> keyOf(std::string_view line, std::string_view *value = nullptr)
 {
     const std::string_view t = trim(line);
     if (t.empty() || t.front() == ';')
         return std::nullopt;
-    const size_t eq = t.find('=');
+    const size_t eq = line.find('=');
     if (eq == std::string_view::npos)
         return std::nullopt;
-    if (value)
-        *value = trim(t.substr(eq + 1));
-    return trim(t.substr(0, eq));
+    if (value) {
+        std::string_view v = line.substr(eq + 1);
+        if (!v.empty() && v.back() == '\r')
+            v.remove_suffix(1);
+        *value = v;
+    }
+    return trim(line.substr(0, eq));
 }
 
 } // namespace
@@ -140,9 +145,10 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
         if (!name || !sameName(*name, trim(wantedKey)))
             continue;
         // One pair of matching quotes around the value is not part of it.
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'')
-            && value.back() == value.front())
-            value = value.substr(1, value.size() - 2);
+        const std::string_view quoted = trim(value);
+        if (quoted.size() >= 2 && (quoted.front() == '"' || quoted.front() == '\'')
+            && quoted.back() == quoted.front())
+            value = quoted.substr(1, quoted.size() - 2);
         return files::cp1252ToUtf8(value.substr(0, kMaxValue));
     }
     return std::string(defaultValue);

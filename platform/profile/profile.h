@@ -1,7 +1,8 @@
 #pragma once
 // The family's settings file with the rules of the platform's profile functions: section and
 // key without regard to case, a missing key reads as the default, a value is cut at 254
-// characters, and a write keeps the rest of the file. The file is Windows-1252 on disk.
+// characters, and a write keeps the rest of the file. A value comes back with the blanks
+// around it (each caller trims by its own rule). The file is Windows-1252 on disk.
 
 #include <string>
 #include <string_view>

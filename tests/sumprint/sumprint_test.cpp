@@ -469,12 +469,18 @@ TEST_F(SumprintTest, RestrictedUserReachesItsOwnTaxpayer)
     exec("INSERT INTO CAB (tip_doc_d, doc_id_d, periodo, formulario, efectivo, cheque,"
          " rectifica) VALUES (6, ?, '2003', '0863', '100', ' ', '0')",
          {dao::Value(famdb::kRucOtherUser)});
-    setUser(famdb::kOtherUser);
+    // The user is stored in SPOOL as the settings hold it, its trailing blank included.
+    setUser(famdb::kOtherUser + std::string(" "));
     msg::Script script;
     EXPECT_EQ(sumprint::Main({std::string("06") + famdb::kRucOtherUser + "    08632003001X1"}),
               sumprint::salidaCorrecta);
     EXPECT_TRUE(script.shown().empty());
     EXPECT_EQ(spoolRows("RPJ011"), 1);
+    auto db = db::openShared(dir(), dir() + famdb::kDatabaseName);
+    auto rs = db->OpenRecordset("SELECT Usuario FROM SPOOL WHERE CodRep='RPJ011'");
+    EXPECT_EQ(rs->field("Usuario").toString(), famdb::kOtherUser + std::string(" "));
+    rs->Close();
+    db->Close();
 }
 
 TEST_F(SumprintTest, SecondCopyAndDatabaseFailure)

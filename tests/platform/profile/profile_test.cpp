@@ -65,7 +65,7 @@ TEST_F(ProfileTest, ReadsKeysWithoutRegardToCaseOfSectionKeyOrFileName)
         {{"Options", "SysPath"}, "/opt/trivox/"},
         {{"OPTIONS", "syspath"}, "/opt/trivox/"},
         {{"options", "DBNAME"}, "Trivox.mdb"},
-        {{"Options", "SysUser"}, "PEREZ"},           // blanks around the value dropped
+        {{"Options", "SysUser"}, "  PEREZ  "},       // blanks around the value kept
         {{"Options", "Empty"}, ""},
         {{"Options", "Quoted"}, "con comillas"},
         {{"Options", "Nombre"}, "Señor Ñandú"},      // Windows-1252 on disk
