@@ -84,6 +84,14 @@ private:
     int m_numero;
 };
 
+// What an exception says, with the engine's number when it comes from the database.
+std::string fDescribeError(const std::exception &e)
+{
+    if (const auto *dao = dynamic_cast<const dao::DaoError *>(&e))
+        return "error " + std::to_string(dao->number()) + " - " + dao->description();
+    return e.what();
+}
+
 std::string fFormatoMonto(double monto)
 {
     return numfmt::Format(monto, "###,###,###,##0");
@@ -403,87 +411,97 @@ std::string Sumprint::fResumenEnvio(const std::string &tip_doc_d, const std::str
         return "NC " + campo(m_nc) + "  Fec.Generación: " + fecha;
     };
 
-    // 1. The SPOOL row names the tagged summary; without it there is no tagged summary.
+    auto falla = [this](Salida salida, const std::string &que, const std::exception &e) {
+        gFallos.push_back({salida, que + ": " + fDescribeError(e)});
+    };
+
+    // 1. The SPOOL row names the tagged summary; without it the run writes nothing else.
     gsArchivo.clear();
+    gFallos.clear();
     try {
         gsArchivo = db::fRegistraSpool(*gdbBase, kCodReporte, dao::Value(tip_doc_d), doc_id_d,
                                        gsUsuario);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         gsArchivo.clear();
+        falla(salidaConfiguracion, "No se pudo registrar el reporte RPJ011 en SPOOL", e);
+        return sNombreBase;
     }
 
     // 2-5. The tagged summary.
     gsDestino = "ARCHIVO";
     m_salida.clear();
-    Cabecera cab;
-    bool hayCabecera = false;
     try {
-        hayCabecera = leeCabecera(cab);
-    } catch (const std::exception &) {
-        hayCabecera = false;
-    }
-    if (hayCabecera) {
-        const std::string sTipoDoc = fTipoDocCorto(m_tipo);
-        const std::string sNombre = fNombreContribuyente(m_tipo, doc_id_d);
-        const std::string sBanco = GetBanco(text::trim(texto(cab.bcolibrad)));
-        pCabeceraResumen();
-        pCuerpo(cab, true, sTipoDoc, sNombre, sBanco);
+        Cabecera cab;
+        if (leeCabecera(cab)) {
+            const std::string sTipoDoc = fTipoDocCorto(m_tipo);
+            const std::string sNombre = fNombreContribuyente(m_tipo, doc_id_d);
+            const std::string sBanco = GetBanco(text::trim(texto(cab.bcolibrad)));
+            pCabeceraResumen();
+            pCuerpo(cab, true, sTipoDoc, sNombre, sBanco);
 
-        try {
-            auto det = gdbBase->OpenRecordset(
-                "SELECT CASILLA, I_VALOR FROM DET WHERE Tip_doc_d=? AND Doc_id_d=?"
-                " AND PERIODO=? AND FORMULARIO=? AND (CASILLA='146' or CASILLA='180')",
-                claves);
-            for (; !det->EOF_(); det->MoveNext()) {
-                const dao::Value valor = det->field("I_VALOR");
-                const std::optional<double> monto = valor.isNull()
-                                                        ? std::nullopt
-                                                        : numfmt::CCur(valor.toString());
-                if (!monto)
-                    continue;
-                const double casilla = numfmt::Val(texto(det->field("CASILLA")));
-                if (casilla == 146)
-                    m_monto146 = *monto;
-                else if (casilla == 180)
-                    m_monto180 = *monto;
+            try {
+                auto det = gdbBase->OpenRecordset(
+                    "SELECT CASILLA, I_VALOR FROM DET WHERE Tip_doc_d=? AND Doc_id_d=?"
+                    " AND PERIODO=? AND FORMULARIO=? AND (CASILLA='146' or CASILLA='180')",
+                    claves);
+                for (; !det->EOF_(); det->MoveNext()) {
+                    const dao::Value valor = det->field("I_VALOR");
+                    const std::optional<double> monto = valor.isNull()
+                                                            ? std::nullopt
+                                                            : numfmt::CCur(valor.toString());
+                    if (!monto)
+                        continue;
+                    const double casilla = numfmt::Val(texto(det->field("CASILLA")));
+                    if (casilla == 146)
+                        m_monto146 = *monto;
+                    else if (casilla == 180)
+                        m_monto180 = *monto;
+                }
+                det->Close();
+            } catch (const std::exception &e) {
+                // The amounts keep what they held; the summary still gets its last lines.
+                falla(salidaConfiguracion, "No se pudieron leer las casillas 146 y 180 (DET)",
+                      e);
             }
-            det->Close();
-        } catch (const std::exception &) {
-            // The amounts keep what they held.
+            const std::string f146 = fFormatoMonto(m_monto146);
+            const std::string f180 = fFormatoMonto(m_monto180);
+            pImprimeLinea("pPos|500|4000|" + fCompletaDerecha(f146, 24)
+                          + fCompletaDerecha(f180, 18) + "|False|10|0|");
+            pImprimeLinea("pPos|300|4500|" + lineaNC() + "|False|10|0|");
         }
-        const std::string f146 = fFormatoMonto(m_monto146);
-        const std::string f180 = fFormatoMonto(m_monto180);
-        pImprimeLinea("pPos|500|4000|" + fCompletaDerecha(f146, 24) + fCompletaDerecha(f180, 18)
-                      + "|False|10|0|");
-        pImprimeLinea("pPos|300|4500|" + lineaNC() + "|False|10|0|");
+    } catch (const std::exception &e) {
+        falla(salidaConfiguracion, "No se pudo leer la declaración para el resumen", e);
     }
-    if (!gsArchivo.empty()) {
-        if (const auto ruta = files::joinInside(gsRutaRpt, gsArchivo))
-            pCierraSalida(*ruta);
+    const std::optional<std::string> rutaEtiquetada = files::joinInside(gsRutaRpt, gsArchivo);
+    if (!rutaEtiquetada || !pCierraSalida(*rutaEtiquetada)) {
+        gFallos.push_back({salidaArchivo, "No se pudo escribir el resumen " + gsRutaRpt
+                                              + gsArchivo});
     }
     m_salida.clear();
 
     // 6-9. The plain summary, from a second read of the header and the amounts read above.
     gsDestino = "ARCHIVO";
-    Cabecera plano;
-    bool hayPlano = false;
     try {
-        hayPlano = leeCabecera(plano);
-    } catch (const std::exception &) {
-        hayPlano = false;
+        Cabecera plano;
+        if (leeCabecera(plano)) {
+            const std::string sTipoDoc = fTipoDocCorto(m_tipo);
+            const std::string sNombre = fNombreContribuyente(m_tipo, doc_id_d);
+            const std::string sBanco = GetBanco(text::trim(texto(plano.bcolibrad)));
+            pCuerpo(plano, false, sTipoDoc, sNombre, sBanco);
+            pImprimeLinea(fCompletaDerecha(fFormatoMonto(m_monto146), 22)
+                          + fCompletaDerecha(fFormatoMonto(m_monto180), 16));
+            pImprimeLinea("");
+            pImprimeLinea(lineaNC());
+        }
+    } catch (const std::exception &e) {
+        falla(salidaConfiguracion, "No se pudo leer la declaración para el resumen", e);
     }
-    if (hayPlano) {
-        const std::string sTipoDoc = fTipoDocCorto(m_tipo);
-        const std::string sNombre = fNombreContribuyente(m_tipo, doc_id_d);
-        const std::string sBanco = GetBanco(text::trim(texto(plano.bcolibrad)));
-        pCuerpo(plano, false, sTipoDoc, sNombre, sBanco);
-        pImprimeLinea(fCompletaDerecha(fFormatoMonto(m_monto146), 22)
-                      + fCompletaDerecha(fFormatoMonto(m_monto180), 16));
-        pImprimeLinea("");
-        pImprimeLinea(lineaNC());
+    const std::optional<std::string> rutaPlana = files::joinInside(gsRutaRpt,
+                                                                   sNombreBase + ".PRN");
+    if (!rutaPlana || !pCierraSalida(*rutaPlana)) {
+        gFallos.push_back({salidaArchivo, "No se pudo escribir el resumen " + gsRutaRpt
+                                              + sNombreBase + ".PRN"});
     }
-    if (const auto ruta = files::joinInside(gsRutaRpt, sNombreBase + ".PRN"))
-        pCierraSalida(*ruta);
     m_salida.clear();
     return sNombreBase;
 }
@@ -495,6 +513,7 @@ bool Sumprint::fImprimeArchivo(const std::string &nombre, const std::string &des
 {
     (void)destino; // text files are the only destination
     bool resultado = true;
+    gbErrorRender = false;
     gsDestino = "ARCHIVO";
     const std::size_t punto = nombre.find('.');
     const std::optional<std::string> salida
@@ -556,10 +575,12 @@ bool Sumprint::fImprimeArchivo(const std::string &nombre, const std::string &des
             }
         }
     } catch (const ErrorRender &e) {
+        gbErrorRender = true;
         msg::show("Error Técnico : ( " + std::to_string(e.numero()) + ") " + e.what(),
                   msg::Buttons::Ok, msg::Icon::Critical, kTituloImpresion);
     }
     if (!pCierraSalida(gsArchivoTexto)) {
+        gbErrorRender = true;
         msg::show("Error Técnico : ( 75) Error de acceso a la ruta o el archivo",
                   msg::Buttons::Ok, msg::Icon::Critical, kTituloImpresion);
     }
@@ -610,17 +631,10 @@ int fVerificaDeclaracion(dao::Database &base, const std::string &usuario, const 
 
 } // namespace
 
-int Main(const std::vector<std::string> &argumentos)
-{
-    InstanceLock instancia("sumprint");
-    if (!instancia.acquire()) {
-        if (!instancia.error().empty())
-            return fError(instancia.error(), kTituloSegundaCopia, salidaSegundaCopia);
-        msg::show("La aplicación ya se encuentra en Ejecución", msg::Buttons::Ok,
-                  msg::Icon::Information, kTituloSegundaCopia);
-        return salidaSegundaCopia;
-    }
+namespace {
 
+int fEjecuta(const std::vector<std::string> &argumentos)
+{
     if (argumentos.size() != 1) {
         return fError("Uso: sumprint \"<tipo(2)><número(15)><formulario(4)><periodo(6)>"
                       "<indicador(1)><número NC(8)>\" (un solo argumento entre comillas)",
@@ -635,28 +649,55 @@ int Main(const std::vector<std::string> &argumentos)
     if (!s.pLeeConfiguracion())
         return salidaConfiguracion;
 
-    try {
-        const int verificada = fVerificaDeclaracion(*s.gdbBase, s.gsUsuario, a);
-        if (verificada != salidaCorrecta)
-            return verificada;
-    } catch (const dao::DaoError &e) {
-        return fError("Error " + std::to_string(e.number()) + "\n" + e.description(),
-                      "sumprint", salidaConfiguracion);
-    }
+    const int verificada = fVerificaDeclaracion(*s.gdbBase, s.gsUsuario, a);
+    if (verificada != salidaCorrecta)
+        return verificada;
 
     const std::string sNombreBase = s.fResumenEnvio(a.tip_doc_d, a.doc_id_d, a.formulario,
                                                     a.periodo, a.sNumeroNC, a.sIndicador);
+    for (const Sumprint::Fallo &fallo : s.gFallos)
+        msg::show(fallo.texto, msg::Buttons::Ok, msg::Icon::Critical, "sumprint");
+    // Without its SPOOL row the run has written nothing, and writes nothing more.
+    if (s.gsArchivo.empty())
+        return s.gFallos.front().salida;
+
     if (!s.fImprimeArchivo(sNombreBase + ".PRN", "ARCHIVO"))
-        return salidaArchivo;
+        return s.gFallos.empty() ? salidaArchivo : s.gFallos.front().salida;
 
     const std::optional<std::string> copia = files::joinInside(s.gsRutaTmp,
                                                                sNombreBase + ".TXT");
     const std::optional<std::string> bytes = files::readBytes(s.gsArchivoTexto);
     if (!copia || !bytes || !files::writeBytesAtomic(*copia, *bytes)) {
-        return fError("No se pudo copiar " + s.gsArchivoTexto + " en la carpeta " + s.gsRutaTmp,
-                      "sumprint", salidaArchivo);
+        fError("No se pudo copiar " + s.gsArchivoTexto + " en la carpeta " + s.gsRutaTmp,
+               "sumprint", salidaArchivo);
+        return s.gFallos.empty() ? salidaArchivo : s.gFallos.front().salida;
     }
-    return salidaCorrecta;
+    if (!s.gFallos.empty())
+        return s.gFallos.front().salida;
+    return s.gbErrorRender ? salidaArchivo : salidaCorrecta;
+}
+
+} // namespace
+
+int Main(const std::vector<std::string> &argumentos)
+{
+    InstanceLock instancia("sumprint");
+    if (!instancia.acquire()) {
+        if (!instancia.error().empty())
+            return fError(instancia.error(), kTituloSegundaCopia, salidaSegundaCopia);
+        msg::show("La aplicación ya se encuentra en Ejecución", msg::Buttons::Ok,
+                  msg::Icon::Information, kTituloSegundaCopia);
+        return salidaSegundaCopia;
+    }
+    // A database that fails while it is read (a damaged page) ends the run with its message.
+    try {
+        return fEjecuta(argumentos);
+    } catch (const std::exception &e) {
+        return fError("No se pudo leer la base de datos: " + fDescribeError(e), "sumprint",
+                      salidaConfiguracion);
+    } catch (...) {
+        return fError("No se pudo leer la base de datos.", "sumprint", salidaConfiguracion);
+    }
 }
 
 } // namespace sumprint

@@ -71,7 +71,9 @@ public:
     bool pLeeConfiguracion();
 
     // The writer: SPOOL row, tagged summary, plain summary, two trace lines. Returns the
-    // base name formulario + periodo + sIndicador + sNumeroNC.
+    // base name formulario + periodo + sIndicador + sNumeroNC. A step that fails is skipped
+    // and noted in gFallos; a failed SPOOL registration ends the writer before anything is
+    // written.
     std::string fResumenEnvio(const std::string &tip_doc_d, const std::string &doc_id_d,
                               const std::string &formulario, const std::string &periodo,
                               const std::string &sNumeroNC, const std::string &sIndicador);
@@ -84,6 +86,14 @@ public:
 
     // The file name the SPOOL registration gave the tagged summary ("" when it failed).
     std::string gsArchivo;
+    // What the last fResumenEnvio could not do, in order, with the exit status each gives.
+    struct Fallo {
+        Salida salida;
+        std::string texto;
+    };
+    std::vector<Fallo> gFallos;
+    // The last fImprimeArchivo ended through its error path (its message already shown).
+    bool gbErrorRender = false;
     // Path of the rendered text file.
     std::string gsArchivoTexto;
     bool gbSaltoPendiente = false;

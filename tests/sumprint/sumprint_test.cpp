@@ -11,6 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -37,6 +42,8 @@ std::vector<std::string> lines(const std::string &path)
     }
     return out;
 }
+
+namespace fs = std::filesystem;
 
 // A demo family with the module's tables in a fresh folder, its settings in force.
 class SumprintTest : public ::testing::Test {
@@ -503,6 +510,121 @@ TEST_F(SumprintTest, SecondCopyAndDatabaseFailure)
         EXPECT_EQ(script.shown()[0].title, "Error de Conección");
         EXPECT_FALSE(files::fileExists(dir() + "Trace.txt"));
     }
+}
+
+// ---------------------------------------------------------------------------------------
+// Failures of a run
+
+// Overwrites the first page of a table's rows, as a damaged disk would: the database still
+// opens, and the table fails when it is read.
+void damageTable(const std::string &database, const std::string &table)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt *st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT rootpage, (SELECT page_size FROM pragma_page_size())"
+                                 " FROM sqlite_master WHERE type='table'"
+                                 " AND name=? COLLATE NOCASE",
+                                 -1, &st, nullptr),
+              SQLITE_OK);
+    sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW) << table;
+    const std::int64_t root = sqlite3_column_int64(st, 0);
+    const std::int64_t size = sqlite3_column_int64(st, 1);
+    sqlite3_finalize(st);
+    sqlite3_close(db); // the last connection: the write-ahead log is folded into the file
+    ASSERT_FALSE(fs::exists(database + "-wal"));
+    std::fstream f(database, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp((root - 1) * size);
+    const std::string garbage(static_cast<std::size_t>(size), '\xFF');
+    f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+}
+
+class SumprintFailure;
+
+struct FalloCaso {
+    const char *name;
+    std::function<void(SumprintFailure &)> damage;
+    int exit;
+    std::string words; // part of one message shown
+    bool copied;       // the rendered plain summary reached the TMP folder
+};
+
+void PrintTo(const FalloCaso &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SumprintFailure : public SumprintTest, public ::testing::WithParamInterface<FalloCaso> {
+public:
+    using SumprintTest::exec;
+    using SumprintTest::rpt;
+    std::string database() const { return dir() + famdb::kDatabaseName; }
+};
+
+// A run that could not do one of its steps says what failed and never ends with 0.
+TEST_P(SumprintFailure, SaysWhatFailedAndExitsNonZero)
+{
+    const FalloCaso &c = GetParam();
+    c.damage(*this);
+    msg::Script script;
+    EXPECT_EQ(sumprint::Main({kDemoArg}), c.exit);
+    std::string shown;
+    for (const auto &m : script.shown())
+        shown += m.text + "\n";
+    EXPECT_NE(shown.find(c.words), std::string::npos) << shown;
+    EXPECT_EQ(files::fileExists(dir() + "TMP/" + kDemoBase + ".TXT"), c.copied) << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, SumprintFailure,
+    ::testing::Values(
+        FalloCaso{"spool_number",
+                  [](SumprintFailure &t) {
+                      t.exec("INSERT INTO SPOOL (CodRep, Secuencia, Archivo)"
+                             " VALUES ('RPX001', '000001', 'ZZZZZZZZ.PRN')");
+                  },
+                  sumprint::salidaConfiguracion, "SPOOL", false},
+        FalloCaso{"det_missing", [](SumprintFailure &t) { t.exec("DROP TABLE DET"); },
+                  sumprint::salidaConfiguracion, "(DET)", true},
+        FalloCaso{"cont_missing", [](SumprintFailure &t) { t.exec("DROP TABLE CONT"); },
+                  sumprint::salidaConfiguracion, "No se pudo leer la declaración", true},
+        FalloCaso{"tagged_unwritable",
+                  [](SumprintFailure &t) { fs::create_directories(t.rpt("00000001.PRN")); },
+                  sumprint::salidaArchivo, "00000001.PRN", true},
+        FalloCaso{"plain_unwritable",
+                  [](SumprintFailure &t) { fs::create_directories(t.rpt(kDemoBase + ".PRN")); },
+                  sumprint::salidaArchivo, kDemoBase + ".PRN", false},
+        // The renderer's error is shown and its text still copied; the run fails.
+        FalloCaso{"renderer_error",
+                  [](SumprintFailure &t) {
+                      t.exec("UPDATE CONT SET Nombre='ACME <!X' WHERE Doc_id_d='20451789032'");
+                  },
+                  sumprint::salidaArchivo, "Error Técnico", true},
+        // Damaged pages after a good open end the run with the database status.
+        FalloCaso{"cab_damaged", [](SumprintFailure &t) { damageTable(t.database(), "CAB"); },
+                  sumprint::salidaConfiguracion, "error", true},
+        FalloCaso{"cont_damaged",
+                  [](SumprintFailure &t) { damageTable(t.database(), "CONT"); },
+                  sumprint::salidaConfiguracion, "error", true},
+        FalloCaso{"det_damaged", [](SumprintFailure &t) { damageTable(t.database(), "DET"); },
+                  sumprint::salidaConfiguracion, "(DET)", true},
+        FalloCaso{"spool_damaged",
+                  [](SumprintFailure &t) { damageTable(t.database(), "SPOOL"); },
+                  sumprint::salidaConfiguracion, "SPOOL", false}),
+    [](const ::testing::TestParamInfo<FalloCaso> &info) { return std::string(info.param.name); });
+
+// A failed registration is the first step: the run writes nothing at all.
+TEST_F(SumprintTest, FailedRegistrationWritesNothing)
+{
+    exec("INSERT INTO SPOOL (CodRep, Secuencia, Archivo) VALUES ('RPX001', '000001',"
+         " 'ZZZZZZZZ.PRN')");
+    msg::Script script;
+    EXPECT_EQ(sumprint::Main({kDemoArg}), sumprint::salidaConfiguracion);
+    EXPECT_EQ(spoolRows("RPJ011"), 0);
+    EXPECT_FALSE(files::fileExists(dir() + "Trace.txt"));
+    EXPECT_TRUE(fs::is_empty(dir() + "RPT"));
 }
 
 } // namespace
