@@ -258,7 +258,8 @@ void Sumprint::pImprimeLinea(const std::string &linea)
 
 bool Sumprint::pCierraSalida(const std::string &ruta)
 {
-    const bool ok = files::writeText(ruta, m_salida);
+    // Replaced at once: a link planted under the name is replaced, its target untouched.
+    const bool ok = files::writeTextAtomic(ruta, m_salida);
     m_salida.clear();
     return ok;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -255,7 +256,26 @@ FilePtr openFile(std::string_view path, const char *mode)
 {
     if (path.empty())
         return FilePtr();
-    return FilePtr(std::fopen(resolvePath(path).c_str(), mode));
+    const std::string resolved = resolvePath(path);
+    if (mode[0] != 'w')
+        return FilePtr(std::fopen(resolved.c_str(), mode));
+    // A file opened for writing is never written through a link: a link planted under its
+    // name is removed first (its target stays as it was), and one planted again in between
+    // makes the open fail.
+    struct stat st;
+    if (::lstat(resolved.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        ::unlink(resolved.c_str());
+    const bool update = std::string_view(mode).find('+') != std::string_view::npos;
+    const int fd = ::open(resolved.c_str(),
+                          (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC | O_NOFOLLOW
+                              | O_CLOEXEC,
+                          0666);
+    if (fd < 0)
+        return FilePtr();
+    std::FILE *f = ::fdopen(fd, mode);
+    if (!f)
+        ::close(fd);
+    return FilePtr(f);
 }
 
 std::optional<std::string> readBytes(std::string_view path)
@@ -312,8 +332,9 @@ bool writeBytesAtomic(std::string_view path, std::string_view bytes)
             done += static_cast<size_t>(n);
     }
     // Keep the permissions of the file it replaces; a new file gets the usual 0644 less umask.
+    // A link under the name is replaced like a file, and its target's permissions not taken.
     struct stat st;
-    if (::stat(target.c_str(), &st) == 0) {
+    if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
         ::fchmod(fd, st.st_mode & 07777);
     } else {
         const mode_t mask = ::umask(0);

@@ -10,6 +10,10 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <cstdio>
+#include <stdlib.h>
+#include <unistd.h>
+
 namespace printer {
 
 PrintError::PrintError(int number, const std::string &description)
@@ -29,6 +33,9 @@ struct DefaultPrinter::Impl {
     QPainter painter;
     QFont font;
     bool ended = false;
+    // The PDF is written under a fresh name beside its own and renamed into place when it
+    // ends, so a link planted under the name is replaced, never written through.
+    std::string pdfPart;
 };
 
 DefaultPrinter::DefaultPrinter(std::string pdfFile, QString documentName)
@@ -45,6 +52,8 @@ DefaultPrinter::~DefaultPrinter()
         d->device->abort();
         d->painter.end();
     }
+    if (!d->pdfPart.empty())
+        ::unlink(d->pdfPart.c_str());
 }
 
 bool DefaultPrinter::hasSystemPrinter()
@@ -64,9 +73,18 @@ void DefaultPrinter::begin()
     } else {
         if (m_pdfFile.empty())
             throw PrintError(errPrinter, "No existe una impresora.");
+        if (!d->pdfPart.empty())
+            ::unlink(d->pdfPart.c_str());
+        d->pdfPart.clear();
+        std::string part = m_pdfFile + ".XXXXXX";
+        const int fd = ::mkstemp(part.data());
+        if (fd < 0)
+            throw PrintError(errPrinter, "No se puede escribir el archivo " + m_pdfFile);
+        ::close(fd);
+        d->pdfPart = part;
         d->device = std::make_unique<QPrinter>(QPrinter::HighResolution);
         d->device->setOutputFormat(QPrinter::PdfFormat);
-        d->device->setOutputFileName(QString::fromStdString(m_pdfFile));
+        d->device->setOutputFileName(QString::fromStdString(part));
         d->device->setPageSize(QPageSize(QPageSize::A4));
         // Positions count from the sheet's corner, as on a printer's printable area.
         d->device->setFullPage(true);
@@ -151,6 +169,12 @@ void DefaultPrinter::endDoc()
         throw PrintError(errPrinter, "La impresora no acepta el documento.");
     d->ended = true;
     if (toPdf) {
+        const bool moved = std::rename(d->pdfPart.c_str(), m_pdfFile.c_str()) == 0;
+        if (!moved)
+            ::unlink(d->pdfPart.c_str());
+        d->pdfPart.clear();
+        if (!moved)
+            throw PrintError(errPrinter, "No se puede escribir el archivo " + m_pdfFile);
         m_pdfWritten = m_pdfFile;
         msg::show("No existe una impresora instalada. El documento se guardó en el archivo "
                       + m_pdfFile,

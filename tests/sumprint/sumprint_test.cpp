@@ -627,4 +627,23 @@ TEST_F(SumprintTest, FailedRegistrationWritesNothing)
     EXPECT_TRUE(fs::is_empty(dir() + "RPT"));
 }
 
+// Links planted under the names of a run's files are replaced; what they point at is not
+// written.
+TEST_F(SumprintTest, FilesReplaceLinksPlantedUnderTheirNames)
+{
+    const std::string outside = dir() + "fuera.txt";
+    ASSERT_TRUE(files::writeText(outside, "no tocar"));
+    const std::string planted[] = {rpt("00000001.PRN"), rpt(kDemoBase + ".PRN"),
+                                   rpt(kDemoBase + ".txt"), dir() + "tmp/" + kDemoBase + ".TXT"};
+    for (const std::string &name : planted)
+        fs::create_symlink(outside, name);
+    msg::Script script;
+    EXPECT_EQ(sumprint::Main({kDemoArg}), sumprint::salidaCorrecta);
+    EXPECT_EQ(files::readText(outside), "no tocar");
+    for (const std::string &name : planted) {
+        EXPECT_FALSE(fs::is_symlink(name)) << name;
+        EXPECT_FALSE(lines(name).empty()) << name;
+    }
+}
+
 } // namespace

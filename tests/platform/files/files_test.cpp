@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 namespace {
@@ -112,6 +113,35 @@ TEST_F(FilesTest, AtomicWriteReplacesTheWholeFileAndLeavesNoTemporary)
         ++entries;
     EXPECT_EQ(entries, 1);
     EXPECT_FALSE(files::writeTextAtomic(dir() + "no/such/x.txt", "x"));
+}
+
+// A link planted under a name being written is replaced by the file; its target is untouched.
+TEST_F(FilesTest, WritersNeverWriteThroughALink)
+{
+    namespace fs = std::filesystem;
+    const std::pair<const char *, std::function<bool(const std::string &)>> writers[] = {
+        {"writeText", [](const std::string &p) { return files::writeText(p, "nuevo"); }},
+        {"writeTextAtomic",
+         [](const std::string &p) { return files::writeTextAtomic(p, "nuevo"); }},
+        {"writeBytesAtomic",
+         [](const std::string &p) { return files::writeBytesAtomic(p, "nuevo"); }},
+        {"openFile wb",
+         [](const std::string &p) {
+             files::FilePtr f = files::openFile(p, "wb");
+             return f && std::fputs("nuevo", f.get()) >= 0;
+         }},
+    };
+    for (const auto &[name, write] : writers) {
+        const std::string target = dir() + "target_" + name;
+        put(target, "secreto");
+        const std::string link = dir() + "REPORTE.PRN";
+        fs::remove(link);
+        fs::create_symlink(target, link);
+        ASSERT_TRUE(write(link)) << name;
+        EXPECT_FALSE(fs::is_symlink(link)) << name;
+        EXPECT_EQ(bytesOf(link), "nuevo") << name;
+        EXPECT_EQ(bytesOf(target), "secreto") << name;
+    }
 }
 
 TEST(JoinInside, RefusesNamesThatEscapeTheFolder)

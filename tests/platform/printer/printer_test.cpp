@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <utility>
 #include <vector>
 
@@ -83,6 +84,10 @@ TEST(DefaultPrinter, WithoutAPrinterWritesAPdfAndSaysWhere)
                                       / ("printer_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string pdf = (dir / "Mens.pdf").string();
+    // A link planted under the PDF's name is replaced; its target is not written.
+    const std::string outside = (dir / "fuera.txt").string();
+    std::ofstream(outside) << "no tocar";
+    std::filesystem::create_symlink(outside, pdf);
 
     msg::Script script;
     {
@@ -97,6 +102,12 @@ TEST(DefaultPrinter, WithoutAPrinterWritesAPdfAndSaysWhere)
     QFile file(QString::fromStdString(pdf));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(5).startsWith("%PDF"));
+    EXPECT_FALSE(std::filesystem::is_symlink(pdf));
+    EXPECT_EQ(std::filesystem::file_size(outside), 8u);
+    // Only the PDF and the planted target: no part file is left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
+                            std::filesystem::directory_iterator()),
+              2);
     ASSERT_EQ(script.shown().size(), 1u);
     EXPECT_NE(script.shown()[0].text.find(pdf), std::string::npos);
     EXPECT_EQ(script.shown()[0].title, "Impresión");
