@@ -12,6 +12,7 @@
 #include "printing/printed_annexes.h"
 #include "printing/registro_impresion.h"
 #include "return_form/pages/frm863.h"
+#include "shell/aplicacion.h"
 #include "shell/app_state.h"
 #include "shell/dispatcher.h"
 #include "shell/main_start.h"
@@ -55,19 +56,27 @@ void pRegistraPantallas()
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    Aplicacion app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("rentform"));
     controls::installMessageBoxHandler();
-    pRegistraPantallas();
+    // Event handlers are covered by Aplicacion::notify; this covers start-up and the end.
+    try {
+        pRegistraPantallas();
 
-    InstanceLock instancia("rentform");
-    std::unique_ptr<MDIFrm> ventana = Main(instancia);
-    if (!ventana)
-        return 1;
-    // The old help format is not shown: F1 hands the help file to the desktop's viewer.
-    controls::installHelpKey([w = ventana.get()](int) { w->MostrarHelp(); });
-    // For timing the start-up: end as soon as the main window is up.
-    if (std::getenv("RENTFORM_QUIT_WHEN_SHOWN"))
-        QTimer::singleShot(0, ventana.get(), &MDIFrm::mnuSalir_Click);
-    return app.exec();
+        InstanceLock instancia("rentform");
+        std::unique_ptr<MDIFrm> ventana = Main(instancia);
+        if (!ventana)
+            return 1;
+        // The old help format is not shown: F1 hands the help file to the desktop's viewer.
+        controls::installHelpKey([w = ventana.get()](int) { w->MostrarHelp(); });
+        // For timing the start-up: end as soon as the main window is up.
+        if (std::getenv("RENTFORM_QUIT_WHEN_SHOWN"))
+            QTimer::singleShot(0, ventana.get(), &MDIFrm::mnuSalir_Click);
+        return app.exec();
+    } catch (const std::exception &e) {
+        pMuestraExcepcion(e);
+    } catch (...) {
+        pMuestraExcepcionDesconocida();
+    }
+    return 1;
 }

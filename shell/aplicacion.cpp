@@ -1,0 +1,44 @@
+#include "shell/aplicacion.h"
+
+#include "platform/dao/dao.h"
+#include "platform/msg/msgbox.h"
+
+namespace {
+
+const char kTitulo[] = "Declaración Pago Anual Impuesto a la Renta";
+
+} // namespace
+
+Aplicacion::Aplicacion(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+}
+
+bool Aplicacion::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &e) {
+        pMuestraExcepcion(e);
+    } catch (...) {
+        pMuestraExcepcionDesconocida();
+    }
+    return false;
+}
+
+void pMuestraExcepcion(const std::exception &e)
+{
+    if (const auto *dao = dynamic_cast<const dao::DaoError *>(&e)) {
+        msg::show("Error Número : " + std::to_string(dao->number()) + "\n" + dao->description(),
+                  msg::Buttons::Ok, msg::Icon::Critical, kTitulo);
+        return;
+    }
+    msg::show(std::string("Error Técnico : ") + e.what(), msg::Buttons::Ok, msg::Icon::Critical,
+              kTitulo);
+}
+
+void pMuestraExcepcionDesconocida()
+{
+    msg::show("Error Técnico : error desconocido", msg::Buttons::Ok, msg::Icon::Critical,
+              kTitulo);
+}
