@@ -51,6 +51,9 @@ inline constexpr const char *kMsgOrdenNoCorresponde
     = "Número de Orden Ingresado No corresponde a la declaración enviada.";
 inline constexpr const char *kMsgOrdenRegistrada
     = "El número de orden fue registrado satisfactoriamente.";
+// Adjusted payments need December's index: without it every 2003 factor would be 0.
+inline constexpr const char *kMsgSinIndiceDiciembre
+    = "No existe el Número Índice de diciembre de 2003. No se puede grabar la declaración.";
 // A taxpayer outside the user's reach (our own wording: the original never refuses).
 inline constexpr const char *kMsgSinAcceso
     = "El usuario no tiene acceso a las declaraciones de este contribuyente.";

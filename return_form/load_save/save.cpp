@@ -393,6 +393,12 @@ ResultadoGrabar Frm863LoadSave::CmdGrabar_Click()
                       boxcalc::kFrm863Caption);
             return {FinGrabar::SinAcceso, false};
         }
+        if (boxcalc::AjusteInflacion(m_form.text(481), m_form.text(483))
+            && numfmt::Val(Recorta(m_form.gsFactorDic)) == 0) {
+            msg::show(kMsgSinIndiceDiciembre, msg::Buttons::Ok, msg::Icon::Critical,
+                      boxcalc::kFrm863Caption);
+            return {FinGrabar::Rechazado, false};
+        }
     } catch (const std::exception &e) {
         reportaError(e);
         return {FinGrabar::Fallo, false};
