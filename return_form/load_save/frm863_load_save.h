@@ -49,6 +49,8 @@ inline constexpr const char *kMsgOrdenPago
       "de Pago.";
 inline constexpr const char *kMsgOrdenNoCorresponde
     = "Número de Orden Ingresado No corresponde a la declaración enviada.";
+// The sent return's header is gone: the number has nowhere to go.
+inline constexpr const char *kMsgEnviadaNoEncontrada = "No se encontró la declaración enviada.";
 inline constexpr const char *kMsgOrdenRegistrada
     = "El número de orden fue registrado satisfactoriamente.";
 // Adjusted payments need December's index: without it every 2003 factor would be 0.

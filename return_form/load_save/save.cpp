@@ -462,12 +462,16 @@ ResultadoGrabar Frm863LoadSave::registraNumeroOrden(const std::string &ruc)
         auto hcab = base.OpenRecordset("SELECT * FROM HCAB WHERE DOC_ID_D=? AND TIP_DOC_D=6"
                                        " AND PERIODO=? AND FORMULARIO=? AND CORREL=?",
                                        clave, dao::RecordsetType::Dynaset);
-        if (!hcab->EOF_()) {
-            const auto norden = static_cast<std::int64_t>(numfmt::Val(primera));
-            hcab->Edit();
-            hcab->setField("norden", norden == 0 ? dao::Value() : dao::Value(norden));
-            hcab->Update();
+        if (hcab->EOF_()) {
+            hcab->Close();
+            msg::show(kMsgEnviadaNoEncontrada, msg::Buttons::Ok, msg::Icon::Critical,
+                      boxcalc::kFrm863Caption);
+            return {FinGrabar::Fallo, false}; // the transaction rolls back unused
         }
+        const auto norden = static_cast<std::int64_t>(numfmt::Val(primera));
+        hcab->Edit();
+        hcab->setField("norden", norden == 0 ? dao::Value() : dao::Value(norden));
+        hcab->Update();
         hcab->Close();
 
         auto hdet = base.OpenRecordset("SELECT * FROM HDET WHERE DOC_ID_D=? AND TIP_DOC_D=6"

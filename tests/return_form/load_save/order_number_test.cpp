@@ -99,6 +99,20 @@ TEST_F(OrderNumberTest, AFittingNumberIsStoredAndTheFormCloses)
     EXPECT_TRUE(untouched() == before);
 }
 
+// The sent header gone while the form was open: the number is not stored anywhere.
+TEST_F(OrderNumberTest, AMissingSentHeaderWritesNothing)
+{
+    openFitting(famdb::kCorrelFirst, "00012345", "07");
+    db().Execute("DELETE FROM HCAB WHERE correl=?", {dao::Value(famdb::kCorrelFirst)});
+    const Rows hdet = rows("SELECT * FROM HDET");
+    const loadsave::ResultadoGrabar r = m_ls->CmdGrabar_Click();
+    EXPECT_EQ(r.fin, FinGrabar::Fallo);
+    EXPECT_FALSE(r.cerrarFormulario);
+    EXPECT_EQ(texts(), std::vector<std::string>{loadsave::kMsgEnviadaNoEncontrada});
+    EXPECT_TRUE(rows("SELECT * FROM HDET") == hdet);
+    EXPECT_TRUE(row806(famdb::kCorrelFirst).empty());
+}
+
 TEST_F(OrderNumberTest, AZeroFirstPartStoresNoNumber)
 {
     for (const char *first : {"0", ""}) {
