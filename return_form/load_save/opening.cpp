@@ -290,8 +290,8 @@ void Frm863LoadSave::CmbRuc_Click(int index)
     m_form.setControlNumber(bc::CmbRuc, -1, index);
     m_form.setControlText(bc::CmbRuc, -1, item);
     // The item's name starts after the 11 digits and 7 blanks: the window from position 16
-    // holds three of those blanks, which are no part of the name.
-    m_form.setControlText(ctl::TxtRazon, -1, Recorta(Medio(item, 16, 50)));
+    // shows it after three of those blanks, and box 801 is stored with them.
+    m_form.setControlText(ctl::TxtRazon, -1, Medio(item, 16, 50));
     TxtRazon_Change();
     if (m_form.iAccion != 0)
         return;

@@ -341,7 +341,7 @@ TEST_F(Frm863Test, PickingATaxpayerInANewReturnShowsItsRucAndName)
     EXPECT_EQ(combo->ListIndex(), indice);
     EXPECT_TRUE(combo->currentText().startsWith(QString::fromLatin1(famdb::kRucOtherUser)))
         << combo->currentText().toStdString();
-    EXPECT_EQ(m_form->TxtRazon->text(), "TRANSPORTES SAN MARTIN E.I.R.L.");
+    EXPECT_EQ(m_form->TxtRazon->text(), "   TRANSPORTES SAN MARTIN E.I.R.L.");
     EXPECT_EQ(m_form->model().sRuc, famdb::kRucOtherUser);
 }
 
