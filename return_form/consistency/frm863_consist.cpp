@@ -655,11 +655,12 @@ bool Frm863Consist::complementariaValidar(Corrida &r)
                 + " vehículos A2,A3 y A4 asignados a actividades de dirección, "
                   "representación y administración ");
     }
+    // A box left shows its separators: "1,000" vehicles are a thousand, not one.
     if (vacio(877)) {
         r.falla(std::string(kInfCom)
                 + "Debe ingresar el total de vehículos asignados a actividades de dirección, "
                   "representación y administración.");
-    } else if (numfmt::Val(text::trim(texto(877))) < filasVehiculos()) {
+    } else if (monto(877) < filasVehiculos()) {
         r.falla(std::string(kInfCom)
                 + "El total de vehículos asignados a actividades de dirección, representación "
                   "y administración no debe ser menor al total de registros ingresados.");
@@ -689,7 +690,7 @@ bool Frm863Consist::complementariaCompleta(Corrida &r)
         return false;
     if (vacio(877))
         return false;
-    if (numfmt::Val(text::trim(texto(877))) < filasVehiculos())
+    if (monto(877) < filasVehiculos())
         return false;
     return true;
 }

@@ -291,6 +291,8 @@ const RuleCase kCases[] = {
      [](ConsistFixture &f) { f.addVehicles(2); }, {kTotVeh}, false},
     {"vehicle total equal to the rows", {}, {}, {{876, "9,920,001"}, {877, "2"}},
      [](ConsistFixture &f) { f.addVehicles(2); }, {}, true},
+    {"vehicle total shown with separators", {}, {}, {{876, "9,920,001"}, {877, "1,000"}},
+     [](ConsistFixture &f) { f.addVehicles(2); }, {}, true},
 
     // Several pages at once: identification lines first.
     {"identification and complementary lines in order", {}, {876}, {},
