@@ -660,7 +660,7 @@ int fEjecuta(const std::vector<std::string> &argumentos)
         msg::show(fallo.texto, msg::Buttons::Ok, msg::Icon::Critical, "sumprint");
     // Without its SPOOL row the run has written nothing, and writes nothing more.
     if (s.gsArchivo.empty())
-        return s.gFallos.front().salida;
+        return s.gFallos.empty() ? salidaConfiguracion : s.gFallos.front().salida;
 
     if (!s.fImprimeArchivo(sNombreBase + ".PRN", "ARCHIVO"))
         return s.gFallos.empty() ? salidaArchivo : s.gFallos.front().salida;
