@@ -34,6 +34,7 @@ struct Statement {
     // same statement with the row's identity in front of its columns (owned here), or
     // nullptr when the rows do not map one to one onto rows of `table`.
     bool planned = false;
+    int plannedAt = -1; // the compile count of `stmt` the decision was made from
     sqlite3_stmt *keyed = nullptr;
     std::string table;
     Described keyedDescribed;

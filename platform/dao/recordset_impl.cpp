@@ -540,6 +540,7 @@ bool keyedReads(sqlite3_stmt *keyed, const std::string &table)
 void plan(Connection &connection, Statement &entry, std::string_view sql)
 {
     entry.planned = true;
+    entry.plannedAt = sqlite3_stmt_status(entry.stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
     if (!mayBeUpdatable(sql))
         return;
     std::string table = sourceTable(entry.stmt);
@@ -600,41 +601,51 @@ std::unique_ptr<Recordset> openRecordset(const std::shared_ptr<Connection> &conn
                                          std::string_view sql, const Params &params,
                                          RecordsetType type)
 {
-    Statement &entry = connection->statement(sql);
-    if (sqlite3_column_count(entry.stmt) == 0)
-        throw error(errInvalidOperation);
-    if (type == RecordsetType::Dynaset && !entry.planned)
-        plan(*connection, entry, sql);
+    // Whether a dynaset may write is decided from the statement before it runs; when running
+    // it showed a schema other than the one decided on, it is decided and read once more.
+    for (int attempt = 0;; ++attempt) {
+        Statement &entry = connection->statement(sql);
+        if (sqlite3_column_count(entry.stmt) == 0)
+            throw error(errInvalidOperation);
+        const bool dynaset = type == RecordsetType::Dynaset;
+        if (dynaset && !entry.planned)
+            plan(*connection, entry, sql);
 
-    std::vector<std::vector<Value>> rows;
-    std::vector<std::int64_t> rowids;
-    std::string table;
-    std::shared_ptr<const Description> description;
-    if (type == RecordsetType::Dynaset && entry.keyed) {
-        connection->bind(entry.keyed, params);
-        fetch(*connection, entry.keyed, sql, 1, rows, &rowids);
-        // Described after the rows are read: the statement that read them is the one that
-        // matches the schema of this moment.
-        const int before = entry.keyedDescribed.compiles;
-        description = describe(entry.keyedDescribed, entry.keyed, 1);
-        if (entry.keyedDescribed.compiles == before || keyedReads(entry.keyed, entry.table)) {
-            table = entry.table;
+        std::vector<std::vector<Value>> rows;
+        std::vector<std::int64_t> rowids;
+        std::string table;
+        std::shared_ptr<const Description> description;
+        bool decidedOnAnotherSchema = false;
+        if (dynaset && entry.keyed) {
+            connection->bind(entry.keyed, params);
+            fetch(*connection, entry.keyed, sql, 1, rows, &rowids);
+            // Described after the rows are read, by the compile that read them.
+            const int before = entry.keyedDescribed.compiles;
+            description = describe(entry.keyedDescribed, entry.keyed, 1);
+            if (entry.keyedDescribed.compiles == before || keyedReads(entry.keyed, entry.table)) {
+                table = entry.table;
+            } else {
+                sqlite3_finalize(entry.keyed);
+                entry.keyed = nullptr;
+                entry.keyedDescribed = {};
+                decidedOnAnotherSchema = true;
+            }
         } else {
-            // The table was re-made into something the rows no longer map onto: these
-            // rows stay read-only, and the next opening decides again.
-            sqlite3_finalize(entry.keyed);
-            entry.keyed = nullptr;
-            entry.planned = false;
-            entry.keyedDescribed = {};
+            connection->bind(entry.stmt, params);
+            fetch(*connection, entry.stmt, sql, 0, rows, nullptr);
+            description = describe(entry.described, entry.stmt, 0);
+            decidedOnAnotherSchema = dynaset && entry.plannedAt != entry.described.compiles;
         }
-    } else {
-        connection->bind(entry.stmt, params);
-        fetch(*connection, entry.stmt, sql, 0, rows, nullptr);
-        description = describe(entry.described, entry.stmt, 0);
+        if (decidedOnAnotherSchema) {
+            entry.planned = false;
+            if (attempt == 0)
+                continue;
+        }
+        std::vector<FieldType> types = guessTypes(*description, rows);
+        return std::make_unique<SqlRecordset>(connection, std::move(description),
+                                              std::move(types), std::move(rows),
+                                              std::move(rowids), std::move(table));
     }
-    std::vector<FieldType> types = guessTypes(*description, rows);
-    return std::make_unique<SqlRecordset>(connection, std::move(description), std::move(types),
-                                          std::move(rows), std::move(rowids), std::move(table));
 }
 
 } // namespace dao::detail

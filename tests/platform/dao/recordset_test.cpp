@@ -327,3 +327,25 @@ TEST_F(RecordsetTest, AddsWithChangingFieldSetsWriteTheirOwnFields)
         EXPECT_EQ(back->field(2).isNull(), i % 2 == 0) << i;
     }
 }
+
+// Whether a dynaset may write follows the schema too: a view that another program replaced by
+// a table of the same name is written at the first opening after the change.
+TEST_F(RecordsetTest, AViewReplacedByATableBecomesWritable)
+{
+    db->Execute("CREATE VIEW PLACAS AS SELECT des_placa, anho FROM VEHIC");
+    auto view = db->OpenRecordset("SELECT * FROM PLACAS", {}, RecordsetType::Dynaset);
+    EXPECT_EQ(view->RecordCount(), 3);
+    EXPECT_EQ(errorOf([&] { view->AddNew(); }), dao::errReadOnly);
+    {
+        auto other = open();
+        other->Execute("DROP VIEW PLACAS");
+        other->CreateTable({"PLACAS", {{"des_placa", FieldType::Text, 10}}});
+    }
+    auto table = db->OpenRecordset("SELECT * FROM PLACAS", {}, RecordsetType::Dynaset);
+    EXPECT_EQ(table->RecordCount(), 0);
+    EXPECT_EQ(table->fieldCount(), 1);
+    table->AddNew();
+    table->setField("DES_PLACA", "BQX902");
+    table->Update();
+    EXPECT_EQ(db->OpenRecordset("SELECT des_placa FROM PLACAS")->field(0).toString(), "BQX902");
+}
