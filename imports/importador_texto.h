@@ -2,13 +2,13 @@
 // The text imports of the open return's annexes: one record a line, fields ended by "|".
 // Every record is checked; an accepted one is added to the working copy or updates the row
 // of its key there; each failed check and each update is a line of the error report.
-// The rows of one import are stored in one transaction: an error that stops the import
-// leaves the working copy as it was.
+// An error that stops the import keeps the rows stored before the failing line.
 //
 // The importers work on the program-wide database and values (app_state()).
 
 #include "imports/reporte_errores.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -37,7 +37,8 @@ public:
     // The screen's caption: the title of the import's messages.
     std::string sTitulo;
 
-    // Called after each line, so that the screen can show the counts as they grow.
+    // The counts as they grow: after every hundredth of the file's lines and whenever 50 ms
+    // have passed since the last call, and once more with the final counts.
     std::function<void(const Contadores &)> alAvanzar;
 
     // One import of the file at `ruta`: pre-check, error report, every line. Messages go
@@ -61,6 +62,9 @@ public:
     const Contadores &contadores() const { return m_contadores; }
 
 protected:
+    // Forgets what the last import read once (reference rows, the last key looked up).
+    virtual void pIniciaImportacion() {}
+
     ImportadorTexto(std::string tituloReporte, bool conNumeroHojas, int numCampos,
                     bool separadoresExactos, bool recortar);
 
@@ -74,6 +78,19 @@ protected:
     Contadores m_contadores;
 
 private:
+    // When the screen's counts are due again.
+    class AvisoAvance {
+    public:
+        explicit AvisoAvance(size_t lineas);
+        bool toca();
+
+    private:
+        static constexpr std::chrono::milliseconds kIntervalo{50};
+        size_t m_paso;
+        size_t m_hechas = 0;
+        std::chrono::steady_clock::time_point m_ultimo;
+    };
+
     // False (after its message) when a line fails the pre-check.
     bool fPreverifica(const std::vector<std::string> &lineas);
 
