@@ -112,7 +112,8 @@ ResultadoImportacion ImportadorTexto::ImportarArchivo(const std::string &ruta)
     ResultadoImportacion r;
     m_contadores = {};
     m_reporte.Reiniciar();
-    pIniciaImportacion();
+    m_tipos.reset();
+    m_ultimaBusqueda.reset();
     dao::Database &db = *app_state().gdbBase;
 
     std::vector<std::string> lineas;
@@ -195,6 +196,35 @@ ResultadoImportacion ImportadorTexto::ImportarArchivo(const std::string &ruta)
     }
     r.mostrarReporte = hayQueMostrar;
     return r;
+}
+
+const TiposDocumento &ImportadorTexto::tipos()
+{
+    if (!m_tipos)
+        m_tipos = TiposDocumento::leer();
+    return *m_tipos;
+}
+
+std::optional<std::int64_t> ImportadorTexto::fBuscaFila(const char *sql,
+                                                        const dao::Params &clave)
+{
+    auto rs = app_state().gdbBase->OpenRecordset(sql, clave);
+    std::optional<std::int64_t> rowid;
+    if (!rs->EOF_())
+        rowid = rs->field(0).toInt();
+    m_ultimaBusqueda = Busqueda{clave, rowid};
+    return rowid;
+}
+
+std::optional<std::int64_t> ImportadorTexto::fFilaParaGrabar(const char *sql,
+                                                             const dao::Params &clave)
+{
+    std::optional<Busqueda> ultima = std::move(m_ultimaBusqueda);
+    m_ultimaBusqueda.reset();
+    if (ultima && ultima->clave == clave)
+        return ultima->rowid;
+    auto rs = app_state().gdbBase->OpenRecordset(sql, clave);
+    return rs->EOF_() ? std::nullopt : std::optional<std::int64_t>(rs->field(0).toInt());
 }
 
 ImportadorTexto::AvisoAvance::AvisoAvance(size_t lineas)

@@ -7,10 +7,13 @@
 // The importers work on the program-wide database and values (app_state()).
 
 #include "imports/reporte_errores.h"
+#include "platform/dao/dao.h"
+#include "shell/shared_helpers.h"
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,9 +65,6 @@ public:
     const Contadores &contadores() const { return m_contadores; }
 
 protected:
-    // Forgets what the last import read once (reference rows, the last key looked up).
-    virtual void pIniciaImportacion() {}
-
     ImportadorTexto(std::string tituloReporte, bool conNumeroHojas, int numCampos,
                     bool separadoresExactos, bool recortar);
 
@@ -72,6 +72,14 @@ protected:
     // The end of every check: a valid record whose key is stored updates that row, which the
     // report tells; bNuevo says which. Returns bValido.
     bool fFinValidacion(const std::vector<std::string> &campos, bool bValido, bool &bNuevo);
+
+    // The document types, read once per import.
+    const TiposDocumento &tipos();
+    // The row of a record's key (the first column of `sql` is the rowid), or none. The test
+    // of a record and its store look the key up once: the store takes the answer of the
+    // test of the same key.
+    std::optional<std::int64_t> fBuscaFila(const char *sql, const dao::Params &clave);
+    std::optional<std::int64_t> fFilaParaGrabar(const char *sql, const dao::Params &clave);
 
     std::string gsPeriodo;
     std::string gsFormulario;
@@ -94,7 +102,14 @@ private:
     // False (after its message) when a line fails the pre-check.
     bool fPreverifica(const std::vector<std::string> &lineas);
 
+    struct Busqueda {
+        dao::Params clave;
+        std::optional<std::int64_t> rowid;
+    };
+
     ReporteErrores m_reporte;
+    std::optional<TiposDocumento> m_tipos;
+    std::optional<Busqueda> m_ultimaBusqueda;
     int m_numCampos;
     bool m_separadoresExactos;
     bool m_recortar;

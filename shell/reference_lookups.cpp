@@ -126,26 +126,27 @@ std::string fParametro(const std::string &sNumero, const std::string &sArgumento
     return midText(funcionOf(sNumero, sArgumento), inicio, longitud);
 }
 
-bool fExisteTipoDoc(const std::string &sTipoDoc, int columna)
+namespace {
+
+bool tipoUsable(const std::string *funcion, int columna)
 {
-    const std::optional<std::string> funcion = funcionRow("044", text::trim(sTipoDoc));
-    if (!funcion)
-        return false;
-    return columna <= 0 || midText(*funcion, columna, 1) == "1";
+    return funcion && (columna <= 0 || midText(*funcion, columna, 1) == "1");
 }
 
-bool fValidaDocumento(const std::string &sTipoDoc, const std::string &sNumDoc)
+// "06" and "6" both name the RUC; "" when type or number is blank.
+std::string argumentoDocumento(const std::string &sTipoDoc, const std::string &sNumDoc)
 {
     const std::string tipo = text::trim(sTipoDoc);
-    const std::string numero = text::trim(sNumDoc);
-    if (tipo.empty() || numero.empty())
-        return false;
-    // "06" and "6" both name the RUC.
-    const std::string argumento = numfmt::NumberText(numfmt::Val(tipo));
-    const std::optional<std::string> funcion = funcionRow("044", argumento);
+    if (tipo.empty() || text::trim(sNumDoc).empty())
+        return {};
+    return numfmt::NumberText(numfmt::Val(tipo));
+}
+
+bool documentoValido(const std::string *funcion, const std::string &sNumDoc)
+{
     if (!funcion)
         return false;
-
+    const std::string numero = text::trim(sNumDoc);
     const int largo = static_cast<int>(numfmt::Val(midText(*funcion, 46, 2)));
     const int caracteres = static_cast<int>(qs(numero).size());
     const bool largoExacto = numfmt::Val(midText(*funcion, 130, 1)) != 0;
@@ -156,6 +157,60 @@ bool fValidaDocumento(const std::string &sTipoDoc, const std::string &sNumDoc)
     const bool caracteresBien = soloDigitos ? util.EsNumerico(sNumDoc, 0, 0, 0)
                                             : util.EsAlfanumerico(sNumDoc, 0, 0);
     return largoBien && caracteresBien;
+}
+
+std::string claveArgumento(std::string argumento)
+{
+    for (char &c : argumento) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return argumento;
+}
+
+} // namespace
+
+bool fExisteTipoDoc(const std::string &sTipoDoc, int columna)
+{
+    const std::optional<std::string> funcion = funcionRow("044", text::trim(sTipoDoc));
+    return tipoUsable(funcion ? &*funcion : nullptr, columna);
+}
+
+bool fValidaDocumento(const std::string &sTipoDoc, const std::string &sNumDoc)
+{
+    const std::string argumento = argumentoDocumento(sTipoDoc, sNumDoc);
+    if (argumento.empty())
+        return false;
+    const std::optional<std::string> funcion = funcionRow("044", argumento);
+    return documentoValido(funcion ? &*funcion : nullptr, sNumDoc);
+}
+
+TiposDocumento TiposDocumento::leer()
+{
+    TiposDocumento tipos;
+    auto rs = database().OpenRecordset("SELECT Argumento, Funcion FROM PARAM WHERE Numero='044'");
+    for (; !rs->EOF_(); rs->MoveNext())
+        tipos.m_funcion.emplace(claveArgumento(rs->field(0).toString()),
+                                rs->field(1).toString());
+    return tipos;
+}
+
+const std::string *TiposDocumento::funcion(const std::string &argumento) const
+{
+    const auto it = m_funcion.find(claveArgumento(argumento));
+    return it == m_funcion.end() ? nullptr : &it->second;
+}
+
+bool TiposDocumento::fExisteTipoDoc(const std::string &sTipoDoc, int columna) const
+{
+    return tipoUsable(funcion(text::trim(sTipoDoc)), columna);
+}
+
+bool TiposDocumento::fValidaDocumento(const std::string &sTipoDoc,
+                                      const std::string &sNumDoc) const
+{
+    const std::string argumento = argumentoDocumento(sTipoDoc, sNumDoc);
+    return !argumento.empty() && documentoValido(funcion(argumento), sNumDoc);
 }
 
 void pCargaComboTipoDoc(controls::Combo *combo, int columna, bool bBlanco)

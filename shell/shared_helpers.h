@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 
 class QString;
@@ -79,6 +80,22 @@ std::string fParametro(const std::string &sNumero, const std::string &sArgumento
 bool fExisteTipoDoc(const std::string &sTipoDoc, int columna);
 // True when the number fits the document type's length and kind of characters.
 bool fValidaDocumento(const std::string &sTipoDoc, const std::string &sNumDoc);
+
+// The PARAM 044 rows read once, for work that checks many documents: the same answers as
+// fExisteTipoDoc and fValidaDocumento without a query each.
+class TiposDocumento {
+public:
+    static TiposDocumento leer();
+
+    bool fExisteTipoDoc(const std::string &sTipoDoc, int columna) const;
+    bool fValidaDocumento(const std::string &sTipoDoc, const std::string &sNumDoc) const;
+
+private:
+    const std::string *funcion(const std::string &argumento) const;
+
+    // Argumento upper-cased (the column compares without regard to case) to Funcion.
+    std::unordered_map<std::string, std::string> m_funcion;
+};
 
 // Document-type combos: "cc  -  name(60)len dato longitud", types usable at `columna`,
 // after an item of 75 blanks when `bBlanco`. Long names, or short names for ...Corto.

@@ -85,8 +85,8 @@ TEST_F(RetencionesTest, ValidRowsLandInTheWorkingCopy)
     EXPECT_EQ(empresa->field("des_nom_razon").toString(), "EMPRESA ANDINA S.A.C.");
     EXPECT_EQ(empresa->field("des_razon").toString(), "EMPRESA ANDINA S.A.C.");
     EXPECT_TRUE(empresa->field("des_apellido_p").isNull());
-    EXPECT_EQ(empresa->field("fec_dist_div").toString().substr(0, 10), "2003-03-15");
-    EXPECT_EQ(empresa->field("fec_pago").toString().substr(0, 10), "2003-04-10");
+    EXPECT_EQ(empresa->field("fec_dist_div").toString(), "2003-03-15 00:00:00");
+    EXPECT_EQ(empresa->field("fec_pago").toString(), "2003-04-10 00:00:00");
     EXPECT_EQ(empresa->field("mto_imp_base").toString(), "10000");
     EXPECT_EQ(empresa->field("mto_retenc").toString(), "410");
     EXPECT_EQ(empresa->field("cnumero").toString(), "000000");
