@@ -235,10 +235,13 @@ ImportadorTexto::AvisoAvance::AvisoAvance(size_t lineas)
 bool ImportadorTexto::AvisoAvance::toca()
 {
     ++m_hechas;
+    if (m_hechas - m_ultimaVez < m_paso)
+        return false;
     const auto ahora = std::chrono::steady_clock::now();
-    if (m_hechas % m_paso != 0 && ahora - m_ultimo < kIntervalo)
+    if (ahora - m_ultimo < kIntervalo)
         return false;
     m_ultimo = ahora;
+    m_ultimaVez = m_hechas;
     return true;
 }
 

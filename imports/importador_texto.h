@@ -40,8 +40,8 @@ public:
     // The screen's caption: the title of the import's messages.
     std::string sTitulo;
 
-    // The counts as they grow: after every hundredth of the file's lines and whenever 50 ms
-    // have passed since the last call, and once more with the final counts.
+    // The counts as they grow, so that the screen can paint them: at most once per 50 ms
+    // and once per hundredth of the file's lines, and once more with the final counts.
     std::function<void(const Contadores &)> alAvanzar;
 
     // One import of the file at `ruta`: pre-check, error report, every line. Messages go
@@ -96,6 +96,7 @@ private:
         static constexpr std::chrono::milliseconds kIntervalo{50};
         size_t m_paso;
         size_t m_hechas = 0;
+        size_t m_ultimaVez = 0;
         std::chrono::steady_clock::time_point m_ultimo;
     };
 

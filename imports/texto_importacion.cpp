@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 namespace imports {
 
 ErrorImportacion::ErrorImportacion(int number, const std::string &description)
@@ -87,6 +89,16 @@ bool enCp1252(char32_t c)
 
 std::string UCase(std::string_view text)
 {
+    // Most import files are plain ASCII: their letters change in place.
+    if (std::all_of(text.begin(), text.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string upper(text);
+        for (char &c : upper) {
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+        }
+        return upper;
+    }
     std::u32string chars = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
                                .toStdU32String();
     for (char32_t &c : chars) {
@@ -99,13 +111,24 @@ std::string UCase(std::string_view text)
 
 std::string Mid(std::string_view text, int start, int n)
 {
-    const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    const std::u32string chars = s.toStdU32String();
-    if (start < 1 || n <= 0 || static_cast<size_t>(start - 1) >= chars.size())
+    if (start < 1 || n <= 0)
         return {};
-    return QString::fromStdU32String(chars.substr(static_cast<size_t>(start - 1),
-                                                  static_cast<size_t>(n)))
-        .toStdString();
+    // Characters are counted on the UTF-8 text: a byte that does not continue a character
+    // starts one.
+    auto inicioDe = [&](size_t desde, int caracteres) {
+        size_t i = desde;
+        while (caracteres > 0 && i < text.size()) {
+            ++i;
+            while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+                ++i;
+            --caracteres;
+        }
+        return i;
+    };
+    const size_t desde = inicioDe(0, start - 1);
+    if (desde >= text.size())
+        return {};
+    return std::string(text.substr(desde, inicioDe(desde, n) - desde));
 }
 
 std::string Left(std::string_view text, int n)

@@ -128,9 +128,17 @@ std::string fParametro(const std::string &sNumero, const std::string &sArgumento
 
 namespace {
 
-bool tipoUsable(const std::string *funcion, int columna)
+// Characters start..start+length-1 of Funcion (1-based), as the engine's Mid reads them.
+std::u32string midChars(const std::u32string &funcion, int start, int length)
 {
-    return funcion && (columna <= 0 || midText(*funcion, columna, 1) == "1");
+    if (start < 1 || length <= 0 || static_cast<size_t>(start - 1) >= funcion.size())
+        return {};
+    return funcion.substr(static_cast<size_t>(start - 1), static_cast<size_t>(length));
+}
+
+bool tipoUsable(const std::u32string *funcion, int columna)
+{
+    return funcion && (columna <= 0 || midChars(*funcion, columna, 1) == U"1");
 }
 
 // "06" and "6" both name the RUC; "" when type or number is blank.
@@ -142,18 +150,22 @@ std::string argumentoDocumento(const std::string &sTipoDoc, const std::string &s
     return numfmt::NumberText(numfmt::Val(tipo));
 }
 
-bool documentoValido(const std::string *funcion, const std::string &sNumDoc)
+bool documentoValido(const std::u32string *funcion, const std::string &sNumDoc)
 {
     if (!funcion)
         return false;
+    auto valor = [&](int inicio, int largo) {
+        return numfmt::Val(QString::fromStdU32String(midChars(*funcion, inicio, largo))
+                               .toStdString());
+    };
     const std::string numero = text::trim(sNumDoc);
-    const int largo = static_cast<int>(numfmt::Val(midText(*funcion, 46, 2)));
+    const int largo = static_cast<int>(valor(46, 2));
     const int caracteres = static_cast<int>(qs(numero).size());
-    const bool largoExacto = numfmt::Val(midText(*funcion, 130, 1)) != 0;
+    const bool largoExacto = valor(130, 1) != 0;
     const bool largoBien = largoExacto ? caracteres == largo : caracteres <= largo;
 
     const Utilitarios &util = app_state().gUtilitarios;
-    const bool soloDigitos = numfmt::Val(midText(*funcion, 128, 1)) != 0;
+    const bool soloDigitos = valor(128, 1) != 0;
     const bool caracteresBien = soloDigitos ? util.EsNumerico(sNumDoc, 0, 0, 0)
                                             : util.EsAlfanumerico(sNumDoc, 0, 0);
     return largoBien && caracteresBien;
@@ -173,7 +185,8 @@ std::string claveArgumento(std::string argumento)
 bool fExisteTipoDoc(const std::string &sTipoDoc, int columna)
 {
     const std::optional<std::string> funcion = funcionRow("044", text::trim(sTipoDoc));
-    return tipoUsable(funcion ? &*funcion : nullptr, columna);
+    const std::u32string leida = funcion ? qs(*funcion).toStdU32String() : std::u32string();
+    return tipoUsable(funcion ? &leida : nullptr, columna);
 }
 
 bool fValidaDocumento(const std::string &sTipoDoc, const std::string &sNumDoc)
@@ -182,7 +195,8 @@ bool fValidaDocumento(const std::string &sTipoDoc, const std::string &sNumDoc)
     if (argumento.empty())
         return false;
     const std::optional<std::string> funcion = funcionRow("044", argumento);
-    return documentoValido(funcion ? &*funcion : nullptr, sNumDoc);
+    const std::u32string leida = funcion ? qs(*funcion).toStdU32String() : std::u32string();
+    return documentoValido(funcion ? &leida : nullptr, sNumDoc);
 }
 
 TiposDocumento TiposDocumento::leer()
@@ -191,11 +205,11 @@ TiposDocumento TiposDocumento::leer()
     auto rs = database().OpenRecordset("SELECT Argumento, Funcion FROM PARAM WHERE Numero='044'");
     for (; !rs->EOF_(); rs->MoveNext())
         tipos.m_funcion.emplace(claveArgumento(rs->field(0).toString()),
-                                rs->field(1).toString());
+                                qs(rs->field(1).toString()).toStdU32String());
     return tipos;
 }
 
-const std::string *TiposDocumento::funcion(const std::string &argumento) const
+const std::u32string *TiposDocumento::funcion(const std::string &argumento) const
 {
     const auto it = m_funcion.find(claveArgumento(argumento));
     return it == m_funcion.end() ? nullptr : &it->second;

@@ -10,10 +10,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <string_view>
+#include <unordered_map>
 
 class QString;
+
 class QWidget;
 
 namespace controls {
@@ -91,10 +92,11 @@ public:
     bool fValidaDocumento(const std::string &sTipoDoc, const std::string &sNumDoc) const;
 
 private:
-    const std::string *funcion(const std::string &argumento) const;
+    const std::u32string *funcion(const std::string &argumento) const;
 
-    // Argumento upper-cased (the column compares without regard to case) to Funcion.
-    std::unordered_map<std::string, std::string> m_funcion;
+    // Argumento upper-cased (the column compares without regard to case) to Funcion, by
+    // characters.
+    std::unordered_map<std::string, std::u32string> m_funcion;
 };
 
 // Document-type combos: "cc  -  name(60)len dato longitud", types usable at `columna`,
