@@ -62,15 +62,12 @@ void comprobar(bool ok, const char *what)
 // The baseline: the same file, parsed and stored with nothing between the loop and SQLite.
 class Baseline {
 public:
-    explicit Baseline(const std::string &dbPath)
+    Baseline(const std::string &dbPath, const std::string &ajustes)
     {
         comprobar(sqlite3_open_v2(dbPath.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr)
                       == SQLITE_OK,
                   "cannot open the database");
-        // As the database layer opens it.
-        comprobar(sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL",
-                               nullptr, nullptr, nullptr)
-                      == SQLITE_OK,
+        comprobar(sqlite3_exec(m_db, ajustes.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK,
                   "pragmas");
         prepare("SELECT rowid FROM TMPF863REDUIT WHERE tip_doc_d=6 AND doc_id_d=?1"
                 " AND periodo=?2 AND formulario=?3 AND semana=0 AND tipo_doc=?4"
@@ -202,7 +199,16 @@ int main(int argc, char **argv)
     std::filesystem::create_directory(carpeta);
     const std::string archivo = carpeta + "/"
                                 + imports::ImportadorRetenciones::fNombreArchivo(kRuc);
-    Baseline baseline(family.dir() + famdb::kDatabaseName);
+    // The settings the database layer gave its own connection.
+    auto pragma = [](const char *nombre) {
+        return app_state().gdbBase->OpenRecordset(std::string("PRAGMA ") + nombre)
+            ->field(0)
+            .toString();
+    };
+    const std::string ajustes = "PRAGMA journal_mode=" + pragma("journal_mode")
+                                + "; PRAGMA synchronous=" + pragma("synchronous");
+    std::printf("connection settings: %s\n", ajustes.c_str());
+    Baseline baseline(family.dir() + famdb::kDatabaseName, ajustes);
 
     std::printf("%8s  %22s  %22s  %7s  %22s  %7s\n", "lines", "baseline (ms, lines/s)",
                 "engine (ms, lines/s)", "eng/bl", "screen (ms, lines/s)", "scr/eng");
