@@ -5,7 +5,6 @@
 
 #include <QString>
 
-#include <algorithm>
 
 namespace imports {
 
@@ -89,24 +88,37 @@ bool enCp1252(char32_t c)
 
 std::string UCase(std::string_view text)
 {
-    // Most import files are plain ASCII: their letters change in place.
-    if (std::all_of(text.begin(), text.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        std::string upper(text);
-        for (char &c : upper) {
-            if (c >= 'a' && c <= 'z')
-                c = static_cast<char>(c - 'a' + 'A');
+    std::string upper;
+    upper.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            upper += (b >= 'a' && b <= 'z') ? static_cast<char>(b - 'a' + 'A') : text[i];
+            ++i;
+            continue;
         }
-        return upper;
+        const size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        if (n == 1 || i + n > text.size()) {
+            upper += text[i++];
+            continue;
+        }
+        char32_t c = b & (0xFF >> (n + 1));
+        for (size_t k = 1; k < n; ++k)
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        const char32_t mayuscula = QChar::toUpper(c);
+        if (mayuscula == c || !enCp1252(mayuscula)) {
+            upper.append(text.substr(i, n));
+        } else if (mayuscula < 0x800) {
+            upper += static_cast<char>(0xC0 | (mayuscula >> 6));
+            upper += static_cast<char>(0x80 | (mayuscula & 0x3F));
+        } else {
+            upper += static_cast<char>(0xE0 | (mayuscula >> 12));
+            upper += static_cast<char>(0x80 | ((mayuscula >> 6) & 0x3F));
+            upper += static_cast<char>(0x80 | (mayuscula & 0x3F));
+        }
+        i += n;
     }
-    std::u32string chars = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
-                               .toStdU32String();
-    for (char32_t &c : chars) {
-        const char32_t upper = QChar::toUpper(c);
-        if (enCp1252(upper))
-            c = upper;
-    }
-    return QString::fromStdU32String(chars).toStdString();
+    return upper;
 }
 
 std::string Mid(std::string_view text, int start, int n)

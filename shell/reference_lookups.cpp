@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 namespace {
 
 dao::Database &database()
@@ -150,24 +152,39 @@ std::string argumentoDocumento(const std::string &sTipoDoc, const std::string &s
     return numfmt::NumberText(numfmt::Val(tipo));
 }
 
-bool documentoValido(const std::u32string *funcion, const std::string &sNumDoc)
+} // namespace
+
+TiposDocumento::Regla TiposDocumento::reglaDe(const std::u32string &funcion)
 {
-    if (!funcion)
-        return false;
     auto valor = [&](int inicio, int largo) {
-        return numfmt::Val(QString::fromStdU32String(midChars(*funcion, inicio, largo))
+        return numfmt::Val(QString::fromStdU32String(midChars(funcion, inicio, largo))
                                .toStdString());
     };
+    Regla r;
+    r.funcion = funcion;
+    r.largo = static_cast<int>(valor(46, 2));
+    r.largoExacto = valor(130, 1) != 0;
+    r.soloDigitos = valor(128, 1) != 0;
+    return r;
+}
+
+namespace {
+
+bool documentoValido(const TiposDocumento::Regla *regla, const std::string &sNumDoc)
+{
+    if (!regla)
+        return false;
     const std::string numero = text::trim(sNumDoc);
-    const int largo = static_cast<int>(valor(46, 2));
-    const int caracteres = static_cast<int>(qs(numero).size());
-    const bool largoExacto = valor(130, 1) != 0;
-    const bool largoBien = largoExacto ? caracteres == largo : caracteres <= largo;
+    // Characters, not bytes.
+    const auto caracteres = static_cast<int>(std::count_if(
+        numero.begin(), numero.end(),
+        [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    const bool largoBien = regla->largoExacto ? caracteres == regla->largo
+                                              : caracteres <= regla->largo;
 
     const Utilitarios &util = app_state().gUtilitarios;
-    const bool soloDigitos = valor(128, 1) != 0;
-    const bool caracteresBien = soloDigitos ? util.EsNumerico(sNumDoc, 0, 0, 0)
-                                            : util.EsAlfanumerico(sNumDoc, 0, 0);
+    const bool caracteresBien = regla->soloDigitos ? util.EsNumerico(sNumDoc, 0, 0, 0)
+                                                   : util.EsAlfanumerico(sNumDoc, 0, 0);
     return largoBien && caracteresBien;
 }
 
@@ -195,8 +212,10 @@ bool fValidaDocumento(const std::string &sTipoDoc, const std::string &sNumDoc)
     if (argumento.empty())
         return false;
     const std::optional<std::string> funcion = funcionRow("044", argumento);
-    const std::u32string leida = funcion ? qs(*funcion).toStdU32String() : std::u32string();
-    return documentoValido(funcion ? &leida : nullptr, sNumDoc);
+    if (!funcion)
+        return false;
+    const TiposDocumento::Regla regla = TiposDocumento::reglaDe(qs(*funcion).toStdU32String());
+    return documentoValido(&regla, sNumDoc);
 }
 
 TiposDocumento TiposDocumento::leer()
@@ -204,27 +223,28 @@ TiposDocumento TiposDocumento::leer()
     TiposDocumento tipos;
     auto rs = database().OpenRecordset("SELECT Argumento, Funcion FROM PARAM WHERE Numero='044'");
     for (; !rs->EOF_(); rs->MoveNext())
-        tipos.m_funcion.emplace(claveArgumento(rs->field(0).toString()),
-                                qs(rs->field(1).toString()).toStdU32String());
+        tipos.m_regla.emplace(claveArgumento(rs->field(0).toString()),
+                              reglaDe(qs(rs->field(1).toString()).toStdU32String()));
     return tipos;
 }
 
-const std::u32string *TiposDocumento::funcion(const std::string &argumento) const
+const TiposDocumento::Regla *TiposDocumento::regla(const std::string &argumento) const
 {
-    const auto it = m_funcion.find(claveArgumento(argumento));
-    return it == m_funcion.end() ? nullptr : &it->second;
+    const auto it = m_regla.find(claveArgumento(argumento));
+    return it == m_regla.end() ? nullptr : &it->second;
 }
 
 bool TiposDocumento::fExisteTipoDoc(const std::string &sTipoDoc, int columna) const
 {
-    return tipoUsable(funcion(text::trim(sTipoDoc)), columna);
+    const Regla *r = regla(text::trim(sTipoDoc));
+    return tipoUsable(r ? &r->funcion : nullptr, columna);
 }
 
 bool TiposDocumento::fValidaDocumento(const std::string &sTipoDoc,
                                       const std::string &sNumDoc) const
 {
     const std::string argumento = argumentoDocumento(sTipoDoc, sNumDoc);
-    return !argumento.empty() && documentoValido(funcion(argumento), sNumDoc);
+    return !argumento.empty() && documentoValido(regla(argumento), sNumDoc);
 }
 
 void pCargaComboTipoDoc(controls::Combo *combo, int columna, bool bBlanco)

@@ -91,12 +91,20 @@ public:
     bool fExisteTipoDoc(const std::string &sTipoDoc, int columna) const;
     bool fValidaDocumento(const std::string &sTipoDoc, const std::string &sNumDoc) const;
 
-private:
-    const std::u32string *funcion(const std::string &argumento) const;
+    // What a type's Funcion says of its numbers.
+    struct Regla {
+        std::u32string funcion; // by characters
+        int largo = 0;
+        bool largoExacto = false;
+        bool soloDigitos = false;
+    };
+    static Regla reglaDe(const std::u32string &funcion);
 
-    // Argumento upper-cased (the column compares without regard to case) to Funcion, by
-    // characters.
-    std::unordered_map<std::string, std::u32string> m_funcion;
+private:
+    const Regla *regla(const std::string &argumento) const;
+
+    // Argumento upper-cased (the column compares without regard to case).
+    std::unordered_map<std::string, Regla> m_regla;
 };
 
 // Document-type combos: "cc  -  name(60)len dato longitud", types usable at `columna`,
