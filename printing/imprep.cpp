@@ -502,20 +502,22 @@ int ImpRep::fHojasAnexoCasilla(int casilla)
 
 std::string ImpRep::fTipoDocCorto(const std::string &codigo)
 {
-    auto rs = database().OpenRecordset(
-        " SELECT format(trim(Par1.Argumento),'00') as Codigo, mid(Par1.Funcion,32,11) as TipoDoc "
-        " FROM Param as Par1 "
-        " WHERE Par1.Numero = '044' and mid(Funcion,82,1)='1' ");
-    const std::string buscado = numfmt::Format(std::string_view(text::trim(codigo)), "00");
-    std::string corto;
-    for (; !rs->EOF_(); rs->MoveNext()) {
-        if (textOf(rs->field("Codigo")) == buscado) {
-            corto = text::trim(textOf(rs->field("TipoDoc")));
-            break;
-        }
+    // The document types are read once per report: the annex lists ask for every row.
+    if (!m_tiposDocCortos) {
+        std::map<std::string, std::string> tipos;
+        auto rs = database().OpenRecordset(
+            " SELECT format(trim(Par1.Argumento),'00') as Codigo,"
+            " mid(Par1.Funcion,32,11) as TipoDoc "
+            " FROM Param as Par1 "
+            " WHERE Par1.Numero = '044' and mid(Funcion,82,1)='1' ");
+        for (; !rs->EOF_(); rs->MoveNext())
+            tipos.emplace(textOf(rs->field("Codigo")), text::trim(textOf(rs->field("TipoDoc"))));
+        rs->Close();
+        m_tiposDocCortos = std::move(tipos);
     }
-    rs->Close();
-    return corto;
+    const auto found = m_tiposDocCortos->find(
+        numfmt::Format(std::string_view(text::trim(codigo)), "00"));
+    return found == m_tiposDocCortos->end() ? std::string() : found->second;
 }
 
 std::string ImpRep::fCategoriaVehiculo(const std::string &codigo)

@@ -13,6 +13,8 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -119,6 +121,8 @@ public:
 private:
     dao::Database &database() const;
     int contar(const std::string &sql);
+    // Short document-type names by code, the first row of a code winning; read on first use.
+    std::optional<std::map<std::string, std::string>> m_tiposDocCortos;
     void pCabeceraBalance(int y, int top, const std::string &titulo, int page);
     void pFilaBalance(int y, int top, const std::string &label, int boxH, int boxA, int page);
     // A balance section: its heading, then one row each, `y` and `top` left below the last.

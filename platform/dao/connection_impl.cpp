@@ -199,52 +199,55 @@ void Connection::close()
 
 void Connection::clearCache()
 {
-    for (auto &entry : m_cache)
-        sqlite3_finalize(entry.second);
+    for (auto &entry : m_cache) {
+        sqlite3_finalize(entry.second.stmt);
+        sqlite3_finalize(entry.second.keyed);
+    }
     m_cache.clear();
 }
 
-sqlite3_stmt *Connection::prepareCached(std::string_view sql, bool raise)
+sqlite3_stmt *Connection::prepareText(std::string_view sql, bool raise)
 {
     handle();
-    const std::string key(sql);
-    const auto found = m_cache.find(key);
-    if (found != m_cache.end())
-        return found->second;
     sqlite3_stmt *stmt = nullptr;
     const char *tail = nullptr;
-    const std::string text = quoteGrammarWords(key);
+    const std::string text = quoteGrammarWords(sql);
     const int rc = sqlite3_prepare_v3(m_db, text.c_str(), static_cast<int>(text.size()) + 1,
                                       SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
-    if (rc != SQLITE_OK || !stmt || !onlyBlanksOrSemicolons(tail)) {
-        if (!raise) {
-            sqlite3_finalize(stmt);
-            return nullptr;
-        }
-        if (rc != SQLITE_OK) {
-            const DaoError e = errorFor(m_db, rc, sql, m_path);
-            sqlite3_finalize(stmt);
-            throw e;
-        }
-        if (!stmt)
-            throw error(errSyntax, sql);
+    if (rc == SQLITE_OK && stmt && onlyBlanksOrSemicolons(tail))
+        return stmt;
+    if (!raise) {
         sqlite3_finalize(stmt);
-        throw error(errTextAfterStatement);
+        return nullptr;
     }
+    if (rc != SQLITE_OK) {
+        const DaoError e = errorFor(m_db, rc, sql, m_path);
+        sqlite3_finalize(stmt);
+        throw e;
+    }
+    if (!stmt)
+        throw error(errSyntax, sql);
+    sqlite3_finalize(stmt);
+    throw error(errTextAfterStatement);
+}
+
+Statement &Connection::statement(std::string_view sql)
+{
+    handle();
+    const auto found = m_cache.find(sql);
+    if (found != m_cache.end())
+        return found->second;
+    sqlite3_stmt *stmt = prepareText(sql, true);
     if (m_cache.size() >= kCacheLimit)
         clearCache();
-    m_cache.emplace(key, stmt);
-    return stmt;
+    Statement &entry = m_cache[std::string(sql)];
+    entry.stmt = stmt;
+    return entry;
 }
 
-sqlite3_stmt *Connection::tryPrepare(std::string_view sql)
+sqlite3_stmt *Connection::compile(std::string_view sql)
 {
-    return prepareCached(sql, false);
-}
-
-sqlite3_stmt *Connection::prepare(std::string_view sql)
-{
-    return prepareCached(sql, true);
+    return prepareText(sql, false);
 }
 
 void Connection::finish(sqlite3_stmt *stmt, int rc, std::string_view sql)
@@ -287,7 +290,11 @@ void Connection::bind(sqlite3_stmt *stmt, const Params &params)
 
 int Connection::run(std::string_view sql, const Params &params)
 {
-    sqlite3_stmt *stmt = prepare(sql);
+    return run(prepare(sql), params, sql);
+}
+
+int Connection::run(sqlite3_stmt *stmt, const Params &params, std::string_view sql)
+{
     bind(stmt, params);
     int rc = SQLITE_ROW;
     while (rc == SQLITE_ROW)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,6 +15,29 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace dao::detail {
+
+class Description;
+
+// A described statement: its columns as of the compile they were read from. The engine
+// compiles a statement again when the schema version changed (another program re-made a
+// table), so the compile count says when the description is out of date.
+struct Described {
+    std::shared_ptr<const Description> description;
+    int compiles = -1;
+};
+
+// What the connection keeps of one statement text besides its prepared statement.
+struct Statement {
+    sqlite3_stmt *stmt = nullptr;
+    Described described;
+    // Whether a dynaset over the text may write is decided once per text: `keyed` is the
+    // same statement with the row's identity in front of its columns (owned here), or
+    // nullptr when the rows do not map one to one onto rows of `table`.
+    bool planned = false;
+    sqlite3_stmt *keyed = nullptr;
+    std::string table;
+    Described keyedDescribed;
+};
 
 class Connection {
 public:
@@ -27,13 +51,16 @@ public:
     void close();
 
     // A prepared statement for the text, reused while the connection lives. Raises when
-    // the text holds more than one statement.
-    sqlite3_stmt *prepare(std::string_view sql);
-    // Prepares without raising; nullptr when the text does not compile.
-    sqlite3_stmt *tryPrepare(std::string_view sql);
+    // the text holds more than one statement. A later call for another text may drop it.
+    sqlite3_stmt *prepare(std::string_view sql) { return statement(sql).stmt; }
+    Statement &statement(std::string_view sql);
+    // A statement of the caller's own, outside the cache; nullptr when the text does not
+    // compile or holds more than one statement.
+    sqlite3_stmt *compile(std::string_view sql);
     void bind(sqlite3_stmt *stmt, const Params &params);
     // Runs a statement to its end; the number of rows it changed.
     int run(std::string_view sql, const Params &params = {});
+    int run(sqlite3_stmt *stmt, const Params &params, std::string_view sql);
     // The rows of a query, every value copied.
     std::vector<std::vector<Value>> rows(std::string_view sql, const Params &params = {});
     // Raises the error the engine reports for the last call on this connection.
@@ -49,9 +76,8 @@ public:
     void atomically(const std::function<void()> &work);
 
 private:
-    // The cached statement for the text, else a newly prepared and cached one; a text that
-    // does not compile raises when `raise`, else gives nullptr.
-    sqlite3_stmt *prepareCached(std::string_view sql, bool raise);
+    // Prepares the text; raises when `raise`, else gives nullptr for a text that fails.
+    sqlite3_stmt *prepareText(std::string_view sql, bool raise);
     void clearCache();
     // Readies a stepped statement for its next use; raises the engine's error unless the
     // last step (`rc`) ended it.
@@ -59,7 +85,15 @@ private:
 
     sqlite3 *m_db;
     std::string m_path;
-    std::unordered_map<std::string, sqlite3_stmt *> m_cache;
+    // Looked up by the caller's text as it comes, without a copy.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const
+        {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    std::unordered_map<std::string, Statement, TextHash, std::equal_to<>> m_cache;
     int m_depth = 0;
     bool m_doomed = false;
     int m_savepoints = 0;

@@ -212,9 +212,54 @@ std::string lower(std::string_view text)
     return mapCase(text, false);
 }
 
+namespace {
+
+// The bytes of a text as upper() writes them, one at a time, without a copy.
+class UpperBytes {
+public:
+    explicit UpperBytes(std::string_view text) : m_text(text) {}
+    bool done() const { return m_at >= m_text.size(); }
+    unsigned char next()
+    {
+        unsigned char c = static_cast<unsigned char>(m_text[m_at++]);
+        if (m_secondOfPair) {
+            m_secondOfPair = false;
+            const unsigned cp = 0xC0 + (c & 0x3F);
+            return cp >= 0xE0 && cp <= 0xFE && cp != 0xF7 ? static_cast<unsigned char>(c - 0x20)
+                                                          : c;
+        }
+        if (c < 0x80)
+            return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 0x20) : c;
+        m_secondOfPair = c == 0xC3 && m_at < m_text.size();
+        return c;
+    }
+
+private:
+    std::string_view m_text;
+    std::size_t m_at = 0;
+    bool m_secondOfPair = false;
+};
+
+} // namespace
+
 bool equalsNoCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && upper(a) == upper(b);
+    if (a.size() != b.size())
+        return false;
+    UpperBytes x(a);
+    UpperBytes y(b);
+    while (!x.done())
+        if (x.next() != y.next())
+            return false;
+    return true;
+}
+
+std::size_t hashNoCase(std::string_view text)
+{
+    std::size_t h = 14695981039346656037ULL;
+    for (UpperBytes bytes(text); !bytes.done();)
+        h = (h ^ bytes.next()) * 1099511628211ULL;
+    return h;
 }
 
 } // namespace detail

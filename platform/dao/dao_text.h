@@ -24,6 +24,8 @@ std::string utf8Mid(std::string_view text, std::size_t start, std::size_t count)
 std::string upper(std::string_view text);
 std::string lower(std::string_view text);
 bool equalsNoCase(std::string_view a, std::string_view b);
+// A hash that agrees with equalsNoCase.
+std::size_t hashNoCase(std::string_view text);
 
 // Registers the platform's functions (mid, left, val, format, ...) on a connection.
 void registerJetFunctions(sqlite3 *db);

@@ -34,7 +34,7 @@ public:
             throw error(errSelectExecuted);
         if (!sqlite3_stmt_readonly(stmt))
             m_connection->checkWritable();
-        m_affected = m_connection->run(sql, params);
+        m_affected = m_connection->run(stmt, params, sql);
     }
 
     int RecordsAffected() const override { return m_affected; }
@@ -153,7 +153,9 @@ void configure(sqlite3 *db, const std::string &path)
     sqlite3_finalize(stmt);
     if (rc != SQLITE_OK)
         fail(rc);
-    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master; PRAGMA synchronous=NORMAL",
+    // FULL: a commit the program has acknowledged survives a power cut (under NORMAL, WAL
+    // may lose the last transactions).
+    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master; PRAGMA synchronous=FULL",
                       nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         fail(rc);

@@ -11,10 +11,9 @@
 
 #include <cmath>
 #include <regex>
+#include <unordered_map>
 
 namespace dao::detail {
-
-namespace {
 
 struct Column
 {
@@ -24,6 +23,60 @@ struct Column
     bool typed = false;  // from the column's declaration, not guessed from its values
     std::string origin;  // the table's column it reads, "" for an expression
 };
+
+// A statement's columns from `first` on, with their names looked up without regard to case.
+class Description {
+public:
+    Description(sqlite3_stmt *stmt, int first)
+    {
+        const int count = sqlite3_column_count(stmt);
+        for (int i = first; i < count; ++i) {
+            Column c;
+            c.name = sqlite3_column_name(stmt, i);
+            if (const char *declared = sqlite3_column_decltype(stmt, i)) {
+                c.type = typeFromDeclared(declared, c.size);
+                c.typed = true;
+            } else {
+                m_allTyped = false;
+            }
+            if (const char *origin = sqlite3_column_origin_name(stmt, i))
+                c.origin = origin;
+            m_columns.push_back(std::move(c));
+        }
+        m_index.reserve(m_columns.size());
+        // Two columns of one name: the first is the one found, as the platform finds it.
+        for (std::size_t i = 0; i < m_columns.size(); ++i)
+            m_index.emplace(m_columns[i].name, static_cast<int>(i));
+    }
+
+    const std::vector<Column> &columns() const { return m_columns; }
+    bool allTyped() const { return m_allTyped; }
+
+    int find(std::string_view name) const
+    {
+        const auto found = m_index.find(name);
+        return found == m_index.end() ? -1 : found->second;
+    }
+
+private:
+    struct NoCaseHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return hashNoCase(text); }
+    };
+    struct NoCaseEqual {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const
+        {
+            return equalsNoCase(a, b);
+        }
+    };
+
+    std::vector<Column> m_columns;
+    std::unordered_map<std::string, int, NoCaseHash, NoCaseEqual> m_index;
+    bool m_allTyped = true;
+};
+
+namespace {
 
 // Whether the text leaves a SELECT whose rows map one to one onto rows of its table.
 bool mayBeUpdatable(std::string_view sql)
@@ -133,11 +186,14 @@ Value convertForField(FieldType type, const Value &value)
 
 class SqlRecordset final : public Recordset {
 public:
-    SqlRecordset(std::shared_ptr<Connection> connection, std::vector<Column> columns,
+    SqlRecordset(std::shared_ptr<Connection> connection,
+                 std::shared_ptr<const Description> description, std::vector<FieldType> types,
                  std::vector<std::vector<Value>> rows, std::vector<std::int64_t> rowids,
                  std::string table)
         : m_connection(std::move(connection))
-        , m_columns(std::move(columns))
+        , m_description(std::move(description))
+        , m_columns(m_description->columns())
+        , m_types(std::move(types))
         , m_rows(std::move(rows))
         , m_rowids(std::move(rowids))
         , m_table(std::move(table))
@@ -210,19 +266,18 @@ public:
     int fieldCount() const override { return static_cast<int>(m_columns.size()); }
 
     std::string fieldName(int index) const override { return column(index).name; }
-    FieldType fieldType(int index) const override { return column(index).type; }
+    FieldType fieldType(int index) const override { return typeOf(index); }
     int fieldSize(int index) const override
     {
-        const Column &c = column(index);
-        return fieldSizeOf(c.type, c.size);
+        return fieldSizeOf(typeOf(index), column(index).size);
     }
 
     int fieldIndex(std::string_view name) const override
     {
-        for (std::size_t i = 0; i < m_columns.size(); ++i)
-            if (equalsNoCase(m_columns[i].name, name))
-                return static_cast<int>(i);
-        throw error(errNoSuchField);
+        const int index = m_description->find(name);
+        if (index < 0)
+            throw error(errNoSuchField);
+        return index;
     }
 
     Value field(int index) const override
@@ -266,7 +321,7 @@ public:
             throw error(errUpdateWithoutEdit);
         if (c.origin.empty())
             throw error(errFieldNotUpdatable);
-        m_pending[static_cast<std::size_t>(index)] = convertForField(c.type, value);
+        m_pending[static_cast<std::size_t>(index)] = convertForField(typeOf(index), value);
         m_dirty[static_cast<std::size_t>(index)] = true;
     }
 
@@ -277,20 +332,12 @@ public:
             throw error(errUpdateWithoutEdit);
         m_connection->checkWritable();
         Params params;
-        std::string names;
-        std::string marks;
-        for (std::size_t i = 0; i < m_columns.size(); ++i) {
-            if (!m_dirty[i])
-                continue;
-            names += (params.empty() ? "" : ", ") + quoteIdent(m_columns[i].origin);
-            marks += params.empty() ? "?" : ", ?";
-            params.push_back(m_pending[i]);
-        }
+        params.reserve(m_columns.size() + 1);
+        for (std::size_t i = 0; i < m_columns.size(); ++i)
+            if (m_dirty[i])
+                params.push_back(m_pending[i]);
         if (m_mode == Mode::Add) {
-            std::string sql = "INSERT INTO " + quoteIdent(m_table);
-            sql += params.empty() ? std::string(" DEFAULT VALUES")
-                                  : " (" + names + ") VALUES (" + marks + ")";
-            m_connection->run(sql, params);
+            m_connection->run(writeSql(m_insert), params);
             const bool atEnd = m_pos >= size();
             m_rows.push_back(m_pending);
             m_rowids.push_back(sqlite3_last_insert_rowid(m_connection->handle()));
@@ -298,15 +345,9 @@ public:
             if (atEnd)
                 m_pos = size();
         } else if (!params.empty()) {
-            std::string sql = "UPDATE " + quoteIdent(m_table) + " SET ";
-            std::size_t n = 0;
-            for (std::size_t i = 0; i < m_columns.size(); ++i)
-                if (m_dirty[i])
-                    sql += (n++ > 0 ? ", " : "") + quoteIdent(m_columns[i].origin) + " = ?";
-            sql += " WHERE rowid = ?";
             const std::int64_t rowid = m_rowids[static_cast<std::size_t>(m_pos)];
             params.emplace_back(rowid);
-            if (m_connection->run(sql, params) == 0)
+            if (m_connection->run(writeSql(m_update), params) == 0)
                 throw error(errRecordDeleted);
             m_rows[static_cast<std::size_t>(m_pos)] = m_pending;
         }
@@ -354,6 +395,49 @@ private:
 
     int size() const { return static_cast<int>(m_rows.size()); }
 
+    FieldType typeOf(int index) const
+    {
+        const Column &c = column(index);
+        return m_types.empty() ? c.type : m_types[static_cast<std::size_t>(index)];
+    }
+
+    // The INSERT or UPDATE for the fields set, written again only when another set of
+    // fields is written: a loop of AddNew and Update runs one text.
+    struct WriteText {
+        bool insert;
+        std::vector<bool> fields;
+        std::string sql;
+    };
+
+    const std::string &writeSql(WriteText &text)
+    {
+        if (!text.sql.empty() && text.fields == m_dirty)
+            return text.sql;
+        text.fields = m_dirty;
+        std::string &sql = text.sql;
+        std::size_t n = 0;
+        if (text.insert) {
+            std::string names;
+            std::string marks;
+            for (std::size_t i = 0; i < m_columns.size(); ++i) {
+                if (!m_dirty[i])
+                    continue;
+                names += (n++ > 0 ? ", " : "") + quoteIdent(m_columns[i].origin);
+                marks += n > 1 ? ", ?" : "?";
+            }
+            sql = "INSERT INTO " + quoteIdent(m_table);
+            sql += n == 0 ? std::string(" DEFAULT VALUES")
+                          : " (" + names + ") VALUES (" + marks + ")";
+        } else {
+            sql = "UPDATE " + quoteIdent(m_table) + " SET ";
+            for (std::size_t i = 0; i < m_columns.size(); ++i)
+                if (m_dirty[i])
+                    sql += (n++ > 0 ? ", " : "") + quoteIdent(m_columns[i].origin) + " = ?";
+            sql += " WHERE rowid = ?";
+        }
+        return sql;
+    }
+
     const Column &column(int index) const
     {
         if (index < 0 || index >= static_cast<int>(m_columns.size()))
@@ -386,7 +470,11 @@ private:
     }
 
     std::shared_ptr<Connection> m_connection;
-    std::vector<Column> m_columns;
+    std::shared_ptr<const Description> m_description;
+    const std::vector<Column> &m_columns;
+    std::vector<FieldType> m_types; // guessed from the values; empty when all are declared
+    WriteText m_insert{true, {}, {}};
+    WriteText m_update{false, {}, {}};
     std::vector<std::vector<Value>> m_rows;
     std::vector<std::int64_t> m_rowids;
     std::string m_table; // "" for a read-only recordset
@@ -398,40 +486,30 @@ private:
     bool m_closed = false;
 };
 
-std::vector<Column> describe(sqlite3_stmt *stmt, int first)
-{
-    std::vector<Column> columns;
-    const int count = sqlite3_column_count(stmt);
-    for (int i = first; i < count; ++i) {
-        Column c;
-        c.name = sqlite3_column_name(stmt, i);
-        if (const char *declared = sqlite3_column_decltype(stmt, i)) {
-            c.type = typeFromDeclared(declared, c.size);
-            c.typed = true;
-        }
-        if (const char *origin = sqlite3_column_origin_name(stmt, i))
-            c.origin = origin;
-        columns.push_back(std::move(c));
-    }
-    return columns;
-}
-
 // Expressions have no declared type: their first value tells it.
-void guessTypes(std::vector<Column> &columns, const std::vector<std::vector<Value>> &rows)
+std::vector<FieldType> guessTypes(const Description &description,
+                                  const std::vector<std::vector<Value>> &rows)
 {
+    if (description.allTyped())
+        return {};
+    const std::vector<Column> &columns = description.columns();
+    std::vector<FieldType> types;
+    types.reserve(columns.size());
     for (std::size_t i = 0; i < columns.size(); ++i) {
+        types.push_back(columns[i].type);
         if (columns[i].typed)
             continue;
         for (const auto &row : rows) {
             const Value &v = row[i];
             if (v.isNull())
                 continue;
-            columns[i].type = v.isInteger() ? FieldType::Long
-                              : v.isDouble() ? FieldType::Double
-                                             : FieldType::Text;
+            types.back() = v.isInteger() ? FieldType::Long
+                           : v.isDouble() ? FieldType::Double
+                                          : FieldType::Text;
             break;
         }
     }
+    return types;
 }
 
 // The single table every column of the statement reads, if there is one.
@@ -449,6 +527,47 @@ std::string sourceTable(sqlite3_stmt *stmt)
             return {};
     }
     return table;
+}
+
+// Whether the statement with the row's identity in front still reads `table` alone.
+bool keyedReads(sqlite3_stmt *keyed, const std::string &table)
+{
+    const char *keyTable = sqlite3_column_table_name(keyed, 0);
+    return keyTable && equalsNoCase(keyTable, table) && equalsNoCase(sourceTable(keyed), table);
+}
+
+// Decides once per text whether a dynaset over it may write.
+void plan(Connection &connection, Statement &entry, std::string_view sql)
+{
+    entry.planned = true;
+    if (!mayBeUpdatable(sql))
+        return;
+    std::string table = sourceTable(entry.stmt);
+    if (table.empty())
+        return;
+    const std::size_t select = upper(sql).find("SELECT");
+    std::string withKey(sql);
+    withKey.insert(select + 6, " rowid AS __dao_rowid,");
+    sqlite3_stmt *keyed = connection.compile(withKey);
+    if (!keyed || !keyedReads(keyed, table)
+        || sqlite3_column_count(keyed) != sqlite3_column_count(entry.stmt) + 1) {
+        sqlite3_finalize(keyed);
+        return;
+    }
+    entry.keyed = keyed;
+    entry.table = std::move(table);
+}
+
+// The statement's description, read again when the engine has compiled it anew since.
+const std::shared_ptr<const Description> &describe(Described &described, sqlite3_stmt *stmt,
+                                                   int first)
+{
+    const int compiles = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (!described.description || described.compiles != compiles) {
+        described.description = std::make_shared<const Description>(stmt, first);
+        described.compiles = compiles;
+    }
+    return described.description;
 }
 
 void fetch(Connection &connection, sqlite3_stmt *stmt, std::string_view sql, int first,
@@ -481,49 +600,41 @@ std::unique_ptr<Recordset> openRecordset(const std::shared_ptr<Connection> &conn
                                          std::string_view sql, const Params &params,
                                          RecordsetType type)
 {
-    sqlite3_stmt *stmt = connection->prepare(sql);
-    if (sqlite3_column_count(stmt) == 0)
+    Statement &entry = connection->statement(sql);
+    if (sqlite3_column_count(entry.stmt) == 0)
         throw error(errInvalidOperation);
-
-    std::string table;
-    sqlite3_stmt *keyed = nullptr;
-    if (type == RecordsetType::Dynaset && mayBeUpdatable(sql)) {
-        table = sourceTable(stmt);
-        if (!table.empty()) {
-            // The same statement with the row's identity in front of its columns.
-            const std::string u = upper(sql);
-            const std::size_t select = u.find("SELECT");
-            std::string withKey(sql);
-            withKey.insert(select + 6, " rowid AS __dao_rowid,");
-            keyed = connection->tryPrepare(withKey);
-            const char *keyTable = keyed ? sqlite3_column_table_name(keyed, 0) : nullptr;
-            if (!keyTable || !equalsNoCase(keyTable, table)
-                || sqlite3_column_count(keyed) != sqlite3_column_count(stmt) + 1)
-                keyed = nullptr;
-        }
-        if (!keyed)
-            table.clear();
-        // Preparing the second text may have emptied the cache of statements.
-        stmt = connection->prepare(sql);
-    }
+    if (type == RecordsetType::Dynaset && !entry.planned)
+        plan(*connection, entry, sql);
 
     std::vector<std::vector<Value>> rows;
     std::vector<std::int64_t> rowids;
-    std::vector<Column> columns;
-    if (keyed) {
-        connection->bind(keyed, params);
-        columns = describe(keyed, 1);
-        fetch(*connection, keyed, sql, 1, rows, &rowids);
+    std::string table;
+    std::shared_ptr<const Description> description;
+    if (type == RecordsetType::Dynaset && entry.keyed) {
+        connection->bind(entry.keyed, params);
+        fetch(*connection, entry.keyed, sql, 1, rows, &rowids);
+        // Described after the rows are read: the statement that read them is the one that
+        // matches the schema of this moment.
+        const int before = entry.keyedDescribed.compiles;
+        description = describe(entry.keyedDescribed, entry.keyed, 1);
+        if (entry.keyedDescribed.compiles == before || keyedReads(entry.keyed, entry.table)) {
+            table = entry.table;
+        } else {
+            // The table was re-made into something the rows no longer map onto: these
+            // rows stay read-only, and the next opening decides again.
+            sqlite3_finalize(entry.keyed);
+            entry.keyed = nullptr;
+            entry.planned = false;
+            entry.keyedDescribed = {};
+        }
     } else {
-        connection->bind(stmt, params);
-        columns = describe(stmt, 0);
-        fetch(*connection, stmt, sql, 0, rows, nullptr);
-        for (Column &c : columns)
-            c.origin.clear();
+        connection->bind(entry.stmt, params);
+        fetch(*connection, entry.stmt, sql, 0, rows, nullptr);
+        description = describe(entry.described, entry.stmt, 0);
     }
-    guessTypes(columns, rows);
-    return std::make_unique<SqlRecordset>(connection, std::move(columns), std::move(rows),
-                                          std::move(rowids), std::move(table));
+    std::vector<FieldType> types = guessTypes(*description, rows);
+    return std::make_unique<SqlRecordset>(connection, std::move(description), std::move(types),
+                                          std::move(rows), std::move(rowids), std::move(table));
 }
 
 } // namespace dao::detail

@@ -391,6 +391,32 @@ TEST_F(AnnexTableTest, BoxDetailPagesCountOnlyThatBox)
     EXPECT_EQ(r.fTipoDocCorto("77"), "");
 }
 
+// The short document-type names are read once per report, on first use.
+TEST_F(AnnexTableTest, ShortDocumentTypesAreReadOncePerReport)
+{
+    // The short name from position 32, shown where position 82 holds "1".
+    const auto funcion = [](const std::string &corto, char muestra) {
+        std::string f(90, ' ');
+        f.replace(31, corto.size(), corto);
+        f[81] = muestra;
+        return f;
+    };
+    const char *insert = "INSERT INTO PARAM (Numero, Argumento, Funcion, Correl_param)"
+                         " VALUES ('044', ?, ?, '')";
+    db().Execute("DELETE FROM PARAM WHERE Numero = '044'");
+    db().Execute(insert, {dao::Value("6"), dao::Value(funcion("RUC", '1'))});
+    db().Execute(insert, {dao::Value("1"), dao::Value(funcion("DNI", '0'))});
+
+    ImpRep r(unsentContext());
+    EXPECT_EQ(r.fTipoDocCorto("6"), "RUC");
+    EXPECT_EQ(r.fTipoDocCorto(" 06 "), "RUC");
+    EXPECT_EQ(r.fTipoDocCorto("1"), "");
+    db().Execute("DELETE FROM PARAM WHERE Numero = '044'");
+    EXPECT_EQ(r.fTipoDocCorto("06"), "RUC");
+    EXPECT_EQ(r.fTipoDocCorto("77"), "");
+    EXPECT_EQ(ImpRep(unsentContext()).fTipoDocCorto("06"), "");
+}
+
 TEST_F(PrintoutTest, RegisteredAnnexPagesAreCalledInOrder)
 {
     std::vector<std::string> calls;

@@ -231,3 +231,99 @@ TEST_F(RecordsetTest, ManyDistinctStatementsKeepWorking)
     }
     EXPECT_EQ(db->OpenRecordset("SELECT max(monto) FROM VEHIC")->field(0).toInt(), 1099);
 }
+
+// Another program drops the table and makes it again with other columns while this one
+// keeps its statements prepared: the next opening describes and writes the new table.
+TEST_F(RecordsetTest, ATableReMadeByAnotherProgramIsDescribedAfresh)
+{
+    const std::string byPlate = "SELECT * FROM VEHIC WHERE des_placa = ?";
+    for (RecordsetType type : {RecordsetType::Snapshot, RecordsetType::Dynaset})
+        EXPECT_EQ(db->OpenRecordset(byPlate, {"XY123"}, type)->fieldSize(2), 10);
+    db->Close();
+
+    auto mine = open();
+    for (RecordsetType type : {RecordsetType::Snapshot, RecordsetType::Dynaset})
+        EXPECT_EQ(mine->OpenRecordset(byPlate, {"XY123"}, type)->fieldCount(), 7);
+    {
+        auto other = open();
+        other->DropTable("VEHIC");
+        other->CreateTable({"VEHIC",
+                            {{"des_placa", FieldType::Text, 20},
+                             {"doc_id_d", FieldType::Text, 11},
+                             {"marca", FieldType::Text, 40},
+                             {"anho", FieldType::Long}},
+                            "PK_VEHIC",
+                            {"des_placa"}});
+        other->Execute("INSERT INTO VEHIC VALUES ('XY123', '20111222333', 'TOYOTA', 70000)");
+    }
+
+    for (RecordsetType type : {RecordsetType::Snapshot, RecordsetType::Dynaset}) {
+        auto rs = mine->OpenRecordset(byPlate, {"XY123"}, type);
+        ASSERT_EQ(rs->fieldCount(), 4);
+        EXPECT_EQ(rs->fieldName(0), "des_placa");
+        EXPECT_EQ(rs->fieldSize(0), 20);
+        EXPECT_EQ(rs->fieldType(3), FieldType::Long);
+        EXPECT_EQ(rs->field("MARCA").toString(), "TOYOTA");
+        EXPECT_EQ(errorOf([&] { rs->field("semana"); }), dao::errNoSuchField);
+    }
+
+    auto rs = mine->OpenRecordset(byPlate, {"XY123"}, RecordsetType::Dynaset);
+    rs->Edit();
+    rs->setField("anho", 80000);
+    rs->Update();
+    rs->AddNew();
+    rs->setField("des_placa", "BQX902");
+    rs->setField("marca", "NISSAN");
+    rs->Update();
+    auto back = mine->OpenRecordset("SELECT marca, anho FROM VEHIC ORDER BY des_placa");
+    ASSERT_EQ(back->RecordCount(), 2);
+    EXPECT_EQ(back->field(0).toString(), "NISSAN");
+    back->MoveNext();
+    EXPECT_EQ(back->field(1).toInt(), 80000);
+}
+
+TEST_F(RecordsetTest, FieldNamesAreFoundWithoutRegardToCase)
+{
+    db->CreateTable({"AÑOS", {{"Año", FieldType::Text, 4}, {"ÉPOCA", FieldType::Text, 10}}});
+    db->Execute("INSERT INTO AÑOS VALUES ('2003', 'verano')");
+    auto rs = db->OpenRecordset("SELECT Año, ÉPOCA, Año AS otro, 1 AS ÍNDICE FROM AÑOS");
+    const struct {
+        const char *name;
+        int index;
+    } cases[] = {{"año", 0},     {"AÑO", 0},    {"Año", 0},     {"época", 1}, {"ÉPOCA", 1},
+                 {"OTRO", 2},    {"índice", 3}, {"ano", -1},    {"AÑ", -1},   {"", -1},
+                 {"año ", -1},   {"epoca", -1}};
+    for (const auto &c : cases) {
+        if (c.index < 0)
+            EXPECT_EQ(errorOf([&] { rs->fieldIndex(c.name); }), dao::errNoSuchField) << c.name;
+        else
+            EXPECT_EQ(rs->fieldIndex(c.name), c.index) << c.name;
+    }
+    // Two columns of one name: the first is found.
+    auto twice = db->OpenRecordset("SELECT 1 AS n, 2 AS N");
+    EXPECT_EQ(twice->field("n").toInt(), 1);
+}
+
+// Rows added with different sets of fields each write their own fields only.
+TEST_F(RecordsetTest, AddsWithChangingFieldSetsWriteTheirOwnFields)
+{
+    auto rs = db->OpenRecordset("SELECT * FROM VEHIC", {}, RecordsetType::Dynaset);
+    for (int i = 0; i < 6; ++i) {
+        rs->AddNew();
+        rs->setField("doc_id_d", "20999999999");
+        rs->setField("des_placa", "P" + std::to_string(i));
+        if (i % 2 == 0)
+            rs->setField("anho", 2000 + i);
+        else
+            rs->setField("monto", i);
+        rs->Update();
+    }
+    auto back = db->OpenRecordset("SELECT des_placa, anho, monto FROM VEHIC"
+                                  " WHERE doc_id_d = '20999999999' ORDER BY des_placa");
+    for (int i = 0; i < 6; ++i, back->MoveNext()) {
+        ASSERT_FALSE(back->EOF_());
+        EXPECT_EQ(back->field(0).toString(), "P" + std::to_string(i));
+        EXPECT_EQ(back->field(1).isNull(), i % 2 != 0) << i;
+        EXPECT_EQ(back->field(2).isNull(), i % 2 == 0) << i;
+    }
+}

@@ -37,6 +37,17 @@ TEST_F(TransactionTest, CommitKeepsAndRollbackUndoes)
     EXPECT_EQ(errorOf([&] { db->Rollback(); }), dao::errNoTransaction);
 }
 
+// A commit is on disk when it returns, power cut or not: every connection the layer opens
+// syncs at each commit in WAL mode (synchronous FULL is 2).
+TEST_F(TransactionTest, EveryConnectionSyncsItsCommits)
+{
+    EXPECT_EQ(db->OpenRecordset("PRAGMA synchronous")->field(0).toInt(), 2);
+    db->Close();
+    auto opened = open();
+    EXPECT_EQ(opened->OpenRecordset("PRAGMA synchronous")->field(0).toInt(), 2);
+    EXPECT_EQ(opened->OpenRecordset("PRAGMA journal_mode")->field(0).toString(), "wal");
+}
+
 TEST_F(TransactionTest, FailureInsideTheGuardKeepsNothing)
 {
     EXPECT_EQ(errorOf([&] {
