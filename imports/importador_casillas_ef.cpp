@@ -145,7 +145,8 @@ void ImportadorCasillasEF::GrabarRegistro(const std::vector<std::string> &f)
     }
     resto.emplace_back("saldo", f[Saldo]);
     resto.emplace_back("cnumero", "000000");
-    pGrabaFila(*app_state().gdbBase, "TMPF863CASEF", rowid, nueva, resto);
+    pGrabaFila(*app_state().gdbBase, "TMPF863CASEF", rowid, std::move(nueva),
+               std::move(resto));
 }
 
 } // namespace imports

@@ -191,7 +191,8 @@ void ImportadorRetenciones::GrabarRegistro(const std::vector<std::string> &f)
     resto.emplace_back("mto_imp_base", f[Base]);
     resto.emplace_back("mto_retenc", fRetencion(f[Base], m_tasa));
     resto.emplace_back("cnumero", "000000");
-    pGrabaFila(*app_state().gdbBase, "TMPF863REDUIT", rowid, nueva, resto);
+    pGrabaFila(*app_state().gdbBase, "TMPF863REDUIT", rowid, std::move(nueva),
+               std::move(resto));
 }
 
 } // namespace imports

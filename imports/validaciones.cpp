@@ -4,6 +4,8 @@
 #include "platform/utilitarios/utilitarios.h"
 #include "shell/shared_helpers.h"
 
+#include <unordered_map>
+
 namespace imports {
 
 namespace {
@@ -86,32 +88,51 @@ void pAsignaNombres(Columnas &columnas, const std::vector<std::string> &f, long 
 }
 
 void pGrabaFila(dao::Database &db, std::string_view tabla, std::optional<std::int64_t> rowid,
-                const Columnas &clave, const Columnas &resto)
+                Columnas clave, Columnas resto)
 {
-    // Only column names enter the text; each value is a parameter.
-    std::string sql;
-    dao::Params valores;
-    if (rowid) {
-        sql = "UPDATE " + std::string(tabla) + " SET ";
-        for (size_t i = 0; i < resto.size(); ++i) {
-            sql += (i ? ", " : "") + std::string(resto[i].first) + "=?";
-            valores.push_back(resto[i].second);
+    // Only column names enter the text; each value is a parameter. The texts repeat line
+    // after line, so each is made once.
+    static std::unordered_map<std::string, std::string> textos;
+    std::string firma(tabla);
+    firma += rowid ? "|U" : "|I";
+    for (const Columnas *parte : {&clave, &resto}) {
+        for (const auto &columna : *parte) {
+            firma += '|';
+            firma += columna.first;
         }
-        sql += " WHERE rowid=?";
-        valores.emplace_back(*rowid);
-    } else {
-        sql = "INSERT INTO " + std::string(tabla) + " (";
-        std::string marcas;
-        for (const Columnas *parte : {&clave, &resto}) {
-            for (const auto &[nombre, valor] : *parte) {
-                sql += (valores.empty() ? "" : ", ") + std::string(nombre);
-                marcas += valores.empty() ? "?" : ", ?";
-                valores.push_back(valor);
-            }
-        }
-        sql += ") VALUES (" + marcas + ")";
     }
-    db.Execute(sql, valores);
+    auto texto = textos.find(firma);
+    if (texto == textos.end()) {
+        std::string sql;
+        if (rowid) {
+            sql = "UPDATE " + std::string(tabla) + " SET ";
+            for (size_t i = 0; i < resto.size(); ++i)
+                sql += (i ? ", " : "") + std::string(resto[i].first) + "=?";
+            sql += " WHERE rowid=?";
+        } else {
+            sql = "INSERT INTO " + std::string(tabla) + " (";
+            std::string marcas;
+            for (const Columnas *parte : {&clave, &resto}) {
+                for (const auto &columna : *parte) {
+                    sql += (marcas.empty() ? "" : ", ") + std::string(columna.first);
+                    marcas += marcas.empty() ? "?" : ", ?";
+                }
+            }
+            sql += ") VALUES (" + marcas + ")";
+        }
+        texto = textos.emplace(std::move(firma), std::move(sql)).first;
+    }
+    dao::Params valores;
+    valores.reserve(clave.size() + resto.size() + 1);
+    if (!rowid) {
+        for (auto &columna : clave)
+            valores.push_back(std::move(columna.second));
+    }
+    for (auto &columna : resto)
+        valores.push_back(std::move(columna.second));
+    if (rowid)
+        valores.emplace_back(*rowid);
+    db.Execute(texto->second, valores);
 }
 
 } // namespace imports

@@ -35,6 +35,6 @@ void pAsignaNombres(Columnas &columnas, const std::vector<std::string> &f, long 
 // Adds a row of the key and the other columns, or sets only the other columns of the row
 // `rowid` when there is one.
 void pGrabaFila(dao::Database &db, std::string_view tabla, std::optional<std::int64_t> rowid,
-                const Columnas &clave, const Columnas &resto);
+                Columnas clave, Columnas resto);
 
 } // namespace imports
