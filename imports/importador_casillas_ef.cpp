@@ -123,7 +123,7 @@ bool ImportadorCasillasEF::ExisteRegistro(const std::vector<std::string> &f)
 void ImportadorCasillasEF::GrabarRegistro(const std::vector<std::string> &f)
 {
     const long long tipo = fTipo(f[Tipo]);
-    const std::optional<std::int64_t> rowid = fFilaParaGrabar(kSeleccion, fClave(f));
+    const std::optional<std::int64_t> rowid = fFilaParaGrabar(kSeleccion, [&] { return fClave(f); });
     Columnas nueva;
     if (!rowid) {
         nueva = {{"tip_doc_d", dao::Value(6)},

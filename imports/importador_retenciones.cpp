@@ -168,7 +168,7 @@ bool ImportadorRetenciones::ExisteRegistro(const std::vector<std::string> &f)
 void ImportadorRetenciones::GrabarRegistro(const std::vector<std::string> &f)
 {
     const std::optional<std::int64_t> rowid =
-        fFilaParaGrabar(kSeleccion, clave(f, sRuc, gsPeriodo, gsFormulario));
+        fFilaParaGrabar(kSeleccion, [&] { return clave(f, sRuc, gsPeriodo, gsFormulario); });
     const long long tipo = fTipo(f[Tipo]);
     Columnas nueva;
     if (!rowid) {

@@ -113,7 +113,7 @@ ResultadoImportacion ImportadorTexto::ImportarArchivo(const std::string &ruta)
     m_contadores = {};
     m_reporte.Reiniciar();
     m_tipos.reset();
-    m_ultimaBusqueda.reset();
+    m_filaValidada.reset();
     dao::Database &db = *app_state().gdbBase;
 
     std::vector<std::string> lineas;
@@ -158,10 +158,13 @@ ResultadoImportacion ImportadorTexto::ImportarArchivo(const std::string &ruta)
                 if (bValido) {
                     if (bNuevo)
                         ++m_contadores.adicionados;
+                    m_grabaValidado = true;
                     GrabarRegistro(f);
                 } else {
                     ++m_contadores.rechazados;
                 }
+                m_grabaValidado = false;
+                m_filaValidada.reset();
                 hechos = m_contadores;
                 if (alAvanzar && aviso.toca())
                     alAvanzar(m_contadores);
@@ -212,18 +215,16 @@ std::optional<std::int64_t> ImportadorTexto::fBuscaFila(const char *sql,
     std::optional<std::int64_t> rowid;
     if (!rs->EOF_())
         rowid = rs->field(0).toInt();
-    m_ultimaBusqueda = Busqueda{clave, rowid};
+    m_filaValidada = rowid;
     return rowid;
 }
 
-std::optional<std::int64_t> ImportadorTexto::fFilaParaGrabar(const char *sql,
-                                                             const dao::Params &clave)
+std::optional<std::int64_t> ImportadorTexto::fFilaParaGrabar(
+    const char *sql, const std::function<dao::Params()> &clave)
 {
-    std::optional<Busqueda> ultima = std::move(m_ultimaBusqueda);
-    m_ultimaBusqueda.reset();
-    if (ultima && ultima->clave == clave)
-        return ultima->rowid;
-    auto rs = app_state().gdbBase->OpenRecordset(sql, clave);
+    if (m_grabaValidado && m_filaValidada)
+        return *m_filaValidada;
+    auto rs = app_state().gdbBase->OpenRecordset(sql, clave());
     return rs->EOF_() ? std::nullopt : std::optional<std::int64_t>(rs->field(0).toInt());
 }
 

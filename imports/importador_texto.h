@@ -75,11 +75,12 @@ protected:
 
     // The document types, read once per import.
     const TiposDocumento &tipos();
-    // The row of a record's key (the first column of `sql` is the rowid), or none. The test
-    // of a record and its store look the key up once: the store takes the answer of the
-    // test of the same key.
+    // The row of a record's key (the first column of `sql` is the rowid), or none. Within an
+    // import the key is looked up once a line: the store of the record just checked takes
+    // the answer of its check.
     std::optional<std::int64_t> fBuscaFila(const char *sql, const dao::Params &clave);
-    std::optional<std::int64_t> fFilaParaGrabar(const char *sql, const dao::Params &clave);
+    std::optional<std::int64_t> fFilaParaGrabar(const char *sql,
+                                                const std::function<dao::Params()> &clave);
 
     std::string gsPeriodo;
     std::string gsFormulario;
@@ -103,14 +104,11 @@ private:
     // False (after its message) when a line fails the pre-check.
     bool fPreverifica(const std::vector<std::string> &lineas);
 
-    struct Busqueda {
-        dao::Params clave;
-        std::optional<std::int64_t> rowid;
-    };
-
     ReporteErrores m_reporte;
     std::optional<TiposDocumento> m_tipos;
-    std::optional<Busqueda> m_ultimaBusqueda;
+    // The answer of the last look-up, while the store of that record is due.
+    std::optional<std::optional<std::int64_t>> m_filaValidada;
+    bool m_grabaValidado = false;
     int m_numCampos;
     bool m_separadoresExactos;
     bool m_recortar;

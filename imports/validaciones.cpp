@@ -80,10 +80,14 @@ void pAsignaNombres(Columnas &columnas, const std::vector<std::string> &f, long 
         columnas.emplace_back("des_nom_razon", razon);
         columnas.emplace_back("des_razon", Left(razon, 40));
     } else {
-        columnas.emplace_back("des_nom_razon", Left(UCase(f[3] + " " + f[4] + ", " + f[5]), 60));
-        columnas.emplace_back("des_apellido_p", UCase(f[3]));
-        columnas.emplace_back("des_apellido_m", UCase(f[4]));
-        columnas.emplace_back("des_nombres", UCase(f[5]));
+        std::string paterno = UCase(f[3]);
+        std::string materno = UCase(f[4]);
+        std::string nombres = UCase(f[5]);
+        columnas.emplace_back("des_nom_razon",
+                              Left(paterno + " " + materno + ", " + nombres, 60));
+        columnas.emplace_back("des_apellido_p", std::move(paterno));
+        columnas.emplace_back("des_apellido_m", std::move(materno));
+        columnas.emplace_back("des_nombres", std::move(nombres));
     }
 }
 
