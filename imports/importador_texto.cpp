@@ -114,6 +114,7 @@ ResultadoImportacion ImportadorTexto::ImportarArchivo(const std::string &ruta)
     m_reporte.Reiniciar();
     m_tipos.reset();
     m_filaValidada.reset();
+    m_grabaValidado = false;
     dao::Database &db = *app_state().gdbBase;
 
     std::vector<std::string> lineas;
@@ -171,6 +172,7 @@ ResultadoImportacion ImportadorTexto::ImportarArchivo(const std::string &ruta)
             }
         } catch (const dao::DaoError &e) {
             fallo = e;
+            m_grabaValidado = false;
         }
         transaccion.commit();
     } catch (const dao::DaoError &e) {
