@@ -127,8 +127,14 @@ void FrmAnexoPagos::CmdImportar_Click()
     if (abridor != abridores().end() && abridor->second)
         gbImportado = abridor->second(sRuc);
     controls::setMousePointer(controls::MousePointer::Default);
-    if (gbImportado)
-        Form_Load();
+    if (!gbImportado)
+        return;
+    // A month the import removed must not keep its old cells, or Aceptar would write it back;
+    // clearing through the cells keeps the totals in step.
+    const AnexoPagosEngine engine = fEngine();
+    for (int i = engine.primerIndice(); i <= engine.ultimoIndice(); ++i)
+        pMuestraMes(i, FilaPago{});
+    Form_Load();
 }
 
 void FrmAnexoPagos::cmdCerrar_Click()

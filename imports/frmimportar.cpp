@@ -180,7 +180,10 @@ void FrmImportar::CmdGrabar_Click()
         controls::setMousePointer(controls::MousePointer::Default);
         return;
     }
-    gbImportado = r == ResultadoZip::Importado;
+    // Once an import of this opening replaced the rows, the assistant must reload them,
+    // whatever a later import met.
+    if (r == ResultadoZip::Importado)
+        gbImportado = true;
     pbar1->setValue_(0);
     lblbar1->setCaption(QString());
     Frame3->setCaption(QString());

@@ -31,8 +31,7 @@ public:
 
     // Set by the opener before loading.
     std::string sRuc;
-    // True after an import that passed the line check and transferred its lines; false after
-    // one that reached the check and failed; unchanged otherwise.
+    // True once an import of this opening passed the line check and replaced the rows.
     bool gbImportado = false;
     // The folder the lists start from; the program's folder unless set before loading.
     QString sCarpetaInicial;

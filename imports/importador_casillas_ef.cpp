@@ -12,7 +12,7 @@ namespace imports {
 namespace {
 
 const char kSeleccion[] =
-    "SELECT * FROM TMPF863CASEF WHERE TIP_DOC_D=6 AND DOC_ID_D=? AND PERIODO=?"
+    "SELECT rowid FROM TMPF863CASEF WHERE TIP_DOC_D=6 AND DOC_ID_D=? AND PERIODO=?"
     " AND FORMULARIO=? AND semana=0 AND casilla=? AND tipo_doc=? AND nro_doc=?";
 const char kConsolidado[] = "CONSOLIDADO SALDOS MENORES A 3 UIT";
 const char kNumeroConsolidado[] = "000000000000";
@@ -81,13 +81,13 @@ bool ImportadorCasillasEF::ValidaRegistro(std::vector<std::string> &f, bool &bNu
         falla(kTipoEnBlanco);
         bIdentidad = false;
     } else {
-        if (!fExisteTipoDoc(std::to_string(tipo), 88))
+        if (!tipos().fExisteTipoDoc(std::to_string(tipo), 88))
             falla(kTipoInvalido);
         if (tipo == 99)
             bIdentidad = false;
     }
     if (bIdentidad) {
-        pValidaNumero(f, tipo, falla);
+        pValidaNumero(tipos(), f, tipo, falla);
         pValidaNombres(f, tipo, falla);
     }
 
@@ -108,49 +108,45 @@ bool ImportadorCasillasEF::ValidaRegistro(std::vector<std::string> &f, bool &bNu
     return fFinValidacion(f, bValido, bNuevo);
 }
 
+dao::Params ImportadorCasillasEF::fClave(const std::vector<std::string> &f) const
+{
+    return {dao::Value(sRuc),      dao::Value(gsPeriodo),
+            dao::Value(gsFormulario), dao::Value(sCasilla),
+            dao::Value(static_cast<std::int64_t>(fTipo(f[Tipo]))), dao::Value(fNumero(f))};
+}
+
 bool ImportadorCasillasEF::ExisteRegistro(const std::vector<std::string> &f)
 {
-    auto rs = app_state().gdbBase->OpenRecordset(
-        kSeleccion,
-        {dao::Value(sRuc), dao::Value(gsPeriodo), dao::Value(gsFormulario),
-         dao::Value(sCasilla), dao::Value(static_cast<std::int64_t>(fTipo(f[Tipo]))),
-         dao::Value(fNumero(f))});
-    return !rs->EOF_();
+    return fBuscaFila(kSeleccion, fClave(f)).has_value();
 }
 
 void ImportadorCasillasEF::GrabarRegistro(const std::vector<std::string> &f)
 {
     const long long tipo = fTipo(f[Tipo]);
-    auto rs = app_state().gdbBase->OpenRecordset(
-        kSeleccion,
-        {dao::Value(sRuc), dao::Value(gsPeriodo), dao::Value(gsFormulario),
-         dao::Value(sCasilla), dao::Value(static_cast<std::int64_t>(tipo)),
-         dao::Value(fNumero(f))},
-        dao::RecordsetType::Dynaset);
-    if (rs->EOF_()) {
-        rs->AddNew();
-        rs->setField("tip_doc_d", 6);
-        rs->setField("doc_id_d", sRuc);
-        rs->setField("periodo", gsPeriodo);
-        rs->setField("formulario", gsFormulario);
-        rs->setField("semana", 0);
-        rs->setField("Casilla", sCasilla);
-        rs->setField("tipo_doc", static_cast<std::int64_t>(tipo));
-        rs->setField("nro_doc", fNumero(f));
-    } else {
-        rs->Edit();
+    const std::optional<std::int64_t> rowid = fFilaParaGrabar(kSeleccion, [&] { return fClave(f); });
+    Columnas nueva;
+    if (!rowid) {
+        nueva = {{"tip_doc_d", dao::Value(6)},
+                 {"doc_id_d", dao::Value(sRuc)},
+                 {"periodo", dao::Value(gsPeriodo)},
+                 {"formulario", dao::Value(gsFormulario)},
+                 {"semana", dao::Value(0)},
+                 {"Casilla", dao::Value(sCasilla)},
+                 {"tipo_doc", dao::Value(static_cast<std::int64_t>(tipo))},
+                 {"nro_doc", dao::Value(fNumero(f))}};
     }
+    Columnas resto;
     if (tipo == 99) {
-        rs->setField("tipo_des", "0");
-        rs->setField("des_nom_razon", kConsolidado);
-        rs->setField("des_razon", kConsolidado);
+        resto = {{"tipo_des", dao::Value("0")},
+                 {"des_nom_razon", dao::Value(kConsolidado)},
+                 {"des_razon", dao::Value(kConsolidado)}};
     } else {
-        pAsignaNombres(*rs, f, tipo);
+        pAsignaNombres(resto, f, tipo);
     }
-    rs->setField("saldo", f[Saldo]);
-    rs->setField("cnumero", "000000");
-    rs->Update();
-    rs->Close();
+    resto.emplace_back("saldo", f[Saldo]);
+    resto.emplace_back("cnumero", "000000");
+    pGrabaFila(*app_state().gdbBase, "TMPF863CASEF", rowid, std::move(nueva),
+               std::move(resto));
 }
 
 } // namespace imports

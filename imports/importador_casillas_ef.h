@@ -26,6 +26,9 @@ public:
     const std::string sCasilla;
 
 private:
+    // The record's key as the selection binds it.
+    dao::Params fClave(const std::vector<std::string> &campos) const;
+
     std::string m_uit = "0";
 };
 

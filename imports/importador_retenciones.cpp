@@ -16,7 +16,7 @@ const char kTitulo[] =
 
 // The dates are compared as ranges of the day, so that the key's index serves the search.
 const char kSeleccion[] =
-    "SELECT * FROM TMPF863REDUIT WHERE TIP_DOC_D=6 AND DOC_ID_D=? AND PERIODO=?"
+    "SELECT rowid FROM TMPF863REDUIT WHERE TIP_DOC_D=6 AND DOC_ID_D=? AND PERIODO=?"
     " AND FORMULARIO=? AND semana=0 AND tipo_doc=? AND nro_doc=?"
     " AND fec_dist_div >= ? AND fec_dist_div < ? AND fec_pago >= ? AND fec_pago < ?";
 
@@ -94,12 +94,12 @@ bool ImportadorRetenciones::ValidaRegistro(std::vector<std::string> &f, bool &bN
 
     if (EnBlanco(f[Tipo]))
         falla(kTipoEnBlanco);
-    else if (!fExisteTipoDoc(std::to_string(tipo), 88))
+    else if (!tipos().fExisteTipoDoc(std::to_string(tipo), 88))
         falla(kTipoInvalido);
     else if (tipo == 99)
         falla(kTipoInvalido);
 
-    pValidaNumero(f, tipo, falla);
+    pValidaNumero(tipos(), f, tipo, falla);
     pValidaNombres(f, tipo, falla);
 
     const std::string &acuerdo = f[Acuerdo];
@@ -162,41 +162,37 @@ dao::Params clave(const std::vector<std::string> &f, const std::string &sRuc,
 
 bool ImportadorRetenciones::ExisteRegistro(const std::vector<std::string> &f)
 {
-    auto rs = app_state().gdbBase->OpenRecordset(kSeleccion,
-                                                 clave(f, sRuc, gsPeriodo, gsFormulario));
-    return !rs->EOF_();
+    return fBuscaFila(kSeleccion, clave(f, sRuc, gsPeriodo, gsFormulario)).has_value();
 }
 
 void ImportadorRetenciones::GrabarRegistro(const std::vector<std::string> &f)
 {
-    auto rs = app_state().gdbBase->OpenRecordset(kSeleccion,
-                                                 clave(f, sRuc, gsPeriodo, gsFormulario),
-                                                 dao::RecordsetType::Dynaset);
+    const std::optional<std::int64_t> rowid =
+        fFilaParaGrabar(kSeleccion, [&] { return clave(f, sRuc, gsPeriodo, gsFormulario); });
     const long long tipo = fTipo(f[Tipo]);
-    if (rs->EOF_()) {
+    Columnas nueva;
+    if (!rowid) {
         std::string acuerdo;
         std::string pago;
         FechaValida(f[Acuerdo], &acuerdo);
         FechaValida(f[Pago], &pago);
-        rs->AddNew();
-        rs->setField("tip_doc_d", 6);
-        rs->setField("doc_id_d", sRuc);
-        rs->setField("periodo", gsPeriodo);
-        rs->setField("formulario", gsFormulario);
-        rs->setField("semana", 0);
-        rs->setField("tipo_doc", static_cast<std::int64_t>(tipo));
-        rs->setField("nro_doc", f[Numero]);
-        rs->setField("fec_dist_div", acuerdo);
-        rs->setField("fec_pago", pago);
-    } else {
-        rs->Edit();
+        nueva = {{"tip_doc_d", dao::Value(6)},
+                 {"doc_id_d", dao::Value(sRuc)},
+                 {"periodo", dao::Value(gsPeriodo)},
+                 {"formulario", dao::Value(gsFormulario)},
+                 {"semana", dao::Value(0)},
+                 {"tipo_doc", dao::Value(static_cast<std::int64_t>(tipo))},
+                 {"nro_doc", dao::Value(f[Numero])},
+                 {"fec_dist_div", dao::Value(acuerdo + " 00:00:00")},
+                 {"fec_pago", dao::Value(pago + " 00:00:00")}};
     }
-    pAsignaNombres(*rs, f, tipo);
-    rs->setField("mto_imp_base", f[Base]);
-    rs->setField("mto_retenc", fRetencion(f[Base], m_tasa));
-    rs->setField("cnumero", "000000");
-    rs->Update();
-    rs->Close();
+    Columnas resto;
+    pAsignaNombres(resto, f, tipo);
+    resto.emplace_back("mto_imp_base", f[Base]);
+    resto.emplace_back("mto_retenc", fRetencion(f[Base], m_tasa));
+    resto.emplace_back("cnumero", "000000");
+    pGrabaFila(*app_state().gdbBase, "TMPF863REDUIT", rowid, std::move(nueva),
+               std::move(resto));
 }
 
 } // namespace imports

@@ -7,6 +7,8 @@
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
 
+#include <algorithm>
+
 namespace imports {
 
 namespace {
@@ -110,6 +112,9 @@ ResultadoImportacion ImportadorTexto::ImportarArchivo(const std::string &ruta)
     ResultadoImportacion r;
     m_contadores = {};
     m_reporte.Reiniciar();
+    m_tipos.reset();
+    m_filaValidada.reset();
+    m_grabaValidado = false;
     dao::Database &db = *app_state().gdbBase;
 
     std::vector<std::string> lineas;
@@ -131,47 +136,116 @@ ResultadoImportacion ImportadorTexto::ImportarArchivo(const std::string &ruta)
         return r;
     }
 
+    // The counts of the lines treated whole: what the screen shows when a line stops the
+    // import.
+    Contadores hechos;
+    AvisoAvance aviso(lineas.size());
+    std::optional<dao::DaoError> fallo;
     try {
+        // One transaction for speed; the rows stored before a failing line stay.
         dao::Transaction transaccion(db);
-        for (const std::string &bytesLinea : lineas) {
-            std::vector<std::string> f = campos(files::cp1252ToUtf8(bytesLinea));
-            bool bNuevo = false;
-            bool bValido = false;
-            try {
-                bValido = ValidaRegistro(f, bNuevo);
-            } catch (const dao::DaoError &e) {
-                msg::show(" " + std::to_string(e.number()) + " - " + e.description(),
-                          msg::Buttons::Ok, msg::Icon::Critical, sTitulo);
-                bValido = false;
+        try {
+            for (const std::string &bytesLinea : lineas) {
+                std::vector<std::string> f = campos(files::cp1252ToUtf8(bytesLinea));
+                bool bNuevo = false;
+                bool bValido = false;
+                try {
+                    bValido = ValidaRegistro(f, bNuevo);
+                } catch (const dao::DaoError &e) {
+                    msg::show(" " + std::to_string(e.number()) + " - " + e.description(),
+                              msg::Buttons::Ok, msg::Icon::Critical, sTitulo);
+                    bValido = false;
+                }
+                if (bValido) {
+                    if (bNuevo)
+                        ++m_contadores.adicionados;
+                    m_grabaValidado = true;
+                    GrabarRegistro(f);
+                } else {
+                    ++m_contadores.rechazados;
+                }
+                m_grabaValidado = false;
+                m_filaValidada.reset();
+                hechos = m_contadores;
+                if (alAvanzar && aviso.toca())
+                    alAvanzar(m_contadores);
             }
-            if (bValido) {
-                if (bNuevo)
-                    ++m_contadores.adicionados;
-                GrabarRegistro(f);
-            } else {
-                ++m_contadores.rechazados;
-            }
-            if (alAvanzar)
-                alAvanzar(m_contadores);
+        } catch (const dao::DaoError &e) {
+            fallo = e;
+            m_grabaValidado = false;
         }
         transaccion.commit();
     } catch (const dao::DaoError &e) {
-        // Nothing of this import stays in the working copy.
+        fallo = e;
+    }
+
+    m_contadores = hechos;
+    if (alAvanzar)
+        alAvanzar(m_contadores);
+    r.contadores = m_contadores;
+    if (fallo) {
+        // The report stays in its folder as far as it got, registered and not shown.
         m_reporte.Terminar();
-        m_contadores.adicionados = 0;
-        m_contadores.modificados = 0;
-        if (alAvanzar)
-            alAvanzar(m_contadores);
-        r.contadores = m_contadores;
-        pMensajeErrorGeneral(e.number(), e.description(), sTitulo);
+        pMensajeErrorGeneral(fallo->number(), fallo->description(), sTitulo);
         return r;
     }
 
     m_reporte.Terminar();
     r.completada = true;
-    r.contadores = m_contadores;
-    r.mostrarReporte = m_contadores.rechazados > 0 || m_contadores.modificados > 0;
+    const bool hayQueMostrar = m_contadores.rechazados > 0 || m_contadores.modificados > 0;
+    if (hayQueMostrar && m_reporte.falla()) {
+        // A report that lacks lines would hide rejected records.
+        pMensajeErrorGeneral(m_reporte.falla()->number(), m_reporte.falla()->description(),
+                             sTitulo);
+        return r;
+    }
+    r.mostrarReporte = hayQueMostrar;
     return r;
+}
+
+const TiposDocumento &ImportadorTexto::tipos()
+{
+    if (!m_tipos)
+        m_tipos = TiposDocumento::leer();
+    return *m_tipos;
+}
+
+std::optional<std::int64_t> ImportadorTexto::fBuscaFila(const char *sql,
+                                                        const dao::Params &clave)
+{
+    auto rs = app_state().gdbBase->OpenRecordset(sql, clave);
+    std::optional<std::int64_t> rowid;
+    if (!rs->EOF_())
+        rowid = rs->field(0).toInt();
+    m_filaValidada = rowid;
+    return rowid;
+}
+
+std::optional<std::int64_t> ImportadorTexto::fFilaParaGrabar(
+    const char *sql, const std::function<dao::Params()> &clave)
+{
+    if (m_grabaValidado && m_filaValidada)
+        return *m_filaValidada;
+    auto rs = app_state().gdbBase->OpenRecordset(sql, clave());
+    return rs->EOF_() ? std::nullopt : std::optional<std::int64_t>(rs->field(0).toInt());
+}
+
+ImportadorTexto::AvisoAvance::AvisoAvance(size_t lineas)
+    : m_paso(std::max<size_t>(1, lineas / 100))
+    , m_ultimo(std::chrono::steady_clock::now())
+{}
+
+bool ImportadorTexto::AvisoAvance::toca()
+{
+    ++m_hechas;
+    if (m_hechas - m_ultimaVez < m_paso)
+        return false;
+    const auto ahora = std::chrono::steady_clock::now();
+    if (ahora - m_ultimo < kIntervalo)
+        return false;
+    m_ultimo = ahora;
+    m_ultimaVez = m_hechas;
+    return true;
 }
 
 } // namespace imports

@@ -2,15 +2,18 @@
 // The text imports of the open return's annexes: one record a line, fields ended by "|".
 // Every record is checked; an accepted one is added to the working copy or updates the row
 // of its key there; each failed check and each update is a line of the error report.
-// The rows of one import are stored in one transaction: an error that stops the import
-// leaves the working copy as it was.
+// An error that stops the import keeps the rows stored before the failing line.
 //
 // The importers work on the program-wide database and values (app_state()).
 
 #include "imports/reporte_errores.h"
+#include "platform/dao/dao.h"
+#include "shell/shared_helpers.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,7 +40,8 @@ public:
     // The screen's caption: the title of the import's messages.
     std::string sTitulo;
 
-    // Called after each line, so that the screen can show the counts as they grow.
+    // The counts as they grow, so that the screen can paint them: at most once per 50 ms
+    // and once per hundredth of the file's lines, and once more with the final counts.
     std::function<void(const Contadores &)> alAvanzar;
 
     // One import of the file at `ruta`: pre-check, error report, every line. Messages go
@@ -69,15 +73,42 @@ protected:
     // report tells; bNuevo says which. Returns bValido.
     bool fFinValidacion(const std::vector<std::string> &campos, bool bValido, bool &bNuevo);
 
+    // The document types, read once per import.
+    const TiposDocumento &tipos();
+    // The row of a record's key (the first column of `sql` is the rowid), or none. Within an
+    // import the key is looked up once a line: the store of the record just checked takes
+    // the answer of its check.
+    std::optional<std::int64_t> fBuscaFila(const char *sql, const dao::Params &clave);
+    std::optional<std::int64_t> fFilaParaGrabar(const char *sql,
+                                                const std::function<dao::Params()> &clave);
+
     std::string gsPeriodo;
     std::string gsFormulario;
     Contadores m_contadores;
 
 private:
+    // When the screen's counts are due again.
+    class AvisoAvance {
+    public:
+        explicit AvisoAvance(size_t lineas);
+        bool toca();
+
+    private:
+        static constexpr std::chrono::milliseconds kIntervalo{50};
+        size_t m_paso;
+        size_t m_hechas = 0;
+        size_t m_ultimaVez = 0;
+        std::chrono::steady_clock::time_point m_ultimo;
+    };
+
     // False (after its message) when a line fails the pre-check.
     bool fPreverifica(const std::vector<std::string> &lineas);
 
     ReporteErrores m_reporte;
+    std::optional<TiposDocumento> m_tipos;
+    // The answer of the last look-up, while the store of that record is due.
+    std::optional<std::optional<std::int64_t>> m_filaValidada;
+    bool m_grabaValidado = false;
     int m_numCampos;
     bool m_separadoresExactos;
     bool m_recortar;

@@ -45,6 +45,7 @@ void ReporteErrores::Reiniciar()
     m_archivo.clear();
     m_ruta.clear();
     m_writer.begin();
+    m_falla.reset();
 }
 
 void ReporteErrores::Iniciar(dao::Database &database, const std::string &sRuc,
@@ -105,7 +106,9 @@ void ReporteErrores::InsertaLineaRep(const std::string &sTexto)
     // A line that cannot be written is lost and the import goes on.
     try {
         m_writer.pGrabaPos(kX, iLinea * 270 + 700, "     " + sTexto, false, kTamano, iHoja);
-    } catch (const markup::ReportError &) {
+    } catch (const markup::ReportError &e) {
+        if (!m_falla)
+            m_falla = ErrorImportacion(e.number(), e.what());
     }
     ++iLinea;
     if (iLinea > kLineasPorHoja) {
@@ -118,8 +121,8 @@ void ReporteErrores::InsertaLineaRep(const std::string &sTexto)
 
 void ReporteErrores::Terminar()
 {
-    if (!m_ruta.empty())
-        files::writeBytesAtomic(m_ruta, m_writer.fileBytes());
+    if (!m_ruta.empty() && !files::writeBytesAtomic(m_ruta, m_writer.fileBytes()) && !m_falla)
+        m_falla = errorDeArchivo(errAccesoArchivo);
 }
 
 } // namespace imports

@@ -3,6 +3,7 @@
 // them the page header, in the report markup, in the report folder under the name its
 // SPOOL registration gives.
 
+#include "imports/texto_importacion.h"
 #include "printing/report_markup.h"
 
 #include <ctime>
@@ -34,6 +35,8 @@ public:
     void CabeceraReporte(const std::string &sRuc, const std::string &sPagina);
     // Writes what was written so far into the report file. A write failure loses the lines.
     void Terminar();
+    // The first error that lost a line or the file; none while the report is whole.
+    const std::optional<ErrorImportacion> &falla() const { return m_falla; }
 
     // The file name SPOOL gave ("00000042.PRN") and its path; "" before Iniciar.
     const std::string &archivo() const { return m_archivo; }
@@ -55,6 +58,7 @@ private:
     std::string m_archivo;
     std::string m_ruta;
     markup::ReportWriter m_writer;
+    std::optional<ErrorImportacion> m_falla;
 };
 
 // The body line of a rejected or updated record: the type in 12 and the number in 20

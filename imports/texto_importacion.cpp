@@ -5,6 +5,7 @@
 
 #include <QString>
 
+
 namespace imports {
 
 ErrorImportacion::ErrorImportacion(int number, const std::string &description)
@@ -87,25 +88,59 @@ bool enCp1252(char32_t c)
 
 std::string UCase(std::string_view text)
 {
-    std::u32string chars = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
-                               .toStdU32String();
-    for (char32_t &c : chars) {
-        const char32_t upper = QChar::toUpper(c);
-        if (enCp1252(upper))
-            c = upper;
+    std::string upper;
+    upper.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            upper += (b >= 'a' && b <= 'z') ? static_cast<char>(b - 'a' + 'A') : text[i];
+            ++i;
+            continue;
+        }
+        const size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        if (n == 1 || i + n > text.size()) {
+            upper += text[i++];
+            continue;
+        }
+        char32_t c = b & (0xFF >> (n + 1));
+        for (size_t k = 1; k < n; ++k)
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        const char32_t mayuscula = QChar::toUpper(c);
+        if (mayuscula == c || !enCp1252(mayuscula)) {
+            upper.append(text.substr(i, n));
+        } else if (mayuscula < 0x800) {
+            upper += static_cast<char>(0xC0 | (mayuscula >> 6));
+            upper += static_cast<char>(0x80 | (mayuscula & 0x3F));
+        } else {
+            upper += static_cast<char>(0xE0 | (mayuscula >> 12));
+            upper += static_cast<char>(0x80 | ((mayuscula >> 6) & 0x3F));
+            upper += static_cast<char>(0x80 | (mayuscula & 0x3F));
+        }
+        i += n;
     }
-    return QString::fromStdU32String(chars).toStdString();
+    return upper;
 }
 
 std::string Mid(std::string_view text, int start, int n)
 {
-    const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    const std::u32string chars = s.toStdU32String();
-    if (start < 1 || n <= 0 || static_cast<size_t>(start - 1) >= chars.size())
+    if (start < 1 || n <= 0)
         return {};
-    return QString::fromStdU32String(chars.substr(static_cast<size_t>(start - 1),
-                                                  static_cast<size_t>(n)))
-        .toStdString();
+    // Characters are counted on the UTF-8 text: a byte that does not continue a character
+    // starts one.
+    auto inicioDe = [&](size_t desde, int caracteres) {
+        size_t i = desde;
+        while (caracteres > 0 && i < text.size()) {
+            ++i;
+            while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+                ++i;
+            --caracteres;
+        }
+        return i;
+    };
+    const size_t desde = inicioDe(0, start - 1);
+    if (desde >= text.size())
+        return {};
+    return std::string(text.substr(desde, inicioDe(desde, n) - desde));
 }
 
 std::string Left(std::string_view text, int n)

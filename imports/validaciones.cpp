@@ -4,6 +4,8 @@
 #include "platform/utilitarios/utilitarios.h"
 #include "shell/shared_helpers.h"
 
+#include <unordered_map>
+
 namespace imports {
 
 namespace {
@@ -32,12 +34,13 @@ long long fTipo(const std::string &campo)
     return v > 1e9 ? 1000000000LL : static_cast<long long>(v);
 }
 
-void pValidaNumero(const std::vector<std::string> &f, long long tipo, const Falla &falla)
+void pValidaNumero(const TiposDocumento &tipos, const std::vector<std::string> &f,
+                   long long tipo, const Falla &falla)
 {
     const Utilitarios util;
     if (EnBlanco(f[1]))
         falla(kNumeroEnBlanco);
-    if (!fValidaDocumento(Trim(f[0]), Trim(f[1])))
+    if (!tipos.fValidaDocumento(Trim(f[0]), Trim(f[1])))
         falla(kNumeroInvalido);
     else if (tipo == 6 && !util.ValidaRUC(Trim(f[1])))
         falla(kRucInvalido);
@@ -66,21 +69,74 @@ void pValidaNombres(const std::vector<std::string> &f, long long tipo, const Fal
         falla(kIndicoNombres);
 }
 
-void pAsignaNombres(dao::Recordset &rs, const std::vector<std::string> &f, long long tipo)
+void pAsignaNombres(Columnas &columnas, const std::vector<std::string> &f, long long tipo)
 {
     // The indicator passed its check trimmed; stored untrimmed it would not fit its column.
     const std::string indicador = Trim(f[2]);
     const bool razonSocial = conIndicador(tipo) && indicador == "0";
-    rs.setField("tipo_des", conIndicador(tipo) ? indicador : std::string("1"));
+    columnas.emplace_back("tipo_des", conIndicador(tipo) ? indicador : std::string("1"));
     if (razonSocial) {
-        rs.setField("des_nom_razon", UCase(f[6]));
-        rs.setField("des_razon", Left(UCase(f[6]), 40));
+        const std::string razon = UCase(f[6]);
+        columnas.emplace_back("des_nom_razon", razon);
+        columnas.emplace_back("des_razon", Left(razon, 40));
     } else {
-        rs.setField("des_nom_razon", Left(UCase(f[3] + " " + f[4] + ", " + f[5]), 60));
-        rs.setField("des_apellido_p", UCase(f[3]));
-        rs.setField("des_apellido_m", UCase(f[4]));
-        rs.setField("des_nombres", UCase(f[5]));
+        std::string paterno = UCase(f[3]);
+        std::string materno = UCase(f[4]);
+        std::string nombres = UCase(f[5]);
+        columnas.emplace_back("des_nom_razon",
+                              Left(paterno + " " + materno + ", " + nombres, 60));
+        columnas.emplace_back("des_apellido_p", std::move(paterno));
+        columnas.emplace_back("des_apellido_m", std::move(materno));
+        columnas.emplace_back("des_nombres", std::move(nombres));
     }
+}
+
+void pGrabaFila(dao::Database &db, std::string_view tabla, std::optional<std::int64_t> rowid,
+                Columnas clave, Columnas resto)
+{
+    // Only column names enter the text; each value is a parameter. The texts repeat line
+    // after line, so each is made once.
+    static std::unordered_map<std::string, std::string> textos;
+    std::string firma(tabla);
+    firma += rowid ? "|U" : "|I";
+    for (const Columnas *parte : {&clave, &resto}) {
+        for (const auto &columna : *parte) {
+            firma += '|';
+            firma += columna.first;
+        }
+    }
+    auto texto = textos.find(firma);
+    if (texto == textos.end()) {
+        std::string sql;
+        if (rowid) {
+            sql = "UPDATE " + std::string(tabla) + " SET ";
+            for (size_t i = 0; i < resto.size(); ++i)
+                sql += (i ? ", " : "") + std::string(resto[i].first) + "=?";
+            sql += " WHERE rowid=?";
+        } else {
+            sql = "INSERT INTO " + std::string(tabla) + " (";
+            std::string marcas;
+            for (const Columnas *parte : {&clave, &resto}) {
+                for (const auto &columna : *parte) {
+                    sql += (marcas.empty() ? "" : ", ") + std::string(columna.first);
+                    marcas += marcas.empty() ? "?" : ", ?";
+                }
+            }
+            sql += ") VALUES (" + marcas + ")";
+        }
+        texto = textos.emplace(std::move(firma), std::move(sql)).first;
+    }
+    dao::Params valores;
+    valores.reserve(clave.size() + resto.size() + 1);
+    if (!rowid) {
+        for (auto &columna : clave)
+            valores.push_back(std::move(columna.second));
+    }
+    for (auto &columna : resto)
+        valores.push_back(std::move(columna.second));
+    if (rowid)
+        valores.emplace_back(*rowid);
+    db.Execute(texto->second, valores);
 }
 
 } // namespace imports

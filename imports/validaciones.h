@@ -2,8 +2,11 @@
 // The checks and the person columns that both text imports share.
 
 #include "platform/dao/dao.h"
+#include "shell/shared_helpers.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,10 +23,18 @@ long long fTipo(const std::string &campo);
 using Falla = std::function<void(const std::string &)>;
 
 // Document number: empty, not fitting the type, a RUC with a bad check digit.
-void pValidaNumero(const std::vector<std::string> &f, long long tipo, const Falla &falla);
+void pValidaNumero(const TiposDocumento &tipos, const std::vector<std::string> &f,
+                   long long tipo, const Falla &falla);
 // Names or company name as the type and the indicator ask for.
 void pValidaNombres(const std::vector<std::string> &f, long long tipo, const Falla &falla);
-// Sets tipo_des and the name columns of an accepted record (fields 3 to 7).
-void pAsignaNombres(dao::Recordset &rs, const std::vector<std::string> &f, long long tipo);
+
+// Column values of a row, by column name.
+using Columnas = std::vector<std::pair<const char *, dao::Value>>;
+// tipo_des and the name columns of an accepted record (fields 3 to 7), added to `columnas`.
+void pAsignaNombres(Columnas &columnas, const std::vector<std::string> &f, long long tipo);
+// Adds a row of the key and the other columns, or sets only the other columns of the row
+// `rowid` when there is one.
+void pGrabaFila(dao::Database &db, std::string_view tabla, std::optional<std::int64_t> rowid,
+                Columnas clave, Columnas resto);
 
 } // namespace imports

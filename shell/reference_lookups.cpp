@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 namespace {
 
 dao::Database &database()
@@ -126,36 +128,123 @@ std::string fParametro(const std::string &sNumero, const std::string &sArgumento
     return midText(funcionOf(sNumero, sArgumento), inicio, longitud);
 }
 
+namespace {
+
+// Characters start..start+length-1 of Funcion (1-based), as the engine's Mid reads them.
+std::u32string midChars(const std::u32string &funcion, int start, int length)
+{
+    if (start < 1 || length <= 0 || static_cast<size_t>(start - 1) >= funcion.size())
+        return {};
+    return funcion.substr(static_cast<size_t>(start - 1), static_cast<size_t>(length));
+}
+
+bool tipoUsable(const std::u32string *funcion, int columna)
+{
+    return funcion && (columna <= 0 || midChars(*funcion, columna, 1) == U"1");
+}
+
+// "06" and "6" both name the RUC; "" when type or number is blank.
+std::string argumentoDocumento(const std::string &sTipoDoc, const std::string &sNumDoc)
+{
+    const std::string tipo = text::trim(sTipoDoc);
+    if (tipo.empty() || text::trim(sNumDoc).empty())
+        return {};
+    return numfmt::NumberText(numfmt::Val(tipo));
+}
+
+} // namespace
+
+TiposDocumento::Regla TiposDocumento::reglaDe(const std::u32string &funcion)
+{
+    auto valor = [&](int inicio, int largo) {
+        return numfmt::Val(QString::fromStdU32String(midChars(funcion, inicio, largo))
+                               .toStdString());
+    };
+    Regla r;
+    r.funcion = funcion;
+    r.largo = static_cast<int>(valor(46, 2));
+    r.largoExacto = valor(130, 1) != 0;
+    r.soloDigitos = valor(128, 1) != 0;
+    return r;
+}
+
+namespace {
+
+bool documentoValido(const TiposDocumento::Regla *regla, const std::string &sNumDoc)
+{
+    if (!regla)
+        return false;
+    const std::string numero = text::trim(sNumDoc);
+    // Characters, not bytes.
+    const auto caracteres = static_cast<int>(std::count_if(
+        numero.begin(), numero.end(),
+        [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    const bool largoBien = regla->largoExacto ? caracteres == regla->largo
+                                              : caracteres <= regla->largo;
+
+    const Utilitarios &util = app_state().gUtilitarios;
+    const bool caracteresBien = regla->soloDigitos ? util.EsNumerico(sNumDoc, 0, 0, 0)
+                                                   : util.EsAlfanumerico(sNumDoc, 0, 0);
+    return largoBien && caracteresBien;
+}
+
+std::string claveArgumento(std::string argumento)
+{
+    for (char &c : argumento) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return argumento;
+}
+
+} // namespace
+
 bool fExisteTipoDoc(const std::string &sTipoDoc, int columna)
 {
     const std::optional<std::string> funcion = funcionRow("044", text::trim(sTipoDoc));
-    if (!funcion)
-        return false;
-    return columna <= 0 || midText(*funcion, columna, 1) == "1";
+    const std::u32string leida = funcion ? qs(*funcion).toStdU32String() : std::u32string();
+    return tipoUsable(funcion ? &leida : nullptr, columna);
 }
 
 bool fValidaDocumento(const std::string &sTipoDoc, const std::string &sNumDoc)
 {
-    const std::string tipo = text::trim(sTipoDoc);
-    const std::string numero = text::trim(sNumDoc);
-    if (tipo.empty() || numero.empty())
+    const std::string argumento = argumentoDocumento(sTipoDoc, sNumDoc);
+    if (argumento.empty())
         return false;
-    // "06" and "6" both name the RUC.
-    const std::string argumento = numfmt::NumberText(numfmt::Val(tipo));
     const std::optional<std::string> funcion = funcionRow("044", argumento);
     if (!funcion)
         return false;
+    const TiposDocumento::Regla regla = TiposDocumento::reglaDe(qs(*funcion).toStdU32String());
+    return documentoValido(&regla, sNumDoc);
+}
 
-    const int largo = static_cast<int>(numfmt::Val(midText(*funcion, 46, 2)));
-    const int caracteres = static_cast<int>(qs(numero).size());
-    const bool largoExacto = numfmt::Val(midText(*funcion, 130, 1)) != 0;
-    const bool largoBien = largoExacto ? caracteres == largo : caracteres <= largo;
+TiposDocumento TiposDocumento::leer()
+{
+    TiposDocumento tipos;
+    auto rs = database().OpenRecordset("SELECT Argumento, Funcion FROM PARAM WHERE Numero='044'");
+    for (; !rs->EOF_(); rs->MoveNext())
+        tipos.m_regla.emplace(claveArgumento(rs->field(0).toString()),
+                              reglaDe(qs(rs->field(1).toString()).toStdU32String()));
+    return tipos;
+}
 
-    const Utilitarios &util = app_state().gUtilitarios;
-    const bool soloDigitos = numfmt::Val(midText(*funcion, 128, 1)) != 0;
-    const bool caracteresBien = soloDigitos ? util.EsNumerico(sNumDoc, 0, 0, 0)
-                                            : util.EsAlfanumerico(sNumDoc, 0, 0);
-    return largoBien && caracteresBien;
+const TiposDocumento::Regla *TiposDocumento::regla(const std::string &argumento) const
+{
+    const auto it = m_regla.find(claveArgumento(argumento));
+    return it == m_regla.end() ? nullptr : &it->second;
+}
+
+bool TiposDocumento::fExisteTipoDoc(const std::string &sTipoDoc, int columna) const
+{
+    const Regla *r = regla(text::trim(sTipoDoc));
+    return tipoUsable(r ? &r->funcion : nullptr, columna);
+}
+
+bool TiposDocumento::fValidaDocumento(const std::string &sTipoDoc,
+                                      const std::string &sNumDoc) const
+{
+    const std::string argumento = argumentoDocumento(sTipoDoc, sNumDoc);
+    return !argumento.empty() && documentoValido(regla(argumento), sNumDoc);
 }
 
 void pCargaComboTipoDoc(controls::Combo *combo, int columna, bool bBlanco)

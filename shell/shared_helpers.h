@@ -11,8 +11,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 class QString;
+
 class QWidget;
 
 namespace controls {
@@ -79,6 +81,31 @@ std::string fParametro(const std::string &sNumero, const std::string &sArgumento
 bool fExisteTipoDoc(const std::string &sTipoDoc, int columna);
 // True when the number fits the document type's length and kind of characters.
 bool fValidaDocumento(const std::string &sTipoDoc, const std::string &sNumDoc);
+
+// The PARAM 044 rows read once, for work that checks many documents: the same answers as
+// fExisteTipoDoc and fValidaDocumento without a query each.
+class TiposDocumento {
+public:
+    static TiposDocumento leer();
+
+    bool fExisteTipoDoc(const std::string &sTipoDoc, int columna) const;
+    bool fValidaDocumento(const std::string &sTipoDoc, const std::string &sNumDoc) const;
+
+    // What a type's Funcion says of its numbers.
+    struct Regla {
+        std::u32string funcion; // by characters
+        int largo = 0;
+        bool largoExacto = false;
+        bool soloDigitos = false;
+    };
+    static Regla reglaDe(const std::u32string &funcion);
+
+private:
+    const Regla *regla(const std::string &argumento) const;
+
+    // Argumento upper-cased (the column compares without regard to case).
+    std::unordered_map<std::string, Regla> m_regla;
+};
 
 // Document-type combos: "cc  -  name(60)len dato longitud", types usable at `columna`,
 // after an item of 75 blanks when `bBlanco`. Long names, or short names for ...Corto.

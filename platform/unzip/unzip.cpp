@@ -44,11 +44,6 @@ bool sameName(std::string_view a, std::string_view b)
     return true;
 }
 
-bool isFolderEntry(std::string_view name)
-{
-    return !name.empty() && (name.back() == '/' || name.back() == '\\');
-}
-
 } // namespace
 
 bool isUnsafeEntryName(std::string_view name)
@@ -110,16 +105,11 @@ Result extractOne(const std::string &archivePath, std::string_view entryName,
             return result;
         }
         const std::string_view name(raw);
-        if (isUnsafeEntryName(name)) {
-            result.status = Status::UnsafeEntry;
-            return result;
-        }
-        if (isFolderEntry(name) || !sameName(name, entryName))
+        // A name with a folder part, a drive or "..", and a folder entry, never match: the
+        // expected name has none. Unpacked flat, a later copy replaced an earlier one.
+        if (isUnsafeEntryName(name) || name.find_first_of("/\\") != std::string_view::npos
+            || !sameName(name, entryName))
             continue;
-        if (found >= 0) {
-            result.status = Status::Ambiguous;
-            return result;
-        }
         found = i;
         result.entryName = std::string(name);
     }

@@ -1,8 +1,8 @@
 #pragma once
 // Unpacking of the payment archives. Only the one file the caller names is ever written, into
 // the folder the caller names and under the name the caller gives: names stored in the
-// archive never choose a path. An archive holding an absolute or folder-escaping name is
-// refused as a whole, since it was not made by the family's programs.
+// archive never choose a path. Entries stored under a folder, an absolute name, a drive or a
+// ".." component are never taken: the expected file lies at the archive's top level.
 
 #include <cstdint>
 #include <string>
@@ -17,9 +17,7 @@ enum class Status {
     Ok,
     CannotOpen,  // missing, unreadable, not a zip archive or damaged
     Empty,       // no entry at all
-    UnsafeEntry, // an entry with an absolute name, a drive letter or a ".." component
     Missing,     // no entry of the expected name at the archive's top level
-    Ambiguous,   // more than one entry of the expected name (case aside)
     TooLarge,    // the expected entry is larger than the limit
     ReadFailed,  // the entry could not be read (encrypted, damaged data)
     WriteFailed, // the target file could not be written
@@ -38,8 +36,8 @@ struct Result {
 int entryCount(const std::string &archivePath);
 
 // Writes the entry named `entryName` (compared without regard to case, at the archive's top
-// level) as `folder`/`entryName`, replacing a file of that name. Other entries are left
-// in the archive.
+// level; the last of several such) as `folder`/`entryName`, replacing a file of that name.
+// Other entries are left in the archive, whatever their names.
 Result extractOne(const std::string &archivePath, std::string_view entryName,
                   const std::string &folder, std::uint64_t maxBytes = kMaxEntryBytes);
 

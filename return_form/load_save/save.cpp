@@ -286,6 +286,9 @@ void Frm863LoadSave::grabaPagos(const std::string &ruc)
         base.Execute("UPDATE TMPACTA SET factor=? WHERE PER_PAG=?",
                      {dao::Value(factor), dao::Value(perPag)});
     }
+    // The imports leave the factor unset; a month after the fifteen (April 2004 of the
+    // additional advance payments) is not adjusted, like the other months of 2004.
+    base.Execute("UPDATE TMPACTA SET factor=1 WHERE factor IS NULL");
 
     base.Execute("DELETE FROM ACTA WHERE TIP_DOC_D=6 AND DOC_ID_D=? AND PERIODO=?"
                  " AND FORMULARIO=?",

@@ -213,12 +213,14 @@ TEST_F(PagosTest, ASuccessfulImportReloadsTheMonthsItBrought)
     });
     FrmAnexo126 frm;
     open(frm);
-    frm.TxtUtilSaldo(7)->setText("40"); // a month the file lacks keeps its cell
+    frm.TxtUtilSaldo(7)->setText("40"); // a month the file lacks is emptied
     frm.CmdImportar->click();
     EXPECT_EQ(rucSeen, kRuc);
     EXPECT_EQ(frm.TxtUtilSaldo(6)->Text(), "300");
-    EXPECT_EQ(frm.TxtUtilSaldo(7)->Text(), "40");
-    EXPECT_EQ(frm.dTotal, 340);
+    EXPECT_EQ(frm.TxtUtilSaldo(7)->Text(), "");
+    EXPECT_EQ(frm.TxtActual(7)->Text(), "");
+    EXPECT_EQ(frm.TxtTotal->Text(), "300");
+    EXPECT_EQ(frm.dTotal, 300);
     frm.cmdCerrar->click();
     EXPECT_EQ(count("SELECT * FROM TMPACTA WHERE tipo_asist='7'"), 1);
 
@@ -230,6 +232,36 @@ TEST_F(PagosTest, ASuccessfulImportReloadsTheMonthsItBrought)
     EXPECT_EQ(otra.TxtUtilSaldo(6)->Text(), "300");
     EXPECT_EQ(otra.TxtUtilSaldo(7)->Text(), "40");
     asistentes::pRegistraImportacionPagos("7", {});
+}
+
+TEST_F(PagosTest, AnImportThatRemovedMonthsLeavesThemEmptyAndTheTotalsFollow)
+{
+    addTmpActa("200301", "4", "1000");
+    addTmpActa("200402", "4", "500");
+    asistentes::pRegistraImportacionPagos("4", [&](const std::string &) {
+        db().Execute("DELETE FROM TMPACTA WHERE tipo_asist='4'");
+        addTmpActa("200303", "4", "200");
+        return true;
+    });
+    FrmAnexo128 frm;
+    open(frm);
+    EXPECT_EQ(frm.TxtTotalImp->Text(), "1,500");
+    frm.TxtPagos(5)->setText("70"); // typed, never stored
+    frm.CmdImportar->click();
+    for (int i : {1, 5, 14}) {
+        EXPECT_EQ(frm.TxtUtilSaldo(i)->Text(), "") << i;
+        EXPECT_EQ(frm.TxtPagos(i)->Text(), "") << i;
+        // The cleared cells' change handling ran: the row's totals read 0.
+        EXPECT_EQ(frm.TxtTotal(i)->Text(), "0") << i;
+        EXPECT_EQ(frm.TxtActual(i)->Text(), "0") << i;
+    }
+    EXPECT_EQ(frm.TxtUtilSaldo(3)->Text(), "200");
+    EXPECT_EQ(frm.TxtTotalImp->Text(), "200");
+    frm.CmdGrabar->click();
+    EXPECT_EQ(acta("200301", "4")["saluti"], " ");
+    EXPECT_EQ(acta("200402", "4")["saluti"], " ");
+    EXPECT_EQ(acta("200303", "4")["saluti"], "200");
+    asistentes::pRegistraImportacionPagos("4", {});
 }
 
 TEST_F(PagosTest, ActivationAndEnterFollowTheMonths)

@@ -2,10 +2,13 @@
 
 #include "famdb/famdb.h"
 #include "imports/importador_retenciones.h"
+#include "imports/validaciones.h"
 #include "platform/files/files.h"
 #include "shell/app_state.h"
 
 #include <gmock/gmock.h>
+
+#include <filesystem>
 
 using imports::ImportadorRetenciones;
 using ::testing::ElementsAre;
@@ -82,8 +85,8 @@ TEST_F(RetencionesTest, ValidRowsLandInTheWorkingCopy)
     EXPECT_EQ(empresa->field("des_nom_razon").toString(), "EMPRESA ANDINA S.A.C.");
     EXPECT_EQ(empresa->field("des_razon").toString(), "EMPRESA ANDINA S.A.C.");
     EXPECT_TRUE(empresa->field("des_apellido_p").isNull());
-    EXPECT_EQ(empresa->field("fec_dist_div").toString().substr(0, 10), "2003-03-15");
-    EXPECT_EQ(empresa->field("fec_pago").toString().substr(0, 10), "2003-04-10");
+    EXPECT_EQ(empresa->field("fec_dist_div").toString(), "2003-03-15 00:00:00");
+    EXPECT_EQ(empresa->field("fec_pago").toString(), "2003-04-10 00:00:00");
     EXPECT_EQ(empresa->field("mto_imp_base").toString(), "10000");
     EXPECT_EQ(empresa->field("mto_retenc").toString(), "410");
     EXPECT_EQ(empresa->field("cnumero").toString(), "000000");
@@ -273,21 +276,69 @@ TEST_F(RetencionesTest, PreCheckStopsBeforeAnythingIsWritten)
     EXPECT_EQ(count("SELECT count(*) FROM SPOOL WHERE CodRep='RPJ013'"), 0);
 }
 
-TEST_F(RetencionesTest, AFailureInTheMiddleLeavesTheWorkingCopyAsItWas)
+TEST_F(RetencionesTest, AValueLongerThanItsColumnStopsTheImportAndKeepsTheRowsBeforeIt)
 {
     importador.ImportarArchivo(
         writeLines("a.txt", {"1|41234567|1|Lopez|Diaz|Ana||20030131|1000|20030410|"}));
     m_script->clear();
-    const auto r =
-        importador.ImportarArchivo(fixture("retention_file_long_surname_after_valid_rows.txt"));
+    std::vector<imports::Contadores> pintados;
+    importador.alAvanzar = [&](const imports::Contadores &c) { pintados.push_back(c); };
+    // The first line updates the row above, the second adds one; the third is refused by its
+    // column and the fourth is never read.
+    const auto r = importador.ImportarArchivo(writeLines(
+        "b.txt", {"1|41234567|1|Perez|Diaz|Ana||20030131|1000|20030410|",
+                  "1|41234569|1|Soto|Diaz|Luis||20030131|2000|20030410|",
+                  "1|41234568|1|Perezperezperezperezperez|Diaz|Ana||20030131|1000|20030410|",
+                  "1|41234570|1|Rios|Diaz|Eva||20030131|3000|20030410|"}));
     EXPECT_FALSE(r.completada);
+    EXPECT_FALSE(r.mostrarReporte);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].rfind("Error Número  3163 - ", 0), 0u) << messages()[0];
-    EXPECT_EQ(filas(), 1);
-    auto rs = fila("41234567");
-    EXPECT_EQ(rs->field("des_apellido_p").toString(), "LOPEZ");
-    // The report stays registered, incomplete.
+    EXPECT_EQ(m_script->shown()[0].icon, msg::Icon::Critical);
+    EXPECT_EQ(filas(), 2);
+    EXPECT_EQ(fila("41234567")->field("des_apellido_p").toString(), "PEREZ");
+    EXPECT_EQ(fila("41234569")->field("mto_imp_base").toString(), "2000");
+    EXPECT_TRUE(fila("41234568")->EOF_());
+    EXPECT_TRUE(fila("41234570")->EOF_());
+    // The screen ends on the counts of the lines stored.
+    ASSERT_FALSE(pintados.empty());
+    EXPECT_EQ(pintados.back().adicionados, 1);
+    EXPECT_EQ(pintados.back().modificados, 1);
+    EXPECT_EQ(pintados.back().rechazados, 0);
+    // The report stays registered, as far as it got.
     EXPECT_EQ(count("SELECT count(*) FROM SPOOL WHERE CodRep='RPJ013'"), 2);
+    EXPECT_THAT(mensajes(r), ElementsAre(imports::kYaExiste));
+    // The stored rows are committed: no open transaction is left that a rollback would undo.
+    db().BeginTrans();
+    db().Rollback();
+    EXPECT_EQ(filas(), 2);
+}
+
+TEST_F(RetencionesTest, AReportThatCouldNotBeWrittenWholeIsNotShown)
+{
+    const std::vector<std::string> lineas{"1|41234567|1|Perez|Diaz|Ana||20030131|0|20030410|",
+                                          "1|41234568|1|Soto|Diaz|Luis||20030131|10|20030410|"};
+    const std::string archivo = writeLines("a.txt", lineas);
+    // The report's name is taken by a folder once the import runs: its file cannot be written.
+    importador.alAvanzar = [&](const imports::Contadores &) {
+        const std::string ruta = importador.reporte().ruta();
+        if (!ruta.empty() && std::filesystem::is_regular_file(ruta)) {
+            std::filesystem::remove(ruta);
+            std::filesystem::create_directory(ruta);
+        }
+    };
+    const auto r = importador.ImportarArchivo(archivo);
+    EXPECT_FALSE(r.mostrarReporte);
+    EXPECT_EQ(r.contadores.rechazados, 1);
+    EXPECT_EQ(filas(), 1);
+    EXPECT_THAT(messages(),
+                ElementsAre("Error Número  75 - Error de acceso a la ruta o el archivo"));
+
+    // Nothing to show: a report that could not be written goes unremarked, as before.
+    m_script->clear();
+    const auto nada = importador.ImportarArchivo(writeLines("b.txt", {lineas[1]}));
+    EXPECT_TRUE(nada.completada);
+    EXPECT_FALSE(nada.mostrarReporte);
 }
 
 TEST_F(RetencionesTest, EmptyFileImportsNothingAndShowsNoReport)

@@ -160,22 +160,16 @@ TEST_F(ZipTest, DamagedOrMismatchedFilesChangeNothing)
 TEST_F(ZipTest, RefusedArchivesAreUnzipErrors)
 {
     const auto &d = imports::kPagosACuenta();
-    const std::string linea = bytes("payments_on_account.txt");
-    const struct {
-        const char *what;
-        std::vector<std::pair<std::string, std::string>> entries;
-    } cases[] = {
-        {"empty", {}},
-        {"path escaping", {{texto(d), linea}, {"../../" + texto(d), linea}}},
-        {"absolute", {{"/tmp/" + texto(d), linea}}},
-    };
-    for (const auto &c : cases) {
+    const std::string vacio = archivo(d, {});
+    const std::string noZip = m_dir + "otro/" + ImportadorZip(d).fNombreArchivo(kRuc);
+    std::filesystem::create_directory(m_dir + "otro");
+    ASSERT_TRUE(files::writeBytesAtomic(noZip, bytes("payments_on_account.txt")));
+    for (const std::string &zip : {vacio, noZip}) {
         m_script->clear();
-        const std::string zip = archivo(d, c.entries);
         EXPECT_EQ(ImportadorZip(d).Importar(zip, m_trabajo), ResultadoZip::ErrorDescompresion)
-            << c.what;
+            << zip;
         const char kMensaje[] = "¡Ha ocurrido un error al descomprimir. Reintente la operación!.";
-        EXPECT_THAT(messages(), ElementsAre(kMensaje)) << c.what;
+        EXPECT_THAT(messages(), ElementsAre(kMensaje)) << zip;
         EXPECT_EQ(m_script->shown()[0].title, "Importar Pagos a Cuenta");
     }
     EXPECT_TRUE(std::filesystem::is_empty(m_trabajo));
@@ -189,6 +183,33 @@ TEST_F(ZipTest, OtherFilesOfTheArchiveAreNotWritten)
                                         {"LEAME.TXT", "otro\r\n"}});
     EXPECT_EQ(ImportadorZip(d).Importar(zip, m_trabajo), ResultadoZip::Importado);
     EXPECT_TRUE(std::filesystem::is_empty(m_trabajo));
+    EXPECT_EQ(filas("4").size(), 3u);
+}
+
+TEST_F(ZipTest, EntriesThatWouldChooseAPathAreIgnored)
+{
+    const auto &d = imports::kPagosACuenta();
+    const std::string malo = "200305|9|9|9|9|\r\n";
+    const std::string zip = archivo(d, {{"../../" + texto(d), malo},
+                                        {texto(d), bytes("payments_on_account.txt")},
+                                        {"/tmp/" + texto(d), malo},
+                                        {"C:" + texto(d), malo},
+                                        {"sub/", ""},
+                                        {"sub/" + texto(d), malo},
+                                        {"..\\" + texto(d), malo}});
+    EXPECT_EQ(ImportadorZip(d).Importar(zip, m_trabajo), ResultadoZip::Importado);
+    EXPECT_THAT(messages(), ElementsAre("La importación ha terminado satisfactoriamente"));
+    EXPECT_EQ(filas("4").size(), 3u);
+    for (const auto &fila : filas("4"))
+        EXPECT_NE(fila[0], "200305");
+    EXPECT_TRUE(std::filesystem::is_empty(m_trabajo));
+    EXPECT_FALSE(std::filesystem::exists(m_dir + texto(d)));
+
+    // Only names with a folder part hold the file: it is missing.
+    m_script->clear();
+    const std::string soloMalos = archivo(d, {{"/tmp/" + texto(d), malo},
+                                              {"sub/" + texto(d), malo}});
+    EXPECT_EQ(ImportadorZip(d).Importar(soloMalos, m_trabajo), ResultadoZip::ArchivoDanado);
     EXPECT_EQ(filas("4").size(), 3u);
 }
 

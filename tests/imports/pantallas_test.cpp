@@ -123,6 +123,16 @@ TEST_F(PantallasTest, ZipScreenImportsTheArchiveOfTheRuc)
     EXPECT_EQ(app_state().giOpcion, 0);
     EXPECT_THAT(messages(), ElementsAre("La importación ha terminado satisfactoriamente"));
     EXPECT_EQ(count("SELECT count(*) FROM TMPACTA WHERE tipo_asist='4'"), 3);
+
+    // A later import that fails its check changes no rows: the assistant must still reload
+    // the rows of the first.
+    writeZip("entrada/" + nombre,
+             {{imports::ImportadorZip::fNombreTexto(nombre), "200301|0|0|1|\r\n"}});
+    pantalla.CmdGrabar->click();
+    EXPECT_THAT(messages(), ElementsAre("La importación ha terminado satisfactoriamente",
+                                        "El Archivo esta dañado"));
+    EXPECT_TRUE(pantalla.gbImportado);
+    EXPECT_EQ(count("SELECT count(*) FROM TMPACTA WHERE tipo_asist='4'"), 3);
 }
 
 TEST_F(PantallasTest, ZipScreenWithoutTheArchiveChangesNothing)

@@ -56,7 +56,10 @@ TEST_F(UnzipTest, WritesOnlyTheExpectedEntryUnderTheCallersName)
     const struct {
         const char *archive;
     } cases[] = {{"archive_one_text_file.zip"}, {"archive_two_files.zip"},
-                 {"archive_lower_case_entry.zip"}};
+                 {"archive_lower_case_entry.zip"}, {"archive_path_escaping_entry.zip"},
+                 // Two copies at the top level among names with folders, drives, "..":
+                 // the last copy, as when the archive was unpacked flat.
+                 {"archive_unsafe_entries_around_the_expected_one.zip"}};
     for (const auto &c : cases) {
         fs::remove_all(m_target);
         fs::create_directory(m_target);
@@ -83,8 +86,7 @@ TEST_F(UnzipTest, RefusedArchivesWriteNothing)
         const char *archive;
         unzip::Status status;
     } cases[] = {
-        {"archive_path_escaping_entry.zip", unzip::Status::UnsafeEntry},
-        {"archive_absolute_entry.zip", unzip::Status::UnsafeEntry},
+        {"archive_absolute_entry.zip", unzip::Status::Missing},
         {"archive_entry_in_subfolder.zip", unzip::Status::Missing},
         {"archive_without_expected_file.zip", unzip::Status::Missing},
         {"archive_empty.zip", unzip::Status::Empty},

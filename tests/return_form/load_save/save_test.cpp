@@ -356,6 +356,28 @@ TEST_F(SaveTest, AdjustedPaymentsNeedDecembersIndex)
     }
 }
 
+TEST_F(SaveTest, AnImportedPaymentAfterTheFifteenMonthsIsNotAdjusted)
+{
+    openUnsent();
+    // As the zip import writes them: no factor.
+    db().Execute("INSERT INTO TMPACTA (per_pag, saluti, tipo_asist) VALUES"
+                 " ('200404', '300', '7'), ('200212', '100', '4')");
+    db().Execute("INSERT INTO TMPACTA (per_pag, saluti, tipo_asist, factor) VALUES"
+                 " ('200404', '50', '4', 0.777)");
+    m_form->setText(481, "1,000");
+    ASSERT_EQ(grabar(), FinGrabar::Grabado);
+    const auto factor = [this](const char *tabla, const char *mes, const char *tipo) {
+        return one(std::string("SELECT factor FROM ") + tabla
+                       + " WHERE per_pag=? AND tipo_asist=?",
+                   {dao::Value(mes), dao::Value(tipo)});
+    };
+    for (const char *tabla : {"TMPACTA", "ACTA"}) {
+        EXPECT_EQ(numfmt::Val(factor(tabla, "200404", "7")), 1) << tabla;
+        EXPECT_EQ(numfmt::Val(factor(tabla, "200212", "4")), 1) << tabla;
+        EXPECT_EQ(numfmt::Val(factor(tabla, "200404", "4")), 0.777) << tabla;
+    }
+}
+
 TEST_F(SaveTest, HiddenAmazonTabClearsItsAnswers)
 {
     openUnsent();

@@ -1,0 +1,63 @@
+#include "import_fixture.h"
+
+#include "imports/texto_importacion.h"
+#include "shell/shared_helpers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TextoImportacion, CharacterSlicesAndUpperCase)
+{
+    const struct {
+        const char *text;
+        int start;
+        int n;
+        const char *mid;
+    } slices[] = {
+        {"Pérez Díaz", 1, 5, "Pérez"}, {"Pérez Díaz", 7, 20, "Díaz"}, {"Pérez", 2, 1, "é"},
+        {"Pérez", 6, 1, ""},           {"abc", 0, 2, ""},             {"abc", 2, 0, ""},
+        {"ñandú€", 5, 2, "ú€"},
+    };
+    for (const auto &c : slices)
+        EXPECT_EQ(imports::Mid(c.text, c.start, c.n), c.mid) << c.text << " " << c.start;
+    EXPECT_EQ(imports::Left("Ana María", 6), "Ana Ma");
+
+    const struct {
+        const char *text;
+        const char *upper;
+    } cases[] = {{"perez diaz, ana", "PEREZ DIAZ, ANA"},
+                 {"Pérez ñandú", "PÉREZ ÑANDÚ"},
+                 // ÿ's capital is in the code page; a letter whose capital is not stays.
+                 {"ÿ ā", "Ÿ ā"},
+                 {"", ""}};
+    for (const auto &c : cases)
+        EXPECT_EQ(imports::UCase(c.text), c.upper) << c.text;
+}
+
+class TiposDocumentoTest : public ImportTest {};
+
+// Read once, the table answers as the look-up of each call does.
+TEST_F(TiposDocumentoTest, AnswersAsTheLookUpOfEachCall)
+{
+    const TiposDocumento tipos = TiposDocumento::leer();
+    const struct {
+        const char *tipo;
+        const char *numero;
+    } cases[] = {{"1", "41234567"}, {"01", "4123456"},      {"6", "20100123453"},
+                 {"06", "2010012345"}, {" 6 ", "20100123453"}, {"4", "AB12345"},
+                 {"7", "X-1"},       {"99", "1"},            {"", "1"},
+                 {"55", "1"},        {"a", "1"},             {"1", ""}};
+    for (const auto &c : cases) {
+        for (int columna : {0, 88, 1}) {
+            EXPECT_EQ(tipos.fExisteTipoDoc(c.tipo, columna), fExisteTipoDoc(c.tipo, columna))
+                << c.tipo << " " << columna;
+        }
+        EXPECT_EQ(tipos.fValidaDocumento(c.tipo, c.numero), fValidaDocumento(c.tipo, c.numero))
+            << c.tipo << " " << c.numero;
+    }
+    EXPECT_TRUE(tipos.fValidaDocumento("6", "20100123453"));
+    EXPECT_FALSE(tipos.fValidaDocumento("1", "4123456789"));
+}
+
+} // namespace
