@@ -42,7 +42,7 @@ std::string ImportadorCasillasEF::fNombreArchivo(const std::string &sRuc,
 
 void ImportadorCasillasEF::pObtieneUIT()
 {
-    m_uit = "0";
+    m_uit = std::string("0"); // the const char* overload trips a false -Wrestrict in GCC 12
     auto rs = app_state().gdbBase->OpenRecordset(
         "SELECT MID(ARGUMENTO,1,4) AS PER, trim(FUNCION) AS UIT FROM PARAM"
         " WHERE numero='404' AND MID(ARGUMENTO,1,4) <= ? ORDER BY MID(ARGUMENTO,1,4)",
