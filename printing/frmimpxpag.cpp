@@ -44,6 +44,7 @@ frmImpxPag::frmImpxPag(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmImpxPag"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    controls::moveTwips(this, 2040, 1665);
     controls::resizeTwips(this, 5625, 2880);
     setFixedSize(size());
     const QFont negrita = controls::sysFont(QStringLiteral("MS Sans Serif"), 8.25, true);

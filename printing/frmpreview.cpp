@@ -53,6 +53,7 @@ frmPreview::frmPreview(QWidget *parent)
     setObjectName(QStringLiteral("frmPreview"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QStringLiteral("Presentación Preliminar"));
+    controls::moveTwips(this, 75, 915);
     controls::resizeTwips(this, 9510, 5760);
     setFixedSize(size());
 
