@@ -181,6 +181,27 @@ TEST_F(FocusTest, ScreenFontsAreMappedAndSizedInPixels)
     QApplication::setFont(before);
 }
 
+TEST_F(FocusTest, AltAndTheLetterOfAButtonRunsTheBoxLostFocusBeforeTheClick)
+{
+    TwoBoxes w;
+    QObject::connect(w.ok, &CommandButton::Click, [&] { w.log << "Click"; });
+    w.log.clear();
+    QTest::keyClick(&w.form, Qt::Key_A, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(w.log, (QStringList{"Lost a", "Click"}));
+    EXPECT_EQ(QApplication::focusWidget(), w.ok);
+
+    // A LostFocus that keeps the focus in its box (a failed check) cancels the Click.
+    w.a->setFocus();
+    QApplication::processEvents();
+    QObject::connect(w.a, &TextBox::LostFocus, [&] { w.a->setFocus(); });
+    w.log.clear();
+    QTest::keyClick(&w.form, Qt::Key_A, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_FALSE(w.log.contains("Click")) << w.log.join(',').toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), w.a);
+}
+
 TEST_F(FocusTest, MessageBoxBelongsToTheScreenThatAsksAndGivesItsFocusBack)
 {
     const msg::Handler previous = installMessageBoxHandler();

@@ -11,6 +11,7 @@
 #include "shell/app_state.h"
 #include "shell/dispatcher.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
@@ -343,6 +344,35 @@ TEST_F(Frm863Test, PickingATaxpayerInANewReturnShowsItsRucAndName)
         << combo->currentText().toStdString();
     EXPECT_EQ(m_form->TxtRazon->text(), "TRANSPORTES SAN MARTIN E.I.R.L.");
     EXPECT_EQ(m_form->model().sRuc, famdb::kRucOtherUser);
+}
+
+TEST_F(Frm863Test, ChoosingATaxpayerWithTheMouseOrTheKeysMovesOnToTelefono)
+{
+    for (bool raton : {true, false}) {
+        abreNueva();
+        controls::Combo *combo = m_form->CmbRuc;
+        int indice = -1;
+        for (int i = 0; i < combo->count(); ++i) {
+            if (combo->itemText(i).startsWith(QString::fromLatin1(famdb::kRucOtherUser)))
+                indice = i;
+        }
+        ASSERT_GE(indice, 0);
+        combo->setFocus();
+        processEvents();
+        if (raton) {
+            combo->showPopup();
+            processEvents();
+            QAbstractItemView *lista = combo->view();
+            const QRect celda = lista->visualRect(lista->model()->index(indice, 0));
+            QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, celda.center());
+        } else {
+            combo->setCurrentIndex(indice - 1);
+            QTest::keyClick(combo, Qt::Key_Down);
+        }
+        processEvents();
+        EXPECT_EQ(m_form->model().sRuc, famdb::kRucOtherUser) << raton;
+        EXPECT_EQ(QApplication::focusWidget(), m_form->TxtTelefono) << raton;
+    }
 }
 
 TEST_F(Frm863Test, EveryStripShowsItsTabsOnOneRowWithWholeCaptions)
