@@ -125,6 +125,41 @@ TEST_F(Frm863Test, BoxesShowTheEditFormWhileFocusedAndTheDisplayFormWhenLeft)
     }
 }
 
+TEST_F(Frm863Test, KeysTypedAheadAfterTheInflationQuestionGoBoxByBox)
+{
+    abreModificar(famdb::kRucUnsent, kRazon);
+    // Each key goes where the focus is when the window reads it; nothing runs in between,
+    // as when the user types on without waiting.
+    auto teclea = [](const QString &teclas) {
+        for (QChar c : teclas) {
+            QWidget *foco = QApplication::focusWidget();
+            if (c == QLatin1Char('\r'))
+                QTest::keyClick(foco, Qt::Key_Return);
+            else
+                QTest::keyClick(foco, c.toLatin1());
+        }
+    };
+    m_form->model().setText(300, "85,000");
+    entra(400);
+    casilla(400)->setText(QString());
+    m_script.answer(msg::Answer::No);
+    teclea(QStringLiteral("90000\r"));
+    ASSERT_EQ(mensajes().size(), 1u);
+    EXPECT_EQ(QApplication::focusWidget(), casilla(300));
+    EXPECT_EQ(textoCasilla(300), "");
+
+    teclea(QStringLiteral("123\r456\r"));
+    QWidget *segunda = QApplication::focusWidget();
+    processEvents();
+    EXPECT_EQ(textoCasilla(300), "123");
+    auto *siguiente = qobject_cast<controls::TextBox *>(segunda);
+    ASSERT_NE(siguiente, nullptr);
+    EXPECT_EQ(siguiente, casilla(400));
+    EXPECT_TRUE(siguiente->text().endsWith(QStringLiteral("456")))
+        << siguiente->text().toStdString();
+    EXPECT_NE(QApplication::focusWidget(), siguiente);
+}
+
 TEST_F(Frm863Test, EnterMovesOnAsTabButNotFromBox113)
 {
     abreModificar(famdb::kRucUnsent, kRazon);
