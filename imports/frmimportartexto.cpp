@@ -6,6 +6,7 @@
 #include "platform/controls/frame.h"
 #include "platform/controls/label.h"
 #include "platform/controls/screen_compat.h"
+#include "platform/controls/window_style.h"
 #include "platform/msg/msgbox.h"
 
 #include <QCoreApplication>
@@ -25,7 +26,7 @@ FrmImportarTexto::FrmImportarTexto(const Geometria &g, int helpTopic, QWidget *p
     , m_helpTopic(helpTopic)
 {
     using controls::placeTwips;
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    controls::setWindowStyle(this, controls::fixedDialog());
     controls::resizeTwips(this, 6135, 6135);
     setFixedSize(size());
     controls::moveTwips(this, 1875, 690);

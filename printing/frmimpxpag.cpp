@@ -4,6 +4,7 @@
 #include "platform/controls/label.h"
 #include "platform/controls/textbox.h"
 #include "platform/controls/screen_compat.h"
+#include "platform/controls/window_style.h"
 #include "platform/format/numfmt.h"
 #include "platform/msg/msgbox.h"
 #include "printing/page_range.h"
@@ -43,7 +44,8 @@ frmImpxPag::frmImpxPag(QWidget *parent)
     : controls::Form(parent)
 {
     setObjectName(QStringLiteral("frmImpxPag"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    controls::setWindowStyle(this, controls::fixedDialog());
+    controls::moveTwips(this, 2040, 1665);
     controls::resizeTwips(this, 5625, 2880);
     setFixedSize(size());
     const QFont negrita = controls::sysFont(QStringLiteral("MS Sans Serif"), 8.25, true);
@@ -72,8 +74,8 @@ frmImpxPag::frmImpxPag(QWidget *parent)
     m_txtTotPaginas->setStyleSheet(QStringLiteral("background: palette(window);"));
     placeTwips(m_txtTotPaginas, 2760, 120, 735, 255);
 
-    // The system font is wider than the one the notice was laid out for: shrink it until
-    // the longest line fits, and keep the page total over the gap of the first line.
+    // Should a font run wider than the one the notice was laid out for, shrink it until the
+    // longest line fits, and keep the page total over the gap of the first line.
     QFont ajustada = negrita;
     const QStringList lineas = m_Text1->toPlainText().split(QLatin1Char('\n'));
     auto ancho = [&lineas](const QFont &f) {
@@ -82,8 +84,8 @@ frmImpxPag::frmImpxPag(QWidget *parent)
             mayor = std::max(mayor, QFontMetrics(f).horizontalAdvance(l));
         return mayor;
     };
-    while (ancho(ajustada) > m_Text1->width() && ajustada.pointSizeF() > 6)
-        ajustada.setPointSizeF(ajustada.pointSizeF() - 0.25);
+    while (ancho(ajustada) > m_Text1->width() && ajustada.pixelSize() > 8)
+        ajustada.setPixelSize(ajustada.pixelSize() - 1);
     m_Text1->setFont(ajustada);
     m_txtTotPaginas->setFont(ajustada);
     const int hueco = QFontMetrics(ajustada).horizontalAdvance(

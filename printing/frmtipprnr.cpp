@@ -7,6 +7,7 @@
 #include "platform/controls/screen_compat.h"
 #include "platform/msg/msgbox.h"
 #include "platform/controls/textbox.h"
+#include "platform/controls/window_style.h"
 #include "printing/frmimpxpag.h"
 #include "printing/page_range.h"
 #include "shell/app_state.h"
@@ -25,7 +26,7 @@ FrmTipPrnR::FrmTipPrnR(QWidget *parent)
     : ListaDeclaracionesForm(QStringLiteral("Dta1"), parent)
 {
     setObjectName(QStringLiteral("FrmTipPrnR"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    controls::setWindowStyle(this, controls::fixedDialog());
     setWindowTitle(QStringLiteral("Imprimir Declaraciones Enviadas"));
     controls::resizeTwips(this, 8985, 4500);
 

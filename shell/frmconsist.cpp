@@ -2,6 +2,7 @@
 
 #include "platform/controls/label.h"
 #include "platform/controls/screen_compat.h"
+#include "platform/controls/window_style.h"
 #include "platform/files/files.h"
 #include "platform/msg/msgbox.h"
 #include "platform/printer/printer.h"
@@ -95,7 +96,9 @@ FrmConsist::FrmConsist(QWidget *parent)
     : controls::Form(parent)
 {
     setObjectName(QStringLiteral("FrmConsist"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    controls::WindowStyle estilo;
+    estilo.fixedBorder = false;
+    controls::setWindowStyle(this, estilo);
     setWindowTitle(QStringLiteral("Inconsistencias detectadas"));
     controls::resizeTwips(this, 9600, 6300);
 

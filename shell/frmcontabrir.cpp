@@ -5,6 +5,7 @@
 #include "platform/controls/frame.h"
 #include "platform/controls/label.h"
 #include "platform/controls/screen_compat.h"
+#include "platform/controls/window_style.h"
 #include "platform/dao/dao.h"
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
@@ -49,7 +50,7 @@ FrmContAbrir::FrmContAbrir(QWidget *parent)
     : ListaDeclaracionesForm(QStringLiteral("DtaNew"), parent)
 {
     setObjectName(QStringLiteral("FrmContAbrir"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    controls::setWindowStyle(this, controls::fixedDialog());
     setWindowTitle(QStringLiteral("Modificar Declaraciones"));
 
     m_Frame1 = new controls::Frame(QStringLiteral("Declaraciones Registradas"), this);

@@ -5,6 +5,7 @@
 #include "platform/controls/frame.h"
 #include "platform/controls/label.h"
 #include "platform/controls/screen_compat.h"
+#include "platform/controls/window_style.h"
 #include "platform/dao/dao.h"
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
@@ -19,7 +20,7 @@ FrmContAbrirEnv::FrmContAbrirEnv(QWidget *parent)
     : ListaDeclaracionesForm(QStringLiteral("DtaNew"), parent)
 {
     setObjectName(QStringLiteral("FrmContAbrirEnv"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    controls::setWindowStyle(this, controls::fixedDialog());
 
     m_Frame1 = new controls::Frame(QStringLiteral("Declaraciones Enviadas"), this);
     m_Frame1->setObjectName(QStringLiteral("Frame1"));

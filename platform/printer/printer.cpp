@@ -1,6 +1,7 @@
 #include "platform/printer/printer.h"
 
 #include "platform/controls/screen_compat.h"
+#include "platform/files/files.h"
 #include "platform/msg/msgbox.h"
 
 #include <QFont>
@@ -12,6 +13,7 @@
 
 #include <cstdio>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace printer {
@@ -38,12 +40,37 @@ struct DefaultPrinter::Impl {
     std::string pdfPart;
 };
 
+// A name is taken by an earlier print; a link planted under it is no print of ours and gets
+// replaced.
+bool pdfNameTaken(const std::string &name)
+{
+    struct stat st;
+    return ::lstat(name.c_str(), &st) == 0 && !S_ISLNK(st.st_mode);
+}
+
+std::string freePdfName(const std::string &pdfFile)
+{
+    if (!pdfNameTaken(pdfFile))
+        return pdfFile;
+    const std::size_t slash = pdfFile.find_last_of('/');
+    const std::size_t dot = pdfFile.find_last_of('.');
+    const bool hasExtension = dot != std::string::npos
+                              && (slash == std::string::npos || dot > slash);
+    const std::string base = hasExtension ? pdfFile.substr(0, dot) : pdfFile;
+    const std::string extension = hasExtension ? pdfFile.substr(dot) : std::string();
+    for (int n = 2;; ++n) {
+        const std::string candidate = base + "-" + std::to_string(n) + extension;
+        if (!pdfNameTaken(candidate))
+            return candidate;
+    }
+}
+
 DefaultPrinter::DefaultPrinter(std::string pdfFile, QString documentName)
     : d(std::make_unique<Impl>())
     , m_pdfFile(std::move(pdfFile))
     , m_documentName(std::move(documentName))
 {
-    d->font = controls::sysFont(QStringLiteral("Courier New"), 8);
+    setFont(QStringLiteral("Courier New"), 8, false);
 }
 
 DefaultPrinter::~DefaultPrinter()
@@ -73,6 +100,7 @@ void DefaultPrinter::begin()
     } else {
         if (m_pdfFile.empty())
             throw PrintError(errPrinter, "No existe una impresora.");
+        m_pdfFile = freePdfName(m_pdfFile);
         if (!d->pdfPart.empty())
             ::unlink(d->pdfPart.c_str());
         d->pdfPart.clear();

@@ -4,6 +4,10 @@
 #include "platform/controls/screen_compat.h"
 #include "tests/support/qt_application.h"
 
+#include <QFontInfo>
+#include <QLabel>
+#include <QDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -95,6 +99,24 @@ TEST_F(FocusTest, EnterAsTabIsQueuedAndOnlyForTheExactText)
     EXPECT_EQ(QApplication::focusWidget(), w.b);
 }
 
+TEST_F(FocusTest, EnterAsTabMovesOnWhileTheModalScreenIsNotActiveYet)
+{
+    TwoBoxes w;
+    w.form.hide();
+    w.form.setWindowModality(Qt::ApplicationModal);
+    w.form.show();
+    (void)QTest::qWaitForWindowActive(&w.form);
+    w.a->setFocus();
+    QApplication::processEvents();
+    // As right after a message box has closed where no window manager gives the keyboard
+    // back at once.
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
+    pEnterTab(QStringLiteral("TAB"));
+    QApplication::processEvents();
+    EXPECT_EQ(w.form.focusWidget(), w.b);
+}
+
 TEST_F(FocusTest, EnterAndEscPressNoButtonUnlessTheScreenSaysSo)
 {
     TwoBoxes w;
@@ -136,11 +158,123 @@ TEST_F(FocusTest, TwipsAndFonts)
     QWidget w;
     placeTwips(&w, 900, 310, 1370, 315);
     EXPECT_EQ(w.geometry(), QRect(60, 21, 91, 21));
-    EXPECT_EQ(mapFontFamily(QStringLiteral("Arial")), QStringLiteral("Liberation Sans"));
-    EXPECT_EQ(mapFontFamily(QStringLiteral("Courier New")), QStringLiteral("Liberation Mono"));
-    EXPECT_NE(mapFontFamily(QStringLiteral("MS Sans Serif")), QStringLiteral("MS Sans Serif"));
     EXPECT_EQ(sysColor(0x000000FF), QColor(255, 0, 0));
     EXPECT_EQ(sysColor(0x00800000), QColor(0, 0, 128));
+}
+
+TEST_F(FocusTest, ScreenFontsAreMappedAndSizedInPixels)
+{
+    struct Case {
+        const char *family;
+        double points;
+        const char *mapped;
+        int pixels;
+    };
+    const Case cases[] = {
+        {"MS Sans Serif", 8.25, "FreeSans", 11},
+        {"ms sans serif", 9.75, "FreeSans", 13},
+        {"", 12, "FreeSans", 16},
+        {"Arial", 8, "Liberation Sans", 11},
+        {"Courier New", 8.25, "Liberation Mono", 11},
+        {"Times New Roman", 6.75, "Times New Roman", 9},
+    };
+    for (const Case &c : cases) {
+        const QFont f = sysFont(QString::fromUtf8(c.family), c.points);
+        EXPECT_EQ(f.family(), QString::fromUtf8(c.mapped)) << c.family;
+        EXPECT_EQ(f.pixelSize(), c.pixels) << c.family << " " << c.points;
+    }
+    // The chosen family is installed, not silently replaced by another.
+    EXPECT_EQ(QFontInfo(sysFont(QStringLiteral("MS Sans Serif"), 8.25, true)).family(),
+              QStringLiteral("FreeSans"));
+
+    // A desktop default font of another family and size does not reach the screens.
+    const QFont before = QApplication::font();
+    QFont desktop(QStringLiteral("DejaVu Serif"));
+    desktop.setPointSize(16);
+    QApplication::setFont(desktop);
+    installScreenFont();
+    QLabel label(QStringLiteral("Razón Social :"));
+    EXPECT_EQ(label.font().family(), QStringLiteral("FreeSans"));
+    EXPECT_EQ(label.font().pixelSize(), 11);
+    QApplication::setFont(before);
+}
+
+TEST_F(FocusTest, AltAndTheLetterOfAButtonRunsTheBoxLostFocusBeforeTheClick)
+{
+    TwoBoxes w;
+    QObject::connect(w.ok, &CommandButton::Click, [&] { w.log << "Click"; });
+    w.log.clear();
+    QTest::keyClick(&w.form, Qt::Key_A, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(w.log, (QStringList{"Lost a", "Click"}));
+    EXPECT_EQ(QApplication::focusWidget(), w.ok);
+
+    // A LostFocus that keeps the focus in its box (a failed check) cancels the Click.
+    w.a->setFocus();
+    QApplication::processEvents();
+    QObject::connect(w.a, &TextBox::LostFocus, [&] { w.a->setFocus(); });
+    w.log.clear();
+    QTest::keyClick(&w.form, Qt::Key_A, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_FALSE(w.log.contains("Click")) << w.log.join(',').toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), w.a);
+}
+
+TEST_F(FocusTest, MessageBoxBelongsToTheScreenThatAsksAndGivesItsFocusBack)
+{
+    const msg::Handler previous = installMessageBoxHandler();
+    QMainWindow main;
+    main.setGeometry(0, 0, 640, 480);
+    main.show();
+    QDialog screen(&main);
+    screen.setGeometry(300, 200, 400, 300);
+    auto *first = new TextBox(&screen);
+    auto *second = new TextBox(&screen);
+    second->move(0, 40);
+    screen.open();
+    QApplication::processEvents();
+    second->setFocus();
+    QApplication::processEvents();
+    int lostFocus = 0;
+    QObject::connect(second, &TextBox::LostFocus, [&] { ++lostFocus; });
+
+    // Asked from the modal screen, and again once it has been deactivated (no active
+    // window at all): the box is the screen's, centred over it.
+    for (bool deactivate : {false, true}) {
+        if (deactivate)
+            QApplication::setActiveWindow(nullptr);
+        QWidget *parent = nullptr;
+        QPoint centre;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            parent = box->parentWidget();
+            centre = box->frameGeometry().center();
+            box->defaultButton()->click();
+        });
+        msg::show("Debe registrar el Saldo .", msg::Buttons::Ok, msg::Icon::Critical, "Error");
+        QApplication::processEvents();
+        EXPECT_EQ(parent, &screen) << deactivate;
+        EXPECT_LE((centre - screen.frameGeometry().center()).manhattanLength(), 4)
+            << deactivate;
+        EXPECT_EQ(QApplication::activeWindow(), &screen) << deactivate;
+        EXPECT_EQ(QApplication::focusWidget(), second) << deactivate;
+    }
+    EXPECT_EQ(lostFocus, 0);
+
+    // With no screen up, the main window asks.
+    screen.close();
+    QWidget *parent = nullptr;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        parent = box->parentWidget();
+        box->defaultButton()->click();
+    });
+    msg::show("Listo.");
+    EXPECT_EQ(parent, &main);
+    msg::setHandler(previous);
+    (void)first;
 }
 
 TEST_F(FocusTest, MessageBoxHandlerShowsTheMessageAndReturnsTheAnswer)
