@@ -34,12 +34,64 @@ void skipTaskbar(QWidget *window)
     XFlush(display);
 }
 
+// The toolkit leaves the functions hint at "all" when a window asks for no caption button, and
+// window managers then draw every button. The hint is set again, just before the window is
+// mapped, to the functions the style gives (openbox keeps close whatever the hint says; the
+// rules below cover it).
+void setFunctionsHint(QWidget *window, const WindowStyle &style)
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+                        : nullptr;
+    if (!x11 || !x11->display())
+        return;
+    enum : unsigned long {
+        HintsFunctions = 1,
+        HintsDecorations = 2,
+        FuncResize = 2,
+        FuncMove = 4,
+        FuncMinimize = 8,
+        FuncMaximize = 16,
+        FuncClose = 32,
+        DecorBorder = 2,
+        DecorResizeH = 4,
+        DecorTitle = 8,
+        DecorMenu = 16,
+        DecorMinimize = 32,
+        DecorMaximize = 64,
+    };
+    unsigned long functions = FuncMove;
+    unsigned long decorations = DecorBorder | DecorTitle;
+    if (!style.fixedBorder) {
+        functions |= FuncResize;
+        decorations |= DecorResizeH;
+    }
+    if (style.controlBox) {
+        functions |= FuncClose;
+        decorations |= DecorMenu;
+    }
+    if (style.minButton) {
+        functions |= FuncMinimize;
+        decorations |= DecorMinimize;
+    }
+    if (style.maxButton) {
+        functions |= FuncMaximize;
+        decorations |= DecorMaximize;
+    }
+    // flags, functions, decorations, input mode, status
+    unsigned long hints[5] = {HintsFunctions | HintsDecorations, functions, decorations, 0, 0};
+    Display *display = x11->display();
+    const Atom atom = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(display, static_cast<Window>(window->winId()), atom, atom, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char *>(hints), 5);
+    XFlush(display);
+}
+
 class WindowRules : public QObject {
 public:
     WindowRules(QWidget *window, const WindowStyle &style)
         : QObject(window)
-        , m_window(window)
         , m_style(style)
+        , m_window(window)
     {
         setObjectName(QLatin1String(kRulesName));
     }
@@ -76,6 +128,8 @@ protected:
         case QEvent::Show:
             if (m_style.fixedBorder)
                 m_window->setFixedSize(m_window->size());
+            if (m_window->isWindow() && QGuiApplication::platformName() == QLatin1String("xcb"))
+                setFunctionsHint(m_window, m_style);
             break;
         default:
             break;
