@@ -8,7 +8,7 @@
 #include "platform/format/numfmt.h"
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
-#include "shell/shared_helpers.h"
+#include "shell/data_helpers.h"
 
 #include <cctype>
 #include <cstdio>

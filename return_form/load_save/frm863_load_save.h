@@ -147,6 +147,11 @@ public:
     std::function<void()> RefrescaPerdidas;
     // The completeness check; without it the engine runs the consistency rules itself.
     std::function<bool()> DeclaracionCompleta;
+    // Writes the main window's status bar: RUC, name, period and form. Without it the
+    // status bar is left as it is.
+    std::function<void(const std::string &ruc, const std::string &razon,
+                       const std::string &periodo, const std::string &formulario)>
+        BarraEstado;
 
     // ---- Opening (Load and Activate of the form).
     // False when the opening failed (reported) or the user may not reach the taxpayer: the
