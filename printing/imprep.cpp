@@ -34,7 +34,7 @@ struct Failure {
     std::string description;
 };
 
-Failure failureOf(std::exception_ptr error)
+Failure failureOf(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);

@@ -371,7 +371,7 @@ std::string Sumprint::fResumenEnvio(const std::string &tip_doc_d, const std::str
     m_nc = sNumeroNC;
     m_monto146 = 0;
     m_monto180 = 0;
-    const std::string sNombreBase = formulario + periodo + sIndicador + sNumeroNC;
+    std::string sNombreBase = formulario + periodo + sIndicador + sNumeroNC;
     const std::string consulta = fPeriodoConsulta(periodo);
 
     // The text of the header query as the trace shows it; the query itself binds its values.
