@@ -22,16 +22,6 @@ const char kTituloSegundaCopia[] = "ZRV";
 const char kTituloConexion[] = "Error de Conección";
 const char kTituloImpresion[] = "Impresión";
 
-int charCount(std::string_view s)
-{
-    int n = 0;
-    for (unsigned char c : s) {
-        if ((c & 0xC0) != 0x80)
-            ++n;
-    }
-    return n;
-}
-
 bool allDigits(std::string_view s)
 {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
@@ -42,7 +32,7 @@ bool allDigits(std::string_view s)
 std::string padRight(std::string_view s, int width)
 {
     std::string out(s);
-    const int n = charCount(s);
+    const int n = static_cast<int>(text::length(s));
     if (n < width)
         out.append(static_cast<std::size_t>(width - n), ' ');
     return out;
@@ -139,7 +129,7 @@ std::optional<std::string> fArgumentoInvalido(std::string_view texto, const Argu
 
 std::string fCompletaDerecha(std::string_view texto, int ancho)
 {
-    const int largo = charCount(texto);
+    const int largo = static_cast<int>(text::length(texto));
     if (ancho <= largo)
         return std::string(texto);
     return std::string(static_cast<std::size_t>(std::min(ancho - largo, 80)), ' ')

@@ -17,13 +17,6 @@ constexpr int kLastBox = 877;
 
 const char *const kPatrimonyPicture = "######,###,###,##0";
 
-// Characters, not bytes: a code may hold an accented letter.
-std::size_t charCount(std::string_view s)
-{
-    return static_cast<std::size_t>(
-        std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
-
 std::string_view firstChars(std::string_view s, std::size_t n)
 {
     std::size_t i = 0;
@@ -637,7 +630,7 @@ void Frm863Model::reglaFormaPago()
 void Frm863Model::validaRucCasilla(BoxNo box)
 {
     const std::string t = text(box);
-    if (charCount(t) != 11)
+    if (text::length(t) != 11)
         return;
     const std::string ruc(text::trimView(t));
     const Utilitarios &u = m_utilitarios ? *m_utilitarios : defaultUtilitarios();
@@ -657,7 +650,7 @@ void Frm863Model::validaRucCasilla(BoxNo box)
 void Frm863Model::validaRucCasilla226()
 {
     const std::string t = text(226);
-    if (firstChars(controlText(ctl::cboTipDocRepLegal), 2) != "06" || charCount(t) != 11)
+    if (firstChars(controlText(ctl::cboTipDocRepLegal), 2) != "06" || text::length(t) != 11)
         return;
     const Utilitarios &u = m_utilitarios ? *m_utilitarios : defaultUtilitarios();
     if (u.ValidaRUC(std::string(text::trimView(t))))
