@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace boxcalc {
 
@@ -91,6 +92,15 @@ bool Frm863Model::isBox(BoxNo box)
     }();
     return box.value >= kFirstBox && box.value <= kLastBox
            && table[static_cast<std::size_t>(box.value - kFirstBox)];
+}
+
+bool Frm863Model::isDeduction(BoxNo box)
+{
+    static const std::set<int> deductions = {
+        101, 105, 107, 108, 111, 123, 125, 126, 127, 128, 129, 136, 138, 141,
+        144, 150, 303, 326, 328, 353, 355, 403, 426, 428, 453, 455, 462, 464,
+        467, 468, 469, 471, 472, 478, 480, 483, 485, 486, 489, 490, 493};
+    return deductions.count(box.value) != 0;
 }
 
 Frm863Model::Frm863Model()
