@@ -9,6 +9,7 @@
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
 #include "shell/data_helpers.h"
+#include "shell/mensajes.h"
 
 #include <cctype>
 #include <cstdio>
@@ -192,13 +193,13 @@ std::string ImpRep::pImprimeReporte()
         case 55:
             return {};
         case 20545:
-            texto = "La Impresión ha sido Cancelada.";
+            texto = mensajes::kImpresionCancelada;
             break;
         case errNoPrinter:
-            texto = "No existe una impresora seleccionada.Verifique.";
+            texto = mensajes::kSinImpresora;
             break;
         case errNoInformation:
-            texto = "No Existe Información a Imprimir.Verifique.";
+            texto = mensajes::kSinInformacion;
             break;
         default:
             if (f.number <= 0)

@@ -3,6 +3,7 @@
 #include "platform/format/numfmt.h"
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
+#include "shell/mensajes.h"
 
 #include <QDate>
 #include <QString>
@@ -32,7 +33,7 @@ void pEjecutaSQL(const std::string &sql, const dao::Params &params)
         description = e.what();
     }
     msg::show("Error Número : " + std::to_string(number) + "\n" + description, msg::Buttons::Ok,
-              msg::Icon::Critical, "Error al Ejecutar Sentencia SQL");
+              msg::Icon::Critical, mensajes::kErrorSentenciaSql);
 }
 
 std::string fTipoUsuario()

@@ -8,6 +8,7 @@
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
 #include "shell/data_helpers.h"
+#include "shell/mensajes.h"
 
 #include <cmath>
 
@@ -518,7 +519,7 @@ void Frm863Consist::pObtieneUIT()
         }
     } catch (const dao::DaoError &e) {
         msg::show("Error Número : " + std::to_string(e.number()) + "\n" + e.description(),
-                  msg::Buttons::Ok, msg::Icon::Critical, "Error al Ejecutar Sentencia SQL");
+                  msg::Buttons::Ok, msg::Icon::Critical, mensajes::kErrorSentenciaSql);
         hayFilas = false;
     }
     if (!hayFilas) {
@@ -564,7 +565,7 @@ int Frm863Consist::filasVehiculos() const
         return n;
     } catch (const dao::DaoError &e) {
         msg::show("Error Número : " + std::to_string(e.number()) + "\n" + e.description(),
-                  msg::Buttons::Ok, msg::Icon::Critical, "Error al Ejecutar Sentencia SQL");
+                  msg::Buttons::Ok, msg::Icon::Critical, mensajes::kErrorSentenciaSql);
         return 0;
     }
 }
@@ -593,7 +594,7 @@ bool Frm863Consist::sinPerdidas()
         return vacia;
     } catch (const dao::DaoError &e) {
         msg::show("Error Número : " + std::to_string(e.number()) + "\n" + e.description(),
-                  msg::Buttons::Ok, msg::Icon::Critical, "Error al Ejecutar Sentencia SQL");
+                  msg::Buttons::Ok, msg::Icon::Critical, mensajes::kErrorSentenciaSql);
         return true;
     }
 }
@@ -898,7 +899,7 @@ bool Frm863Consist::ChequeosIdentidad()
             return fValidaDocumento("06", texto(casilla));
         } catch (const dao::DaoError &e) {
             msg::show("Error Número : " + std::to_string(e.number()) + "\n" + e.description(),
-                      msg::Buttons::Ok, msg::Icon::Critical, "Error al Ejecutar Sentencia SQL");
+                      msg::Buttons::Ok, msg::Icon::Critical, mensajes::kErrorSentenciaSql);
             return false;
         }
     };

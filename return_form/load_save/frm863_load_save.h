@@ -15,6 +15,7 @@
 #include "return_form/box_calc/frm863_model.h"
 
 #include "platform/dao/dao.h"
+#include "shell/mensajes.h"
 
 #include <exception>
 #include <functional>
@@ -55,7 +56,7 @@ inline constexpr const char *kMsgOrdenRegistrada
 inline constexpr const char *kMsgSinAcceso
     = "El usuario no tiene acceso a las declaraciones de este contribuyente.";
 // Title of a database failure during the opening or the save.
-inline constexpr const char *kTituloErrorSql = "Error al Ejecutar Sentencia SQL";
+inline constexpr const char *kTituloErrorSql = mensajes::kErrorSentenciaSql;
 // Shows a failure of the opening or the save, with its error number, under that title.
 void reportaError(const std::exception &e);
 
