@@ -6,6 +6,7 @@
 #include "platform/files/files.h"
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
+#include "platform/log/log.h"
 
 namespace imports {
 
@@ -124,6 +125,7 @@ ResultadoImportacion ImportadorTexto::ImportarArchivo(const std::string &ruta)
         m_reporte.Iniciar(db, sRuc, app_state().gsUsuario, app_state().gsRutaRpt);
         r.archivoReporte = m_reporte.archivo();
     } catch (const dao::DaoError &e) {
+        rlog::databaseError("text import", e.number(), e.description());
         pMensajeErrorGeneral(e.number(), e.description(), sTitulo);
         return r;
     } catch (const ErrorImportacion &e) {
@@ -140,6 +142,7 @@ ResultadoImportacion ImportadorTexto::ImportarArchivo(const std::string &ruta)
             try {
                 bValido = ValidaRegistro(f, bNuevo);
             } catch (const dao::DaoError &e) {
+                rlog::databaseError("text import line", e.number(), e.description());
                 msg::show(" " + std::to_string(e.number()) + " - " + e.description(),
                           msg::Buttons::Ok, msg::Icon::Critical, sTitulo);
                 bValido = false;
@@ -156,6 +159,7 @@ ResultadoImportacion ImportadorTexto::ImportarArchivo(const std::string &ruta)
         }
         transaccion.commit();
     } catch (const dao::DaoError &e) {
+        rlog::databaseError("text import", e.number(), e.description());
         // Nothing of this import stays in the working copy.
         m_reporte.Terminar();
         m_contadores.adicionados = 0;

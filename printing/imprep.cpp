@@ -10,6 +10,7 @@
 #include "shell/app_state.h"
 #include "shell/data_helpers.h"
 #include "shell/mensajes.h"
+#include "platform/log/log.h"
 
 #include <cctype>
 #include <cstdio>
@@ -40,6 +41,7 @@ Failure failureOf(const std::exception_ptr &error)
     try {
         std::rethrow_exception(error);
     } catch (const dao::DaoError &e) {
+        rlog::databaseError("printout", e.number(), e.description());
         return {e.number(), e.description()};
     } catch (const markup::ReportError &e) {
         return {e.number(), e.description()};

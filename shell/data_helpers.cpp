@@ -4,6 +4,7 @@
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
 #include "shell/mensajes.h"
+#include "platform/log/log.h"
 
 #include <QDate>
 #include <QString>
@@ -32,6 +33,7 @@ void pEjecutaSQL(const std::string &sql, const dao::Params &params)
         number = dao::errGeneric;
         description = e.what();
     }
+    rlog::databaseError("pEjecutaSQL", number, description);
     msg::show("Error Número : " + std::to_string(number) + "\n" + description, msg::Buttons::Ok,
               msg::Icon::Critical, mensajes::kErrorSentenciaSql);
 }

@@ -8,6 +8,7 @@
 #include "platform/msg/msgbox.h"
 #include "platform/profile/profile.h"
 #include "platform/winfind/instance_lock.h"
+#include "platform/log/log.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -630,6 +631,7 @@ int Main(const std::vector<std::string> &argumentos)
         if (verificada != salidaCorrecta)
             return verificada;
     } catch (const dao::DaoError &e) {
+        rlog::databaseError("sumprint", e.number(), e.description());
         return fError("Error " + std::to_string(e.number()) + "\n" + e.description(),
                       "sumprint", salidaConfiguracion);
     }

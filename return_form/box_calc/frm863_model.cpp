@@ -4,6 +4,7 @@
 #include "platform/format/numfmt.h"
 #include "platform/msg/msgbox.h"
 #include "platform/utilitarios/utilitarios.h"
+#include "platform/log/log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -704,6 +705,7 @@ void Frm863Model::nota(std::string text)
 
 void Frm863Model::reportaError(const std::string &description)
 {
+    rlog::note("box engine", "database error: " + description);
     nota(description);
     msg::show(description, msg::Buttons::Ok, msg::Icon::Critical, kFrm863Caption);
 }

@@ -9,6 +9,7 @@
 #include "shell/app_state.h"
 #include "shell/data_helpers.h"
 #include "shell/mensajes.h"
+#include "platform/log/log.h"
 
 #include <cmath>
 
@@ -148,6 +149,14 @@ int tabIdentificacion(const std::string &control)
             return tab;
     }
     return -1;
+}
+
+// A database failure of a check: logged, then shown under the SQL error title.
+void muestraErrorSql(const dao::DaoError &e)
+{
+    rlog::databaseError("consistency", e.number(), e.description());
+    msg::show("Error Número : " + std::to_string(e.number()) + "\n" + e.description(),
+              msg::Buttons::Ok, msg::Icon::Critical, mensajes::kErrorSentenciaSql);
 }
 
 } // namespace
@@ -518,8 +527,7 @@ void Frm863Consist::pObtieneUIT()
             rs->Close();
         }
     } catch (const dao::DaoError &e) {
-        msg::show("Error Número : " + std::to_string(e.number()) + "\n" + e.description(),
-                  msg::Buttons::Ok, msg::Icon::Critical, mensajes::kErrorSentenciaSql);
+        muestraErrorSql(e);
         hayFilas = false;
     }
     if (!hayFilas) {
@@ -564,8 +572,7 @@ int Frm863Consist::filasVehiculos() const
         rs->Close();
         return n;
     } catch (const dao::DaoError &e) {
-        msg::show("Error Número : " + std::to_string(e.number()) + "\n" + e.description(),
-                  msg::Buttons::Ok, msg::Icon::Critical, mensajes::kErrorSentenciaSql);
+        muestraErrorSql(e);
         return 0;
     }
 }
@@ -593,8 +600,7 @@ bool Frm863Consist::sinPerdidas()
         rs->Close();
         return vacia;
     } catch (const dao::DaoError &e) {
-        msg::show("Error Número : " + std::to_string(e.number()) + "\n" + e.description(),
-                  msg::Buttons::Ok, msg::Icon::Critical, mensajes::kErrorSentenciaSql);
+        muestraErrorSql(e);
         return true;
     }
 }
@@ -898,8 +904,7 @@ bool Frm863Consist::ChequeosIdentidad()
         try {
             return fValidaDocumento("06", texto(casilla));
         } catch (const dao::DaoError &e) {
-            msg::show("Error Número : " + std::to_string(e.number()) + "\n" + e.description(),
-                      msg::Buttons::Ok, msg::Icon::Critical, mensajes::kErrorSentenciaSql);
+            muestraErrorSql(e);
             return false;
         }
     };

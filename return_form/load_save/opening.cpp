@@ -10,6 +10,7 @@
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
 #include "shell/data_helpers.h"
+#include "platform/log/log.h"
 
 #include <stdexcept>
 
@@ -63,6 +64,7 @@ void reportaError(const std::exception &e)
         numero = d->number();
         descripcion = d->description();
     }
+    rlog::databaseError("load and save", numero, descripcion);
     msg::show("Error Número : " + std::to_string(numero) + "\n" + descripcion,
               msg::Buttons::Ok, msg::Icon::Critical, kTituloErrorSql);
 }
