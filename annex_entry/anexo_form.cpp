@@ -6,6 +6,7 @@
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
 #include "shell/shared_helpers.h"
+#include "shell/mensajes.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -160,7 +161,7 @@ bool AnexoForm::fIntenta(const std::function<void()> &accion)
     } catch (const dao::DaoError &e) {
         controls::setMousePointer(controls::MousePointer::Default);
         msg::show("Error Número : " + std::to_string(e.number()) + "\n" + e.description(),
-                  msg::Buttons::Ok, msg::Icon::Critical, "Error al Ejecutar Sentencia SQL");
+                  msg::Buttons::Ok, msg::Icon::Critical, mensajes::kErrorSentenciaSql);
         return false;
     }
 }

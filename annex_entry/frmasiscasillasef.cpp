@@ -7,6 +7,7 @@
 #include "platform/format/numfmt.h"
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
+#include "shell/mensajes.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -179,13 +180,13 @@ void frmAsisCasillasEF::cmdAccion_Click(int Index)
         return;
     case 1: {
         if (bSinFilas) {
-            util.MostrarMensaje("No existen datos para modificar.", "Error");
+            util.MostrarMensaje(mensajes::kSinDatosModificar, "Error");
             pReposiciona(0);
             pTotal();
             return;
         }
         if (grdDetalleCasilla->Row() < 0 || grdDetalleCasilla->Columns(0).Value().isEmpty()) {
-            util.MostrarMensaje("Tiene que seleccionar el registro a modificar.", "Error");
+            util.MostrarMensaje(mensajes::kSeleccioneModificar, "Error");
             return;
         }
         const int posicion = rs->AbsolutePosition();
@@ -198,12 +199,12 @@ void frmAsisCasillasEF::cmdAccion_Click(int Index)
     }
     case 2: {
         if (bSinFilas) {
-            util.MostrarMensaje("No existen datos para eliminar.", "Error");
+            util.MostrarMensaje(mensajes::kSinDatosEliminar, "Error");
         } else if (grdDetalleCasilla->Row() < 0
                    || grdDetalleCasilla->Columns(0).Value().isEmpty()) {
-            util.MostrarMensaje("Tiene que seleccionar registro a eliminar.", "Error");
+            util.MostrarMensaje(mensajes::kSeleccioneEliminar, "Error");
             return;
-        } else if (msg::show("¿ Esta seguro de eliminar el registro ? ", msg::Buttons::YesNo,
+        } else if (msg::show(mensajes::kConfirmaEliminar, msg::Buttons::YesNo,
                              msg::Icon::Question, ss(windowTitle()))
                    == msg::Answer::Yes) {
             EliminarDetalle(sRuc, sCasilla, ss(grdDetalleCasilla->Columns(5).Value()),

@@ -6,6 +6,7 @@
 #include "platform/controls/window_style.h"
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
+#include "shell/mensajes.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -153,12 +154,12 @@ void frmAsistGastosSujRet::cmdAccion_Click(int Index)
         return;
     case 1:
         if (bSinFilas) {
-            util.MostrarMensaje("No existen datos para modificar.", "Error");
+            util.MostrarMensaje(mensajes::kSinDatosModificar, "Error");
             pTotales();
             return;
         }
         if (bSinActual) {
-            util.MostrarMensaje("Tiene que seleccionar el registro a modificar.", "Error");
+            util.MostrarMensaje(mensajes::kSeleccioneModificar, "Error");
             return;
         }
         fAbreAnexo(sRuc, 1, "frmGastosNoDomDet", {}, {}, bHistorico, sCorrel,
@@ -168,15 +169,15 @@ void frmAsistGastosSujRet::cmdAccion_Click(int Index)
         return;
     case 2:
         if (bSinFilas) {
-            util.MostrarMensaje("No existen datos para eliminar.", "Error");
+            util.MostrarMensaje(mensajes::kSinDatosEliminar, "Error");
             pTotales();
             return;
         }
         if (bSinActual) {
-            util.MostrarMensaje("Tiene que seleccionar registro a eliminar.", "Error");
+            util.MostrarMensaje(mensajes::kSeleccioneEliminar, "Error");
             return;
         }
-        if (msg::show("¿ Esta seguro de eliminar el registro ? ", msg::Buttons::YesNo,
+        if (msg::show(mensajes::kConfirmaEliminar, msg::Buttons::YesNo,
                       msg::Icon::None, ss(windowTitle()))
             == msg::Answer::Yes) {
             EliminarServicio(sRuc, sTipoDoc, sNumeroDoc,

@@ -3,7 +3,6 @@
 #include "annex_entry/perdida_reglas.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/format/numfmt.h"
-#include "shell/app_state.h"
 #include "shell/shared_helpers.h"
 
 #include <QGridLayout>
@@ -101,7 +100,7 @@ void pAbrePerdidaEjercAnt(const std::string &sRuc, const std::string &sModo,
                           const std::string &sAnho, const std::string &sImporte,
                           bool bHistorico)
 {
-    frmPerdidaEjercAnt f(app_state().MDIFrm);
+    frmPerdidaEjercAnt f(screen_state().MDIFrm);
     f.gsRucAnexo = sRuc;
     f.gsModoAnexo = sModo;
     f.gsAnexoTipoDoc = sAnho;

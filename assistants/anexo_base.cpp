@@ -4,6 +4,7 @@
 #include "db/control_number.h"
 #include "platform/format/numfmt.h"
 #include "platform/msg/msgbox.h"
+#include "shell/mensajes.h"
 
 #include <cstdio>
 
@@ -93,7 +94,7 @@ void pMuestraErrorBD(const std::exception &error)
         description = e->description();
     }
     msg::show("Error Número : " + std::to_string(number) + "\n" + description, msg::Buttons::Ok,
-              msg::Icon::Critical, "Error al Ejecutar Sentencia SQL");
+              msg::Icon::Critical, mensajes::kErrorSentenciaSql);
 }
 
 } // namespace asistentes

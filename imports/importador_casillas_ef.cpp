@@ -5,7 +5,7 @@
 #include "platform/format/numfmt.h"
 #include "platform/utilitarios/utilitarios.h"
 #include "shell/app_state.h"
-#include "shell/shared_helpers.h"
+#include "shell/data_helpers.h"
 
 namespace imports {
 

@@ -6,6 +6,7 @@
 #include "platform/files/files.h"
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
+#include "platform/log/log.h"
 
 #include <algorithm>
 
@@ -129,6 +130,7 @@ ResultadoImportacion ImportadorTexto::ImportarArchivo(const std::string &ruta)
         m_reporte.Iniciar(db, sRuc, app_state().gsUsuario, app_state().gsRutaRpt);
         r.archivoReporte = m_reporte.archivo();
     } catch (const dao::DaoError &e) {
+        rlog::databaseError("text import", e.number(), e.description());
         pMensajeErrorGeneral(e.number(), e.description(), sTitulo);
         return r;
     } catch (const ErrorImportacion &e) {
@@ -152,6 +154,7 @@ ResultadoImportacion ImportadorTexto::ImportarArchivo(const std::string &ruta)
                 try {
                     bValido = ValidaRegistro(f, bNuevo);
                 } catch (const dao::DaoError &e) {
+                    rlog::databaseError("text import line", e.number(), e.description());
                     msg::show(" " + std::to_string(e.number()) + " - " + e.description(),
                               msg::Buttons::Ok, msg::Icon::Critical, sTitulo);
                     bValido = false;
@@ -184,6 +187,7 @@ ResultadoImportacion ImportadorTexto::ImportarArchivo(const std::string &ruta)
         alAvanzar(m_contadores);
     r.contadores = m_contadores;
     if (fallo) {
+        rlog::databaseError("text import", fallo->number(), fallo->description());
         // The report stays in its folder as far as it got, registered and not shown.
         m_reporte.Terminar();
         pMensajeErrorGeneral(fallo->number(), fallo->description(), sTitulo);

@@ -2,7 +2,7 @@
 
 #include "imports/texto_importacion.h"
 #include "platform/utilitarios/utilitarios.h"
-#include "shell/shared_helpers.h"
+#include "shell/data_helpers.h"
 
 #include <unordered_map>
 

@@ -7,6 +7,7 @@
 #include "installer/transfer_definitions.h"
 #include "platform/files/files.h"
 #include "platform/msg/msgbox.h"
+#include "platform/log/log.h"
 
 #include <algorithm>
 #include <cctype>
@@ -87,6 +88,7 @@ int Tabload::Main()
         msg::show(e.what(), msg::Buttons::Ok, msg::Icon::Critical, kTitleRun);
         status = 1;
     } catch (const dao::DaoError &e) {
+        rlog::databaseError("tabload", e.number(), e.description());
         msg::show("Error " + std::to_string(e.number()) + ": " + e.description(),
                   msg::Buttons::Ok, msg::Icon::Critical, kTitleRun);
         status = 1;

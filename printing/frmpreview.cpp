@@ -9,6 +9,7 @@
 #include "printing/markup_paint.h"
 #include "printing/page_range.h"
 #include "shell/app_state.h"
+#include "shell/mensajes.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -208,7 +209,7 @@ void frmPreview::pImprime(const std::string &ruta, const markup::Report &report)
     } catch (const printer::PrintError &e) {
         controls::setMousePointer(controls::MousePointer::Default);
         msg::show(e.number() == printer::errPrinter
-                      ? "No existe una impresora seleccionada.Verifique."
+                      ? mensajes::kSinImpresora
                       : std::string(e.what()),
                   msg::Buttons::Ok, msg::Icon::Critical, "Error al Imprimir");
         return;

@@ -8,7 +8,9 @@
 #include "platform/format/numfmt.h"
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
-#include "shell/shared_helpers.h"
+#include "shell/data_helpers.h"
+#include "shell/mensajes.h"
+#include "platform/log/log.h"
 
 #include <cctype>
 #include <cstdio>
@@ -34,11 +36,12 @@ struct Failure {
     std::string description;
 };
 
-Failure failureOf(std::exception_ptr error)
+Failure failureOf(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
     } catch (const dao::DaoError &e) {
+        rlog::databaseError("printout", e.number(), e.description());
         return {e.number(), e.description()};
     } catch (const markup::ReportError &e) {
         return {e.number(), e.description()};
@@ -192,13 +195,13 @@ std::string ImpRep::pImprimeReporte()
         case 55:
             return {};
         case 20545:
-            texto = "La Impresión ha sido Cancelada.";
+            texto = mensajes::kImpresionCancelada;
             break;
         case errNoPrinter:
-            texto = "No existe una impresora seleccionada.Verifique.";
+            texto = mensajes::kSinImpresora;
             break;
         case errNoInformation:
-            texto = "No Existe Información a Imprimir.Verifique.";
+            texto = mensajes::kSinInformacion;
             break;
         default:
             if (f.number <= 0)

@@ -2,7 +2,7 @@
 
 #include "printing/printed_annex_util.h"
 
-#include "shell/shared_helpers.h"
+#include "shell/data_helpers.h"
 
 #include <array>
 #include <vector>

@@ -7,7 +7,7 @@
 #include "platform/format/text.h"
 #include "platform/format/numfmt.h"
 #include "shell/app_state.h"
-#include "shell/shared_helpers.h"
+#include "shell/data_helpers.h"
 
 #include <string>
 

@@ -1,15 +1,13 @@
 #pragma once
 // The program-wide values of rentform: one instance for the whole run, owned by the shell.
 // The main window's load fills them (form, period, settings, database); screens read them
-// and never close the database. Texts are UTF-8.
+// and never close the database. Texts are UTF-8. No widgets: the engines read it too.
 
 #include "platform/dao/dao.h"
 #include "platform/utilitarios/utilitarios.h"
 
 #include <memory>
 #include <string>
-
-class QWidget;
 
 struct AppState {
     // The family's utility component, created first at start-up.
@@ -56,10 +54,6 @@ struct AppState {
     std::string gsAnexoSinRetencion;
     std::string gsAnexoConRetencion;
     std::string gsAnexoRetenido;
-
-    // The main window, once shown: the centring helpers place screens over it and the
-    // status bar helper writes into its status bar.
-    QWidget *MDIFrm = nullptr;
 };
 
 // The one instance.

@@ -91,7 +91,7 @@ frmAcercade::frmAcercade(QWidget *parent)
 
 void frmAcercade::Form_Load()
 {
-    if (const QWidget *mdi = app_state().MDIFrm ? app_state().MDIFrm : parentWidget())
+    if (const QWidget *mdi = screen_state().MDIFrm ? screen_state().MDIFrm : parentWidget())
         pCentraEnMDI(mdi, this);
     m_lblVersion->setText(QStringLiteral("Versión 1.1"));
     controls::setMousePointer(controls::MousePointer::Default);

@@ -7,6 +7,7 @@
 #include "platform/msg/msgbox.h"
 #include "platform/printer/printer.h"
 #include "shell/app_state.h"
+#include "shell/mensajes.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -184,9 +185,9 @@ void pImprimeInconsistencias(printer::Printer &impresora)
     } catch (const printer::PrintError &e) {
         std::string texto;
         switch (e.number()) {
-        case 380: texto = "No Existe Información a Imprimir.Verifique."; break;
-        case printer::errPrinter: texto = "No existe una impresora seleccionada.Verifique."; break;
-        case printer::errCancelled: texto = "La Impresión ha sido Cancelada."; break;
+        case 380: texto = mensajes::kSinInformacion; break;
+        case printer::errPrinter: texto = mensajes::kSinImpresora; break;
+        case printer::errCancelled: texto = mensajes::kImpresionCancelada; break;
         default:
             texto = "Error Técnico : (" + conBlanco(e.number()).toStdString() + ") " + e.what();
         }

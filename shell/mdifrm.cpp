@@ -131,8 +131,8 @@ MDIFrm::MDIFrm(QWidget *parent)
 
 MDIFrm::~MDIFrm()
 {
-    if (app_state().MDIFrm == this)
-        app_state().MDIFrm = nullptr;
+    if (screen_state().MDIFrm == this)
+        screen_state().MDIFrm = nullptr;
 }
 
 void MDIFrm::buildMenus()
@@ -279,7 +279,7 @@ bool MDIFrm::Form_Load()
     st.gsFormulario = "0863";
     st.gsPeriodo = "2003";
     pUbicaFormulario(this, -60, -60, 7320, 9720);
-    st.MDIFrm = this;
+    screen_state().MDIFrm = this;
     show();
     setMousePointer(MousePointer::Hourglass);
     if (!pLeeConfiguracion() || !fAbreBaseDatos()) {
@@ -473,8 +473,8 @@ void MDIFrm::Form_Unload()
     AppState &st = app_state();
     controls::DataControl::setSharedDatabase(nullptr);
     st.gdbBase.reset();
-    if (st.MDIFrm == this)
-        st.MDIFrm = nullptr;
+    if (screen_state().MDIFrm == this)
+        screen_state().MDIFrm = nullptr;
     QCoreApplication::quit();
 }
 

@@ -1,10 +1,9 @@
-// Reference look-ups on PARAM, the combo fillers and the document number check.
+// Reference look-ups on PARAM and the document number check.
 // Funcion is read by fixed character positions, counted from 1.
 
-#include "shell/shared_helpers.h"
+#include "shell/data_helpers.h"
 
 #include "platform/format/text.h"
-#include "platform/controls/combo.h"
 #include "platform/format/numfmt.h"
 #include "shell/app_state.h"
 
@@ -13,13 +12,6 @@
 #include <algorithm>
 
 namespace {
-
-dao::Database &database()
-{
-    if (!app_state().gdbBase)
-        throw dao::DaoError(91, "Variable de objeto o bloque With no establecido");
-    return *app_state().gdbBase;
-}
 
 QString qs(const std::string &text)
 {
@@ -42,7 +34,7 @@ std::string midText(const std::string &text, int start, int length)
 // Blanks only, as the engine's Trim.
 std::optional<std::string> funcionRow(const std::string &numero, const std::string &argumento)
 {
-    auto rs = database().OpenRecordset("SELECT Funcion FROM PARAM WHERE Numero=? AND Argumento=?",
+    auto rs = baseDatos().OpenRecordset("SELECT Funcion FROM PARAM WHERE Numero=? AND Argumento=?",
                                        {dao::Value(numero), dao::Value(argumento)});
     if (rs->EOF_())
         return std::nullopt;
@@ -57,52 +49,6 @@ std::string funcionOf(const std::string &numero, const std::string &argumento)
 std::string nombre(const char *numero, const std::string &argumento, int longitud)
 {
     return text::trim(midText(funcionOf(numero, argumento), 1, longitud));
-}
-
-// The engine's Like wildcards ("*" any text, "?" one character) for SQL LIKE, whose own
-// wildcards in the pattern are taken literally.
-std::string likePattern(const std::string &pattern)
-{
-    std::string like;
-    for (char c : pattern) {
-        switch (c) {
-        case '*': like += '%'; break;
-        case '?': like += '_'; break;
-        case '%':
-        case '_':
-        case '\\':
-            like += '\\';
-            like += c;
-            break;
-        default: like += c;
-        }
-    }
-    return like;
-}
-
-void cargaComboTipoDoc(controls::Combo *combo, int columna, bool bBlanco, int inicioNombre,
-                       int largoNombre)
-{
-    combo->Clear();
-    if (bBlanco)
-        combo->AddItem(QString(75, QLatin1Char(' ')));
-    auto rs = database().OpenRecordset(
-        "SELECT Argumento, Funcion FROM PARAM WHERE Numero='044' AND substr(Funcion,?,1)='1' "
-        "ORDER BY substr(Funcion,56,2)",
-        {dao::Value(columna)});
-    const Utilitarios &util = app_state().gUtilitarios;
-    for (; !rs->EOF_(); rs->MoveNext()) {
-        const std::string argumento = text::trim(rs->field(0).toString());
-        const QString funcion = qs(rs->field(1).toString());
-        const std::string codigo = numfmt::Format(std::string_view(argumento), "00");
-        const std::string tipoDoc = mid(funcion, inicioNombre, largoNombre).toStdString();
-        const QString item = qs(codigo) + QStringLiteral("  -  ")
-                             + qs(util.RellenaDerecha(tipoDoc, 60))
-                             + mid(funcion, 46, 2).trimmed() + QLatin1Char(' ')
-                             + mid(funcion, 128, 1).trimmed() + QLatin1Char(' ')
-                             + mid(funcion, 130, 1).trimmed();
-        combo->AddItem(item);
-    }
 }
 
 } // namespace
@@ -221,7 +167,7 @@ bool fValidaDocumento(const std::string &sTipoDoc, const std::string &sNumDoc)
 TiposDocumento TiposDocumento::leer()
 {
     TiposDocumento tipos;
-    auto rs = database().OpenRecordset("SELECT Argumento, Funcion FROM PARAM WHERE Numero='044'");
+    auto rs = baseDatos().OpenRecordset("SELECT Argumento, Funcion FROM PARAM WHERE Numero='044'");
     for (; !rs->EOF_(); rs->MoveNext())
         tipos.m_regla.emplace(claveArgumento(rs->field(0).toString()),
                               reglaDe(qs(rs->field(1).toString()).toStdU32String()));
@@ -245,56 +191,4 @@ bool TiposDocumento::fValidaDocumento(const std::string &sTipoDoc,
 {
     const std::string argumento = argumentoDocumento(sTipoDoc, sNumDoc);
     return !argumento.empty() && documentoValido(regla(argumento), sNumDoc);
-}
-
-void pCargaComboTipoDoc(controls::Combo *combo, int columna, bool bBlanco)
-{
-    cargaComboTipoDoc(combo, columna, bBlanco, 1, 30);
-}
-
-void pCargaComboTipoDocCorto(controls::Combo *combo, int columna, bool bBlanco)
-{
-    cargaComboTipoDoc(combo, columna, bBlanco, 32, 11);
-}
-
-void pCargaComboParam(controls::Combo *combo, const std::string &sNumero,
-                      const std::string &sPatron, int longitud, int inicio, bool bBlanco,
-                      int orden, const std::optional<CondicionFuncion> &condicion)
-{
-    combo->Clear();
-    if (bBlanco)
-        combo->AddItem(QString(75, QLatin1Char(' ')));
-
-    std::string sql = "SELECT Argumento, substr(Funcion,?,?) AS Func FROM PARAM "
-                      "WHERE Numero=? AND Argumento LIKE ? ESCAPE '\\'";
-    dao::Params params{dao::Value(inicio), dao::Value(longitud), dao::Value(sNumero),
-                       dao::Value(likePattern(sPatron))};
-    if (condicion) {
-        sql += " AND substr(Funcion,?,?)=?";
-        params.push_back(dao::Value(condicion->posicion));
-        params.push_back(dao::Value(static_cast<int>(qs(condicion->valor).size())));
-        params.push_back(dao::Value(condicion->valor));
-    }
-    sql += orden == 2 ? " ORDER BY Func" : " ORDER BY Argumento";
-
-    auto rs = database().OpenRecordset(sql, params);
-    const Utilitarios &util = app_state().gUtilitarios;
-    for (; !rs->EOF_(); rs->MoveNext()) {
-        const QString func = qs(rs->field(1).toString());
-        QString item = qs(util.RellenaDerecha(rs->field(0).toString(), 12))
-                       + QString(5, QLatin1Char(' '));
-        if (!func.left(15).trimmed().isEmpty())
-            item += func;
-        combo->AddItem(item);
-    }
-}
-
-void pSeleccionaCombo(controls::Combo *combo, const QString &valor, int ancho)
-{
-    const QString buscado = valor.trimmed();
-    for (int i = 0; i < combo->ListCount(); ++i) {
-        combo->setListIndex(i); // raises Click, as the user's choice would
-        if (combo->List(i).left(ancho).trimmed() == buscado)
-            return;
-    }
 }

@@ -1,13 +1,11 @@
 #pragma once
-// Services every screen of rentform calls: SQL execution with its error box, the user's
-// rights and the taxpayer list, message texts, the status bar, window placement, combo
-// widths, dates and counters, reference look-ups on PARAM, combo fillers and the document
-// number check. They keep no state and use the program-wide values (app_state()).
-// Every value travels to SQL as a bound parameter.
+// Services every screen of rentform calls: the status bar, window placement, combo widths
+// and the combo fillers on PARAM, on top of the widget-free services the engines share
+// (data_helpers.h). They keep no state beyond the main window (screen_state()) and the
+// program-wide values (app_state()).
 
-#include "platform/dao/dao.h"
+#include "shell/data_helpers.h"
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,29 +19,17 @@ namespace controls {
 class Combo;
 }
 
-// An SQL text with "?" placeholders and the values bound to them, in order.
-struct SqlStatement {
-    std::string sql;
-    dao::Params params;
+// What only the screens share: the main window, once shown. The centring helpers place
+// screens over it and the status bar helper writes into its status bar.
+struct ScreenState {
+    QWidget *MDIFrm = nullptr;
 };
+
+// The one instance.
+ScreenState &screen_state();
 
 // Moves the focus on as Tab does when `sTecla` is exactly "TAB" (queued, like a typed key).
 void pEnterTab(std::string_view sTecla);
-
-// Runs a statement on gdbBase. A failure shows "Error al Ejecutar Sentencia SQL" with its
-// number and description; the caller is not told and goes on.
-void pEjecutaSQL(const std::string &sql, const dao::Params &params = {});
-
-// Tipo of the configured user in CLAVES; "1" when the user has no row. Type "0" sees every
-// taxpayer, any other type only the taxpayers registered under its own user.
-std::string fTipoUsuario();
-
-// DescError of the ERROR row whose code is `codigo` written "0000"; "" when there is none.
-std::string fMensajeError(std::int16_t codigo);
-
-// The taxpayer list of the return form: RUC taxpayers (of length 11 when the RUC document
-// type says so), restricted to the user's own unless the user is of type "0".
-SqlStatement fSqlContribuyentes(const std::string &sFormulario);
 
 // Writes the main window's status bar: RUC, name, period and form.
 void pBarraEstado(const std::string &sRuc, const std::string &sRazon,
@@ -59,53 +45,6 @@ void pCentraEnMDI(const QWidget *mdi, QWidget *form);
 int fAnchoCaracter(const QWidget *form);
 // Drop-down list width of n - 2 average characters; 0 leaves it as wide as the combo.
 void pAnchoListaCombo(const QWidget *form, controls::Combo *combo, int n);
-
-// "yyyymmdd" as "dd/mm/yyyy"; "" stays "". Raises std::invalid_argument for a text that is
-// not a date.
-std::string fFechaDMA(const std::string &sFecha);
-// 1-based position (in characters) of the last `caracter` in `texto`; 0 when absent.
-int fUltimaPosicion(std::string_view texto, std::string_view caracter);
-// Adds `paso` to the counter and returns the new value as text. Raises std::overflow_error
-// beyond the 16-bit range, leaving the counter as it was.
-std::string fIncrementa(std::int16_t &contador, std::int16_t paso);
-
-// Reference look-ups on PARAM.
-std::string fNombreDepartamento(const std::string &sUbigeo);
-std::string fNombreProvincia(const std::string &sUbigeo);
-std::string fNombreDistrito(const std::string &sUbigeo);
-// `longitud` characters of Funcion from `inicio` (1-based); "" when the row is absent.
-std::string fParametro(const std::string &sNumero, const std::string &sArgumento, int longitud,
-                       int inicio);
-
-// True when PARAM 044 holds the trimmed type and, for a column above 0, "1" at that column.
-bool fExisteTipoDoc(const std::string &sTipoDoc, int columna);
-// True when the number fits the document type's length and kind of characters.
-bool fValidaDocumento(const std::string &sTipoDoc, const std::string &sNumDoc);
-
-// The PARAM 044 rows read once, for work that checks many documents: the same answers as
-// fExisteTipoDoc and fValidaDocumento without a query each.
-class TiposDocumento {
-public:
-    static TiposDocumento leer();
-
-    bool fExisteTipoDoc(const std::string &sTipoDoc, int columna) const;
-    bool fValidaDocumento(const std::string &sTipoDoc, const std::string &sNumDoc) const;
-
-    // What a type's Funcion says of its numbers.
-    struct Regla {
-        std::u32string funcion; // by characters
-        int largo = 0;
-        bool largoExacto = false;
-        bool soloDigitos = false;
-    };
-    static Regla reglaDe(const std::u32string &funcion);
-
-private:
-    const Regla *regla(const std::string &argumento) const;
-
-    // Argumento upper-cased (the column compares without regard to case).
-    std::unordered_map<std::string, Regla> m_regla;
-};
 
 // Document-type combos: "cc  -  name(60)len dato longitud", types usable at `columna`,
 // after an item of 75 blanks when `bBlanco`. Long names, or short names for ...Corto.

@@ -8,6 +8,7 @@
 #include "platform/msg/msgbox.h"
 #include "platform/profile/profile.h"
 #include "platform/winfind/instance_lock.h"
+#include "platform/log/log.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -22,16 +23,6 @@ const char kTituloSegundaCopia[] = "ZRV";
 const char kTituloConexion[] = "Error de Conección";
 const char kTituloImpresion[] = "Impresión";
 
-int charCount(std::string_view s)
-{
-    int n = 0;
-    for (unsigned char c : s) {
-        if ((c & 0xC0) != 0x80)
-            ++n;
-    }
-    return n;
-}
-
 bool allDigits(std::string_view s)
 {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
@@ -42,7 +33,7 @@ bool allDigits(std::string_view s)
 std::string padRight(std::string_view s, int width)
 {
     std::string out(s);
-    const int n = charCount(s);
+    const int n = static_cast<int>(text::length(s));
     if (n < width)
         out.append(static_cast<std::size_t>(width - n), ' ');
     return out;
@@ -147,7 +138,7 @@ std::optional<std::string> fArgumentoInvalido(std::string_view texto, const Argu
 
 std::string fCompletaDerecha(std::string_view texto, int ancho)
 {
-    const int largo = charCount(texto);
+    const int largo = static_cast<int>(text::length(texto));
     if (ancho <= largo)
         return std::string(texto);
     return std::string(static_cast<std::size_t>(std::min(ancho - largo, 80)), ' ')
@@ -380,7 +371,7 @@ std::string Sumprint::fResumenEnvio(const std::string &tip_doc_d, const std::str
     m_nc = sNumeroNC;
     m_monto146 = 0;
     m_monto180 = 0;
-    const std::string sNombreBase = formulario + periodo + sIndicador + sNumeroNC;
+    std::string sNombreBase = formulario + periodo + sIndicador + sNumeroNC;
     const std::string consulta = fPeriodoConsulta(periodo);
 
     // The text of the header query as the trace shows it; the query itself binds its values.
@@ -650,9 +641,15 @@ int fEjecuta(const std::vector<std::string> &argumentos)
     if (!s.pLeeConfiguracion())
         return salidaConfiguracion;
 
-    const int verificada = fVerificaDeclaracion(*s.gdbBase, s.gsUsuario, a);
-    if (verificada != salidaCorrecta)
-        return verificada;
+    try {
+        const int verificada = fVerificaDeclaracion(*s.gdbBase, s.gsUsuario, a);
+        if (verificada != salidaCorrecta)
+            return verificada;
+    } catch (const dao::DaoError &e) {
+        rlog::databaseError("sumprint", e.number(), e.description());
+        return fError("Error " + std::to_string(e.number()) + "\n" + e.description(),
+                      "sumprint", salidaConfiguracion);
+    }
 
     const std::string sNombreBase = s.fResumenEnvio(a.tip_doc_d, a.doc_id_d, a.formulario,
                                                     a.periodo, a.sNumeroNC, a.sIndicador);

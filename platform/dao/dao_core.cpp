@@ -142,15 +142,6 @@ DaoError error(int number, std::string_view item)
     return DaoError(number, standardMessage(number, item));
 }
 
-std::size_t utf8Length(std::string_view text)
-{
-    std::size_t n = 0;
-    for (unsigned char c : text)
-        if ((c & 0xC0) != 0x80)
-            ++n;
-    return n;
-}
-
 std::size_t utf8Offset(std::string_view text, std::size_t chars)
 {
     std::size_t i = 0;

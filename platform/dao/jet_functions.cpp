@@ -3,6 +3,7 @@
 
 #include "platform/dao/dao_text.h"
 #include "platform/format/numfmt.h"
+#include "platform/format/text.h"
 
 #include <sqlite3.h>
 
@@ -105,7 +106,7 @@ void fnRight(sqlite3_context *ctx, int, sqlite3_value **argv)
         return;
     }
     const std::string text = textOf(argv[0]);
-    const std::size_t length = utf8Length(text);
+    const std::size_t length = text::length(text);
     const std::size_t n = std::min<std::size_t>(length, static_cast<std::size_t>(count));
     resultText(ctx, utf8Mid(text, length - n, n));
 }
@@ -116,7 +117,7 @@ void fnLen(sqlite3_context *ctx, int, sqlite3_value **argv)
         sqlite3_result_null(ctx);
         return;
     }
-    sqlite3_result_int64(ctx, static_cast<std::int64_t>(utf8Length(textOf(argv[0]))));
+    sqlite3_result_int64(ctx, static_cast<std::int64_t>(text::length(textOf(argv[0]))));
 }
 
 // The platform trims blanks only, not tabs or line ends.
@@ -212,7 +213,7 @@ void fnInstr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     }
     const std::string text = upper(textOf(argv[first]));
     const std::string sought = upper(textOf(argv[first + 1]));
-    const std::size_t length = utf8Length(text);
+    const std::size_t length = text::length(text);
     if (static_cast<std::size_t>(start) > length + (sought.empty() ? 1 : 0)) {
         sqlite3_result_int64(ctx, 0);
         return;
@@ -223,7 +224,7 @@ void fnInstr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         sqlite3_result_int64(ctx, 0);
         return;
     }
-    sqlite3_result_int64(ctx, static_cast<std::int64_t>(utf8Length(text.substr(0, at)) + 1));
+    sqlite3_result_int64(ctx, static_cast<std::int64_t>(text::length(text.substr(0, at)) + 1));
 }
 
 // Value of a numeric conversion: numbers as they are, texts read the platform's way.

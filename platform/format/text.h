@@ -8,6 +8,17 @@
 
 namespace text {
 
+// Characters, not bytes, as Len counts them: a text may hold accented letters.
+inline std::size_t length(std::string_view s)
+{
+    std::size_t n = 0;
+    for (const char c : s) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            ++n;
+    }
+    return n;
+}
+
 inline std::size_t byteOffset(std::string_view s, int index)
 {
     int n = 0;

@@ -5,6 +5,7 @@
 
 #include "platform/dao/dao.h"
 #include "platform/format/numfmt.h"
+#include "platform/log/log.h"
 
 #include <array>
 #include <map>
@@ -70,13 +71,16 @@ double Frm863Model::totalPagos(std::string_view tipoAsist, int primera, int ulti
             const auto it = indices.find("2003" + mes);
             if (it == indices.end()) {
                 factor = 0;
+                rlog::note("box engine", "no price index (PARAM 975) for month 2003" + mes);
                 nota("Sin índice de precios (PARAM 975) para el mes 2003" + mes
                                   + ": sus pagos no cuentan.");
             } else {
                 factor = FactorIndice(gsFactorDic, it->second);
-                if (numfmt::Val(it->second) == 0)
+                if (numfmt::Val(it->second) == 0) {
+                    rlog::note("box engine", "price index 0 for month 2003" + mes);
                     nota("El índice de precios del mes 2003" + mes
                                       + " es 0: sus pagos no cuentan.");
+                }
             }
         }
         const std::string perPag = (anioSiguiente ? std::to_string(anio + 1) : anioTexto) + mes;
@@ -188,6 +192,8 @@ double Frm863Model::totalDetalle(std::string_view tabla, std::string_view casill
             const std::string clase = text::trim(rs->field(0).toString());
             const auto n = numfmt::CInt(clase);
             if (!n || *n < 1 || *n > 9 || clase.find_first_not_of("0123456789") != clase.npos) {
+                rlog::note("box engine", "a row of " + std::string(tabla)
+                                             + " with an asset class outside 1 to 9 is left out");
                 nota("Fila de " + std::string(tabla) + " de la casilla "
                                   + std::string(casilla) + " con clase de activo '" + clase
                                   + "' fuera de 1 a 9: no se suma.");

@@ -4,9 +4,11 @@
 #include "platform/format/numfmt.h"
 #include "platform/msg/msgbox.h"
 #include "platform/utilitarios/utilitarios.h"
+#include "platform/log/log.h"
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace boxcalc {
 
@@ -16,13 +18,6 @@ constexpr int kFirstBox = 100;
 constexpr int kLastBox = 877;
 
 const char *const kPatrimonyPicture = "######,###,###,##0";
-
-// Characters, not bytes: a code may hold an accented letter.
-std::size_t charCount(std::string_view s)
-{
-    return static_cast<std::size_t>(
-        std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
 
 std::string_view firstChars(std::string_view s, std::size_t n)
 {
@@ -98,6 +93,15 @@ bool Frm863Model::isBox(BoxNo box)
     }();
     return box.value >= kFirstBox && box.value <= kLastBox
            && table[static_cast<std::size_t>(box.value - kFirstBox)];
+}
+
+bool Frm863Model::isDeduction(BoxNo box)
+{
+    static const std::set<int> deductions = {
+        101, 105, 107, 108, 111, 123, 125, 126, 127, 128, 129, 136, 138, 141,
+        144, 150, 303, 326, 328, 353, 355, 403, 426, 428, 453, 455, 462, 464,
+        467, 468, 469, 471, 472, 478, 480, 483, 485, 486, 489, 490, 493};
+    return deductions.count(box.value) != 0;
 }
 
 Frm863Model::Frm863Model()
@@ -637,7 +641,7 @@ void Frm863Model::reglaFormaPago()
 void Frm863Model::validaRucCasilla(BoxNo box)
 {
     const std::string t = text(box);
-    if (charCount(t) != 11)
+    if (text::length(t) != 11)
         return;
     const std::string ruc(text::trimView(t));
     const Utilitarios &u = m_utilitarios ? *m_utilitarios : defaultUtilitarios();
@@ -657,7 +661,7 @@ void Frm863Model::validaRucCasilla(BoxNo box)
 void Frm863Model::validaRucCasilla226()
 {
     const std::string t = text(226);
-    if (firstChars(controlText(ctl::cboTipDocRepLegal), 2) != "06" || charCount(t) != 11)
+    if (firstChars(controlText(ctl::cboTipDocRepLegal), 2) != "06" || text::length(t) != 11)
         return;
     const Utilitarios &u = m_utilitarios ? *m_utilitarios : defaultUtilitarios();
     if (u.ValidaRUC(std::string(text::trimView(t))))
@@ -701,6 +705,7 @@ void Frm863Model::nota(std::string text)
 
 void Frm863Model::reportaError(const std::string &description)
 {
+    rlog::note("box engine", "database error: " + description);
     nota(description);
     msg::show(description, msg::Buttons::Ok, msg::Icon::Critical, kFrm863Caption);
 }

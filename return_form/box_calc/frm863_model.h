@@ -116,6 +116,9 @@ public:
     // The same numbers in the order in which the form walks and saves them (aCasillas).
     static const std::vector<int> &aCasillas();
     static bool isBox(BoxNo box);
+    // A deduction box: the screen shows it between parentheses, and the formulas that
+    // subtract it take its absolute value.
+    static bool isDeduction(BoxNo box);
 
     // ---- Boxes (TxtValor). Unknown box numbers read "" and ignore writes.
     const std::string &text(BoxNo box) const;

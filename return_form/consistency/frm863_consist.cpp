@@ -7,7 +7,9 @@
 #include "platform/format/numfmt.h"
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
-#include "shell/shared_helpers.h"
+#include "shell/data_helpers.h"
+#include "shell/mensajes.h"
+#include "platform/log/log.h"
 
 #include <cmath>
 
@@ -51,17 +53,6 @@ const char *const kIdAmz = "Identificación-Régimen de la Amazonía y Frontera 
 const char *const kEfPasivo = "Estados Financieros-Pasivo y Patrimonio : ";
 const char *const kInfCom = "Información Complementaria : ";
 const char *const kInfAmz = "Información Complementaria-Inversión en la Amazonía : ";
-
-// Len counts characters, not the bytes of their UTF-8 form.
-int largo(std::string_view s)
-{
-    int n = 0;
-    for (unsigned char c : s) {
-        if ((c & 0xC0) != 0x80)
-            ++n;
-    }
-    return n;
-}
 
 // The first `n` characters of a UTF-8 text.
 std::string izquierda(std::string_view s, int n)
@@ -158,6 +149,14 @@ int tabIdentificacion(const std::string &control)
             return tab;
     }
     return -1;
+}
+
+// A database failure of a check: logged, then shown under the SQL error title.
+void muestraErrorSql(const dao::DaoError &e)
+{
+    rlog::databaseError("consistency", e.number(), e.description());
+    msg::show("Error Número : " + std::to_string(e.number()) + "\n" + e.description(),
+              msg::Buttons::Ok, msg::Icon::Critical, mensajes::kErrorSentenciaSql);
 }
 
 } // namespace
@@ -262,7 +261,7 @@ bool Frm863Consist::fechaAgrariaInvalida() const
 bool Frm863Consist::identificacion(Corrida &r)
 {
     const std::string tel = control(TxtTelefono);
-    const int lt = largo(tel);
+    const int lt = static_cast<int>(text::length(tel));
     if (lt >= 1 && lt <= 5
         && r.falla(std::string(kIdGen)
                    + "Ingrese su número de teléfono o un número de referencia"))
@@ -295,12 +294,12 @@ bool Frm863Consist::identificacion(Corrida &r)
         return false;
     const std::string f2119 = control(TxtNumOrdenF2119);
     if (opcion(OptTipoCont, 1) && m_form.controlEnabled(TxtNumOrdenF2119)
-        && (text::trim(f2119).empty() || largo(f2119) != 8)
+        && (text::trim(f2119).empty() || text::length(f2119) != 8)
         && r.falla(std::string(kIdExo)
                    + "Registre correctamente el número de orden del formulario de Exoneración "
                      "al Imp. a la Renta."))
         return false;
-    if (opcion(OptTipoCont, 1) && largo(f2119) == 8 && numfmt::Val(f2119) == 0
+    if (opcion(OptTipoCont, 1) && text::length(f2119) == 8 && numfmt::Val(f2119) == 0
         && r.falla(std::string(kIdExo)
                    + "El número de orden del formulario de Exoneración al Imp. a la Renta no "
                      "puede ser 0."))
@@ -310,7 +309,7 @@ bool Frm863Consist::identificacion(Corrida &r)
         && r.falla(std::string(kIdExo) + "Especifique si tiene convenio de estabilidad."))
         return false;
     const std::string f2305 = control(TxtNumOrdenF2305);
-    if (opcion(OptConvEstab, 1) && (text::trim(f2305).empty() || largo(f2305) != 8)
+    if (opcion(OptConvEstab, 1) && (text::trim(f2305).empty() || text::length(f2305) != 8)
         && r.falla(std::string(kIdExo)
                    + "Registre correctamente el número de orden del formulario del Convenio de "
                      "Estabilidad."))
@@ -528,8 +527,7 @@ void Frm863Consist::pObtieneUIT()
             rs->Close();
         }
     } catch (const dao::DaoError &e) {
-        msg::show("Error Número : " + std::to_string(e.number()) + "\n" + e.description(),
-                  msg::Buttons::Ok, msg::Icon::Critical, "Error al Ejecutar Sentencia SQL");
+        muestraErrorSql(e);
         hayFilas = false;
     }
     if (!hayFilas) {
@@ -574,8 +572,7 @@ int Frm863Consist::filasVehiculos() const
         rs->Close();
         return n;
     } catch (const dao::DaoError &e) {
-        msg::show("Error Número : " + std::to_string(e.number()) + "\n" + e.description(),
-                  msg::Buttons::Ok, msg::Icon::Critical, "Error al Ejecutar Sentencia SQL");
+        muestraErrorSql(e);
         return 0;
     }
 }
@@ -603,8 +600,7 @@ bool Frm863Consist::sinPerdidas()
         rs->Close();
         return vacia;
     } catch (const dao::DaoError &e) {
-        msg::show("Error Número : " + std::to_string(e.number()) + "\n" + e.description(),
-                  msg::Buttons::Ok, msg::Icon::Critical, "Error al Ejecutar Sentencia SQL");
+        muestraErrorSql(e);
         return true;
     }
 }
@@ -812,7 +808,7 @@ bool Frm863Consist::ValidaContForm1()
         return rechaza(mensaje, d);
     };
     const std::string tel = control(TxtTelefono);
-    const int lt = largo(tel);
+    const int lt = static_cast<int>(text::length(tel));
 
     if (m_form.iAccion == 0
         && text::trim(izquierda(m_form.controlText(boxcalc::ctl::CmbRuc), 11)).empty())
@@ -839,7 +835,7 @@ bool Frm863Consist::ValidaContForm1()
         return falla("Ingrese la base legal.", 1, TxtBaseLegal);
     const std::string f2119 = control(TxtNumOrdenF2119);
     if (m_form.controlEnabled(TxtNumOrdenF2119) && opcion(OptTipoCont, 1)
-        && (text::trim(f2119).empty() || largo(f2119) != 8)) {
+        && (text::trim(f2119).empty() || text::length(f2119) != 8)) {
         return falla("Ingrese correctamente el número de orden del formulario con el que "
                      "comunicó la exoneración.",
                      1, TxtNumOrdenF2119);
@@ -849,7 +845,7 @@ bool Frm863Consist::ValidaContForm1()
     if (sinRespuesta(OptConvEstab) && m_form.controlEnabled(OptConvEstab, 1))
         return falla("Indique si tiene o no convenio de estabilidad.", -1, CmdCancelar);
     const std::string f2305 = control(TxtNumOrdenF2305);
-    if (opcion(OptConvEstab, 1) && (text::trim(f2305).empty() || largo(f2305) != 8)) {
+    if (opcion(OptConvEstab, 1) && (text::trim(f2305).empty() || text::length(f2305) != 8)) {
         return falla("Registre correctamente el número de orden del formulario con el que "
                      "comunicó el Convenio de Estabilidad.",
                      -1, TxtNumOrdenF2305);
@@ -909,8 +905,7 @@ bool Frm863Consist::ChequeosIdentidad()
         try {
             return fValidaDocumento("06", texto(casilla));
         } catch (const dao::DaoError &e) {
-            msg::show("Error Número : " + std::to_string(e.number()) + "\n" + e.description(),
-                      msg::Buttons::Ok, msg::Icon::Critical, "Error al Ejecutar Sentencia SQL");
+            muestraErrorSql(e);
             return false;
         }
     };
@@ -954,7 +949,7 @@ bool Frm863Consist::ChequeosIdentidad()
         return falla("El RUC no es Válido.", 226);
     if (tipo == "06" && !ruc.empty() && text::trim(texto(226)) == ruc)
         return falla("El RUC no puede ser igual al RUC del Contribuyente.", 226);
-    if (tipo == "01" && largo(texto(226)) != 8)
+    if (tipo == "01" && text::length(texto(226)) != 8)
         return falla("El DNI o LE debe ser de 8 digitos.", 226);
 
     const std::string fecha = mkePeriodo();

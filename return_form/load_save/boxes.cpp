@@ -1,6 +1,7 @@
 #include "return_form/load_save/boxes.h"
 
 #include "platform/format/numfmt.h"
+#include "platform/format/text.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -52,12 +53,7 @@ std::string Recorta(std::string_view texto)
 
 int Largo(std::string_view texto)
 {
-    int n = 0;
-    for (char c : texto) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
-            ++n;
-    }
-    return n;
+    return static_cast<int>(text::length(texto));
 }
 
 std::string Izquierda(std::string_view texto, int n)

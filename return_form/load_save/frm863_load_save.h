@@ -15,6 +15,7 @@
 #include "return_form/box_calc/frm863_model.h"
 
 #include "platform/dao/dao.h"
+#include "shell/mensajes.h"
 
 #include <exception>
 #include <functional>
@@ -60,7 +61,7 @@ inline constexpr const char *kMsgSinIndiceDiciembre
 inline constexpr const char *kMsgSinAcceso
     = "El usuario no tiene acceso a las declaraciones de este contribuyente.";
 // Title of a database failure during the opening or the save.
-inline constexpr const char *kTituloErrorSql = "Error al Ejecutar Sentencia SQL";
+inline constexpr const char *kTituloErrorSql = mensajes::kErrorSentenciaSql;
 // Shows a failure of the opening or the save, with its error number, under that title.
 void reportaError(const std::exception &e);
 
@@ -152,6 +153,11 @@ public:
     std::function<void()> RefrescaPerdidas;
     // The completeness check; without it the engine runs the consistency rules itself.
     std::function<bool()> DeclaracionCompleta;
+    // Writes the main window's status bar: RUC, name, period and form. Without it the
+    // status bar is left as it is.
+    std::function<void(const std::string &ruc, const std::string &razon,
+                       const std::string &periodo, const std::string &formulario)>
+        BarraEstado;
 
     // ---- Opening (Load and Activate of the form).
     // False when the opening failed (reported) or the user may not reach the taxpayer: the

@@ -9,7 +9,8 @@
 
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
-#include "shell/shared_helpers.h"
+#include "shell/data_helpers.h"
+#include "platform/log/log.h"
 
 #include <stdexcept>
 
@@ -63,6 +64,7 @@ void reportaError(const std::exception &e)
         numero = d->number();
         descripcion = d->description();
     }
+    rlog::databaseError("load and save", numero, descripcion);
     msg::show("Error Número : " + std::to_string(numero) + "\n" + descripcion,
               msg::Buttons::Ok, msg::Icon::Critical, kTituloErrorSql);
 }
@@ -183,7 +185,8 @@ void Frm863LoadSave::pCargaIdent(int iAccion)
 {
     if (iAccion == 0) {
         pCargaComboRuc();
-        pBarraEstado("", "", m_form.gsPeriodo, m_form.gsFormulario);
+        if (BarraEstado)
+            BarraEstado("", "", m_form.gsPeriodo, m_form.gsFormulario);
         m_form.setControlVisible(bc::TxtNumRuc, -1, false);
         m_form.setControlEnabled(bc::TxtNumRuc, -1, false);
         m_form.setControlVisible(bc::CmbRuc, -1, true);
@@ -206,7 +209,8 @@ void Frm863LoadSave::pCargaIdent(int iAccion)
     if (iAccion != 1)
         return;
 
-    pBarraEstado(m_form.sRuc, sRazon, m_form.gsPeriodo, m_form.gsFormulario);
+    if (BarraEstado)
+        BarraEstado(m_form.sRuc, sRazon, m_form.gsPeriodo, m_form.gsFormulario);
     m_form.setControlVisible(bc::CmbRuc, -1, false);
     m_form.setControlEnabled(bc::CmbRuc, -1, false);
     m_form.setControlEnabled(bc::TxtNumRuc, -1, false);
@@ -305,7 +309,8 @@ void Frm863LoadSave::CmbRuc_Click(int index)
         m_form.sNueva = "S";
         m_form.sRuc = ruc;
         m_form.SetFocus(ctl::TxtTelefono);
-        pBarraEstado(ruc, Recorta(Medio(item, 16, 50)), m_form.gsPeriodo, m_form.gsFormulario);
+        if (BarraEstado)
+            BarraEstado(ruc, Recorta(Medio(item, 16, 50)), m_form.gsPeriodo, m_form.gsFormulario);
         m_form.AlgunCambio = true;
         return;
     }
@@ -455,7 +460,8 @@ void Frm863LoadSave::Form_Activate()
             && m_form.controlEnabled(ctl::TxtNumOrdenE, 0)) {
             m_form.SetFocus(ctl::TxtNumOrdenE, 0);
         }
-        pBarraEstado(m_form.sRuc, sRazon, m_form.gsPeriodo, m_form.gsFormulario);
+        if (BarraEstado)
+            BarraEstado(m_form.sRuc, sRazon, m_form.gsPeriodo, m_form.gsFormulario);
     }
     if (m_form.iAccion == 0) {
         if (m_form.controlEnabled(bc::CmbRuc))

@@ -14,7 +14,7 @@
 #include "platform/format/numfmt.h"
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
-#include "shell/shared_helpers.h"
+#include "shell/data_helpers.h"
 
 #include <QDate>
 
@@ -198,7 +198,7 @@ void Frm863LoadSave::grabaCodificadas(const std::string &ruc, bool sinAmazonia)
     const auto texto = [this](const char *control) {
         return Recorta(m_form.controlText(control));
     };
-    const auto amazonia = [&](std::string valor) {
+    const auto amazonia = [&](const std::string &valor) {
         return sinAmazonia ? std::string() : valor;
     };
     const std::string rectifica = fValorOpcion(bc::OptRectifica);

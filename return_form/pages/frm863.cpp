@@ -104,6 +104,7 @@ Frm863::Frm863(QWidget *parent)
         return items;
     };
     m_ls->EnlazaGrilla = [this](const loadsave::EnlaceGrilla &e) { enlazaGrilla(e); };
+    m_ls->BarraEstado = pBarraEstado;
     m_ls->RefrescaPerdidas = [this] {
         if (!dtaPerdidaTributaria->RecordSource().isEmpty())
             enlazaPerdidas();

@@ -13,13 +13,14 @@
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
 #include "shell/shared_helpers.h"
+#include "shell/mensajes.h"
 
 namespace {
 
 void errorSql(const dao::DaoError &e)
 {
     msg::show("Error Número : " + std::to_string(e.number()) + "\n" + e.description(),
-              msg::Buttons::Ok, msg::Icon::Critical, "Error al Ejecutar Sentencia SQL");
+              msg::Buttons::Ok, msg::Icon::Critical, mensajes::kErrorSentenciaSql);
 }
 
 std::string valor(controls::DBGrid *grd, int columna)
@@ -187,14 +188,14 @@ void Frm863::accionLista(controls::DataControl *dta, controls::DBGrid *grd, int 
     }
     if (Index == 1 || Index == 2) {
         if (cuenta(dta) < 1) {
-            u.MostrarMensaje(Index == 1 ? "No existen datos para modificar."
-                                        : "No existen datos para eliminar.",
+            u.MostrarMensaje(Index == 1 ? mensajes::kSinDatosModificar
+                                        : mensajes::kSinDatosEliminar,
                              "Error", 1, 1, 1);
             return;
         }
         if (valor(grd, primeraColumna).empty() || grd->Row() < 0) {
-            u.MostrarMensaje(Index == 1 ? "Tiene que seleccionar el registro a modificar."
-                                        : "Tiene que seleccionar registro a eliminar.",
+            u.MostrarMensaje(Index == 1 ? mensajes::kSeleccioneModificar
+                                        : mensajes::kSeleccioneEliminar,
                              "Error", 1, 1, 1);
             return;
         }
@@ -215,7 +216,7 @@ void Frm863::accionLista(controls::DataControl *dta, controls::DBGrid *grd, int 
         return;
     }
     if (Index == 2) {
-        const msg::Answer r = msg::show("¿ Esta seguro de eliminar el registro ? ",
+        const msg::Answer r = msg::show(mensajes::kConfirmaEliminar,
                                         msg::Buttons::YesNo,
                                         preguntaConIcono ? msg::Icon::Question : msg::Icon::None,
                                         boxcalc::kFrm863Caption);

@@ -99,7 +99,7 @@ void Frm863::Form_Activate()
 void pRegistraFrm863()
 {
     pRegistraDeclaracion([](const DatosDeclaracion &datos) {
-        Frm863 form(app_state().MDIFrm);
+        Frm863 form(screen_state().MDIFrm);
         form.setDatos(datos);
         form.exec();
     });

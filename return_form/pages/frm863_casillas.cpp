@@ -27,9 +27,7 @@ bool en(int n, std::initializer_list<int> lista)
 
 bool esDeduccion(int n)
 {
-    return en(n, {101, 105, 107, 108, 111, 123, 125, 126, 127, 128, 129, 136, 138, 141, 144,
-                  150, 303, 326, 328, 353, 355, 403, 426, 428, 453, 455, 462, 464, 467, 468,
-                  469, 471, 472, 478, 480, 483, 485, 486, 489, 490, 493});
+    return boxcalc::Frm863Model::isDeduction(n);
 }
 
 // Characters 68-69 of the chosen document type: the length of its number.

@@ -18,6 +18,7 @@
 #include "shell/app_state.h"
 #include "shell/frmubigeo.h"
 #include "shell/shared_helpers.h"
+#include "shell/mensajes.h"
 
 namespace ctl = boxcalc::ctl;
 
@@ -72,7 +73,7 @@ void Frm863::CmbRuc_Click()
         m_ls->CmbRuc_Click(CmbRuc->ListIndex());
     } catch (const dao::DaoError &e) {
         msg::show("Error Número : " + std::to_string(e.number()) + "\n" + e.description(),
-                  msg::Buttons::Ok, msg::Icon::Critical, "Error al Ejecutar Sentencia SQL");
+                  msg::Buttons::Ok, msg::Icon::Critical, mensajes::kErrorSentenciaSql);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "shell/app_state.h"
 #include "shell/frmconsist.h"
 #include "shell/shared_helpers.h"
+#include "shell/mensajes.h"
 
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -351,7 +352,7 @@ void Frm863::CmdCancelar_Click()
                 dtaPerdidaTributaria->Refresh();
         } catch (const dao::DaoError &e) {
             msg::show("Error Número : " + std::to_string(e.number()) + "\n" + e.description(),
-                      msg::Buttons::Ok, msg::Icon::Critical, "Error al Ejecutar Sentencia SQL");
+                      msg::Buttons::Ok, msg::Icon::Critical, mensajes::kErrorSentenciaSql);
         }
     }
     pBarraEstado("", "", app.gsPeriodo, app.gsFormulario);

@@ -65,9 +65,10 @@ TEST_F(ItemsTest, EveryControlLiesInsideTheShownWindow)
         frm->show();
         const QRect ventana = frm->rect();
         for (QWidget *w : frm->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-            if (!w->isWindow())
+            if (!w->isWindow()) {
                 EXPECT_TRUE(ventana.contains(w->geometry()))
                     << frm->windowTitle().toStdString() << " " << w->objectName().toStdString();
+            }
         }
         EXPECT_TRUE(ventana.contains(frm->CmdGrabar->geometry()));
         frm->hide();

@@ -15,6 +15,7 @@
 #include "printing/registro_impresion.h"
 #include "shell/app_state.h"
 #include "shell/dispatcher.h"
+#include "shell/shared_helpers.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/temp_folder.h"
 
@@ -443,7 +444,7 @@ TEST_F(ChooserTest, LateActivationAfterSalirLeavesTheStatusBarClear)
 {
     QWidget ventana;
     auto *barra = new controls::BarradeEstadoZRV(&ventana);
-    app_state().MDIFrm = &ventana;
+    screen_state().MDIFrm = &ventana;
     {
         FrmTipPrnR frm;
         frm.show();
@@ -456,7 +457,7 @@ TEST_F(ChooserTest, LateActivationAfterSalirLeavesTheStatusBarClear)
         EXPECT_TRUE(barra->numdoc().isEmpty());
         EXPECT_EQ(frm.Dta1()->rowCount(), 0);
     }
-    app_state().MDIFrm = nullptr;
+    screen_state().MDIFrm = nullptr;
 }
 
 TEST_F(ChooserTest, ImprimirPrintsTheWholeNewReport)

@@ -503,13 +503,13 @@ protected:
         FamilyTest::SetUp();
         m_cwd = QDir::currentPath();
         m_window = std::make_unique<MDIFrm>();
-        app_state().MDIFrm = m_window.get();
+        screen_state().MDIFrm = m_window.get();
         app_state().giOpcion = 0;
     }
     void TearDown() override
     {
         m_window.reset();
-        app_state().MDIFrm = nullptr;
+        screen_state().MDIFrm = nullptr;
         QDir::setCurrent(m_cwd);
         unsetenv("TRIVOX_WINDIR");
         FamilyTest::TearDown();
@@ -707,7 +707,7 @@ TEST_F(MainWindowTest, SalirReleasesTheDatabaseAndClosesTheWindow)
     ASSERT_NE(app_state().gdbBase, nullptr);
     m_window->mnuSalir_Click();
     EXPECT_EQ(app_state().gdbBase, nullptr);
-    EXPECT_EQ(app_state().MDIFrm, nullptr);
+    EXPECT_EQ(screen_state().MDIFrm, nullptr);
     EXPECT_FALSE(m_window->isVisible());
 }
 
@@ -716,7 +716,7 @@ TEST_F(MainWindowTest, ClosingTheWindowReleasesTheDatabaseToo)
     m_window->show();
     m_window->close();
     EXPECT_EQ(app_state().gdbBase, nullptr);
-    EXPECT_EQ(app_state().MDIFrm, nullptr);
+    EXPECT_EQ(screen_state().MDIFrm, nullptr);
 }
 
 } // namespace

@@ -238,7 +238,7 @@ TEST(Placement, CentraFormularioOverTheMainWindowAndFrm863Higher)
     test_support::application();
     QWidget mdi;
     mdi.setGeometry(30, 45, 648, 488);
-    app_state().MDIFrm = &mdi;
+    screen_state().MDIFrm = &mdi;
 
     QWidget form;
     form.resize(300, 200);
@@ -257,7 +257,7 @@ TEST(Placement, CentraFormularioOverTheMainWindowAndFrm863Higher)
     pCentraEnMDI(&mdi, &about);
     // Odd differences round down: 5205 / 2 -> 2602 twips, 4305 / 2 -> 2152 twips.
     EXPECT_EQ(about.pos(), QPoint(30 + 173, 45 + 143));
-    app_state().MDIFrm = nullptr;
+    screen_state().MDIFrm = nullptr;
 }
 
 TEST(ComboWidth, DropDownWidthOfNMinusTwoCharacters)
@@ -283,7 +283,7 @@ TEST(BarraEstado, WritesTheFourTextsOfTheMainWindowsStatusBar)
     QWidget mdi;
     auto *barra = new controls::BarradeEstadoZRV(&mdi);
     barra->setObjectName("BarradeEstadoZRV1");
-    app_state().MDIFrm = &mdi;
+    screen_state().MDIFrm = &mdi;
     pBarraEstado("20451789032", "COMERCIAL ANDINA S.A.C.", "2003", "0863");
     EXPECT_EQ(barra->esruc(), "1");
     EXPECT_EQ(barra->numdoc(), "20451789032");
@@ -293,7 +293,7 @@ TEST(BarraEstado, WritesTheFourTextsOfTheMainWindowsStatusBar)
     pBarraEstado("", "", "2003", "0863");
     EXPECT_EQ(barra->numdoc(), "");
     EXPECT_EQ(barra->razonsocial(), "");
-    app_state().MDIFrm = nullptr;
+    screen_state().MDIFrm = nullptr;
     pBarraEstado("1", "2", "3", "4"); // no main window yet: nothing to write
 }
 
@@ -304,7 +304,7 @@ TEST(Placement, CentraFormularioKeepsALargerFormInsideTheScreen)
     test_support::application();
     QWidget mdi;
     mdi.setGeometry(-4, -4, 648, 488);
-    app_state().MDIFrm = &mdi;
+    screen_state().MDIFrm = &mdi;
     const QRect area = mdi.screen()->availableGeometry();
 
     QWidget frm863;
@@ -318,5 +318,5 @@ TEST(Placement, CentraFormularioKeepsALargerFormInsideTheScreen)
     pCentraFormulario(&ancho);
     // Only the side that would leave the screen moves.
     EXPECT_EQ(ancho.pos(), QPoint(area.left(), -4 + 144));
-    app_state().MDIFrm = nullptr;
+    screen_state().MDIFrm = nullptr;
 }

@@ -13,6 +13,7 @@
 #include "shell/app_state.h"
 #include "shell/main_start.h"
 #include "shell/mdifrm.h"
+#include "shell/shared_helpers.h"
 #include "tests/support/qt_application.h"
 
 #include <QApplication>
@@ -164,7 +165,7 @@ protected:
     {
         m_window.reset();
         app_state().gdbBase.reset();
-        app_state().MDIFrm = nullptr;
+        screen_state().MDIFrm = nullptr;
         QDir::setCurrent(m_cwd);
         unsetenv("TRIVOX_DBPASSWORD");
         m_family.reset();
@@ -328,7 +329,7 @@ TEST_F(StartupTest, AGoodStartWritesTheTrimmedWorkgroupPathAndOpensTheDatabase)
     EXPECT_EQ(st.gsRutaRpt, m_dir + "RPT");
     EXPECT_EQ(st.gsUsuario, famdb::kAdminUser);
     EXPECT_NE(st.gdbBase, nullptr);
-    EXPECT_EQ(st.MDIFrm, m_window.get());
+    EXPECT_EQ(screen_state().MDIFrm, m_window.get());
     EXPECT_EQ(std::filesystem::current_path().string() + "/", m_dir);
     EXPECT_EQ(m_window->HelpFile(), m_dir + "0863/rentform.hlp");
     EXPECT_TRUE(m_window->isVisible());

@@ -11,10 +11,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-#ifdef RENTFORM_CONTROLS_DATA
 #include "platform/dao/dao.h"
 #include <QTemporaryDir>
-#endif
 
 using namespace controls;
 
@@ -131,7 +129,6 @@ TEST_F(FamilyTest, LocationPickerRestrictsToTheZone)
     EXPECT_EQ(again.codigoubigeo(), QString());
 }
 
-#ifdef RENTFORM_CONTROLS_DATA
 TEST_F(FamilyTest, BanksAndPlacesComeFromTheReferenceTable)
 {
     QTemporaryDir dir;
@@ -160,7 +157,6 @@ TEST_F(FamilyTest, BanksAndPlacesComeFromTheReferenceTable)
     EXPECT_EQ(ubigeo.codigoubigeo(), QStringLiteral("160101"));
     EXPECT_EQ(ubigeo.cboDistrito()->Text(), QStringLiteral("IQUITOS"));
 }
-#endif
 
 // Renders a small screen with the status bar and the payment control. The picture goes to
 // the folder named by RENTFORM_SHOTS_DIR, when set.

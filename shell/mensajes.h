@@ -1,0 +1,22 @@
+#pragma once
+// Message texts that several screens show word for word, kept once. A text that differs by
+// so much as a blank stays with its screen.
+
+namespace mensajes {
+
+// Title of a failed SQL statement.
+inline constexpr const char *kErrorSentenciaSql = "Error al Ejecutar Sentencia SQL";
+
+// The Modify and Delete buttons of the annex lists.
+inline constexpr const char *kSinDatosModificar = "No existen datos para modificar.";
+inline constexpr const char *kSinDatosEliminar = "No existen datos para eliminar.";
+inline constexpr const char *kSeleccioneModificar = "Tiene que seleccionar el registro a modificar.";
+inline constexpr const char *kSeleccioneEliminar = "Tiene que seleccionar registro a eliminar.";
+inline constexpr const char *kConfirmaEliminar = "¿ Esta seguro de eliminar el registro ? ";
+
+// Printing failures.
+inline constexpr const char *kSinInformacion = "No Existe Información a Imprimir.Verifique.";
+inline constexpr const char *kSinImpresora = "No existe una impresora seleccionada.Verifique.";
+inline constexpr const char *kImpresionCancelada = "La Impresión ha sido Cancelada.";
+
+} // namespace mensajes
