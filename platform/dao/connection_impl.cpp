@@ -1,6 +1,7 @@
 #include "platform/dao/connection_impl.h"
 
 #include "platform/dao/dao_text.h"
+#include "platform/dao/fault_points.h"
 
 #include <sqlite3.h>
 
@@ -287,6 +288,9 @@ void Connection::bind(sqlite3_stmt *stmt, const Params &params)
 
 int Connection::run(std::string_view sql, const Params &params)
 {
+#ifdef RENTFORM_FAULT_POINTS
+    faults::atStatement();
+#endif
     sqlite3_stmt *stmt = prepare(sql);
     bind(stmt, params);
     int rc = SQLITE_ROW;

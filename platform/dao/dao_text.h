@@ -28,4 +28,8 @@ bool equalsNoCase(std::string_view a, std::string_view b);
 // Registers the platform's functions (mid, left, val, format, ...) on a connection.
 void registerJetFunctions(sqlite3 *db);
 
+// The busy handler of every open connection: waits for another program's lock and tells
+// the lock-wait observer.
+int waitForLock(void *unused, int count);
+
 } // namespace dao::detail
