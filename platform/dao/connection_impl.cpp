@@ -289,7 +289,7 @@ void Connection::bind(sqlite3_stmt *stmt, const Params &params)
 int Connection::run(std::string_view sql, const Params &params)
 {
 #ifdef RENTFORM_FAULT_POINTS
-    faults::atStatement();
+    faults::atStatement(sql, m_db && !sqlite3_get_autocommit(m_db));
 #endif
     sqlite3_stmt *stmt = prepare(sql);
     bind(stmt, params);

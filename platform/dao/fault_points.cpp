@@ -12,10 +12,10 @@ void setStatementHook(Hook hook)
     gHook = hook;
 }
 
-void atStatement()
+void atStatement(std::string_view sql, bool inTransaction)
 {
     if (gHook)
-        gHook();
+        gHook(sql, inTransaction);
 }
 
 } // namespace dao::faults

@@ -4,13 +4,17 @@
 // and see what a later run makes of the file.
 
 #ifdef RENTFORM_FAULT_POINTS
+#include <string_view>
+
 namespace dao::faults {
 
-using Hook = void (*)();
+// `inTransaction`: the statement runs inside an open transaction, so stopping before it
+// leaves the file as stopping before that transaction's COMMIT would.
+using Hook = void (*)(std::string_view sql, bool inTransaction);
 
 // nullptr removes the hook.
 void setStatementHook(Hook hook);
-void atStatement();
+void atStatement(std::string_view sql, bool inTransaction);
 
 } // namespace dao::faults
 #endif
