@@ -14,6 +14,7 @@
 #include "return_form/pages/frm863.h"
 #include "shell/app_state.h"
 #include "shell/dispatcher.h"
+#include "shell/lock_wait_pointer.h"
 #include "shell/main_start.h"
 #include "shell/mdifrm.h"
 
@@ -58,6 +59,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("rentform"));
     controls::installMessageBoxHandler();
+    pRelojEnEsperas();
     pRegistraPantallas();
 
     InstanceLock instancia("rentform");

@@ -253,7 +253,9 @@ struct LockWait {
     bool starting = false; // the first call of this wait
     int waitedMs = 0;      // waited so far
 };
-void setLockWaitObserver(std::function<void(const LockWait &)> observer);
+using LockWaitObserver = std::function<void(const LockWait &)>;
+// Returns the observer it replaces.
+LockWaitObserver setLockWaitObserver(LockWaitObserver observer);
 
 // The workgroup file: the family's accounts, kept as salted hashes.
 namespace workgroup {

@@ -17,7 +17,7 @@ constexpr int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
 constexpr int kDelayCount = static_cast<int>(std::size(kDelays));
 
 std::mutex gObserverMutex;
-std::function<void(const LockWait &)> gObserver;
+LockWaitObserver gObserver;
 
 int delayAt(int count)
 {
@@ -36,10 +36,11 @@ int waitedBefore(int count)
 
 } // namespace
 
-void setLockWaitObserver(std::function<void(const LockWait &)> observer)
+LockWaitObserver setLockWaitObserver(LockWaitObserver observer)
 {
     const std::lock_guard<std::mutex> lock(gObserverMutex);
-    gObserver = std::move(observer);
+    std::swap(gObserver, observer);
+    return observer;
 }
 
 namespace detail {
@@ -49,7 +50,7 @@ int waitForLock(void *, int count)
     const int waited = waitedBefore(count);
     if (waited >= kBusyMilliseconds)
         return 0;
-    std::function<void(const LockWait &)> observer;
+    LockWaitObserver observer;
     {
         const std::lock_guard<std::mutex> lock(gObserverMutex);
         observer = gObserver;

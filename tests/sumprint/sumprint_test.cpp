@@ -1,3 +1,4 @@
+#include "sumprint/espera.h"
 #include "sumprint/sumprint.h"
 
 #include "db/connection.h"
@@ -11,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
+#include <streambuf>
 
 namespace {
 
@@ -407,6 +410,49 @@ TEST_F(SumprintTest, AmountsAndMissingReferenceRows)
 
 // ---------------------------------------------------------------------------------------
 // The program
+
+// Standard error that hands each line, as it ends, to `onLine`.
+class Lines : public std::streambuf {
+public:
+    std::function<void()> onLine;
+    std::vector<std::string> lines;
+
+protected:
+    int overflow(int c) override
+    {
+        if (c == '\n') {
+            lines.push_back(m_current);
+            m_current.clear();
+            if (onLine)
+                onLine();
+        } else if (c != traits_type::eof()) {
+            m_current += static_cast<char>(c);
+        }
+        return c;
+    }
+
+private:
+    std::string m_current;
+};
+
+TEST_F(SumprintTest, WaitForAnotherProgramsLockIsToldOnceItPassesASecond)
+{
+    // Another program holds the write lock until sumprint says that it waits.
+    auto other = db::openShared(dir(), dir() + famdb::kDatabaseName);
+    other->BeginTrans();
+    other->Execute("UPDATE CLAVES SET Nombre = Nombre");
+    Lines err;
+    std::ostream errStream(&err);
+    err.onLine = [&] { other->CommitTrans(); };
+    sumprint::pAvisaEsperas(errStream);
+    msg::Script script;
+    EXPECT_EQ(sumprint::Main({kDemoArg}), sumprint::salidaCorrecta);
+    dao::setLockWaitObserver(nullptr);
+    EXPECT_TRUE(script.shown().empty());
+    EXPECT_EQ(err.lines, std::vector<std::string>{"sumprint: la base de datos está bloqueada "
+                                                  "por otro programa; esperando..."});
+    EXPECT_EQ(spoolRows("RPJ011"), 1);
+}
 
 TEST_F(SumprintTest, ProgramRunsTheDemoReturn)
 {
