@@ -272,6 +272,20 @@ TEST_F(TabloadRun, ReferenceRowsExactlyAsListed)
     EXPECT_EQ(reports, expected);
 }
 
+TEST_F(TabloadRun, FamilysDocumentTypesAreTheRowsTabloadWrites)
+{
+    const Rows before = rows(*open(), "SELECT * FROM PARAM WHERE Numero = '044'");
+    ASSERT_EQ(before.size(), 4u);
+    ASSERT_EQ(run(), 0) << m_err;
+    Rows after;
+    for (const auto &r : rows(*open(), "SELECT * FROM PARAM WHERE Numero = '044'")) {
+        for (const auto &b : before)
+            if (b[1] == r[1])
+                after.push_back(r);
+    }
+    EXPECT_EQ(after, before);
+}
+
 TEST_F(TabloadRun, UpsertRewritesListedRowsAndKeepsTheRest)
 {
     {

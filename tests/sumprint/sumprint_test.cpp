@@ -372,6 +372,26 @@ TEST_F(SumprintTest, PaymentAndRectifyingLines)
     }
 }
 
+TEST_F(SumprintTest, ShortDocumentTypeNameComesFromItsRow)
+{
+    Sumprint &s = abierto();
+    auto rs = s.gdbBase->OpenRecordset("SELECT Funcion FROM PARAM WHERE Numero='044' AND "
+                                       "Argumento='6'");
+    ASSERT_FALSE(rs->EOF_());
+    std::string funcion = rs->field(0).toString();
+    rs->Close();
+    ASSERT_EQ(funcion.substr(31, 12), "RUC         ");
+    funcion.replace(31, 12, "R.U.C.      ");
+    exec("UPDATE PARAM SET Funcion=? WHERE Numero='044' AND Argumento='6'", {funcion});
+
+    s.fResumenEnvio("06", famdb::kRucUnsent, "0863", "200300", "X0", "1");
+    const std::vector<std::string> tagged = lines(rpt(s.gsArchivo));
+    EXPECT_NE(std::find(tagged.begin(), tagged.end(),
+                        std::string("pPos|300|1500|DOCUMENTO       : R.U.C.  ")
+                            + famdb::kRucUnsent + "|False|10|0|"),
+              tagged.end());
+}
+
 TEST_F(SumprintTest, AmountsAndMissingReferenceRows)
 {
     Sumprint &s = abierto();
