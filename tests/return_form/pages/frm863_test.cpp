@@ -393,4 +393,35 @@ TEST_F(Frm863Test, NotDomiciledListShowsTheStoredBeneficiaries)
     EXPECT_EQ(m_form->grdGastos->DataSource()->rowCount(), 1);
 }
 
+TEST_F(Frm863Test, EachBoxAndIdentificationFieldKeepsOnlyTheKeysItTakes)
+{
+    abreModificar(famdb::kRucUnsent, kRazon);
+    Frm863 &f = *m_form;
+    const struct {
+        const char *campo;
+        QWidget *w;
+        const char *teclas;
+        const char *esperado;
+    } casos[] = {
+        {"amount 461", casilla(461), "-12a.3,4 5", "12345"},
+        {"amount 300", casilla(300), "(7)-8", "78"},
+        {"box 137, one digit", casilla(137), "3102", "1"},
+        {"box 211", casilla(211), "av. lima*12/b", "AV. LIMA12/B"},
+        {"telephone", f.TxtTelefono, "45-12x3", "45123"},
+        {"order number", f.TxtNumOrdenE[0], "12-a3", "123"},
+        {"name", f.TxtNombreA, "juan-perez 2", "JUANPEREZ 2"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.campo);
+        ASSERT_NE(c.w, nullptr);
+        auto *box = qobject_cast<controls::TextBox *>(c.w);
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->isEnabled() && !box->Locked());
+        box->setText(QString());
+        box->setFocus();
+        QTest::keyClicks(box, QString::fromUtf8(c.teclas));
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.esperado));
+    }
+}
+
 } // namespace pages_test
