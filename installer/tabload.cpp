@@ -171,13 +171,14 @@ void Tabload::createFamily(const std::string &family,
     if (missing.empty())
         return;
     // A family's tables are made together, so a run cut short leaves all of them or none.
-    std::string statement;
+    std::string statement = "BEGIN TRANSACTION";
     try {
         dao::Transaction t(*gdbBase);
         for (const dao::TableDef *def : missing) {
             statement = "CREATE TABLE " + def->name;
             gdbBase->CreateTable(*def);
         }
+        statement = "COMMIT";
         t.commit();
     } catch (const dao::DaoError &e) {
         report(statement, errorText(e));
