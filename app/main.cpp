@@ -15,6 +15,7 @@
 #include "shell/aplicacion.h"
 #include "shell/app_state.h"
 #include "shell/dispatcher.h"
+#include "shell/lock_wait_pointer.h"
 #include "shell/main_start.h"
 #include "shell/mdifrm.h"
 
@@ -62,6 +63,7 @@ int main(int argc, char *argv[])
     controls::installMessageBoxHandler();
     // Event handlers are covered by Aplicacion::notify; this covers start-up and the end.
     try {
+        pRelojEnEsperas();
         pRegistraPantallas();
 
         InstanceLock instancia("rentform");

@@ -106,13 +106,53 @@ void writeReferenceRows(dao::Database &database)
     for (const auto &p : provinces)
         insertParam(database, "031", p.first, padRight(p.second, 30));
 
-    const std::pair<const char *, const char *> districts[] = {
-        {"040101", "AREQUIPA"},   {"080101", "CUSCO"},     {"130101", "TRUJILLO"},
-        {"150101", "LIMA"},       {"150122", "MIRAFLORES"}, {"150131", "SAN ISIDRO"},
-        {"160101", "IQUITOS"},    {"220101", "MOYOBAMBA"}, {"250101", "CALLERIA"},
+    // Districts: 1-30 name, 31 the Amazon zone, 32 the frontier zone ("0": none).
+    const struct {
+        const char *code;
+        const char *name;
+        const char *zones;
+    } districts[] = {
+        {"040101", "AREQUIPA", "00"},   {"080101", "CUSCO", "00"},
+        {"130101", "TRUJILLO", "00"},   {"150101", "LIMA", "00"},
+        {"150122", "MIRAFLORES", "00"}, {"150131", "SAN ISIDRO", "00"},
+        {"160101", "IQUITOS", "10"},    {"220101", "MOYOBAMBA", "20"},
+        {"250101", "CALLERIA", "11"},
     };
     for (const auto &d : districts)
-        insertParam(database, "001", d.first, padRight(d.second, 30));
+        insertParam(database, "001", d.code, padRight(d.name, 30) + d.zones);
+
+    // Document types: 1-30 name, 32-43 short name, 46-47 length, 56-57 order, 59-89 where
+    // the type is offered, 128 the characters it takes, 130 whether its length is exact.
+    const struct {
+        const char *code;
+        const char *correl;
+        const char *name;
+        const char *shortName;
+        const char *pos44;
+        const char *length;
+        const char *pos49;
+        const char *order;
+        const char *usage;
+        const char *pos126;
+        const char *chars;
+        const char *exact;
+    } documentTypes[] = {
+        {"1", "002", "LIBRETA ELECTORAL O DNI", "L.E / DNI", "2", "08", "111110", "03",
+         "1111111111111111111111111101111", "1", "5", "1"},
+        {"4", "008", "CARNET DE EXTRANJERIA", "CARNET EXT.", "5", "12", "111111", "07",
+         "1111111111111111111111111111111", "1", "0", "0"},
+        {"6", "010", "REG. UNICO DE CONTRIBUYENTES", "RUC", "", "11", "000110", "01",
+         "0000010000011001110111110101111", "0", "5", "1"},
+        {"7", "011", "PASAPORTE", "PASAPORTE", "6", "12", "111111", "08",
+         "1111111111111111111111111111111", "1", "0", "0"},
+    };
+    for (const auto &t : documentTypes) {
+        const std::string funcion = padRight(t.name, 30) + " " + padRight(t.shortName, 12)
+                                    + padRight(t.pos44, 1) + " " + t.length + " " + t.pos49
+                                    + " " + t.order + " " + t.usage + std::string(36, ' ')
+                                    + t.pos126 + " " + t.chars + " " + t.exact;
+        insertParam(database, "044", t.code, funcion, t.correl);
+    }
 
     // UIT by the year from which it is in force.
     const std::pair<const char *, const char *> uit[] = {

@@ -10,9 +10,8 @@
 
 namespace installer {
 
-// The 26 module tables in the order tabload creates them: PTCEA, NODOMIC, MOV_IME and
-// MOVDA_IME pairs, then per family CASEF, REDUIT, GNDOMRRTA, INVEXT, FIDEICO, VEHIC the
-// live, working and sent tables.
+// The 26 module tables: the PTCEA, NODOMIC, MOV_IME and MOVDA_IME pairs, then per family
+// CASEF, REDUIT, GNDOMRRTA, INVEXT, FIDEICO, VEHIC the live, working and sent tables.
 const std::vector<dao::TableDef> &moduleTables();
 
 // One module table, or TMPACTA, by its name (exact upper case). Throws std::out_of_range.

@@ -124,6 +124,7 @@ bool Tabload::fAbreBaseDatos(const std::string &sysPath)
 void Tabload::pActualizaModulo()
 {
     pCreaTablas();
+    checkModuleTables();
     for (const std::string &table : zeroLengthTables())
         pPermiteLongitudCero(table);
     pCargaParametros();
@@ -145,17 +146,8 @@ bool Tabload::fExisteTabla(const std::string &name) const
     return false;
 }
 
-void Tabload::createTable(const dao::TableDef &def)
+void Tabload::addMissingKey(const dao::TableDef &def)
 {
-    try {
-        gdbBase->CreateTable(def);
-        return;
-    } catch (const dao::DaoError &e) {
-        if (e.number() != dao::errTableExists) {
-            report("CREATE TABLE " + def.name, errorText(e));
-            return;
-        }
-    }
     // A table that is already there keeps its columns; it only gets the key it lacks.
     try {
         if (gdbBase->GetTableDef(def.name).primaryKeyName.empty())
@@ -167,24 +159,41 @@ void Tabload::createTable(const dao::TableDef &def)
     }
 }
 
+void Tabload::createFamily(const std::string &family,
+                           std::initializer_list<const char *> prefixes)
+{
+    std::vector<const dao::TableDef *> missing;
+    for (const char *prefix : prefixes) {
+        const dao::TableDef &def = moduleTable(prefix + family);
+        if (!fExisteTabla(def.name))
+            missing.push_back(&def);
+        else
+            addMissingKey(def);
+    }
+    if (missing.empty())
+        return;
+    // A family's tables are made together, so a run cut short leaves all of them or none.
+    std::string statement = "BEGIN TRANSACTION";
+    try {
+        dao::Transaction t(*gdbBase);
+        for (const dao::TableDef *def : missing) {
+            statement = "CREATE TABLE " + def->name;
+            gdbBase->CreateTable(*def);
+        }
+        statement = "COMMIT";
+        t.commit();
+    } catch (const dao::DaoError &e) {
+        report(statement, errorText(e));
+    }
+}
+
 void Tabload::pCreaTablas()
 {
-    auto createIfMissing = [&](const std::string &name) {
-        if (!fExisteTabla(name))
-            createTable(moduleTable(name));
-    };
-    for (const char *name : {"F863PTCEA", "HF863PTCEA", "F863NODOMIC", "HF863NODOMIC",
-                             "F863MOV_IME", "F863MOVDA_IME", "HF863MOV_IME",
-                             "HF863MOVDA_IME"})
-        createIfMissing(name);
-
-    // Only the live table of a family is tested: its working and sent copies come with it.
-    for (const std::string &family : familiesWithWorkingCopy()) {
-        if (fExisteTabla("F863" + family))
-            continue;
-        for (const char *prefix : {"F863", "TMPF863", "HF863"})
-            createTable(moduleTable(prefix + family));
-    }
+    // Every member of a family that is missing is made again, whichever of them survived.
+    for (const char *family : {"PTCEA", "NODOMIC", "MOV_IME", "MOVDA_IME"})
+        createFamily(family, {"F863", "HF863"});
+    for (const std::string &family : familiesWithWorkingCopy())
+        createFamily(family, {"F863", "TMPF863", "HF863"});
 
     // TMPACTA is re-made empty; dropped and created together so it is never left missing.
     try {
@@ -199,6 +208,20 @@ void Tabload::pCreaTablas()
 
     for (const CoreKey *key : {&actaKey(), &hactaKey()})
         rekey(key->table, key->constraintName, key->columns);
+}
+
+void Tabload::checkModuleTables()
+{
+    std::vector<const dao::TableDef *> all;
+    for (const dao::TableDef &def : moduleTables())
+        all.push_back(&def);
+    all.push_back(&tmpActaTable());
+    for (const dao::TableDef *def : all) {
+        if (!fExisteTabla(def->name))
+            report(def->name, "la tabla no existe");
+        else if (gdbBase->GetTableDef(def->name).primaryKeyName.empty())
+            report(def->name, "la tabla no tiene clave primaria");
+    }
 }
 
 void Tabload::rekey(const std::string &table, const std::string &constraintName,

@@ -7,6 +7,7 @@
 
 #include "platform/dao/dao.h"
 
+#include <initializer_list>
 #include <iosfwd>
 #include <memory>
 #include <stdexcept>
@@ -46,7 +47,10 @@ public:
 
 private:
     bool fAbreBaseDatos(const std::string &sysPath);
-    void createTable(const dao::TableDef &def);
+    void createFamily(const std::string &family, std::initializer_list<const char *> prefixes);
+    void addMissingKey(const dao::TableDef &def);
+    // Reports every module table that is missing or has no key after the tables were made.
+    void checkModuleTables();
     void rekey(const std::string &table, const std::string &constraintName,
                const std::vector<std::string> &columns);
     void pGrabaParam(const std::string &numero, const std::string &argumento,

@@ -1,6 +1,7 @@
 #include "platform/dao/connection_impl.h"
 
 #include "platform/dao/dao_text.h"
+#include "platform/dao/fault_points.h"
 
 #include <sqlite3.h>
 
@@ -295,6 +296,9 @@ int Connection::run(std::string_view sql, const Params &params)
 
 int Connection::run(sqlite3_stmt *stmt, const Params &params, std::string_view sql)
 {
+#ifdef RENTFORM_FAULT_POINTS
+    faults::atStatement(sql, m_db && !sqlite3_get_autocommit(m_db));
+#endif
     bind(stmt, params);
     int rc = SQLITE_ROW;
     while (rc == SQLITE_ROW)

@@ -4,6 +4,7 @@
 // nothing here splices a value into SQL text.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -244,6 +245,17 @@ private:
     Database &m_db;
     bool m_done = false;
 };
+
+// A statement that finds the file locked by another program waits for it, up to ten seconds,
+// and then fails with errLockedForUpdate. The observer (one for the process, called on the
+// waiting thread) hears of every wait while it lasts, so that a program can tell its user.
+struct LockWait {
+    bool starting = false; // the first call of this wait
+    int waitedMs = 0;      // waited so far
+};
+using LockWaitObserver = std::function<void(const LockWait &)>;
+// Returns the observer it replaces.
+LockWaitObserver setLockWaitObserver(LockWaitObserver observer);
 
 // The workgroup file: the family's accounts, kept as salted hashes.
 namespace workgroup {

@@ -29,4 +29,8 @@ std::size_t hashNoCase(std::string_view text);
 // Registers the platform's functions (mid, left, val, format, ...) on a connection.
 void registerJetFunctions(sqlite3 *db);
 
+// The busy handler of every open connection: waits for another program's lock and tells
+// the lock-wait observer.
+int waitForLock(void *unused, int count);
+
 } // namespace dao::detail

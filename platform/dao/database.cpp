@@ -92,19 +92,14 @@ private:
     int m_affected = 0;
 };
 
-// How long a statement waits for another program's write lock before it gives up.
-constexpr int kBusyMilliseconds = 10000;
 // At open, a file held exclusively is refused after this wait.
 constexpr int kOpenBusyMilliseconds = 1000;
 
-std::uint32_t bigEndian(const unsigned char *p)
-{
-    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8)
-           | std::uint32_t(p[3]);
-}
-
-// The file's header against its size: another format or a cut file is refused at open,
-// not at the first read that reaches the missing pages.
+// Another format, or a file cut inside a page, is refused before the open. A file cut at a
+// page boundary is refused by the engine's first read in configure(): it compares the
+// header's page count with the pages it sees, under its own lock and with the pages still
+// in the write-ahead log, whereas a size read here could race another program's checkpoint
+// (it writes the header before the file grows). The file only ever grows by whole pages.
 void checkFormat(const std::string &path, std::uintmax_t size)
 {
     std::ifstream in(path, std::ios::binary);
@@ -119,10 +114,6 @@ void checkFormat(const std::string &path, std::uintmax_t size)
     if (pageSize == 1)
         pageSize = 65536;
     if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0 || size % pageSize != 0)
-        throw error(errNotADatabase, path);
-    const std::uint32_t pages = bigEndian(header + 28);
-    const bool pagesValid = bigEndian(header + 92) == bigEndian(header + 24);
-    if (pagesValid && pages > 0 && size < std::uintmax_t(pages) * pageSize)
         throw error(errNotADatabase, path);
 }
 
@@ -159,7 +150,7 @@ void configure(sqlite3 *db, const std::string &path)
                       nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         fail(rc);
-    sqlite3_busy_timeout(db, kBusyMilliseconds);
+    sqlite3_busy_handler(db, detail::waitForLock, nullptr);
     detail::registerJetFunctions(db);
 }
 

@@ -136,20 +136,30 @@ TEST_F(Spool, TwoProgramsRegisteringAtOnceNeverShareAFile)
     const int perProcess = 200;
     database->Close();
 
+    // The child's error text comes back through a pipe, so a failure there says what it was.
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        int failures = 0;
+        close(pipeFds[0]);
+        std::string childFailure;
         try {
             auto own = open();
             for (int i = 0; i < perProcess; ++i)
                 db::fRegistraSpool(*own, "RPJ011", 6, "20603214570", "HIJO");
             own->Close();
-        } catch (...) {
-            failures = 1;
+        } catch (const dao::DaoError &e) {
+            childFailure = std::to_string(e.number()) + " " + e.description();
+        } catch (const std::exception &e) {
+            childFailure = e.what();
         }
-        _exit(failures);
+        if (!childFailure.empty()
+            && write(pipeFds[1], childFailure.data(), childFailure.size()) < 0)
+            _exit(2);
+        _exit(childFailure.empty() ? 0 : 1);
     }
+    close(pipeFds[1]);
 
     std::string failure;
     try {
@@ -160,9 +170,15 @@ TEST_F(Spool, TwoProgramsRegisteringAtOnceNeverShareAFile)
     } catch (const dao::DaoError &e) {
         failure = std::to_string(e.number()) + " " + e.description();
     }
+    std::string childFailure;
+    char buffer[512];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        childFailure.append(buffer, static_cast<std::size_t>(n));
+    close(pipeFds[0]);
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_EQ(failure, "");
+    EXPECT_EQ(childFailure, "");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
     database = open();

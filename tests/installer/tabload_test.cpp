@@ -5,6 +5,7 @@
 #include "db/connection.h"
 #include "famdb/famdb.h"
 #include "platform/dao/dao.h"
+#include "platform/dao/fault_points.h"
 #include "platform/files/files.h"
 #include "platform/msg/msgbox.h"
 
@@ -17,6 +18,9 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -268,6 +272,20 @@ TEST_F(TabloadRun, ReferenceRowsExactlyAsListed)
     EXPECT_EQ(reports, expected);
 }
 
+TEST_F(TabloadRun, FamilysDocumentTypesAreTheRowsTabloadWrites)
+{
+    const Rows before = rows(*open(), "SELECT * FROM PARAM WHERE Numero = '044'");
+    ASSERT_EQ(before.size(), 4u);
+    ASSERT_EQ(run(), 0) << m_err;
+    Rows after;
+    for (const auto &r : rows(*open(), "SELECT * FROM PARAM WHERE Numero = '044'")) {
+        for (const auto &b : before)
+            if (b[1] == r[1])
+                after.push_back(r);
+    }
+    EXPECT_EQ(after, before);
+}
+
 TEST_F(TabloadRun, UpsertRewritesListedRowsAndKeepsTheRest)
 {
     {
@@ -385,22 +403,44 @@ TEST_F(TabloadRun, ActaWithRepeatedKeysKeepsItsKeyAndRows)
     EXPECT_EQ(param(*db, "996", "250"), "F863CASEF      R 1000   6");
 }
 
-TEST_F(TabloadRun, MissingCopyOfAnExistingFamilyIsNotCreated)
+TEST_F(TabloadRun, MissingCopyOfAnExistingFamilyIsMadeAgain)
 {
     ASSERT_EQ(run(), 0) << m_err;
     {
         auto db = open();
         db->DropTable("TMPF863CASEF");
         db->DropTable("HF863VEHIC");
+        db->DropTable("F863PTCEA");
     }
-    // The working copy is not made again; its columns cannot be opened, and the run says so.
-    EXPECT_NE(run(), 0);
+    EXPECT_EQ(run(), 0) << m_err;
     EXPECT_TRUE(m_script.shown().empty());
-    EXPECT_NE(m_err.find("TMPF863CASEF"), std::string::npos) << m_err;
+    EXPECT_EQ(m_err, "");
     auto db = open();
-    EXPECT_FALSE(db->HasTable("TMPF863CASEF"));
-    EXPECT_FALSE(db->HasTable("HF863VEHIC"));
-    EXPECT_TRUE(db->GetTableDef("TMPF863VEHIC").fields[8].allowZeroLength);
+    for (const char *name : {"TMPF863CASEF", "HF863VEHIC", "F863PTCEA"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(db->HasTable(name));
+        const dao::TableDef got = db->GetTableDef(name);
+        EXPECT_EQ(got.primaryKeyName, installer::moduleTable(name).primaryKeyName);
+        EXPECT_EQ(got.primaryKey, installer::moduleTable(name).primaryKey);
+    }
+    // Made again, its columns were opened to empty texts too.
+    for (const dao::FieldDef &f : db->GetTableDef("TMPF863CASEF").fields)
+        EXPECT_EQ(f.allowZeroLength, f.name.rfind("des_", 0) == 0) << f.name;
+}
+
+TEST_F(TabloadRun, FamilyThatCannotBeMadeIsLeftOutWholeAndTheRunFails)
+{
+    {
+        auto db = open();
+        db->Execute("CREATE VIEW TMPF863CASEF AS SELECT 1 AS uno");
+    }
+    EXPECT_NE(run(), 0);
+    EXPECT_NE(m_err.find("CREATE TABLE TMPF863CASEF"), std::string::npos) << m_err;
+    EXPECT_NE(m_err.find("TMPF863CASEF: la tabla no existe"), std::string::npos) << m_err;
+    auto db = open();
+    EXPECT_FALSE(db->HasTable("F863CASEF"));
+    EXPECT_FALSE(db->HasTable("HF863CASEF"));
+    EXPECT_TRUE(db->HasTable("TMPF863REDUIT"));
 }
 
 TEST_F(TabloadRun, TableNamesFoundWhateverTheirStoredCase)
@@ -611,5 +651,115 @@ TEST_F(TabloadRun, DatabaseHeldByAnotherProgramOrReadOnly)
     EXPECT_EQ(m_script.shown()[0].text, locked);
     EXPECT_FALSE(open()->HasTable("F863CASEF"));
 }
+
+// ---- runs stopped half-way ----
+
+constexpr int kShards = 8;
+constexpr int kKilled = 86;
+
+int gStatements = 0;
+int gStopAt = -1;
+
+// Inside a transaction every stop leaves the file as a stop just before its COMMIT does, so
+// those are the points taken there; outside, every statement.
+void countOrStop(std::string_view sql, bool inTransaction)
+{
+    if (inTransaction && sql != "COMMIT")
+        return;
+    if (gStatements++ == gStopAt)
+        _exit(kKilled);
+}
+
+// Each shard stops the installer, in a child process, at every eighth of those points of a
+// full run, then runs it again to its end.
+class TabloadInterrupted : public TabloadRun, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        TabloadRun::SetUp();
+        m_pristine = readBytes(dbFile());
+        ASSERT_FALSE(fs::exists(dbFile() + "-wal"));
+        dao::faults::setStatementHook(countOrStop);
+    }
+    void TearDown() override
+    {
+        dao::faults::setStatementHook(nullptr);
+        TabloadRun::TearDown();
+    }
+
+    static std::string readBytes(const std::string &path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    void restore()
+    {
+        for (const char *suffix : {"-wal", "-shm"})
+            fs::remove(dbFile() + suffix);
+        std::ofstream(dbFile(), std::ios::binary | std::ios::trunc) << m_pristine;
+    }
+
+    // Every table's definition and rows, TMPACTA's rows aside.
+    std::string snapshot()
+    {
+        auto db = open();
+        std::ostringstream out;
+        for (const auto &[name, rowsOf] : everyTable(*db)) {
+            const dao::TableDef def = db->GetTableDef(name);
+            out << name << " " << def.primaryKeyName << "(";
+            for (const std::string &k : def.primaryKey)
+                out << k << ",";
+            out << ")";
+            for (const dao::FieldDef &f : def.fields)
+                out << " " << f.name << ":" << static_cast<int>(f.type) << ":" << f.size << ":"
+                    << f.allowZeroLength;
+            out << "\n";
+            if (name == "TMPACTA")
+                continue;
+            for (const auto &r : rowsOf) {
+                for (const std::string &v : r)
+                    out << v << "|";
+                out << "\n";
+            }
+        }
+        return out.str();
+    }
+
+    std::string m_pristine;
+};
+
+TEST_P(TabloadInterrupted, NextRunMakesTheModuleWholeWhereverTheLastStopped)
+{
+    gStatements = 0;
+    gStopAt = -1;
+    ASSERT_EQ(run(), 0) << m_err;
+    const int statements = gStatements;
+    ASSERT_GT(statements, 100);
+    const std::string whole = snapshot();
+
+    for (int stopAt = GetParam(); stopAt < statements; stopAt += kShards) {
+        SCOPED_TRACE("stopped before statement " + std::to_string(stopAt));
+        restore();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            gStatements = 0;
+            gStopAt = stopAt;
+            std::ostringstream ignored;
+            installer::Tabload tabload(ignored);
+            _exit(tabload.Main());
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kKilled);
+
+        gStopAt = -1;
+        ASSERT_EQ(run(), 0) << m_err;
+        ASSERT_EQ(snapshot(), whole);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, TabloadInterrupted, ::testing::Range(0, kShards));
 
 } // namespace

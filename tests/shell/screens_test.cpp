@@ -248,23 +248,46 @@ TEST_F(UbigeoTest, CancelarKeepsAnEarlierCode)
     EXPECT_EQ(frm.result(), QDialog::Rejected);
 }
 
-TEST_F(UbigeoTest, AZoneRestrictsTheChoiceToIt)
+TEST_F(UbigeoTest, AZoneRestrictsTheChoiceToItsDistricts)
 {
-    // Iquitos lies in Amazon zone 1, Moyobamba in zone 2.
-    addParam("001", "160101", FuncionText().at(1, "IQUITOS").at(31, "1").str());
-    addParam("001", "220101", FuncionText().at(1, "MOYOBAMBA").at(31, "2").str());
-    for (const auto &[zona, mascara, departamento] :
-         {std::tuple{"1", "1000000000", "LORETO"}, std::tuple{"2", "0100000000", "SAN MARTIN"}}) {
-        SCOPED_TRACE(zona);
-        app_state().gsModoUbigeo = zona;
+    // The demo's districts: Iquitos in Amazon zone 1, Moyobamba in zone 2, Calleria in Amazon
+    // and frontier zone 1.
+    const struct {
+        const char *zona;
+        const char *mascara;
+        QStringList departamentos;
+        const char *departamento;
+        const char *provincia;
+        const char *distrito;
+        const char *codigo;
+    } cases[] = {
+        {"1", "1000000000", {"LORETO", "UCAYALI"}, "LORETO", "MAYNAS", "IQUITOS", "160101"},
+        {"1", "1000000000", {"LORETO", "UCAYALI"}, "UCAYALI", "CORONEL PORTILLO", "CALLERIA",
+         "250101"},
+        {"2", "0100000000", {"SAN MARTIN"}, "SAN MARTIN", "MOYOBAMBA", "MOYOBAMBA", "220101"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.zona) + " " + c.distrito);
+        app_state().gsModoUbigeo = c.zona;
+        app_state().gsUbigeo.clear();
         frmUbigeo frm;
         controls::UbigeoZRV *u = frm.UbigeoZRV1();
-        EXPECT_EQ(u->regionamazonia(), mascara);
-        EXPECT_EQ(u->zonafrontera(), mascara);
+        EXPECT_EQ(u->regionamazonia(), c.mascara);
+        EXPECT_EQ(u->zonafrontera(), c.mascara);
         EXPECT_EQ(u->selamazonia(), "A");
         EXPECT_EQ(u->selfrontera(), "A");
-        ASSERT_EQ(u->cboDepartamento()->ListCount(), 1);
-        EXPECT_TRUE(u->cboDepartamento()->List(0).contains(departamento));
+        QStringList departamentos;
+        for (int i = 0; i < u->cboDepartamento()->ListCount(); ++i)
+            departamentos << u->cboDepartamento()->List(i).trimmed();
+        EXPECT_EQ(departamentos, c.departamentos);
+        choose(u->cboDepartamento(), c.departamento);
+        choose(u->cboProvincia(), c.provincia);
+        choose(u->cboDistrito(), c.distrito);
+        msg::Script script;
+        frm.cmdAccion(0)->click();
+        EXPECT_TRUE(script.shown().empty());
+        EXPECT_EQ(app_state().gsUbigeo, c.codigo);
+        EXPECT_EQ(frm.result(), QDialog::Accepted);
     }
 }
 

@@ -1,14 +1,18 @@
 #include "shell/shared_helpers.h"
 
 #include "family_fixture.h"
+#include "db/connection.h"
 #include "famdb/famdb.h"
 #include "platform/controls/barradeestadozrv.h"
 #include "platform/controls/combo.h"
+#include "platform/controls/screen_compat.h"
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
+#include "shell/lock_wait_pointer.h"
 #include "tests/support/qt_application.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
@@ -17,6 +21,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 #include <stdexcept>
 
 namespace {
@@ -51,6 +56,42 @@ TEST_F(PEjecutaSQLTest, FailureIsShownAndTheCallerGoesOn)
     pEjecutaSQL("UPDATE NO_SUCH_TABLE SET x=1");
     ASSERT_EQ(script.shown().size(), 2u);
     EXPECT_EQ(script.shown()[1].text.rfind("Error Número : ", 0), 0u);
+}
+
+TEST_F(PEjecutaSQLTest, HourglassWhileWaitingForAnotherProgramsLock)
+{
+    using controls::MousePointer;
+    auto other = db::openShared(m_dir, m_dir + famdb::kDatabaseName);
+    pRelojEnEsperas();
+    const dao::LockWaitObserver hourglass = dao::setLockWaitObserver(nullptr);
+    for (const MousePointer before : {MousePointer::Default, MousePointer::Hourglass}) {
+        SCOPED_TRACE(before == MousePointer::Default ? "pointer off" : "pointer on");
+        controls::setMousePointer(before);
+        other->BeginTrans();
+        other->Execute("UPDATE CLAVES SET Nombre = Nombre");
+        // The other program lets go on the third look at the pointer.
+        std::vector<bool> waitCursor;
+        dao::setLockWaitObserver([&](const dao::LockWait &w) {
+            hourglass(w);
+            const QCursor *cursor = QApplication::overrideCursor();
+            waitCursor.push_back(controls::mousePointer() == MousePointer::Hourglass && cursor
+                                 && cursor->shape() == Qt::WaitCursor);
+            if (waitCursor.size() == 3)
+                other->CommitTrans();
+        });
+        msg::Script script;
+        pEjecutaSQL("UPDATE CLAVES SET Nombre = ? WHERE Usuario = ?",
+                    {dao::Value("ESPERA"), dao::Value(famdb::kAdminUser)});
+        dao::setLockWaitObserver(nullptr);
+        EXPECT_TRUE(script.shown().empty());
+        EXPECT_EQ(waitCursor, (std::vector<bool>{true, true, true}));
+
+        // Back in the event loop the pointer is as the screen had it.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(controls::mousePointer(), before);
+        controls::setMousePointer(MousePointer::Default);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST(PEjecutaSQLNoDatabase, WithoutDatabaseTheFailureIsShown)

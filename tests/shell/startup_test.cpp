@@ -14,6 +14,7 @@
 #include "shell/main_start.h"
 #include "shell/mdifrm.h"
 #include "shell/shared_helpers.h"
+#include "tests/platform/winfind/x11_windows.h"
 #include "tests/support/qt_application.h"
 
 #include <QApplication>
@@ -120,14 +121,19 @@ public:
     // The window may be mapped a moment after the host says it is ready.
     static bool waitForHost()
     {
+        return waitFor([] { return cWindows().CorreApp("Kalvari"); });
+    }
+
+    static bool waitFor(const std::function<bool()> &done)
+    {
         QElapsedTimer timer;
         timer.start();
-        while (timer.elapsed() < 5000) {
-            if (cWindows().CorreApp("Kalvari"))
+        while (timer.elapsed() < 20000) {
+            if (done())
                 return true;
             QThread::msleep(20);
         }
-        return false;
+        return done();
     }
 
 private:
@@ -208,17 +214,20 @@ TEST_F(StartupTest, RefusedWithoutTheHostWindow)
 
 TEST_F(StartupTest, RefusedBesideAHiddenOrMisnamedHost)
 {
-    const QStringList cases[] = {
-        {"--hidden"},
-        {"--caption", "kalvari"},
-        {"--caption", "Kalvari "},
-        {"--caption", "Kalvari 2003"},
+    // Each host window is there (unmapped, or shown under its own caption) before the start.
+    const struct {
+        QStringList arguments;
+        std::function<bool()> windowThere;
+    } cases[] = {
+        {{"--hidden"}, [] { return anyWindowNamed("Kalvari"); }},
+        {{"--caption", "kalvari"}, [] { return cWindows().CorreApp("kalvari"); }},
+        {{"--caption", "Kalvari "}, [] { return cWindows().CorreApp("Kalvari "); }},
+        {{"--caption", "Kalvari 2003"}, [] { return cWindows().CorreApp("Kalvari 2003"); }},
     };
-    for (const QStringList &arguments : cases) {
-        SCOPED_TRACE(arguments.join(' ').toStdString());
-        Host host(arguments);
-        ASSERT_TRUE(host.ready());
-        QThread::msleep(150);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        Host host(c.arguments);
+        ASSERT_TRUE(host.ready() && Host::waitFor(c.windowThere));
         bool running = true;
         const msg::Message m = start(&running);
         EXPECT_FALSE(running);

@@ -1,3 +1,4 @@
+#include "sumprint/espera.h"
 #include "sumprint/sumprint.h"
 
 #include "db/connection.h"
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <streambuf>
 
 namespace {
 
@@ -376,6 +378,26 @@ TEST_F(SumprintTest, PaymentAndRectifyingLines)
     }
 }
 
+TEST_F(SumprintTest, ShortDocumentTypeNameComesFromItsRow)
+{
+    Sumprint &s = abierto();
+    auto rs = s.gdbBase->OpenRecordset("SELECT Funcion FROM PARAM WHERE Numero='044' AND "
+                                       "Argumento='6'");
+    ASSERT_FALSE(rs->EOF_());
+    std::string funcion = rs->field(0).toString();
+    rs->Close();
+    ASSERT_EQ(funcion.substr(31, 12), "RUC         ");
+    funcion.replace(31, 12, "R.U.C.      ");
+    exec("UPDATE PARAM SET Funcion=? WHERE Numero='044' AND Argumento='6'", {funcion});
+
+    s.fResumenEnvio("06", famdb::kRucUnsent, "0863", "200300", "X0", "1");
+    const std::vector<std::string> tagged = lines(rpt(s.gsArchivo));
+    EXPECT_NE(std::find(tagged.begin(), tagged.end(),
+                        std::string("pPos|300|1500|DOCUMENTO       : R.U.C.  ")
+                            + famdb::kRucUnsent + "|False|10|0|"),
+              tagged.end());
+}
+
 TEST_F(SumprintTest, AmountsAndMissingReferenceRows)
 {
     Sumprint &s = abierto();
@@ -414,6 +436,49 @@ TEST_F(SumprintTest, AmountsAndMissingReferenceRows)
 
 // ---------------------------------------------------------------------------------------
 // The program
+
+// Standard error that hands each line, as it ends, to `onLine`.
+class Lines : public std::streambuf {
+public:
+    std::function<void()> onLine;
+    std::vector<std::string> lines;
+
+protected:
+    int overflow(int c) override
+    {
+        if (c == '\n') {
+            lines.push_back(m_current);
+            m_current.clear();
+            if (onLine)
+                onLine();
+        } else if (c != traits_type::eof()) {
+            m_current += static_cast<char>(c);
+        }
+        return c;
+    }
+
+private:
+    std::string m_current;
+};
+
+TEST_F(SumprintTest, WaitForAnotherProgramsLockIsToldOnceItPassesASecond)
+{
+    // Another program holds the write lock until sumprint says that it waits.
+    auto other = db::openShared(dir(), dir() + famdb::kDatabaseName);
+    other->BeginTrans();
+    other->Execute("UPDATE CLAVES SET Nombre = Nombre");
+    Lines err;
+    std::ostream errStream(&err);
+    err.onLine = [&] { other->CommitTrans(); };
+    sumprint::pAvisaEsperas(errStream);
+    msg::Script script;
+    EXPECT_EQ(sumprint::Main({kDemoArg}), sumprint::salidaCorrecta);
+    dao::setLockWaitObserver(nullptr);
+    EXPECT_TRUE(script.shown().empty());
+    EXPECT_EQ(err.lines, std::vector<std::string>{"sumprint: la base de datos está bloqueada "
+                                                  "por otro programa; esperando..."});
+    EXPECT_EQ(spoolRows("RPJ011"), 1);
+}
 
 TEST_F(SumprintTest, ProgramRunsTheDemoReturn)
 {

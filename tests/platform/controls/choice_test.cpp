@@ -167,7 +167,7 @@ struct Strip {
         window.resize(400, 300);
         window.show();
         window.activateWindow();
-        (void)QTest::qWaitForWindowActive(&window);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window)) << "the window was not activated";
         outside->setFocus();
     }
     QPoint tabCenter(int index) const { return strip->tabBar()->tabRect(index).center(); }
@@ -242,7 +242,7 @@ TEST_F(ChoiceTest, TabStripLaysItsTabsInRowsAndWrapsCaptions)
     }
     window.resize(320, 260);
     window.show();
-    (void)QTest::qWaitForWindowExposed(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     std::vector<int> clicks;
     QObject::connect(strip, &TabStrip::Click, [&](int previous) { clicks.push_back(previous); });
 

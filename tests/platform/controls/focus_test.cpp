@@ -46,7 +46,7 @@ struct TwoBoxes {
         }
         form.show();
         form.activateWindow();
-        (void)QTest::qWaitForWindowActive(&form);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form)) << "the form was not activated";
         a->setFocus();
         QApplication::processEvents();
     }
@@ -77,10 +77,10 @@ TEST_F(FocusTest, AMessageBoxOrAnotherWindowIsNoLostFocus)
     auto *otherBox = new TextBox(&other);
     other.show();
     other.activateWindow();
-    (void)QTest::qWaitForWindowActive(&other);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     otherBox->setFocus();
     w.form.activateWindow();
-    (void)QTest::qWaitForWindowActive(&w.form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.form));
     QApplication::processEvents();
     EXPECT_TRUE(w.log.isEmpty()) << w.log.join(", ").toStdString();
     EXPECT_EQ(QApplication::focusWidget(), w.a);

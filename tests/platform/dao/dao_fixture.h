@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,11 +15,10 @@ class DaoTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = std::filesystem::temp_directory_path() / "dao_test"
-                / (std::string(info->test_suite_name()) + "_" + info->name());
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
+        // A folder no other run shares: parallel runs and other build trees each get theirs.
+        std::string pattern = (std::filesystem::temp_directory_path() / "dao_test_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
         dao::workgroup::createFile(workgroupPath(), {account()});
     }
     void TearDown() override

@@ -2,8 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -115,6 +118,93 @@ TEST_F(OpenTest, OtherFormatsAndCutFilesAreRefused)
         writeFile(dbPath(), c.bytes);
         EXPECT_EQ(errorOf([&] { open(); }), dao::errNotADatabase) << c.name;
     }
+}
+
+// Another program's connection that writes in WAL mode and copies the log back only when
+// told to, so that a test chooses where a checkpoint stands.
+class Writer {
+public:
+    explicit Writer(const std::string &path)
+    {
+        EXPECT_EQ(sqlite3_open(path.c_str(), &m_db), SQLITE_OK);
+        exec("PRAGMA busy_timeout=10000; PRAGMA wal_autocheckpoint=0");
+    }
+    ~Writer() { sqlite3_close(m_db); }
+    int exec(const char *sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr); }
+    // Adds rows of about 2 KB each, so the file grows at the next checkpoint.
+    int addRows(int count)
+    {
+        exec("BEGIN IMMEDIATE");
+        for (int i = 0; i < count; ++i)
+            exec("INSERT INTO T (a) VALUES (hex(randomblob(90)))");
+        return exec("COMMIT");
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+std::uint32_t bigEndian(const std::string &bytes, std::size_t at)
+{
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+}
+
+TEST_F(OpenTest, OpeningNeverRacesAnotherProgramsCheckpoint)
+{
+    makeDatabase();
+    std::atomic<bool> stop{false};
+    std::atomic<int> writerFailures{0};
+    std::thread writer([&] {
+        Writer w(dbPath());
+        while (!stop) {
+            if (w.addRows(8) != SQLITE_OK || w.exec("PRAGMA wal_checkpoint(PASSIVE)") != SQLITE_OK)
+                ++writerFailures;
+        }
+    });
+    std::vector<std::string> failures;
+    for (int i = 0; i < 300; ++i) {
+        try {
+            auto db = open();
+            db->OpenRecordset("SELECT count(*) FROM T")->field(0);
+        } catch (const dao::DaoError &e) {
+            failures.push_back(std::to_string(e.number()) + " " + e.description());
+        }
+    }
+    stop = true;
+    writer.join();
+    EXPECT_TRUE(failures.empty()) << failures.size() << " failed, first: " << failures[0];
+    EXPECT_EQ(writerFailures, 0);
+}
+
+TEST_F(OpenTest, HeaderAheadOfTheFileDuringACheckpointIsHealthy)
+{
+    makeDatabase();
+    const auto sizeBefore = fs::file_size(dbPath());
+    Writer w(dbPath());
+    ASSERT_EQ(w.addRows(200), SQLITE_OK);
+
+    // Stand where a checkpoint has copied the new first page (with the larger page count)
+    // into the file but has not yet written the pages that make the file grow.
+    const std::string wal = readFile(dbPath() + "-wal");
+    const std::size_t pageSize = bigEndian(wal, 8);
+    std::string firstPage;
+    for (std::size_t at = 32; at + 24 + pageSize <= wal.size(); at += 24 + pageSize) {
+        if (bigEndian(wal, at) == 1)
+            firstPage = wal.substr(at + 24, pageSize);
+    }
+    ASSERT_EQ(firstPage.size(), pageSize);
+    ASSERT_GT(bigEndian(firstPage, 28) * pageSize, sizeBefore);
+    {
+        std::fstream file(dbPath(), std::ios::in | std::ios::out | std::ios::binary);
+        file.write(firstPage.data(), static_cast<std::streamsize>(pageSize));
+    }
+    ASSERT_EQ(fs::file_size(dbPath()), sizeBefore);
+
+    auto db = open();
+    EXPECT_EQ(db->OpenRecordset("SELECT count(*) FROM T")->field(0).toInt(), 400);
 }
 
 TEST_F(OpenTest, AccountIsCheckedAgainstTheWorkgroupFile)

@@ -284,7 +284,7 @@ TEST_F(RecordsetTest, ATableReMadeByAnotherProgramIsDescribedAfresh)
 
 TEST_F(RecordsetTest, FieldNamesAreFoundWithoutRegardToCase)
 {
-    db->CreateTable({"AÑOS", {{"Año", FieldType::Text, 4}, {"ÉPOCA", FieldType::Text, 10}}});
+    db->CreateTable({"AÑOS", {{"Año", FieldType::Text, 4}, {"ÉPOCA", FieldType::Text, 10}}, "", {}});
     db->Execute("INSERT INTO AÑOS VALUES ('2003', 'verano')");
     auto rs = db->OpenRecordset("SELECT Año, ÉPOCA, Año AS otro, 1 AS ÍNDICE FROM AÑOS");
     const struct {
@@ -339,7 +339,7 @@ TEST_F(RecordsetTest, AViewReplacedByATableBecomesWritable)
     {
         auto other = open();
         other->Execute("DROP VIEW PLACAS");
-        other->CreateTable({"PLACAS", {{"des_placa", FieldType::Text, 10}}});
+        other->CreateTable({"PLACAS", {{"des_placa", FieldType::Text, 10}}, "", {}});
     }
     auto table = db->OpenRecordset("SELECT * FROM PLACAS", {}, RecordsetType::Dynaset);
     EXPECT_EQ(table->RecordCount(), 0);

@@ -1,5 +1,7 @@
 #include "dao_fixture.h"
 
+#include <vector>
+
 using dao::FieldType;
 
 class TransactionTest : public DaoTest {
@@ -108,4 +110,34 @@ TEST_F(TransactionTest, OtherConnectionsSeeOnlyCommittedWork)
     EXPECT_EQ(count(*other), 0);
     db->CommitTrans();
     EXPECT_EQ(count(*other), 1);
+}
+
+TEST_F(TransactionTest, WaitForAnotherProgramsLockIsReportedWhileItLasts)
+{
+    // This connection holds the write lock until the other has waited a second.
+    db->BeginTrans();
+    add("1.PRN");
+    auto waiter = open();
+    std::vector<dao::LockWait> seen;
+    bool released = false;
+    dao::setLockWaitObserver([&](const dao::LockWait &w) {
+        seen.push_back(w);
+        if (w.waitedMs >= 1000 && !released) {
+            released = true;
+            db->CommitTrans();
+        }
+    });
+    EXPECT_EQ(errorOf([&] { waiter->Execute("INSERT INTO SPOOL (Archivo) VALUES ('2.PRN')"); }),
+              0);
+    dao::setLockWaitObserver(nullptr);
+
+    ASSERT_GT(seen.size(), 2u);
+    EXPECT_TRUE(seen.front().starting);
+    EXPECT_EQ(seen.front().waitedMs, 0);
+    for (std::size_t i = 1; i < seen.size(); ++i) {
+        EXPECT_FALSE(seen[i].starting);
+        EXPECT_GT(seen[i].waitedMs, seen[i - 1].waitedMs);
+    }
+    EXPECT_GE(seen.back().waitedMs, 1000);
+    EXPECT_EQ(count(*waiter), 2);
 }

@@ -113,6 +113,24 @@ TEST_F(OrderNumberTest, AMissingSentHeaderWritesNothing)
     EXPECT_TRUE(row806(famdb::kCorrelFirst).empty());
 }
 
+TEST_F(OrderNumberTest, ARestrictedUserRegistersNoNumberForAnotherUsersTaxpayer)
+{
+    const Rows before = untouched();
+    const Rows hcab = rows("SELECT * FROM HCAB");
+    const Rows hdet = rows("SELECT * FROM HDET");
+    openFitting(famdb::kCorrelFirst, "00012345", "07");
+    app_state().gsUsuario = famdb::kOtherUser;
+    const loadsave::ResultadoGrabar r = m_ls->CmdGrabar_Click();
+    EXPECT_EQ(r.fin, FinGrabar::SinAcceso);
+    EXPECT_FALSE(r.cerrarFormulario);
+    ASSERT_EQ(m_script.shown().size(), 1u);
+    EXPECT_EQ(m_script.shown()[0].text, loadsave::kMsgSinAcceso);
+    EXPECT_EQ(m_script.shown()[0].icon, msg::Icon::Critical);
+    EXPECT_TRUE(rows("SELECT * FROM HCAB") == hcab);
+    EXPECT_TRUE(rows("SELECT * FROM HDET") == hdet);
+    EXPECT_TRUE(untouched() == before);
+}
+
 TEST_F(OrderNumberTest, AZeroFirstPartStoresNoNumber)
 {
     for (const char *first : {"0", ""}) {

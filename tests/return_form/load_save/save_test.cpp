@@ -550,6 +550,27 @@ TEST_F(SaveTest, OnlyTheOpenReturnsRowsAreWritten)
     EXPECT_TRUE(stored() == before);
 }
 
+TEST_F(SaveTest, ARestrictedUserCannotSaveAnotherUsersReturnUnderItsOwnRuc)
+{
+    // The return opened is ADMIN's; the RUC on screen is one the restricted user owns.
+    openUnsent();
+    const Rows before = stored();
+    const std::string ownCab = one("SELECT count(*) FROM CAB WHERE doc_id_d=?",
+                                   {dao::Value(famdb::kRucOtherUser)});
+    app_state().gsUsuario = famdb::kOtherUser;
+    m_form->setControlText("TxtNumRuc", -1, famdb::kRucOtherUser);
+    ASSERT_EQ(m_form->RucDeclaracion(), famdb::kRucOtherUser);
+    m_script.clear();
+    EXPECT_EQ(grabar(), FinGrabar::SinAcceso);
+    ASSERT_EQ(m_script.shown().size(), 1u);
+    EXPECT_EQ(m_script.shown()[0].text, loadsave::kMsgSinAcceso);
+    EXPECT_EQ(m_script.shown()[0].icon, msg::Icon::Critical);
+    EXPECT_TRUE(stored() == before);
+    EXPECT_EQ(one("SELECT count(*) FROM CAB WHERE doc_id_d=?",
+                  {dao::Value(famdb::kRucOtherUser)}),
+              ownCab);
+}
+
 TEST_F(SaveTest, PriorYearLossesFollowTheirPage)
 {
     const auto perdida = [this](const char *ruc) {

@@ -43,7 +43,7 @@ Frm863 &Frm863Test::abre(const DatosDeclaracion &datos)
     m_form->setDatos(datos);
     m_form->show();
     m_form->activateWindow();
-    (void)QTest::qWaitForWindowActive(m_form.get());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(m_form.get())) << "the return form was not activated";
     QApplication::processEvents();
     return *m_form;
 }

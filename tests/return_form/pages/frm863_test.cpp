@@ -466,4 +466,50 @@ TEST_F(Frm863Test, NotDomiciledListShowsTheStoredBeneficiaries)
     EXPECT_EQ(m_form->grdGastos->DataSource()->rowCount(), 1);
 }
 
+TEST_F(Frm863Test, EachBoxAndIdentificationFieldKeepsOnlyTheKeysItTakes)
+{
+    abreModificar(famdb::kRucUnsent, kRazon);
+    Frm863 &f = *m_form;
+    // The Amazon regime's fields open with a yes to the Amazon law.
+    const auto regimenAmazonia = [&] {
+        f.SSTab2->setTab(2);
+        processEvents();
+        clic(f.Opt("OptLeyAmazonia")->item(1));
+    };
+    const struct {
+        const char *campo;
+        QWidget *w;
+        const char *teclas;
+        const char *esperado;
+        bool amazonia;
+    } casos[] = {
+        {"amount 461", casilla(461), "-12a.3,4 5", "12345", false},
+        {"amount 300", casilla(300), "(7)-8", "78", false},
+        {"box 137, one digit", casilla(137), "3102", "1", false},
+        {"box 211", casilla(211), "av. lima*12/b", "AV. LIMA12/B", false},
+        {"telephone", f.TxtTelefono, "45-12x3", "45123", false},
+        {"order number", f.TxtNumOrdenE[0], "12-a3", "123", false},
+        {"name", f.TxtNombreA, "juan-perez 2", "JUANPEREZ 2", false},
+        {"registry office", f.TxtOfReg, "of-3b.", "OF-3B", true},
+        {"registry sheet", f.TxtFicha, "a 1/2", "A12", true},
+        {"Amazon assets", f.TxtActFijAmazonia, "1a-2.3", "123", true},
+    };
+    for (const bool amazonia : {false, true}) {
+        if (amazonia)
+            regimenAmazonia();
+        for (const auto &c : casos) {
+            if (c.amazonia != amazonia)
+                continue;
+            SCOPED_TRACE(c.campo);
+            auto *box = qobject_cast<controls::TextBox *>(c.w);
+            ASSERT_NE(box, nullptr);
+            ASSERT_TRUE(box->isEnabled() && !box->Locked());
+            box->setText(QString());
+            box->setFocus();
+            QTest::keyClicks(box, QString::fromUtf8(c.teclas));
+            EXPECT_EQ(box->text(), QString::fromUtf8(c.esperado));
+        }
+    }
+}
+
 } // namespace pages_test

@@ -1,0 +1,11 @@
+#pragma once
+// sumprint has no window: a wait for another program's lock that passes a second is told on
+// `err`, one line for each such wait, so that a long silence is never a mystery.
+
+#include <iosfwd>
+
+namespace sumprint {
+
+void pAvisaEsperas(std::ostream &err);
+
+} // namespace sumprint
