@@ -11,9 +11,25 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
 
 namespace anexo {
+
+namespace {
+
+// The width a text box needs to show `caracteres` capital letters of its font, frame and
+// margins included: names are typed upper-case.
+int fAnchoTexto(const controls::TextBox *box, int caracteres)
+{
+    const QString letras = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    const int letra = box->fontMetrics().horizontalAdvance(letras) / int(letras.size()) + 1;
+    const int marco = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+    return letra * caracteres + 2 * marco + 4;
+}
+
+} // namespace
 
 QString qs(const std::string &text)
 {
@@ -362,6 +378,18 @@ BloqueDocumento::BloqueDocumento(AnexoForm *form, QVBoxLayout *layout, Config co
     TxtNumDoc->setAlignment(Qt::AlignRight);
     TxtNumDoc->setMaxLength(8);
     TxtNumDoc->setFiltered(true);
+    // The longest document type shows whole in the closed list.
+    {
+        QStyleOptionComboBox opcion;
+        opcion.initFrom(cboDocumento);
+        const QString tipo = QStringLiteral("06  -  REG. UNICO DE CONTRIBUYENTES");
+        const QSize texto(cboDocumento->fontMetrics().horizontalAdvance(tipo) + 4,
+                          cboDocumento->fontMetrics().height());
+        cboDocumento->setMinimumWidth(cboDocumento->style()
+                                          ->sizeFromContents(QStyle::CT_ComboBox, &opcion,
+                                                             texto, cboDocumento)
+                                          .width());
+    }
     g->addWidget(new controls::Label(QStringLiteral("Codigo :"), fraDocumento), 0, 0);
     g->addWidget(cboDocumento, 0, 1);
     g->addWidget(new controls::Label(QStringLiteral("Descripción :"), fraDocumento), 1, 0);
@@ -391,6 +419,7 @@ BloqueDocumento::BloqueDocumento(AnexoForm *form, QVBoxLayout *layout, Config co
     TxtRazon = new controls::TextBox(fra0);
     TxtRazon->setObjectName(nombre(QStringLiteral("TxtRazon")));
     TxtRazon->setMaxLength(40);
+    TxtRazon->setMinimumWidth(fAnchoTexto(TxtRazon, 40));
     g0->addWidget(new controls::Label(QStringLiteral("Razón Social :"), fra0), 0, 0);
     g0->addWidget(TxtRazon, 0, 1);
     auto *fra1 = new controls::Frame(QString(), fraDesc);
@@ -415,8 +444,16 @@ BloqueDocumento::BloqueDocumento(AnexoForm *form, QVBoxLayout *layout, Config co
     g1->addWidget(txtNombre1, 2, 1);
     fraDescripcion.add(0, fra0);
     fraDescripcion.add(1, fra1);
-    v->addWidget(fra0);
-    v->addWidget(fra1);
+    // Both person frames share one place that keeps its size whichever shows, so that the
+    // screen keeps its size and place when the choice switches.
+    auto *lugar = new QGridLayout();
+    v->addLayout(lugar);
+    for (QWidget *fra : {static_cast<QWidget *>(fra0), static_cast<QWidget *>(fra1)}) {
+        QSizePolicy politica = fra->sizePolicy();
+        politica.setRetainSizeWhenHidden(true);
+        fra->setSizePolicy(politica);
+        lugar->addWidget(fra, 0, 0);
+    }
     fra0->hide();
     layout->addWidget(fraDesc);
 

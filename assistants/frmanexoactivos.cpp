@@ -45,6 +45,9 @@ FrmAnexoActivos::FrmAnexoActivos(bool depreciacion, DisenoActivos diseno, QWidge
     Frame2 = new QWidget(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Frame1 = new QWidget(this);
+    // It covers the grid that slides under it.
+    Frame1->setAutoFillBackground(true);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
     auto *cabecera = fCabecera(Frame1, m_diseno.cabeceraClase, 75, 150, 1965,
                                 m_diseno.cabeceraClaseAlto);
     cabecera->setFont(controls::sysFont(QStringLiteral("MS Sans Serif"), 8.25, true));

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QMessageBox>
 
 #include <algorithm>
@@ -52,7 +53,8 @@ void ListaDeclaracionesForm::pCreaBotones(controls::ControlArray<controls::Comma
     }
 }
 
-void ListaDeclaracionesForm::pAjustaColumnas(std::initializer_list<const char *> muestras)
+void ListaDeclaracionesForm::pAjustaColumnas(std::initializer_list<const char *> muestras,
+                                             int iAnchoMinimoNombre)
 {
     int i = 0;
     for (const char *muestra : muestras) {
@@ -60,7 +62,7 @@ void ListaDeclaracionesForm::pAjustaColumnas(std::initializer_list<const char *>
             m_grdContrib->Columns(i).fitText(QString::fromLatin1(muestra));
         ++i;
     }
-    m_grdContrib->fillWidthWith(1, 1500);
+    m_grdContrib->fillWidthWith(1, iAnchoMinimoNombre);
 }
 
 void ListaDeclaracionesForm::pCargaLista(const SqlStatement &s)
@@ -70,6 +72,15 @@ void ListaDeclaracionesForm::pCargaLista(const SqlStatement &s)
     m_datos->setRecordSource(QString::fromStdString(s.sql), s.params);
     m_datos->Refresh();
     m_grdContrib->Refresh();
+    // A name longer than its column widens it; the grid then scrolls sideways.
+    QString nombre;
+    const QFontMetrics fm = m_grdContrib->fontMetrics();
+    for (int fila = 0; fila < m_datos->rowCount(); ++fila) {
+        const QString texto = m_grdContrib->Columns(1).CellText(fila);
+        if (fm.horizontalAdvance(texto) > fm.horizontalAdvance(nombre))
+            nombre = texto;
+    }
+    m_grdContrib->Columns(1).fitText(nombre);
 }
 
 void ListaDeclaracionesForm::pVuelveAFila()

@@ -52,9 +52,12 @@ protected:
                       const QString &sNombre, int top, std::initializer_list<Boton> lista,
                       const std::function<void(int)> &click);
     // The design widths cut an 11-digit RUC and some captions in this system's fonts: each
-    // column but the name fits its sample, and the name takes what the others leave.
-    void pAjustaColumnas(std::initializer_list<const char *> muestras);
-    // Binds the list to the query and reads it again.
+    // column but the name fits its sample, and the name takes what the others leave (at
+    // least `iAnchoMinimoNombre` twips).
+    void pAjustaColumnas(std::initializer_list<const char *> muestras,
+                         int iAnchoMinimoNombre = 1500);
+    // Binds the list to the query and reads it again; the name column widens to the longest
+    // name.
     void pCargaLista(const SqlStatement &s);
     // Moves back to the remembered row, or the last one when the list has shrunk.
     void pVuelveAFila();

@@ -13,8 +13,10 @@
 #include "shell/frmcontabrirenv.h"
 #include "shell/lista_declaraciones.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QString>
 
 #include <sstream>
@@ -123,15 +125,18 @@ protected:
             usado += ancho;
             EXPECT_LE(titulos.horizontalAdvance(grid->Columns(col).Caption()) + 8, ancho)
                 << which << " caption of column " << col;
-            // Names may be longer than any column: their caption is what must show.
-            for (int row = 0; col != 1 && row < grid->DataSource()->rowCount(); ++row) {
+            for (int row = 0; row < grid->DataSource()->rowCount(); ++row) {
                 const QString texto = grid->Columns(col).CellText(row);
                 EXPECT_LE(celdas.horizontalAdvance(texto) + 6, ancho)
                     << which << " column " << col << ": " << texto.toStdString();
             }
         }
-        EXPECT_LE(usado, grid->width() - 2 * grid->frameWidth() - grid->verticalHeader()->width())
-            << which;
+        // A long name widens its column; the grid then scrolls sideways to the others.
+        QApplication::processEvents();
+        const int vista
+            = grid->width() - 2 * grid->frameWidth() - grid->verticalHeader()->width();
+        if (usado > vista)
+            EXPECT_GT(grid->horizontalScrollBar()->maximum(), 0) << which;
     }
 };
 
