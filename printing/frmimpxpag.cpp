@@ -72,8 +72,8 @@ frmImpxPag::frmImpxPag(QWidget *parent)
     m_txtTotPaginas->setStyleSheet(QStringLiteral("background: palette(window);"));
     placeTwips(m_txtTotPaginas, 2760, 120, 735, 255);
 
-    // The system font is wider than the one the notice was laid out for: shrink it until
-    // the longest line fits, and keep the page total over the gap of the first line.
+    // Should a font run wider than the one the notice was laid out for, shrink it until the
+    // longest line fits, and keep the page total over the gap of the first line.
     QFont ajustada = negrita;
     const QStringList lineas = m_Text1->toPlainText().split(QLatin1Char('\n'));
     auto ancho = [&lineas](const QFont &f) {
@@ -82,8 +82,8 @@ frmImpxPag::frmImpxPag(QWidget *parent)
             mayor = std::max(mayor, QFontMetrics(f).horizontalAdvance(l));
         return mayor;
     };
-    while (ancho(ajustada) > m_Text1->width() && ajustada.pointSizeF() > 6)
-        ajustada.setPointSizeF(ajustada.pointSizeF() - 0.25);
+    while (ancho(ajustada) > m_Text1->width() && ajustada.pixelSize() > 8)
+        ajustada.setPixelSize(ajustada.pixelSize() - 1);
     m_Text1->setFont(ajustada);
     m_txtTotPaginas->setFont(ajustada);
     const int hueco = QFontMetrics(ajustada).horizontalAdvance(

@@ -10,6 +10,7 @@
 #include <QStackedWidget>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace controls {
@@ -57,21 +58,32 @@ QString mapFontFamily(const QString &family)
         return QStringLiteral("Liberation Sans");
     if (f.compare(QLatin1String("Courier New"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("Liberation Mono");
-    if (f.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) == 0
-        || f.isEmpty())
-        return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    if (f.compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) == 0 || f.isEmpty())
+        return screenSansFamily();
     return f;
+}
+
+int pointsToPixels(double points)
+{
+    return std::max(1, static_cast<int>(std::lround(points * 96.0 / 72.0)));
 }
 
 QFont sysFont(const QString &family, double points, bool bold, bool italic)
 {
     QFont font(mapFontFamily(family));
-    font.setPointSizeF(points);
+    font.setPixelSize(pointsToPixels(points));
     font.setBold(bold);
     font.setItalic(italic);
-    if (family.trimmed().compare(QLatin1String("Courier New"), Qt::CaseInsensitive) == 0)
-        font.setStyleHint(QFont::TypeWriter);
+    font.setStyleHint(family.trimmed().compare(QLatin1String("Courier New"), Qt::CaseInsensitive)
+                              == 0
+                          ? QFont::TypeWriter
+                          : QFont::SansSerif);
     return font;
+}
+
+void installScreenFont()
+{
+    QApplication::setFont(sysFont(QStringLiteral("MS Sans Serif"), 8.25));
 }
 
 QColor sysColor(std::uint32_t oleColor)

@@ -29,10 +29,18 @@ int topTwips(const QWidget *widget);
 int widthTwips(const QWidget *widget);
 int heightTwips(const QWidget *widget);
 
-// "MS Sans Serif" becomes the system sans font; Arial and Courier New their Liberation
-// equivalents, so that text keeps its metrics.
+// "MS Sans Serif" (and an empty family) becomes screenSansFamily(); Arial and Courier New
+// their Liberation equivalents, so that text keeps its metrics.
 QString mapFontFamily(const QString &family);
+// The family that stands for "MS Sans Serif": of the sans fonts packaged for the system, the
+// one whose captions came closest to filling the screens' widths without running past them.
+inline QString screenSansFamily() { return QStringLiteral("FreeSans"); }
+// Screen fonts are sized in pixels (8.25 pt is 11 px, as at 96 dpi), so that text and the
+// twips geometry keep their proportion whatever the screen's dpi.
+int pointsToPixels(double points);
 QFont sysFont(const QString &family, double points, bool bold = false, bool italic = false);
+// Makes the mapped "MS Sans Serif" 8.25 the font of every widget that sets none.
+void installScreenFont();
 
 // A colour as the screens write it: &H00BBGGRR, or a system colour &H800000nn.
 QColor sysColor(std::uint32_t oleColor);

@@ -36,7 +36,7 @@ DefaultPrinter::DefaultPrinter(std::string pdfFile, QString documentName)
     , m_pdfFile(std::move(pdfFile))
     , m_documentName(std::move(documentName))
 {
-    d->font = controls::sysFont(QStringLiteral("Courier New"), 8);
+    setFont(QStringLiteral("Courier New"), 8, false);
 }
 
 DefaultPrinter::~DefaultPrinter()

@@ -1,5 +1,4 @@
 #include "return_form/pages/frm863.h"
-#include "return_form/pages/frm863_escala.h"
 
 #include "platform/controls/combo.h"
 #include "platform/controls/datacontrol.h"
@@ -48,7 +47,7 @@ controls::Label *etiqueta(QWidget *padre, const QString &texto, int left, int to
                           int height = 255)
 {
     auto *l = new controls::Label(texto, padre);
-    pages::ubica(l, left, top, width, height);
+    controls::placeTwips(l, left, top, width, height);
     l->setWordWrap(height > 300);
     return l;
 }
@@ -57,7 +56,7 @@ controls::Frame *marco(QWidget *padre, const QString &titulo, int left, int top,
                        int height)
 {
     auto *f = new controls::Frame(titulo, padre);
-    pages::ubica(f, left, top, width, height);
+    controls::placeTwips(f, left, top, width, height);
     return f;
 }
 
@@ -82,7 +81,7 @@ Frm863::Frm863(QWidget *parent)
     setWindowTitle(q(boxcalc::kFrm863Caption));
     setFont(controls::sysFont(QStringLiteral("MS Sans Serif"), 8.25));
     setMouseTracking(true);
-    pages::redimensiona(this, 9615, 6825);
+    controls::resizeTwips(this, 9615, 6825);
 
     AppState &app = app_state();
     m_model.setDatabase(app.gdbBase.get());
@@ -147,7 +146,7 @@ void Frm863::creaControles()
 
     SSTab1 = new controls::TabStrip(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    pages::ubica(SSTab1, 60, 60, 9495, 5700);
+    controls::placeTwips(SSTab1, 60, 60, 9495, 5700);
     SSTab1->addTab(creaPaginaIdentificacion(), q("&Identificación"));
     SSTab1->addTab(creaPaginaEstados(), q("  Estados  &Financieros"));
     SSTab1->addTab(creaPaginaCasillas(2), q(" Impuest&o a  la  Renta"));
@@ -171,7 +170,7 @@ void Frm863::creaControles()
         t->setFrame(false);
         t->setFocusPolicy(Qt::NoFocus);
         t->setBackColor(controls::sysButtonFace);
-        pages::ubica(t, 120, top, 6600, 255);
+        controls::placeTwips(t, 120, top, 6600, 255);
         top += 270;
     }
     TxtAyuda->setObjectName(QStringLiteral("TxtAyuda"));
@@ -182,7 +181,7 @@ void Frm863::creaControles()
     CmdCancelar = new controls::CommandButton(q("&Salir"), this);
     int left = 6840;
     for (controls::CommandButton *b : {CmdValidar, CmdGrabar, CmdCancelar}) {
-        pages::ubica(b, left, 5820, 870, 435);
+        controls::placeTwips(b, left, 5820, 870, 435);
         left += 930;
     }
     registra("CmdValidar", -1, CmdValidar);
@@ -222,7 +221,7 @@ controls::TextBox *Frm863::creaCasilla(QWidget *padre, int casilla, int left, in
     t->setObjectName(QStringLiteral("TxtValor_%1").arg(casilla));
     t->setAlignment(casilla == 137 ? Qt::AlignHCenter : Qt::AlignRight);
     t->setFiltered(true);
-    pages::ubica(t, left, top, width, 285);
+    controls::placeTwips(t, left, top, width, 285);
     TxtValor->add(casilla, t);
     return t;
 }
@@ -246,13 +245,13 @@ controls::OptionArray *Frm863::creaOpciones(QWidget *padre, const std::string &n
 {
     // Each pair sits in its own container: the options of one container exclude each other.
     auto *caja = new QWidget(padre);
-    pages::ubica(caja, left, top, 2 * ancho, 285);
+    controls::placeTwips(caja, left, top, 2 * ancho, 285);
     auto *arr = new controls::OptionArray(this);
     const QString textos[2] = {no, si};
     for (int i = 0; i < 2; ++i) {
         auto *o = new controls::OptionButton(textos[i], caja);
         o->setObjectName(QString::fromStdString(nombre) + QStringLiteral("_%1").arg(i));
-        pages::ubica(o, i * ancho, 0, ancho - 60, 285);
+        controls::placeTwips(o, i * ancho, 0, ancho - 60, 285);
         arr->add(i, o);
         registra(nombre, i, o);
     }
@@ -268,7 +267,7 @@ controls::TextBox *Frm863::creaTexto(QWidget *padre, const char *nombre, int lef
     auto *t = new controls::TextBox(padre);
     t->setObjectName(QString::fromUtf8(nombre));
     t->setMaxLength(maxLength);
-    pages::ubica(t, left, top, width, 285);
+    controls::placeTwips(t, left, top, width, 285);
     registra(nombre, -1, t);
     return t;
 }
@@ -278,7 +277,7 @@ QWidget *Frm863::creaPaginaIdentificacion()
     auto *pagina = new QWidget;
     SSTab2 = new controls::TabStrip(pagina);
     SSTab2->setObjectName(QStringLiteral("SSTab2"));
-    pages::ubica(SSTab2, 60, 60, 9300, 5230);
+    controls::placeTwips(SSTab2, 60, 60, 9300, 5230);
     registra(boxcalc::ctl::SSTab2, -1, SSTab2);
     connect(SSTab2, &controls::TabStrip::GotFocus, this, &Frm863::SSTab2_GotFocus);
 
@@ -288,7 +287,7 @@ QWidget *Frm863::creaPaginaIdentificacion()
     etiqueta(basicos, q("RUC :"), 120, 330, 700);
     CmbRuc = new controls::Combo(basicos);
     CmbRuc->setObjectName(QStringLiteral("CmbRuc"));
-    pages::ubica(CmbRuc, 900, 310, 5400, 300);
+    controls::placeTwips(CmbRuc, 900, 310, 5400, 300);
     registra(boxcalc::ctl::CmbRuc, -1, CmbRuc);
     connect(CmbRuc, &controls::Combo::Click, this, &Frm863::CmbRuc_Click);
     TxtNumRuc = creaTexto(basicos, "TxtNumRuc", 900, 310, 1500, 11);
@@ -315,8 +314,8 @@ QWidget *Frm863::creaPaginaIdentificacion()
         TxtNumOrdenE[i]->setObjectName(QStringLiteral("TxtNumOrdenE_%1").arg(i));
         TxtNumOrdenE[i]->setMaxLength(i == 0 ? 8 : 2);
     }
-    pages::ubica(TxtNumOrdenE[0], 2040, 330, 1200, 285);
-    pages::ubica(TxtNumOrdenE[1], 3480, 330, 480, 285);
+    controls::placeTwips(TxtNumOrdenE[0], 2040, 330, 1200, 285);
+    controls::placeTwips(TxtNumOrdenE[1], 3480, 330, 480, 285);
     registra("TxtNumOrdenE", 0, TxtNumOrdenE[0]);
     registra("TxtNumOrdenE", 1, TxtNumOrdenE[1]);
     SSTab2->addTab(p0, q("&Datos Generales"));
@@ -334,7 +333,7 @@ QWidget *Frm863::creaPaginaIdentificacion()
     MkePeriodo = new controls::MaskEdBox(agraria);
     MkePeriodo->setObjectName(QStringLiteral("MkePeriodo"));
     MkePeriodo->setMask(QStringLiteral("##/##/####"));
-    pages::ubica(MkePeriodo, 2160, 630, 1200, 285);
+    controls::placeTwips(MkePeriodo, 2160, 630, 1200, 285);
     registra("MkePeriodo", -1, MkePeriodo);
     connect(MkePeriodo, &controls::TextBox::Change, this, &Frm863::MkePeriodo_Change);
 
@@ -406,7 +405,7 @@ QWidget *Frm863::creaPaginaIdentificacion()
     creaOpciones(domFiscal, boxcalc::ctl::OptZona, q("Zona 1"), q("Zona 2"), 240, 1470, 1200);
     CmdZona1 = new controls::CommandButton(q("Ubigeo"), domFiscal);
     CmdZona1->setObjectName(QStringLiteral("CmdZona1"));
-    pages::ubica(CmdZona1, 2760, 1440, 800, 330);
+    controls::placeTwips(CmdZona1, 2760, 1440, 800, 330);
     registra("CmdZona1", -1, CmdZona1);
     connect(CmdZona1, &controls::CommandButton::Click, this, &Frm863::CmdZona1_Click);
     TxtUbigeo = creaTexto(domFiscal, "TxtUbigeo", 3600, 1470, 660, 8);
@@ -464,7 +463,7 @@ QWidget *Frm863::creaPaginaEstados()
     auto *pagina = new QWidget;
     SSTab3 = new controls::TabStrip(pagina);
     SSTab3->setObjectName(QStringLiteral("SSTab3"));
-    pages::ubica(SSTab3, 60, 60, 9300, 5230);
+    controls::placeTwips(SSTab3, 60, 60, 9300, 5230);
     registra(boxcalc::ctl::SSTab3, -1, SSTab3);
     connect(SSTab3, &controls::TabStrip::GotFocus, this, &Frm863::SSTab3_GotFocus);
 
@@ -474,7 +473,7 @@ QWidget *Frm863::creaPaginaEstados()
     };
     auto mitad = [this](QWidget *padre, const std::vector<Fila> &filas) {
         auto *w = new QWidget(padre);
-        pages::ubica(w, 1080, 120, 7500, 4500);
+        controls::placeTwips(w, 1080, 120, 7500, 4500);
         etiqueta(w, q("Valor histórico"), 3420, 0, 1650)->setAlignment(Qt::AlignCenter);
         etiqueta(w, q("Valor ajustado"), 5490, 0, 1650)->setAlignment(Qt::AlignCenter);
         etiqueta(w, q("al 31 de diciembre de 2003"), 3420, 180, 3720)
@@ -494,7 +493,7 @@ QWidget *Frm863::creaPaginaEstados()
     };
     auto barra = [pagina](QWidget *padre) {
         auto *s = new QScrollBar(Qt::Vertical, padre);
-        pages::ubica(s, 8700, 120, 255, 4500);
+        controls::placeTwips(s, 8700, 120, 255, 4500);
         s->setRange(1, 15);
         s->setSingleStep(15);
         s->setPageStep(15);
@@ -624,7 +623,7 @@ QWidget *Frm863::creaPaginaEstados()
         auto *p = new QWidget;
         controls::Frame *f = frame1(indices[i]);
         f->setParent(p);
-        pages::ubica(f, 60, 30, 9120, 4780);
+        controls::placeTwips(f, 60, 30, 9120, 4780);
         registra("frame1", indices[i], f);
         connect(f, &controls::Frame::MouseMove, this, [this] { pAyudaGeneral(); });
         SSTab3->addTab(p, q(titulos[i]));
@@ -637,7 +636,7 @@ QWidget *Frm863::creaPaginaCasillas(int pagina)
 {
     auto *p = new QWidget;
     auto *f = new controls::Frame(QString(), p);
-    pages::ubica(f, 60, 60, 9300, 5230);
+    controls::placeTwips(f, 60, 60, 9300, 5230);
     frame1.add(pagina, f);
     registra("frame1", pagina, f);
     connect(f, &controls::Frame::MouseMove, this, [this] { pAyudaGeneral(); });
@@ -701,7 +700,7 @@ QWidget *Frm863::creaPaginaCasillas(int pagina)
               870, 330, 5880);
         FormaDePagoZRV1 = new controls::FormaDePagoZRV(f);
         FormaDePagoZRV1->setObjectName(QStringLiteral("FormaDePagoZRV1"));
-        pages::ubica(FormaDePagoZRV1, 120, 3210, 6300, 1500);
+        controls::placeTwips(FormaDePagoZRV1, 120, 3210, 6300, 1500);
         if (app_state().gdbBase)
             FormaDePagoZRV1->CargaBancos(*app_state().gdbBase);
         connect(FormaDePagoZRV1, &controls::FormaDePagoZRV::Change, this, [this] {
@@ -718,7 +717,7 @@ QWidget *Frm863::creaPaginaComplementaria()
     auto *pagina = new QWidget;
     SSTab4 = new controls::TabStrip(pagina);
     SSTab4->setObjectName(QStringLiteral("SSTab4"));
-    pages::ubica(SSTab4, 60, 60, 9300, 5230);
+    controls::placeTwips(SSTab4, 60, 60, 9300, 5230);
     registra(boxcalc::ctl::SSTab4, -1, SSTab4);
     connect(SSTab4, &controls::TabStrip::GotFocus, this, &Frm863::SSTab4_GotFocus);
     connect(SSTab4, &controls::TabStrip::Click, this, [this](int) { SSTab4_Click(); });
@@ -751,7 +750,7 @@ QWidget *Frm863::creaPaginaComplementaria()
     etiqueta(contador, q("Colegio :"), 120, 1260, 1000);
     CmbZona = new controls::Combo(contador);
     CmbZona->setObjectName(QStringLiteral("CmbZona"));
-    pages::ubica(CmbZona, 1140, 1230, 1900, 300);
+    controls::placeTwips(CmbZona, 1140, 1230, 1900, 300);
     registra("CmbZona", -1, CmbZona);
     connect(CmbZona, &controls::Combo::Click, this, &Frm863::CmbZona_Click);
     connect(CmbZona, &controls::Combo::KeyPress, this, [](int &k) {
@@ -769,7 +768,7 @@ QWidget *Frm863::creaPaginaComplementaria()
     etiqueta(rep, q("Tipo de Doc. :"), 120, 270, 1100);
     cboTipDocRepLegal = new controls::Combo(rep);
     cboTipDocRepLegal->setObjectName(QStringLiteral("cboTipDocRepLegal"));
-    pages::ubica(cboTipDocRepLegal, 1260, 240, 1500, 300);
+    controls::placeTwips(cboTipDocRepLegal, 1260, 240, 1500, 300);
     registra(boxcalc::ctl::cboTipDocRepLegal, -1, cboTipDocRepLegal);
     connect(cboTipDocRepLegal, &controls::Combo::Click, this, &Frm863::cboTipDocRepLegal_Click);
     creaCasilla(rep, 225, 2820, 240, 400);
@@ -819,14 +818,14 @@ QWidget *Frm863::creaPaginaComplementaria()
         grd = new controls::DBGrid(p);
         grd->setObjectName(QString::fromUtf8(nombreGrid));
         grd->setDataSource(dta);
-        pages::ubica(grd, 120, 120, 8940, altoGrid);
+        controls::placeTwips(grd, 120, 120, 8940, altoGrid);
         botones = new controls::CommandButtonArray(this);
         int left = 120;
         for (int i = 0; i < titulos.size(); ++i) {
             auto *b = new controls::CommandButton(titulos[i], p);
             b->setObjectName(QString::fromUtf8(nombreBotones) + QStringLiteral("_%1").arg(i));
             registra(nombreBotones, i, b);
-            pages::ubica(b, left, altoGrid + 240, 1200, 400);
+            controls::placeTwips(b, left, altoGrid + 240, 1200, 400);
             botones->add(i, b);
             left += 1320;
         }
@@ -912,7 +911,7 @@ QWidget *Frm863::creaPaginaComplementaria()
         t->setAlignment(Qt::AlignRight);
     }
     for (int i = 0; i < 3; ++i)
-        pages::ubica(cmdNoDomic->item(i), 120 + i * 1320, 3840, 1200, 400);
+        controls::placeTwips(cmdNoDomic->item(i), 120 + i * 1320, 3840, 1200, 400);
     connect(cmdNoDomic, &controls::CommandButtonArray::Click, this, &Frm863::cmdNoDomic_Click);
     disconnect(grdGastos, &controls::DBGrid::RowColChange, this, nullptr);
     connect(grdGastos, &controls::DBGrid::RowColChange, this,
@@ -974,7 +973,7 @@ QWidget *Frm863::creaPaginaAdicional()
     auto *pagina = new QWidget;
     SSTab5 = new controls::TabStrip(pagina);
     SSTab5->setObjectName(QStringLiteral("SSTab5"));
-    pages::ubica(SSTab5, 60, 60, 9300, 5230);
+    controls::placeTwips(SSTab5, 60, 60, 9300, 5230);
     registra(boxcalc::ctl::SSTab5, -1, SSTab5);
     auto *p0 = new QWidget;
     auto *pat1 = marco(p0, QString(), 60, 60, 4500, 3900);

@@ -2,7 +2,6 @@
 // the lists and grid bindings the engine hands over, and the opener the dispatcher calls.
 
 #include "return_form/pages/frm863.h"
-#include "return_form/pages/frm863_escala.h"
 
 #include "platform/controls/combo.h"
 #include "platform/controls/datacontrol.h"
@@ -64,7 +63,7 @@ void Frm863::aplicaListasGrillas()
 void Frm863::Form_Load()
 {
     m_cargado = true;
-    pUbicaFormulario(this, 0, 0, pages::escala(6825), pages::escala(9615));
+    pUbicaFormulario(this, 0, 0, 6825, 9615);
     pCentraFormulario(this);
     controls::setMousePointer(controls::MousePointer::Hourglass);
     controls::DoEvents();

@@ -4,7 +4,6 @@
 
 #include "return_form/pages/frm863.h"
 #include "platform/format/text.h"
-#include "return_form/pages/frm863_escala.h"
 
 #include "platform/controls/combo.h"
 #include "platform/controls/label.h"
@@ -67,7 +66,7 @@ void Frm863::seleccionaOpcion(const std::string &nombre, int indice)
 
 void Frm863::CmbRuc_Click()
 {
-    pages::redimensiona(CmbRuc, 1370, controls::heightTwips(CmbRuc) * 5 / 6);
+    controls::resizeTwips(CmbRuc, 1370, controls::heightTwips(CmbRuc));
     pAnchoListaCombo(this, CmbRuc, 65);
     try {
         m_ls->CmbRuc_Click(CmbRuc->ListIndex());

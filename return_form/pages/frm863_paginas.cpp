@@ -3,7 +3,6 @@
 
 #include "return_form/pages/frm863.h"
 #include "platform/format/text.h"
-#include "return_form/pages/frm863_escala.h"
 
 #include "platform/controls/combo.h"
 #include "platform/controls/datacontrol.h"
@@ -241,7 +240,7 @@ void Frm863::pMuestraMitad(QScrollBar *barra, const char *primera, const char *s
     const bool enPrimera = barra->value() == 1;
     m_model.setControlVisible(primera, -1, enPrimera);
     if (!enPrimera)
-        pages::mueve(frameSegunda, 1080, 120);
+        controls::moveTwips(frameSegunda, 1080, 120);
     m_model.setControlVisible(segunda, -1, !enPrimera);
 }
 

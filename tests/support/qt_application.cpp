@@ -1,5 +1,7 @@
 #include "qt_application.h"
 
+#include "platform/controls/screen_compat.h"
+
 #include <QApplication>
 
 #include <cerrno>
@@ -12,7 +14,11 @@ QApplication &application()
     static char *argv[] = {program_invocation_short_name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication *app = new QApplication(argc, argv);
+    static QApplication *app = [] {
+        auto *a = new QApplication(argc, argv);
+        controls::installScreenFont();
+        return a;
+    }();
     return *app;
 }
 

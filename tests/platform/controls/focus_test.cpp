@@ -4,6 +4,8 @@
 #include "platform/controls/screen_compat.h"
 #include "tests/support/qt_application.h"
 
+#include <QFontInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -136,11 +138,45 @@ TEST_F(FocusTest, TwipsAndFonts)
     QWidget w;
     placeTwips(&w, 900, 310, 1370, 315);
     EXPECT_EQ(w.geometry(), QRect(60, 21, 91, 21));
-    EXPECT_EQ(mapFontFamily(QStringLiteral("Arial")), QStringLiteral("Liberation Sans"));
-    EXPECT_EQ(mapFontFamily(QStringLiteral("Courier New")), QStringLiteral("Liberation Mono"));
-    EXPECT_NE(mapFontFamily(QStringLiteral("MS Sans Serif")), QStringLiteral("MS Sans Serif"));
     EXPECT_EQ(sysColor(0x000000FF), QColor(255, 0, 0));
     EXPECT_EQ(sysColor(0x00800000), QColor(0, 0, 128));
+}
+
+TEST_F(FocusTest, ScreenFontsAreMappedAndSizedInPixels)
+{
+    struct Case {
+        const char *family;
+        double points;
+        const char *mapped;
+        int pixels;
+    };
+    const Case cases[] = {
+        {"MS Sans Serif", 8.25, "FreeSans", 11},
+        {"ms sans serif", 9.75, "FreeSans", 13},
+        {"", 12, "FreeSans", 16},
+        {"Arial", 8, "Liberation Sans", 11},
+        {"Courier New", 8.25, "Liberation Mono", 11},
+        {"Times New Roman", 6.75, "Times New Roman", 9},
+    };
+    for (const Case &c : cases) {
+        const QFont f = sysFont(QString::fromUtf8(c.family), c.points);
+        EXPECT_EQ(f.family(), QString::fromUtf8(c.mapped)) << c.family;
+        EXPECT_EQ(f.pixelSize(), c.pixels) << c.family << " " << c.points;
+    }
+    // The chosen family is installed, not silently replaced by another.
+    EXPECT_EQ(QFontInfo(sysFont(QStringLiteral("MS Sans Serif"), 8.25, true)).family(),
+              QStringLiteral("FreeSans"));
+
+    // A desktop default font of another family and size does not reach the screens.
+    const QFont before = QApplication::font();
+    QFont desktop(QStringLiteral("DejaVu Serif"));
+    desktop.setPointSize(16);
+    QApplication::setFont(desktop);
+    installScreenFont();
+    QLabel label(QStringLiteral("Razón Social :"));
+    EXPECT_EQ(label.font().family(), QStringLiteral("FreeSans"));
+    EXPECT_EQ(label.font().pixelSize(), 11);
+    QApplication::setFont(before);
 }
 
 TEST_F(FocusTest, MessageBoxHandlerShowsTheMessageAndReturnsTheAnswer)
