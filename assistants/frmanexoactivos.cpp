@@ -5,11 +5,14 @@
 #include "platform/format/numfmt.h"
 
 
+#include <algorithm>
 #include <cmath>
 
 namespace asistentes {
 
 namespace {
+
+constexpr int kTotalCasExtra = 150;
 
 const char *const kClases[9] = {
     "Terrenos",
@@ -59,7 +62,8 @@ FrmAnexoActivos::FrmAnexoActivos(bool depreciacion, DisenoActivos diseno, QWidge
     auto *etiquetaAjustada = new controls::Label(
         m_depreciacion ? QStringLiteral("Total casilla 428") : QStringLiteral("Total casilla 417"),
         Frame1);
-    controls::placeTwips(etiquetaAjustada, 840, m_diseno.etiquetaTotalTop, 1400, 285);
+    // Ends at the frame's edge (the design's 840 + 1400 runs past it).
+    controls::placeTwips(etiquetaAjustada, 720, m_diseno.etiquetaTotalTop, 1400, 285);
     Label1.add(1, etiquetaAjustada);
 
     Frame3 = new QWidget(this);
@@ -98,11 +102,14 @@ FrmAnexoActivos::FrmAnexoActivos(bool depreciacion, DisenoActivos diseno, QWidge
         TxtTotal.add(clase, celda);
     }
     TxtTotalCas = new controls::TextBox(Frame2);
+    TxtTotalCas->setObjectName(QStringLiteral("TxtTotalCas"));
     TxtTotalCas->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     TxtTotalCas->setEnabled(false);
     TxtTotalCas->setBackColor(controls::sysButtonFace);
+    // Wider than its column by kTotalCasExtra (the grid frame with it): the box total of
+    // nine classes at their longest shows every digit.
     controls::placeTwips(TxtTotalCas, m_diseno.totalLeft, m_diseno.totalTop,
-                         m_diseno.totalAncho, 285);
+                         m_diseno.totalAncho + kTotalCasExtra, 285);
     auto *etiqueta = new controls::Label(
         m_depreciacion ? QStringLiteral("Total casilla 328") : QStringLiteral("Total casilla 317"),
         Frame2);
@@ -172,7 +179,16 @@ void FrmAnexoActivos::pDiseno()
     pTamanoVentana(width - 120, 6465);
     controls::moveTwips(this, ajustado ? 1700 : 90, 1485);
 
-    controls::placeTwips(Label2, m_diseno.tituloLeft, 0, m_diseno.tituloAncho, 285);
+    // The title's design width runs past the window's right edge; the caption is centred
+    // in the part that shows, and a caption wider than that takes the window's width.
+    const int anchoTitulo = controls::widthTwips(this) - m_diseno.tituloLeft;
+    const int textoTitulo = controls::pixelsToTwips(
+        Label2->fontMetrics().horizontalAdvance(m_diseno.titulo));
+    if (textoTitulo > anchoTitulo)
+        controls::placeTwips(Label2, 0, 0, controls::widthTwips(this), 285);
+    else
+        controls::placeTwips(Label2, m_diseno.tituloLeft, 0,
+                             std::min(m_diseno.tituloAncho, anchoTitulo), 285);
     controls::placeTwips(Label4, m_diseno.tituloAjustadoLeft, 0, m_diseno.tituloAjustadoAncho,
                          m_diseno.tituloAjustadoAlto);
     Label2->setVisible(!ajustado);
@@ -185,8 +201,8 @@ void FrmAnexoActivos::pDiseno()
     controls::placeTwips(Frame1, ajustado ? 740 : 0,
                          ajustado ? m_diseno.frame1TopAjustado : m_diseno.frame1Top, 2120,
                          m_diseno.frameAlto);
-    controls::placeTwips(Frame2, 2100, m_diseno.frame1Top, m_diseno.frame2Ancho,
-                         m_diseno.frameAlto);
+    controls::placeTwips(Frame2, 2100, m_diseno.frame1Top,
+                         m_diseno.frame2Ancho + kTotalCasExtra, m_diseno.frameAlto);
     controls::placeTwips(Frame3, 2900, m_diseno.frame1TopAjustado, 1575, m_diseno.frameAlto);
     controls::placeTwips(HScroll1, 1320, m_diseno.scrollTop, 8040, 225);
     Frame2->setVisible(!ajustado);

@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontMetrics>
 #include <QMessageBox>
 
 #include <algorithm>
@@ -63,6 +62,8 @@ void ListaDeclaracionesForm::pAjustaColumnas(std::initializer_list<const char *>
         ++i;
     }
     m_grdContrib->fillWidthWith(1, iAnchoMinimoNombre);
+    // A name longer than its column widens it; the grid then scrolls sideways.
+    m_grdContrib->Columns(1).setWidensToData(true);
 }
 
 void ListaDeclaracionesForm::pCargaLista(const SqlStatement &s)
@@ -72,15 +73,6 @@ void ListaDeclaracionesForm::pCargaLista(const SqlStatement &s)
     m_datos->setRecordSource(QString::fromStdString(s.sql), s.params);
     m_datos->Refresh();
     m_grdContrib->Refresh();
-    // A name longer than its column widens it; the grid then scrolls sideways.
-    QString nombre;
-    const QFontMetrics fm = m_grdContrib->fontMetrics();
-    for (int fila = 0; fila < m_datos->rowCount(); ++fila) {
-        const QString texto = m_grdContrib->Columns(1).CellText(fila);
-        if (fm.horizontalAdvance(texto) > fm.horizontalAdvance(nombre))
-            nombre = texto;
-    }
-    m_grdContrib->Columns(1).fitText(nombre);
 }
 
 void ListaDeclaracionesForm::pVuelveAFila()

@@ -53,11 +53,10 @@ protected:
                       const std::function<void(int)> &click);
     // The design widths cut an 11-digit RUC and some captions in this system's fonts: each
     // column but the name fits its sample, and the name takes what the others leave (at
-    // least `iAnchoMinimoNombre` twips).
+    // least `iAnchoMinimoNombre` twips, and more for a longer name).
     void pAjustaColumnas(std::initializer_list<const char *> muestras,
                          int iAnchoMinimoNombre = 1500);
-    // Binds the list to the query and reads it again; the name column widens to the longest
-    // name.
+    // Binds the list to the query and reads it again.
     void pCargaLista(const SqlStatement &s);
     // Moves back to the remembered row, or the last one when the list has shrunk.
     void pVuelveAFila();

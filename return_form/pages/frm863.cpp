@@ -610,7 +610,9 @@ QWidget *Frm863::creaPaginaEstados()
             l->setWordWrap(false);
             etiqueta(resultados, QString::number(f.casilla), left + 2500, top + 10, 390)
                 ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            creaCasilla(resultados, f.casilla, left + 2920, top, 1350)->setFixedHeight(18);
+            // 1500 twips instead of the design's 1350: a deduction of twelve digits in
+            // parentheses shows whole.
+            creaCasilla(resultados, f.casilla, left + 2920, top, 1500)->setFixedHeight(18);
             top += 250;
         }
     };
@@ -787,7 +789,7 @@ QWidget *Frm863::creaPaginaComplementaria()
     etiqueta(inv, q("Total de inversión :"), 120, 270, 1700);
     etiqueta(inv, q("230"), 1740, 270, 420)->setAlignment(Qt::AlignRight);
     creaCasilla(inv, 230, 2220, 240, 1800);
-    etiqueta(inv, q("RUC principales beneficiarios :"), 120, 630, 2100);
+    etiqueta(inv, q("RUC principales beneficiarios :"), 120, 630, 2500);
     etiqueta(inv, q("Monto Invertido :"), 2640, 630, 1500);
     etiqueta(inv, q("231"), 60, 990, 360)->setAlignment(Qt::AlignRight);
     creaCasilla(inv, 231, 480, 960, 1500);
@@ -858,6 +860,7 @@ QWidget *Frm863::creaPaginaComplementaria()
     grdDistribucion->setHeadLines(2);
     for (int i = 4; i < 11; ++i)
         grdDistribucion->Columns(i).fitText(i == 5 ? q("00000000000") : QString());
+    grdDistribucion->Columns(6).setWidensToData(true);
     connect(cmdDistribucion, &controls::CommandButtonArray::Click, this,
             &Frm863::cmdDistribucion_Click);
     connect(grdDistribucion, &controls::DBGrid::DblClick, this, [this] {
@@ -902,6 +905,7 @@ QWidget *Frm863::creaPaginaComplementaria()
     grdGastos->setHeadLines(3);
     for (int i = 0; i < 8; ++i)
         grdGastos->Columns(i).fitText(i == 4 ? q("00000000000") : QString());
+    grdGastos->Columns(0).setWidensToData(true);
     etiqueta(p3, q("Total no sujeto a Retención :"), 4200, 3300, 2500);
     txtTotalNoSujeto = creaTexto(p3, "txtTotalNoSujeto", 6960, 3270, 2100, 0);
     etiqueta(p3, q("Total sujeto a Retención :"), 4200, 3630, 2500);

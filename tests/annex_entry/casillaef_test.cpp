@@ -81,9 +81,10 @@ TEST_F(CasillaEFTest, NameChoiceKeepsTheScreenStillAndLongNamesShowWhole)
     QApplication::processEvents();
     EXPECT_EQ(f->geometry(), lugar);
 
-    // Forty capitals, and the longest document type in the closed list.
+    // A name of forty characters, and the longest document type in the closed list.
     controls::TextBox *razon = f->documento->TxtRazon;
-    razon->setText(QString(40, QLatin1Char('N')));
+    razon->setText(QStringLiteral("EMPRESA DISTRIBUIDORA COMERCIAL ANDINA S"));
+    ASSERT_EQ(razon->text().size(), 40);
     const int marco = razon->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, razon);
     EXPECT_LE(razon->fontMetrics().horizontalAdvance(razon->text()) + 2 * marco + 4,
               razon->width());
