@@ -69,6 +69,15 @@ const Excepcion kExcepciones[] = {
      3, "the payment control's 18-pixel row: only the descenders' last pixels touch the frame"},
     {"Frm863/cboTipDocRepLegal: closed combo text \"02  -  CARNET FFPP\" cut at the right", 29,
      "1500 twips between its label and box 225; the code shows and the open list is wide"},
+    {"Frm863/qt_tabwidget_stackedwidget>QWidget@0,0>Frame@4,0: reaches past its container "
+     "qt_tabwidget_stackedwidget>QWidget@0,0",
+     34, "the balance sheet slides under its page by its scroll bar"},
+    {"Frm863/TxtValor_471: text cut at the right", 5,
+     "a loss of thirteen digits, from every amount at its twelve-digit maximum; the box, "
+     "widened to 1500 twips, holds twelve in parentheses"},
+    {"Frm863/TxtValor_485: text cut at the right", 5, "as box 471"},
+    {"Frm863/TxtValor_489: text cut at the right", 5, "as box 471"},
+    {"Frm863/TxtValor_493: text cut at the right", 5, "as box 471"},
     {"FrmAnexo317A/Frame2: reaches past its container FrmAnexo317A@6,99", 411,
      "the grid slides under the window's edge by the scroll bar"},
     {"FrmAnexo317A/Frame2: reaches past its container FrmAnexo317A@6,99", 283,
@@ -225,8 +234,15 @@ void montosMasLargos(QWidget *w)
     const std::set<QString> noMontos = {"TxtValor_137", "TxtValor_208", "TxtValor_211",
                                         "TxtValor_212", "TxtValor_225", "TxtValor_226",
                                         "TxtValor_231", "TxtValor_232"};
-    for (controls::TextBox *caja : w->findChildren<controls::TextBox *>()) {
-        if (noMontos.count(caja->objectName()) || !caja->isVisibleTo(w) || !caja->isEnabled()
+    const QList<controls::TextBox *> cajas = w->findChildren<controls::TextBox *>();
+    // Boxes filled from elsewhere (an assistant's total) first, at the longest a box holds.
+    for (controls::TextBox *caja : cajas) {
+        if (!noMontos.count(caja->objectName()) && !caja->isHidden() && caja->Locked()
+            && (caja->alignment() & Qt::AlignRight))
+            caja->setText(fit_test::fMontoMasLargo(15));
+    }
+    for (controls::TextBox *caja : cajas) {
+        if (noMontos.count(caja->objectName()) || caja->isHidden() || !caja->isEnabled()
             || caja->Locked() || !(caja->alignment() & Qt::AlignRight))
             continue;
         caja->raiseGotFocus();
