@@ -1,5 +1,6 @@
 #include "annex_entry/anexo_form.h"
 
+#include "platform/controls/window_style.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/format/numfmt.h"
 #include "platform/msg/msgbox.h"
@@ -115,7 +116,7 @@ AnexoForm::AnexoForm(QWidget *parent)
     , m_cuerpo(new QVBoxLayout(this))
 {
     // A fixed dialog without a close box: the user leaves through Salir.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    controls::setWindowStyle(this, controls::fixedDialog());
     m_cuerpo->setSizeConstraint(QLayout::SetFixedSize);
     connect(&cmdAccion, &controls::CommandButtonArray::Click, this,
             [this](int Index) { cmdAccion_Click(Index); });

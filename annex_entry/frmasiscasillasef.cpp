@@ -2,6 +2,7 @@
 
 #include "annex_entry/anexo_form.h"
 #include "annex_entry/casillaef_reglas.h"
+#include "platform/controls/window_style.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/format/numfmt.h"
 #include "platform/msg/msgbox.h"
@@ -15,7 +16,7 @@ namespace anexo {
 frmAsisCasillasEF::frmAsisCasillasEF(QWidget *parent)
     : controls::Form(parent)
 {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    controls::setWindowStyle(this, controls::fixedDialog());
     auto *v = new QVBoxLayout(this);
     lblTitulo = new controls::Label(this);
     v->addWidget(lblTitulo);

@@ -2,6 +2,7 @@
 
 #include "annex_entry/anexo_form.h"
 #include "annex_entry/nodomic_reglas.h"
+#include "platform/controls/window_style.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
@@ -16,7 +17,7 @@ frmAsistGastosSujRet::frmAsistGastosSujRet(QWidget *parent)
     : controls::Form(parent)
 {
     setWindowTitle(QStringLiteral("Asistente de Gastos Sujetos a Retención"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    controls::setWindowStyle(this, controls::fixedDialog());
     auto *v = new QVBoxLayout(this);
     v->addWidget(new controls::Label(
         QStringLiteral("Ingresar datos de los Gastos realizados con No domiciliados deducibles "

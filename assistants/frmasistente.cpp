@@ -1,5 +1,6 @@
 #include "assistants/frmasistente.h"
 
+#include "platform/controls/window_style.h"
 #include "platform/controls/screen_compat.h"
 #include "shell/app_state.h"
 
@@ -14,7 +15,7 @@ namespace asistentes {
 FrmAsistente::FrmAsistente(QWidget *parent)
     : controls::Form(parent)
 {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    controls::setWindowStyle(this, controls::fixedDialog());
     setModal(true);
 }
 

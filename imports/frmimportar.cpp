@@ -1,6 +1,7 @@
 #include "imports/frmimportar.h"
 
 #include "imports/listas_archivos.h"
+#include "platform/controls/window_style.h"
 #include "platform/controls/frame.h"
 #include "platform/controls/label.h"
 #include "platform/controls/progressbar.h"
@@ -24,7 +25,7 @@ FrmImportar::FrmImportar(const DefinicionZip &definicion, QWidget *parent)
 {
     using controls::placeTwips;
     setWindowTitle(QString::fromUtf8(definicion.caption));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    controls::setWindowStyle(this, controls::fixedDialog());
     controls::resizeTwips(this, 6135, 4350);
     setFixedSize(size());
     controls::moveTwips(this, 1635, 1425);

@@ -3,6 +3,7 @@
 #include "imports/importador_casillas_ef.h"
 #include "imports/importador_retenciones.h"
 #include "imports/listas_archivos.h"
+#include "platform/controls/window_style.h"
 #include "platform/controls/frame.h"
 #include "platform/controls/label.h"
 #include "platform/controls/screen_compat.h"
@@ -25,7 +26,7 @@ FrmImportarTexto::FrmImportarTexto(const Geometria &g, int helpTopic, QWidget *p
     , m_helpTopic(helpTopic)
 {
     using controls::placeTwips;
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    controls::setWindowStyle(this, controls::fixedDialog());
     controls::resizeTwips(this, 6135, 6135);
     setFixedSize(size());
     controls::moveTwips(this, 1875, 690);

@@ -1,5 +1,6 @@
 #include "printing/frmimpxpag.h"
 
+#include "platform/controls/window_style.h"
 #include "platform/controls/frame.h"
 #include "platform/controls/label.h"
 #include "platform/controls/textbox.h"
@@ -43,7 +44,8 @@ frmImpxPag::frmImpxPag(QWidget *parent)
     : controls::Form(parent)
 {
     setObjectName(QStringLiteral("frmImpxPag"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    controls::setWindowStyle(this, controls::fixedDialog());
+    controls::moveTwips(this, 2040, 1665);
     controls::resizeTwips(this, 5625, 2880);
     setFixedSize(size());
     const QFont negrita = controls::sysFont(QStringLiteral("MS Sans Serif"), 8.25, true);

@@ -1,5 +1,6 @@
 #include "printing/frmpreview.h"
 
+#include "platform/controls/window_style.h"
 #include "platform/controls/toolbar.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/files/files.h"
@@ -51,8 +52,9 @@ frmPreview::frmPreview(QWidget *parent)
     : controls::Form(parent)
 {
     setObjectName(QStringLiteral("frmPreview"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    controls::setWindowStyle(this, controls::fixedDialog());
     setWindowTitle(QStringLiteral("Presentación Preliminar"));
+    controls::moveTwips(this, 75, 915);
     controls::resizeTwips(this, 9510, 5760);
     setFixedSize(size());
 

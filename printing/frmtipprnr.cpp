@@ -1,5 +1,6 @@
 #include "printing/frmtipprnr.h"
 
+#include "platform/controls/window_style.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/dbgrid.h"
 #include "platform/controls/frame.h"
@@ -25,7 +26,7 @@ FrmTipPrnR::FrmTipPrnR(QWidget *parent)
     : ListaDeclaracionesForm(QStringLiteral("Dta1"), parent)
 {
     setObjectName(QStringLiteral("FrmTipPrnR"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    controls::setWindowStyle(this, controls::fixedDialog());
     setWindowTitle(QStringLiteral("Imprimir Declaraciones Enviadas"));
     controls::resizeTwips(this, 8985, 4500);
 

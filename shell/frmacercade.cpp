@@ -1,5 +1,6 @@
 #include "shell/frmacercade.h"
 
+#include "platform/controls/window_style.h"
 #include "platform/controls/screen_compat.h"
 #include "shell/app_state.h"
 #include "shell/shared_helpers.h"
@@ -45,7 +46,7 @@ frmAcercade::frmAcercade(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmAcercade"));
     // A fixed dialog without control box: Aceptar is the way out.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    controls::setWindowStyle(this, controls::fixedDialog());
     setWindowTitle(QStringLiteral("Acerca de Kalvari "));
     controls::setBackColor(this, 0x00C0C0C0);
     controls::resizeTwips(this, 5355, 4005);

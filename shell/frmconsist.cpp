@@ -1,5 +1,6 @@
 #include "shell/frmconsist.h"
 
+#include "platform/controls/window_style.h"
 #include "platform/controls/label.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/files/files.h"
@@ -95,7 +96,9 @@ FrmConsist::FrmConsist(QWidget *parent)
     : controls::Form(parent)
 {
     setObjectName(QStringLiteral("FrmConsist"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    controls::WindowStyle estilo;
+    estilo.fixedBorder = false;
+    controls::setWindowStyle(this, estilo);
     setWindowTitle(QStringLiteral("Inconsistencias detectadas"));
     controls::resizeTwips(this, 9600, 6300);
 

@@ -1,5 +1,6 @@
 #include "shell/frmcontabrir.h"
 
+#include "platform/controls/window_style.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/dbgrid.h"
 #include "platform/controls/frame.h"
@@ -49,7 +50,7 @@ FrmContAbrir::FrmContAbrir(QWidget *parent)
     : ListaDeclaracionesForm(QStringLiteral("DtaNew"), parent)
 {
     setObjectName(QStringLiteral("FrmContAbrir"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    controls::setWindowStyle(this, controls::fixedDialog());
     setWindowTitle(QStringLiteral("Modificar Declaraciones"));
 
     m_Frame1 = new controls::Frame(QStringLiteral("Declaraciones Registradas"), this);

@@ -1,5 +1,6 @@
 #include "shell/frmcontabrirenv.h"
 
+#include "platform/controls/window_style.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/dbgrid.h"
 #include "platform/controls/frame.h"
@@ -19,7 +20,7 @@ FrmContAbrirEnv::FrmContAbrirEnv(QWidget *parent)
     : ListaDeclaracionesForm(QStringLiteral("DtaNew"), parent)
 {
     setObjectName(QStringLiteral("FrmContAbrirEnv"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    controls::setWindowStyle(this, controls::fixedDialog());
 
     m_Frame1 = new controls::Frame(QStringLiteral("Declaraciones Enviadas"), this);
     m_Frame1->setObjectName(QStringLiteral("Frame1"));

@@ -3,6 +3,7 @@
 #include "platform/controls/barradeestadozrv.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/toolbar.h"
+#include "platform/controls/window_style.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/files/files.h"
 #include "platform/msg/msgbox.h"
@@ -105,10 +106,14 @@ QPixmap fondo(QSize size)
 } // namespace
 
 MDIFrm::MDIFrm(QWidget *parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                              | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MDIFrm"));
+    controls::WindowStyle estilo;
+    estilo.controlBox = true;
+    estilo.fixedBorder = false;
+    estilo.inTaskbar = true;
+    controls::setWindowStyle(this, estilo);
     setWindowTitle(QStringLiteral(
         "863 Declaración Pago Anual Impuesto a la Renta 3ra. Categoría 2003 - v 1.1"));
     setWindowIcon(iconoVentana());

@@ -8,7 +8,6 @@
 #include "shell/app_state.h"
 
 #include <QDate>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QScreen>
 #include <QString>
@@ -161,7 +160,7 @@ int fAnchoCaracter(const QWidget *form)
 {
     static const QString letras =
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    const QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    const QFont font = controls::sysFont(QStringLiteral("MS Sans Serif"), 8.25);
     const QFontMetrics metrics = form ? QFontMetrics(font, form) : QFontMetrics(font);
     return metrics.horizontalAdvance(letras) / 52;
 }

@@ -5,6 +5,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QShortcutEvent>
 
 namespace controls {
 
@@ -43,6 +44,22 @@ void CommandButton::setDefault_(bool isDefault)
         }
     }
     QPushButton::setDefault(isDefault);
+}
+
+bool CommandButton::event(QEvent *event)
+{
+    if (event->type() == QEvent::Shortcut
+        && !static_cast<QShortcutEvent *>(event)->isAmbiguous() && isEnabled()
+        && focusPolicy() != Qt::NoFocus) {
+        // Alt+letter takes the focus first, so that the control left behind runs its
+        // LostFocus (formatting, checks) before the Click; a LostFocus that keeps the focus
+        // away from the button cancels the Click.
+        setFocus(Qt::ShortcutFocusReason);
+        if (window()->focusWidget() == this)
+            click();
+        return true;
+    }
+    return QPushButton::event(event);
 }
 
 void CommandButton::mouseMoveEvent(QMouseEvent *event)

@@ -37,6 +37,7 @@ signals:
     void MouseMove(int Button, int Shift, double X, double Y);
 
 protected:
+    bool event(QEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:

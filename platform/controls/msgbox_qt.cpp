@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 #include <vector>
@@ -93,16 +95,36 @@ msg::Answer answerOf(const QMessageBox &box)
     return msg::Answer(clicked->property(kAnswerProperty).toInt());
 }
 
+QWidget *messageOwner()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && qobject_cast<QMainWindow *>(w))
+            return w;
+    }
+    return QApplication::activeWindow();
+}
+
 msg::Handler installMessageBoxHandler()
 {
     return msg::setHandler([](const msg::Message &message) {
-        QMessageBox *box = buildMessageBox(message, QApplication::activeWindow());
+        QPointer<QWidget> owner = messageOwner();
+        QPointer<QWidget> control = owner ? owner->focusWidget() : nullptr;
+        // A parented box is centred over its owner and stays above it.
+        QMessageBox *box = buildMessageBox(message, owner);
         box->exec();
         const msg::Answer answer = answerOf(*box);
         delete box;
+        // Without a window manager nobody gives the keyboard back to the window that asked.
+        if (owner && owner->isVisible()) {
+            owner->activateWindow();
+            if (control && control->window() == owner && control->isEnabled()
+                && control->isVisible())
+                control->setFocus(Qt::ActiveWindowFocusReason);
+        }
         return answer;
     });
 }
 
 } // namespace controls
-

@@ -1,6 +1,6 @@
 #pragma once
 // The message-box service on screen: a modal box with the message's icon, buttons, title
-// and default button, over the active window. Programs with windows install it at start.
+// and default button, over the window that asked. Programs with windows install it at start.
 
 #include "platform/msg/msgbox.h"
 
@@ -9,7 +9,11 @@ class QWidget;
 
 namespace controls {
 
-// Installs the on-screen handler; returns the one it replaced.
+// The window a message belongs to: the modal screen that is up, else the main window.
+QWidget *messageOwner();
+
+// Installs the on-screen handler; returns the one it replaced. A box is centred over its
+// owner, and once it closes the owner and its control have the keyboard again.
 msg::Handler installMessageBoxHandler();
 
 // Builds the box a message shows (for the handler and its tests).

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace controls {
 
@@ -155,27 +156,78 @@ void DoEvents()
     QApplication::processEvents();
 }
 
+namespace {
+
+// The Tab that Enter asked for, until it has run.
+struct PendingTab {
+    bool pending = false;
+    QPointer<QWidget> window;
+};
+
+PendingTab &pendingTab()
+{
+    static PendingTab tab;
+    return tab;
+}
+
+void runPendingTab()
+{
+    PendingTab &tab = pendingTab();
+    if (!tab.pending)
+        return;
+    tab.pending = false;
+    QWidget *target = QApplication::focusWidget();
+    if (!target)
+        return;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    QApplication::sendEvent(target, &press);
+    if (QPointer<QWidget> now = QApplication::focusWidget()) {
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+        QApplication::sendEvent(now, &release);
+    }
+}
+
+// Keys typed ahead reach the window before the queued Tab runs: the Tab runs first, and the
+// key goes to the control the Tab reached, as if it had been typed after the move.
+class TypeAheadFilter : public QObject {
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const PendingTab &tab = pendingTab();
+        if (!tab.pending || event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        auto *receiver = static_cast<QWidget *>(watched);
+        if (!tab.window || receiver->window() != tab.window)
+            return false;
+        runPendingTab();
+        QWidget *now = QApplication::focusWidget();
+        if (!now || now == receiver)
+            return false;
+        std::unique_ptr<QKeyEvent> copy(static_cast<QKeyEvent *>(event)->clone());
+        QApplication::sendEvent(now, copy.get());
+        return true;
+    }
+};
+
+} // namespace
+
 void pEnterTab(const QString &text)
 {
     if (text != QLatin1String("TAB") || !qApp)
         return;
+    static TypeAheadFilter *filter = nullptr;
+    if (!filter) {
+        filter = new TypeAheadFilter;
+        filter->setParent(qApp);
+        qApp->installEventFilter(filter);
+    }
     // The keystroke is queued: the focus moves once the current event is over, to the
     // control that follows the one focused at that moment.
-    QMetaObject::invokeMethod(
-        qApp,
-        [] {
-            QWidget *target = QApplication::focusWidget();
-            if (!target)
-                return;
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
-            QApplication::sendEvent(target, &press);
-            if (QPointer<QWidget> now = QApplication::focusWidget()) {
-                QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier,
-                                  QStringLiteral("\t"));
-                QApplication::sendEvent(now, &release);
-            }
-        },
-        Qt::QueuedConnection);
+    PendingTab &tab = pendingTab();
+    tab.pending = true;
+    QWidget *focus = QApplication::focusWidget();
+    tab.window = focus ? focus->window() : nullptr;
+    QMetaObject::invokeMethod(qApp, &runPendingTab, Qt::QueuedConnection);
 }
 
 static const char kHelpProperty[] = "HelpContextID";

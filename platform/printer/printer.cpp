@@ -1,6 +1,7 @@
 #include "platform/printer/printer.h"
 
 #include "platform/controls/screen_compat.h"
+#include "platform/files/files.h"
 #include "platform/msg/msgbox.h"
 
 #include <QFont>
@@ -30,6 +31,23 @@ struct DefaultPrinter::Impl {
     QFont font;
     bool ended = false;
 };
+
+std::string freePdfName(const std::string &pdfFile)
+{
+    if (!files::fileExists(pdfFile))
+        return pdfFile;
+    const std::size_t slash = pdfFile.find_last_of('/');
+    const std::size_t dot = pdfFile.find_last_of('.');
+    const bool hasExtension = dot != std::string::npos
+                              && (slash == std::string::npos || dot > slash);
+    const std::string base = hasExtension ? pdfFile.substr(0, dot) : pdfFile;
+    const std::string extension = hasExtension ? pdfFile.substr(dot) : std::string();
+    for (int n = 2;; ++n) {
+        const std::string candidate = base + "-" + std::to_string(n) + extension;
+        if (!files::fileExists(candidate))
+            return candidate;
+    }
+}
 
 DefaultPrinter::DefaultPrinter(std::string pdfFile, QString documentName)
     : d(std::make_unique<Impl>())
@@ -64,6 +82,7 @@ void DefaultPrinter::begin()
     } else {
         if (m_pdfFile.empty())
             throw PrintError(errPrinter, "No existe una impresora.");
+        m_pdfFile = freePdfName(m_pdfFile);
         d->device = std::make_unique<QPrinter>(QPrinter::HighResolution);
         d->device->setOutputFormat(QPrinter::PdfFormat);
         d->device->setOutputFileName(QString::fromStdString(m_pdfFile));

@@ -52,8 +52,12 @@ public:
     virtual void endDoc() = 0;
 };
 
+// `pdfFile`, or when that file exists already the first free "<name>-2.pdf", "-3", ...: an
+// earlier printout is never overwritten.
+std::string freePdfName(const std::string &pdfFile);
+
 // The system's default printer. Where the system has no printer the document goes to a PDF
-// file (`pdfFile`), and ending the document tells the user where it lies.
+// file (freePdfName of `pdfFile`), and ending the document tells the user where it lies.
 class DefaultPrinter : public Printer {
 public:
     DefaultPrinter(std::string pdfFile, QString documentName);

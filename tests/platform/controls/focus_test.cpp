@@ -6,6 +6,8 @@
 
 #include <QFontInfo>
 #include <QLabel>
+#include <QDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -177,6 +179,84 @@ TEST_F(FocusTest, ScreenFontsAreMappedAndSizedInPixels)
     EXPECT_EQ(label.font().family(), QStringLiteral("FreeSans"));
     EXPECT_EQ(label.font().pixelSize(), 11);
     QApplication::setFont(before);
+}
+
+TEST_F(FocusTest, AltAndTheLetterOfAButtonRunsTheBoxLostFocusBeforeTheClick)
+{
+    TwoBoxes w;
+    QObject::connect(w.ok, &CommandButton::Click, [&] { w.log << "Click"; });
+    w.log.clear();
+    QTest::keyClick(&w.form, Qt::Key_A, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(w.log, (QStringList{"Lost a", "Click"}));
+    EXPECT_EQ(QApplication::focusWidget(), w.ok);
+
+    // A LostFocus that keeps the focus in its box (a failed check) cancels the Click.
+    w.a->setFocus();
+    QApplication::processEvents();
+    QObject::connect(w.a, &TextBox::LostFocus, [&] { w.a->setFocus(); });
+    w.log.clear();
+    QTest::keyClick(&w.form, Qt::Key_A, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_FALSE(w.log.contains("Click")) << w.log.join(',').toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), w.a);
+}
+
+TEST_F(FocusTest, MessageBoxBelongsToTheScreenThatAsksAndGivesItsFocusBack)
+{
+    const msg::Handler previous = installMessageBoxHandler();
+    QMainWindow main;
+    main.setGeometry(0, 0, 640, 480);
+    main.show();
+    QDialog screen(&main);
+    screen.setGeometry(300, 200, 400, 300);
+    auto *first = new TextBox(&screen);
+    auto *second = new TextBox(&screen);
+    second->move(0, 40);
+    screen.open();
+    QApplication::processEvents();
+    second->setFocus();
+    QApplication::processEvents();
+    int lostFocus = 0;
+    QObject::connect(second, &TextBox::LostFocus, [&] { ++lostFocus; });
+
+    // Asked from the modal screen, and again once it has been deactivated (no active
+    // window at all): the box is the screen's, centred over it.
+    for (bool deactivate : {false, true}) {
+        if (deactivate)
+            QApplication::setActiveWindow(nullptr);
+        QWidget *parent = nullptr;
+        QPoint centre;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            parent = box->parentWidget();
+            centre = box->frameGeometry().center();
+            box->defaultButton()->click();
+        });
+        msg::show("Debe registrar el Saldo .", msg::Buttons::Ok, msg::Icon::Critical, "Error");
+        QApplication::processEvents();
+        EXPECT_EQ(parent, &screen) << deactivate;
+        EXPECT_LE((centre - screen.frameGeometry().center()).manhattanLength(), 4)
+            << deactivate;
+        EXPECT_EQ(QApplication::activeWindow(), &screen) << deactivate;
+        EXPECT_EQ(QApplication::focusWidget(), second) << deactivate;
+    }
+    EXPECT_EQ(lostFocus, 0);
+
+    // With no screen up, the main window asks.
+    screen.close();
+    QWidget *parent = nullptr;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        parent = box->parentWidget();
+        box->defaultButton()->click();
+    });
+    msg::show("Listo.");
+    EXPECT_EQ(parent, &main);
+    msg::setHandler(previous);
+    (void)first;
 }
 
 TEST_F(FocusTest, MessageBoxHandlerShowsTheMessageAndReturnsTheAnswer)

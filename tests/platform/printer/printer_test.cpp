@@ -100,6 +100,19 @@ TEST(DefaultPrinter, WithoutAPrinterWritesAPdfAndSaysWhere)
     ASSERT_EQ(script.shown().size(), 1u);
     EXPECT_NE(script.shown()[0].text.find(pdf), std::string::npos);
     EXPECT_EQ(script.shown()[0].title, "Impresión");
+
+    // A second print of the same report keeps the first file and says where the new one is.
+    const auto firstSize = std::filesystem::file_size(pdf);
+    for (const char *expected : {"Mens-2.pdf", "Mens-3.pdf"}) {
+        script.clear();
+        printer::DefaultPrinter again(pdf, "Inconsistencias");
+        again.printText(400, 300, "OTRA VEZ");
+        again.endDoc();
+        EXPECT_EQ(again.pdfWritten(), (dir / expected).string());
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_NE(script.shown()[0].text.find((dir / expected).string()), std::string::npos);
+    }
+    EXPECT_EQ(std::filesystem::file_size(pdf), firstSize);
     std::filesystem::remove_all(dir);
 }
 

@@ -11,6 +11,7 @@
 #include "shell/app_state.h"
 #include "shell/dispatcher.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
@@ -122,6 +123,41 @@ TEST_F(Frm863Test, BoxesShowTheEditFormWhileFocusedAndTheDisplayFormWhenLeft)
         entra(c.casilla == 300 ? 400 : 300);
         EXPECT_EQ(textoCasilla(c.casilla), c.mostrado) << c.casilla;
     }
+}
+
+TEST_F(Frm863Test, KeysTypedAheadAfterTheInflationQuestionGoBoxByBox)
+{
+    abreModificar(famdb::kRucUnsent, kRazon);
+    // Each key goes where the focus is when the window reads it; nothing runs in between,
+    // as when the user types on without waiting.
+    auto teclea = [](const QString &teclas) {
+        for (QChar c : teclas) {
+            QWidget *foco = QApplication::focusWidget();
+            if (c == QLatin1Char('\r'))
+                QTest::keyClick(foco, Qt::Key_Return);
+            else
+                QTest::keyClick(foco, c.toLatin1());
+        }
+    };
+    m_form->model().setText(300, "85,000");
+    entra(400);
+    casilla(400)->setText(QString());
+    m_script.answer(msg::Answer::No);
+    teclea(QStringLiteral("90000\r"));
+    ASSERT_EQ(mensajes().size(), 1u);
+    EXPECT_EQ(QApplication::focusWidget(), casilla(300));
+    EXPECT_EQ(textoCasilla(300), "");
+
+    teclea(QStringLiteral("123\r456\r"));
+    QWidget *segunda = QApplication::focusWidget();
+    processEvents();
+    EXPECT_EQ(textoCasilla(300), "123");
+    auto *siguiente = qobject_cast<controls::TextBox *>(segunda);
+    ASSERT_NE(siguiente, nullptr);
+    EXPECT_EQ(siguiente, casilla(400));
+    EXPECT_TRUE(siguiente->text().endsWith(QStringLiteral("456")))
+        << siguiente->text().toStdString();
+    EXPECT_NE(QApplication::focusWidget(), siguiente);
 }
 
 TEST_F(Frm863Test, EnterMovesOnAsTabButNotFromBox113)
@@ -343,6 +379,35 @@ TEST_F(Frm863Test, PickingATaxpayerInANewReturnShowsItsRucAndName)
         << combo->currentText().toStdString();
     EXPECT_EQ(m_form->TxtRazon->text(), "TRANSPORTES SAN MARTIN E.I.R.L.");
     EXPECT_EQ(m_form->model().sRuc, famdb::kRucOtherUser);
+}
+
+TEST_F(Frm863Test, ChoosingATaxpayerWithTheMouseOrTheKeysMovesOnToTelefono)
+{
+    for (bool raton : {true, false}) {
+        abreNueva();
+        controls::Combo *combo = m_form->CmbRuc;
+        int indice = -1;
+        for (int i = 0; i < combo->count(); ++i) {
+            if (combo->itemText(i).startsWith(QString::fromLatin1(famdb::kRucOtherUser)))
+                indice = i;
+        }
+        ASSERT_GE(indice, 0);
+        combo->setFocus();
+        processEvents();
+        if (raton) {
+            combo->showPopup();
+            processEvents();
+            QAbstractItemView *lista = combo->view();
+            const QRect celda = lista->visualRect(lista->model()->index(indice, 0));
+            QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, celda.center());
+        } else {
+            combo->setCurrentIndex(indice - 1);
+            QTest::keyClick(combo, Qt::Key_Down);
+        }
+        processEvents();
+        EXPECT_EQ(m_form->model().sRuc, famdb::kRucOtherUser) << raton;
+        EXPECT_EQ(QApplication::focusWidget(), m_form->TxtTelefono) << raton;
+    }
 }
 
 TEST_F(Frm863Test, EveryStripShowsItsTabsOnOneRowWithWholeCaptions)
