@@ -106,9 +106,10 @@ FrmAnexoActivos::FrmAnexoActivos(bool depreciacion, DisenoActivos diseno, QWidge
     TxtTotalCas->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     TxtTotalCas->setEnabled(false);
     TxtTotalCas->setBackColor(controls::sysButtonFace);
-    // Wider than its column by kTotalCasExtra (the grid frame with it): the box total of
-    // nine classes at their longest shows every digit.
-    controls::placeTwips(TxtTotalCas, m_diseno.totalLeft, m_diseno.totalTop,
+    // Wider than its column by kTotalCasExtra, to the left (the grid's right end is already
+    // at the edge of what scrolling shows): the box total of nine classes at their longest
+    // shows every digit.
+    controls::placeTwips(TxtTotalCas, m_diseno.totalLeft - kTotalCasExtra, m_diseno.totalTop,
                          m_diseno.totalAncho + kTotalCasExtra, 285);
     auto *etiqueta = new controls::Label(
         m_depreciacion ? QStringLiteral("Total casilla 328") : QStringLiteral("Total casilla 317"),
@@ -201,8 +202,8 @@ void FrmAnexoActivos::pDiseno()
     controls::placeTwips(Frame1, ajustado ? 740 : 0,
                          ajustado ? m_diseno.frame1TopAjustado : m_diseno.frame1Top, 2120,
                          m_diseno.frameAlto);
-    controls::placeTwips(Frame2, 2100, m_diseno.frame1Top,
-                         m_diseno.frame2Ancho + kTotalCasExtra, m_diseno.frameAlto);
+    controls::placeTwips(Frame2, 2100, m_diseno.frame1Top, m_diseno.frame2Ancho,
+                         m_diseno.frameAlto);
     controls::placeTwips(Frame3, 2900, m_diseno.frame1TopAjustado, 1575, m_diseno.frameAlto);
     controls::placeTwips(HScroll1, 1320, m_diseno.scrollTop, 8040, 225);
     Frame2->setVisible(!ajustado);

@@ -26,6 +26,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QSet>
@@ -78,13 +81,13 @@ const Excepcion kExcepciones[] = {
     {"Frm863/TxtValor_485: text cut at the right", 5, "as box 471"},
     {"Frm863/TxtValor_489: text cut at the right", 5, "as box 471"},
     {"Frm863/TxtValor_493: text cut at the right", 5, "as box 471"},
-    {"FrmAnexo317A/Frame2: reaches past its container FrmAnexo317A@6,99", 411,
+    {"FrmAnexo317A/Frame2: reaches past its container FrmAnexo317A@6,99", 401,
      "the grid slides under the window's edge by the scroll bar"},
     {"FrmAnexo317A/Frame2: reaches past its container FrmAnexo317A@6,99", 283,
      "the same, scrolled right"},
     {"FrmAnexo317A/Frame1: lies over Frame2", 141,
      "the class captions stay in front of the sliding grid and paint their background"},
-    {"FrmAnexo328B/Frame2: reaches past its container FrmAnexo328B@6,99", 430,
+    {"FrmAnexo328B/Frame2: reaches past its container FrmAnexo328B@6,99", 420,
      "the grid slides under the window's edge by the scroll bar"},
     {"FrmAnexo328B/Frame2: reaches past its container FrmAnexo328B@6,99", 283,
      "the same, scrolled right"},
@@ -170,10 +173,22 @@ protected:
 
     void mira(QWidget *w, const QString &nombre)
     {
-        // For looking at the screens: SCREENS_FIT_PNG names a folder for a picture of each.
+        // For looking at the screens: SCREENS_FIT_PNG names a folder for a picture of each;
+        // on a real X display the picture is the display's, taken by ImageMagick's import.
         const QString carpeta = qEnvironmentVariable("SCREENS_FIT_PNG");
-        if (!carpeta.isEmpty())
-            w->grab().save(carpeta + QLatin1Char('/') + nombre + QStringLiteral(".png"));
+        if (!carpeta.isEmpty()) {
+            const QString archivo = carpeta + QLatin1Char('/') + nombre + QStringLiteral(".png");
+            if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+                QElapsedTimer reloj;
+                reloj.start();
+                while (reloj.elapsed() < 300)
+                    QApplication::processEvents(QEventLoop::AllEvents, 50);
+                QProcess::execute(QStringLiteral("import"),
+                                  {QStringLiteral("-window"), QStringLiteral("root"), archivo});
+            } else {
+                w->grab().save(archivo);
+            }
+        }
         for (const Hallazgo &h : fit_test::fRevisaPantalla(w, nombre))
             m_hallazgos.push_back(h);
     }
