@@ -130,6 +130,9 @@ QString Revision::id(const QWidget *w) const
         return w->objectName();
     QString clase = QString::fromLatin1(w->metaObject()->className());
     clase = clase.mid(clase.lastIndexOf(QLatin1Char(':')) + 1);
+    // The screen itself, wherever the window manager put it.
+    if (w->isWindow())
+        return clase;
     QString texto;
     if (auto *l = qobject_cast<const QLabel *>(w))
         texto = l->text();
