@@ -1,7 +1,7 @@
 #include "annex_entry/anexo_form.h"
 
-#include "platform/controls/window_style.h"
 #include "platform/controls/screen_compat.h"
+#include "platform/controls/window_style.h"
 #include "platform/format/numfmt.h"
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"

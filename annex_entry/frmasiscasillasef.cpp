@@ -2,8 +2,8 @@
 
 #include "annex_entry/anexo_form.h"
 #include "annex_entry/casillaef_reglas.h"
-#include "platform/controls/window_style.h"
 #include "platform/controls/screen_compat.h"
+#include "platform/controls/window_style.h"
 #include "platform/format/numfmt.h"
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"

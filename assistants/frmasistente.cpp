@@ -1,7 +1,7 @@
 #include "assistants/frmasistente.h"
 
-#include "platform/controls/window_style.h"
 #include "platform/controls/screen_compat.h"
+#include "platform/controls/window_style.h"
 #include "shell/app_state.h"
 
 #include <QScrollBar>

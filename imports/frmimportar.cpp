@@ -1,11 +1,11 @@
 #include "imports/frmimportar.h"
 
 #include "imports/listas_archivos.h"
-#include "platform/controls/window_style.h"
 #include "platform/controls/frame.h"
 #include "platform/controls/label.h"
 #include "platform/controls/progressbar.h"
 #include "platform/controls/screen_compat.h"
+#include "platform/controls/window_style.h"
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
 

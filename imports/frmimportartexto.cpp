@@ -3,10 +3,10 @@
 #include "imports/importador_casillas_ef.h"
 #include "imports/importador_retenciones.h"
 #include "imports/listas_archivos.h"
-#include "platform/controls/window_style.h"
 #include "platform/controls/frame.h"
 #include "platform/controls/label.h"
 #include "platform/controls/screen_compat.h"
+#include "platform/controls/window_style.h"
 #include "platform/msg/msgbox.h"
 
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 #include "printing/frmimpxpag.h"
 
-#include "platform/controls/window_style.h"
 #include "platform/controls/frame.h"
 #include "platform/controls/label.h"
 #include "platform/controls/textbox.h"
 #include "platform/controls/screen_compat.h"
+#include "platform/controls/window_style.h"
 #include "platform/format/numfmt.h"
 #include "platform/msg/msgbox.h"
 #include "printing/page_range.h"

@@ -1,8 +1,8 @@
 #include "printing/frmpreview.h"
 
-#include "platform/controls/window_style.h"
 #include "platform/controls/toolbar.h"
 #include "platform/controls/screen_compat.h"
+#include "platform/controls/window_style.h"
 #include "platform/files/files.h"
 #include "platform/msg/msgbox.h"
 #include "platform/printer/printer.h"

@@ -1,6 +1,5 @@
 #include "printing/frmtipprnr.h"
 
-#include "platform/controls/window_style.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/dbgrid.h"
 #include "platform/controls/frame.h"
@@ -8,6 +7,7 @@
 #include "platform/controls/screen_compat.h"
 #include "platform/msg/msgbox.h"
 #include "platform/controls/textbox.h"
+#include "platform/controls/window_style.h"
 #include "printing/frmimpxpag.h"
 #include "printing/page_range.h"
 #include "shell/app_state.h"

@@ -1,7 +1,7 @@
 #include "shell/frmacercade.h"
 
-#include "platform/controls/window_style.h"
 #include "platform/controls/screen_compat.h"
+#include "platform/controls/window_style.h"
 #include "shell/app_state.h"
 #include "shell/shared_helpers.h"
 

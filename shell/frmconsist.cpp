@@ -1,8 +1,8 @@
 #include "shell/frmconsist.h"
 
-#include "platform/controls/window_style.h"
 #include "platform/controls/label.h"
 #include "platform/controls/screen_compat.h"
+#include "platform/controls/window_style.h"
 #include "platform/files/files.h"
 #include "platform/msg/msgbox.h"
 #include "platform/printer/printer.h"

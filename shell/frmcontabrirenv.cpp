@@ -1,11 +1,11 @@
 #include "shell/frmcontabrirenv.h"
 
-#include "platform/controls/window_style.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/dbgrid.h"
 #include "platform/controls/frame.h"
 #include "platform/controls/label.h"
 #include "platform/controls/screen_compat.h"
+#include "platform/controls/window_style.h"
 #include "platform/dao/dao.h"
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"

@@ -176,7 +176,11 @@ void runPendingTab()
     if (!tab.pending)
         return;
     tab.pending = false;
+    // Right after a message box, without a window manager, the window may not be active
+    // again yet: its own focus control moves on all the same.
     QWidget *target = QApplication::focusWidget();
+    if (!target && tab.window)
+        target = tab.window->focusWidget();
     if (!target)
         return;
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
@@ -226,7 +230,7 @@ void pEnterTab(const QString &text)
     PendingTab &tab = pendingTab();
     tab.pending = true;
     QWidget *focus = QApplication::focusWidget();
-    tab.window = focus ? focus->window() : nullptr;
+    tab.window = focus ? focus->window() : QApplication::activeModalWidget();
     QMetaObject::invokeMethod(qApp, &runPendingTab, Qt::QueuedConnection);
 }
 

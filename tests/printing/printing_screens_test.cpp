@@ -265,6 +265,11 @@ protected:
 
 TEST_F(PageRangeTest, NoticeAndLoad)
 {
+    // Placed and sized as designed, whatever the screen that opens it: (2040, 1665), and the
+    // viewer at (75, 915).
+    EXPECT_EQ(m_dlg->pos(), QPoint(136, 111));
+    EXPECT_EQ(m_dlg->size(), QSize(375, 192));
+    EXPECT_EQ(frmPreview().pos(), QPoint(5, 61));
     EXPECT_EQ(m_dlg->txtPagDesde()->text(), QStringLiteral("1"));
     EXPECT_TRUE(m_dlg->txtPagHasta()->text().isEmpty());
     const QStringList lines = m_dlg->Text1()->toPlainText().split(QLatin1Char('\n'));

@@ -99,6 +99,24 @@ TEST_F(FocusTest, EnterAsTabIsQueuedAndOnlyForTheExactText)
     EXPECT_EQ(QApplication::focusWidget(), w.b);
 }
 
+TEST_F(FocusTest, EnterAsTabMovesOnWhileTheModalScreenIsNotActiveYet)
+{
+    TwoBoxes w;
+    w.form.hide();
+    w.form.setWindowModality(Qt::ApplicationModal);
+    w.form.show();
+    (void)QTest::qWaitForWindowActive(&w.form);
+    w.a->setFocus();
+    QApplication::processEvents();
+    // As right after a message box has closed where no window manager gives the keyboard
+    // back at once.
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
+    pEnterTab(QStringLiteral("TAB"));
+    QApplication::processEvents();
+    EXPECT_EQ(w.form.focusWidget(), w.b);
+}
+
 TEST_F(FocusTest, EnterAndEscPressNoButtonUnlessTheScreenSaysSo)
 {
     TwoBoxes w;

@@ -381,6 +381,14 @@ TEST_F(Frm863Test, PickingATaxpayerInANewReturnShowsItsRucAndName)
     EXPECT_EQ(m_form->model().sRuc, famdb::kRucOtherUser);
 }
 
+TEST_F(Frm863Test, TheFormAndItsPagesKeepTheirOwnTwips)
+{
+    abreNueva();
+    EXPECT_EQ(m_form->size(), QSize(641, 455)); // 9615 x 6825 twips
+    EXPECT_EQ(m_form->SSTab1->geometry(), QRect(4, 4, 633, 380));
+    EXPECT_EQ(m_form->CmbRuc->geometry(), QRect(60, 21, 360, 20)); // 900, 310, 5400 x 300
+}
+
 TEST_F(Frm863Test, ChoosingATaxpayerWithTheMouseOrTheKeysMovesOnToTelefono)
 {
     for (bool raton : {true, false}) {
