@@ -16,6 +16,8 @@
 #include <QStyleOptionComboBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace anexo {
 
 namespace {
@@ -287,6 +289,18 @@ controls::Combo *AnexoForm::fLista(const QString &nombre, QWidget *parent)
     auto *combo = new controls::Combo(parent);
     combo->setObjectName(nombre);
     return combo;
+}
+
+void pAnchoDescripcion(controls::TextBox *box, const controls::Combo *lista, int desde,
+                       int largo)
+{
+    int mayor = 0;
+    for (int i = 0; i < lista->ListCount(); ++i) {
+        const QString texto = lista->List(i).mid(desde, largo).trimmed();
+        mayor = std::max(mayor, box->fontMetrics().horizontalAdvance(texto));
+    }
+    const int marco = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+    box->setMinimumWidth(std::max(box->minimumWidth(), mayor + 2 * marco + 6));
 }
 
 void pCajaPorcentaje(AnexoForm *form, controls::TextBox *box)

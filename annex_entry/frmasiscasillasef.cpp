@@ -43,6 +43,7 @@ frmAsisCasillasEF::frmAsisCasillasEF(QWidget *parent)
     grdDetalleCasilla->setHeadLines(2);
     for (int i = 5; i < 9; ++i)
         grdDetalleCasilla->Columns(i).fitText(i == 6 ? QStringLiteral("00000000000") : QString());
+    grdDetalleCasilla->Columns(7).setWidensToData(true);
     v->addWidget(grdDetalleCasilla);
 
     auto *total = new QHBoxLayout;

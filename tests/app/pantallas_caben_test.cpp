@@ -133,6 +133,7 @@ protected:
         const test_support::TabloadRun run
             = m_family.installModule(test_support::kOneTransferDefinition);
         ASSERT_TRUE(m_family.addDemoAnnexes()) << run.errors;
+
         static bool registradas = false;
         if (!registradas) {
             pRegistraPantallas();
@@ -288,8 +289,14 @@ TEST_F(PantallasCabenTest, EveryScreenShowsItsTextsWholeAndUncovered)
     const std::string informe = "report_seven_pages.prn";
 
     const std::vector<Pantalla> pantallas = {
-        // The main window's menus.
+        // The main window's menus, and the return form in each of its modes.
         {"Frm863 new", [&] { principal.mnuNueva_Click(); }},
+        {"Frm863 sent",
+         [&] {
+             pAbreDeclaracion(1, {rucEnviado, razonEnviado, "True", famdb::kCorrelSecond,
+                                  controlEnviado});
+         }},
+        // The modify mode last: its working copies feed the annex screens below.
         {"Frm863 modify",
          [&] { pAbreDeclaracion(1, {rucPendiente, razonPendiente, "False"}); },
          {{"longest amounts", montosMasLargos}}},
@@ -304,12 +311,6 @@ TEST_F(PantallasCabenTest, EveryScreenShowsItsTextsWholeAndUncovered)
         {"FrmConsultas countries", [&] { principal.mnupais_Click(); }},
         {"FrmConsultas UIT", [&] { principal.mnuUIT_Click(); }},
         {"frmAcercade", [&] { principal.mnuAcercade_Click(); }},
-        // The return form's other mode.
-        {"Frm863 sent",
-         [&] {
-             pAbreDeclaracion(1, {rucEnviado, razonEnviado, "True", famdb::kCorrelSecond,
-                                  controlEnviado});
-         }},
         // Box assistants.
         {"frmAnexo103", anexo("frmAnexo103", 0), {{"longest amounts", montosMasLargos}}},
         {"frmAnexo105", anexo("frmAnexo105", 0), {{"longest amounts", montosMasLargos}}},
