@@ -9,7 +9,11 @@
 #include "shell/app_state.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace anexo {
 
@@ -124,6 +128,14 @@ void frmAsisCasillasEF::pRefresca()
         rs->MoveFirst();
     }
     grdDetalleCasilla->Refresh();
+    // The screen grows with a longer name, so that the balance beside it stays in view.
+    int ancho = 2 * grdDetalleCasilla->frameWidth() + grdDetalleCasilla->verticalHeader()->width()
+                + grdDetalleCasilla->verticalScrollBar()->sizeHint().width();
+    for (int i = 0; i < grdDetalleCasilla->ColumnCount(); ++i) {
+        if (grdDetalleCasilla->Columns(i).Visible())
+            ancho += grdDetalleCasilla->columnWidth(i);
+    }
+    grdDetalleCasilla->setMinimumWidth(std::max(grdDetalleCasilla->minimumWidth(), ancho));
 }
 
 void frmAsisCasillasEF::CargaTiposDocumento()
