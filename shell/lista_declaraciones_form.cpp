@@ -53,7 +53,7 @@ void ListaDeclaracionesForm::pCreaBotones(controls::ControlArray<controls::Comma
 }
 
 void ListaDeclaracionesForm::pAjustaColumnas(std::initializer_list<const char *> muestras,
-                                             int iAnchoMinimoNombre)
+                                             int iAnchoMinimoNombre, bool bNombreCrece)
 {
     int i = 0;
     for (const char *muestra : muestras) {
@@ -63,7 +63,7 @@ void ListaDeclaracionesForm::pAjustaColumnas(std::initializer_list<const char *>
     }
     m_grdContrib->fillWidthWith(1, iAnchoMinimoNombre);
     // A name longer than its column widens it; the grid then scrolls sideways.
-    m_grdContrib->Columns(1).setWidensToData(true);
+    m_grdContrib->Columns(1).setWidensToData(bNombreCrece);
 }
 
 void ListaDeclaracionesForm::pCargaLista(const SqlStatement &s)

@@ -81,6 +81,11 @@ const Excepcion kExcepciones[] = {
     {"Frm863/TxtValor_485: text cut at the right", 5, "as box 471"},
     {"Frm863/TxtValor_489: text cut at the right", 5, "as box 471"},
     {"Frm863/TxtValor_493: text cut at the right", 5, "as box 471"},
+    {"FrmContAbrirEnv/grdContrib: column 1 \"Razón Social\": data cut at the right", 34,
+     "the fixed list keeps the sending date and the control number in view before the name"},
+    {"FrmTipPrnR/grdContrib: column 1 \"Razón Social\": data cut at the right", 80,
+     "the fixed chooser keeps the sending date, the control number and Corr in view before "
+     "the name"},
     {"FrmAnexo317A/Frame2: reaches past its container FrmAnexo317A", 401,
      "the grid slides under the window's edge by the scroll bar"},
     {"FrmAnexo317A/Frame2: reaches past its container FrmAnexo317A", 283,
