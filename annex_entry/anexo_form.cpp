@@ -32,6 +32,15 @@ int fAnchoTexto(const controls::TextBox *box, int caracteres)
     return letra * caracteres + 2 * marco + 4;
 }
 
+// The width a closed list needs to show a text `texto` pixels wide, its arrow included.
+int fAnchoLista(const controls::Combo *lista, int texto)
+{
+    QStyleOptionComboBox opcion;
+    opcion.initFrom(lista);
+    const QSize contenido(texto + 4, lista->fontMetrics().height());
+    return lista->style()->sizeFromContents(QStyle::CT_ComboBox, &opcion, contenido, lista).width();
+}
+
 } // namespace
 
 QString qs(const std::string &text)
@@ -291,16 +300,22 @@ controls::Combo *AnexoForm::fLista(const QString &nombre, QWidget *parent)
     return combo;
 }
 
-void pAnchoDescripcion(controls::TextBox *box, const controls::Combo *lista, int desde,
-                       int largo)
+void pAnchoDescripcion(controls::TextBox *box, controls::Combo *lista, int desde, int largo)
 {
     int mayor = 0;
+    int entrada = 0;
     for (int i = 0; i < lista->ListCount(); ++i) {
-        const QString texto = lista->List(i).mid(desde, largo).trimmed();
-        mayor = std::max(mayor, box->fontMetrics().horizontalAdvance(texto));
+        const QString texto = lista->List(i);
+        mayor = std::max(mayor,
+                         box->fontMetrics().horizontalAdvance(texto.mid(desde, largo).trimmed()));
+        entrada = std::max(entrada, lista->fontMetrics().horizontalAdvance(
+                                        texto.left(desde + largo).trimmed()));
     }
     const int marco = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
     box->setMinimumWidth(std::max(box->minimumWidth(), mayor + 2 * marco + 6));
+    // The list beside it keeps the entries' hidden tails out of view, however wide the
+    // screen grows.
+    lista->setMaximumWidth(std::max(lista->minimumWidth(), fAnchoLista(lista, entrada)));
 }
 
 void pCajaPorcentaje(AnexoForm *form, controls::TextBox *box)
@@ -394,17 +409,9 @@ BloqueDocumento::BloqueDocumento(AnexoForm *form, QVBoxLayout *layout, Config co
     TxtNumDoc->setMaxLength(8);
     TxtNumDoc->setFiltered(true);
     // The longest document type shows whole in the closed list.
-    {
-        QStyleOptionComboBox opcion;
-        opcion.initFrom(cboDocumento);
-        const QString tipo = QStringLiteral("06  -  REG. UNICO DE CONTRIBUYENTES");
-        const QSize texto(cboDocumento->fontMetrics().horizontalAdvance(tipo) + 4,
-                          cboDocumento->fontMetrics().height());
-        cboDocumento->setMinimumWidth(cboDocumento->style()
-                                          ->sizeFromContents(QStyle::CT_ComboBox, &opcion,
-                                                             texto, cboDocumento)
-                                          .width());
-    }
+    cboDocumento->setMinimumWidth(fAnchoLista(
+        cboDocumento, cboDocumento->fontMetrics().horizontalAdvance(
+                          QStringLiteral("06  -  REG. UNICO DE CONTRIBUYENTES"))));
     g->addWidget(new controls::Label(QStringLiteral("Codigo :"), fraDocumento), 0, 0);
     g->addWidget(cboDocumento, 0, 1);
     g->addWidget(new controls::Label(QStringLiteral("Descripción :"), fraDocumento), 1, 0);

@@ -52,8 +52,8 @@ void pCajaPorcentaje(AnexoForm *form, controls::TextBox *box);
 void pCajaImporte(AnexoForm *form, controls::TextBox *box, bool bModifica = true);
 // Widens a description box until the longest description among the list's entries (`largo`
 // characters from 0-based position `desde`) shows whole.
-void pAnchoDescripcion(controls::TextBox *box, const controls::Combo *lista, int desde,
-                       int largo);
+// The list's width stops where its entries' hidden tails begin.
+void pAnchoDescripcion(controls::TextBox *box, controls::Combo *lista, int desde, int largo);
 
 class AnexoForm : public controls::Form, public PantallaAnexo {
     Q_OBJECT

@@ -268,6 +268,13 @@ bool Revision::revisaTexto(QWidget *w)
         }
         cabe(w, mayor.trimmed(), texto, false, QStringLiteral("closed combo text \"")
              + mayor.trimmed() + QLatin1Char('"'));
+        if (!combo->isEnabled() && !combo->currentText().trimmed().isEmpty()) {
+            const QPalette &pal = combo->palette();
+            if (fContraste(pal.color(QPalette::Disabled, QPalette::ButtonText),
+                           pal.color(QPalette::Disabled, QPalette::Button))
+                < 4.5)
+                falla(w, QStringLiteral("disabled text faint on its background"), 0, false);
+        }
         return true;
     }
     if (auto *g = qobject_cast<QGroupBox *>(w)) {
