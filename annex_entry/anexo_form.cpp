@@ -38,7 +38,9 @@ int fAnchoLista(const controls::Combo *lista, int texto)
     QStyleOptionComboBox opcion;
     opcion.initFrom(lista);
     const QSize contenido(texto + 4, lista->fontMetrics().height());
-    return lista->style()->sizeFromContents(QStyle::CT_ComboBox, &opcion, contenido, lista).width();
+    return lista->style()
+        ->sizeFromContents(QStyle::CT_ComboBox, &opcion, contenido, lista)
+        .width();
 }
 
 } // namespace
