@@ -20,6 +20,7 @@
 #include "shell/frmconsist.h"
 #include "shell/frmubigeo.h"
 #include "shell/mdifrm.h"
+#include "shell/shared_helpers.h"
 #include "tests/support/demo_family.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/readback.h"
@@ -54,9 +55,6 @@ struct Excepcion {
     const char *motivo;
 };
 const Excepcion kExcepciones[] = {
-    {"MDIFrm/imgFondo: reaches past its container Picture2", 56,
-     "the background picture is stretched over 9480 x 5895, larger than its picture box, "
-     "which clips it"},
     {"Frm863/SSTab2: reaches past its container qt_tabwidget_stackedwidget>QWidget@0,0", 11,
      "the outer strip's two-line tabs take more height than the design; only the inner "
      "strip's empty bottom edge is cut"},
@@ -281,7 +279,10 @@ void desplazaALaDerecha(QWidget *w)
 
 TEST_F(PantallasCabenTest, EveryScreenShowsItsTextsWholeAndUncovered)
 {
+    // Placed as its load places it (the rest of that load needs the settings file).
     MDIFrm principal;
+    pUbicaFormulario(&principal, -60, -60, 7320, 9720);
+    app_state().MDIFrm = &principal;
     principal.show();
     QApplication::processEvents();
     mira(&principal, QStringLiteral("MDIFrm"));
