@@ -702,7 +702,8 @@ QWidget *Frm863::creaPaginaCasillas(int pagina)
               870, 330, 5880);
         FormaDePagoZRV1 = new controls::FormaDePagoZRV(f);
         FormaDePagoZRV1->setObjectName(QStringLiteral("FormaDePagoZRV1"));
-        controls::placeTwips(FormaDePagoZRV1, 120, 3210, 6300, 1500);
+        // 300 twips taller than the design, so that its four rows show their texts whole.
+        controls::placeTwips(FormaDePagoZRV1, 120, 3210, 6300, 1800);
         if (app_state().gdbBase)
             FormaDePagoZRV1->CargaBancos(*app_state().gdbBase);
         connect(FormaDePagoZRV1, &controls::FormaDePagoZRV::Change, this, [this] {
