@@ -771,10 +771,12 @@ QWidget *Frm863::creaPaginaComplementaria()
     etiqueta(rep, q("Tipo de Doc. :"), 120, 270, 1100);
     cboTipDocRepLegal = new controls::Combo(rep);
     cboTipDocRepLegal->setObjectName(QStringLiteral("cboTipDocRepLegal"));
-    controls::placeTwips(cboTipDocRepLegal, 1260, 240, 1500, 300);
+    // 450 twips wider than the design (box 225 moves right by as much), so that the
+    // longest document type shows whole.
+    controls::placeTwips(cboTipDocRepLegal, 1260, 240, 1950, 300);
     registra(boxcalc::ctl::cboTipDocRepLegal, -1, cboTipDocRepLegal);
     connect(cboTipDocRepLegal, &controls::Combo::Click, this, &Frm863::cboTipDocRepLegal_Click);
-    creaCasilla(rep, 225, 2820, 240, 400);
+    creaCasilla(rep, 225, 3270, 240, 400);
     etiqueta(rep, q("Número :"), 120, 630, 1100);
     etiqueta(rep, q("226"), 720, 630, 420)->setAlignment(Qt::AlignRight);
     creaCasilla(rep, 226, 1260, 600, 1500);

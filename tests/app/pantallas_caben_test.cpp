@@ -65,8 +65,6 @@ const Excepcion kExcepciones[] = {
     {"Frm863/qt_tabwidget_stackedwidget>QWidget@0,0>Frame@4,4: reaches past its container "
      "qt_tabwidget_stackedwidget>QWidget@0,0",
      11, "the page frame beside the inner strips, as SSTab2"},
-    {"Frm863/cboTipDocRepLegal: closed combo text \"02  -  CARNET FFPP\" cut at the right", 29,
-     "1500 twips between its label and box 225; the code shows and the open list is wide"},
     {"Frm863/qt_tabwidget_stackedwidget>QWidget@0,0>Frame@4,0: reaches past its container "
      "qt_tabwidget_stackedwidget>QWidget@0,0",
      34, "the balance sheet slides under its page by its scroll bar"},
