@@ -13,9 +13,38 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace anexo {
+
+namespace {
+
+// The width a text box needs to show `caracteres` capital letters of its font, frame and
+// margins included: names are typed upper-case.
+int fAnchoTexto(const controls::TextBox *box, int caracteres)
+{
+    const QString letras = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    const int letra = box->fontMetrics().horizontalAdvance(letras) / int(letras.size()) + 1;
+    const int marco = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+    return letra * caracteres + 2 * marco + 4;
+}
+
+// The width a closed list needs to show a text `texto` pixels wide, its arrow included.
+int fAnchoLista(const controls::Combo *lista, int texto)
+{
+    QStyleOptionComboBox opcion;
+    opcion.initFrom(lista);
+    const QSize contenido(texto + 4, lista->fontMetrics().height());
+    return lista->style()
+        ->sizeFromContents(QStyle::CT_ComboBox, &opcion, contenido, lista)
+        .width();
+}
+
+} // namespace
 
 QString qs(const std::string &text)
 {
@@ -274,6 +303,24 @@ controls::Combo *AnexoForm::fLista(const QString &nombre, QWidget *parent)
     return combo;
 }
 
+void pAnchoDescripcion(controls::TextBox *box, controls::Combo *lista, int desde, int largo)
+{
+    int mayor = 0;
+    int entrada = 0;
+    for (int i = 0; i < lista->ListCount(); ++i) {
+        const QString texto = lista->List(i);
+        mayor = std::max(mayor,
+                         box->fontMetrics().horizontalAdvance(texto.mid(desde, largo).trimmed()));
+        entrada = std::max(entrada, lista->fontMetrics().horizontalAdvance(
+                                        texto.left(desde + largo).trimmed()));
+    }
+    const int marco = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+    box->setMinimumWidth(std::max(box->minimumWidth(), mayor + 2 * marco + 6));
+    // The list beside it keeps the entries' hidden tails out of view, however wide the
+    // screen grows.
+    lista->setMaximumWidth(std::max(lista->minimumWidth(), fAnchoLista(lista, entrada)));
+}
+
 void pCajaPorcentaje(AnexoForm *form, controls::TextBox *box)
 {
     box->setFiltered(true);
@@ -364,6 +411,10 @@ BloqueDocumento::BloqueDocumento(AnexoForm *form, QVBoxLayout *layout, Config co
     TxtNumDoc->setAlignment(Qt::AlignRight);
     TxtNumDoc->setMaxLength(8);
     TxtNumDoc->setFiltered(true);
+    // The longest document type shows whole in the closed list.
+    cboDocumento->setMinimumWidth(fAnchoLista(
+        cboDocumento, cboDocumento->fontMetrics().horizontalAdvance(
+                          QStringLiteral("06  -  REG. UNICO DE CONTRIBUYENTES"))));
     g->addWidget(new controls::Label(QStringLiteral("Codigo :"), fraDocumento), 0, 0);
     g->addWidget(cboDocumento, 0, 1);
     g->addWidget(new controls::Label(QStringLiteral("Descripción :"), fraDocumento), 1, 0);
@@ -393,6 +444,7 @@ BloqueDocumento::BloqueDocumento(AnexoForm *form, QVBoxLayout *layout, Config co
     TxtRazon = new controls::TextBox(fra0);
     TxtRazon->setObjectName(nombre(QStringLiteral("TxtRazon")));
     TxtRazon->setMaxLength(40);
+    TxtRazon->setMinimumWidth(fAnchoTexto(TxtRazon, 40));
     g0->addWidget(new controls::Label(QStringLiteral("Razón Social :"), fra0), 0, 0);
     g0->addWidget(TxtRazon, 0, 1);
     auto *fra1 = new controls::Frame(QString(), fraDesc);
@@ -417,8 +469,16 @@ BloqueDocumento::BloqueDocumento(AnexoForm *form, QVBoxLayout *layout, Config co
     g1->addWidget(txtNombre1, 2, 1);
     fraDescripcion.add(0, fra0);
     fraDescripcion.add(1, fra1);
-    v->addWidget(fra0);
-    v->addWidget(fra1);
+    // Both person frames share one place that keeps its size whichever shows, so that the
+    // screen keeps its size and place when the choice switches.
+    auto *lugar = new QGridLayout();
+    v->addLayout(lugar);
+    for (QWidget *fra : {static_cast<QWidget *>(fra0), static_cast<QWidget *>(fra1)}) {
+        QSizePolicy politica = fra->sizePolicy();
+        politica.setRetainSizeWhenHidden(true);
+        fra->setSizePolicy(politica);
+        lugar->addWidget(fra, 0, 0);
+    }
     fra0->hide();
     layout->addWidget(fraDesc);
 

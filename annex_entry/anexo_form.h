@@ -50,6 +50,10 @@ class AnexoForm;
 void pCajaPorcentaje(AnexoForm *form, controls::TextBox *box);
 // A key of a whole-amount box: Enter as Tab, digits only; marks the form as changed.
 void pCajaImporte(AnexoForm *form, controls::TextBox *box, bool bModifica = true);
+// Widens a description box until the longest description among the list's entries (`largo`
+// characters from 0-based position `desde`) shows whole.
+// The list's width stops where its entries' hidden tails begin.
+void pAnchoDescripcion(controls::TextBox *box, controls::Combo *lista, int desde, int largo);
 
 class AnexoForm : public controls::Form, public PantallaAnexo {
     Q_OBJECT

@@ -10,7 +10,11 @@
 #include "shell/mensajes.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace anexo {
 
@@ -44,6 +48,7 @@ frmAsisCasillasEF::frmAsisCasillasEF(QWidget *parent)
     grdDetalleCasilla->setHeadLines(2);
     for (int i = 5; i < 9; ++i)
         grdDetalleCasilla->Columns(i).fitText(i == 6 ? QStringLiteral("00000000000") : QString());
+    grdDetalleCasilla->Columns(7).setWidensToData(true);
     v->addWidget(grdDetalleCasilla);
 
     auto *total = new QHBoxLayout;
@@ -124,6 +129,14 @@ void frmAsisCasillasEF::pRefresca()
         rs->MoveFirst();
     }
     grdDetalleCasilla->Refresh();
+    // The screen grows with a longer name, so that the balance beside it stays in view.
+    int ancho = 2 * grdDetalleCasilla->frameWidth() + grdDetalleCasilla->verticalHeader()->width()
+                + grdDetalleCasilla->verticalScrollBar()->sizeHint().width();
+    for (int i = 0; i < grdDetalleCasilla->ColumnCount(); ++i) {
+        if (grdDetalleCasilla->Columns(i).Visible())
+            ancho += grdDetalleCasilla->columnWidth(i);
+    }
+    grdDetalleCasilla->setMinimumWidth(std::max(grdDetalleCasilla->minimumWidth(), ancho));
 }
 
 void frmAsisCasillasEF::CargaTiposDocumento()

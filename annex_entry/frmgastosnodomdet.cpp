@@ -20,10 +20,13 @@ frmGastosNoDomDet::frmGastosNoDomDet(QWidget *parent)
     cboGastos = fLista(QStringLiteral("cboGastos"), fraServ);
     lblGastos = new controls::Label(fraServ);
     lblGastos->setFrameShape(QFrame::Box);
-    // Wide enough for the descriptions from the start, so that choosing a service does not
-    // widen the window; a longer one is cut at the edge.
-    lblGastos->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    lblGastos->setMinimumWidth(lblGastos->fontMetrics().averageCharWidth() * 50);
+    // Sized from the start for the longest description (70 characters, on two lines), so
+    // that choosing a service neither resizes the window nor runs past it.
+    lblGastos->setWordWrap(true);
+    lblGastos->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    lblGastos->setFixedWidth(lblGastos->fontMetrics().averageCharWidth() * 50);
+    lblGastos->setFixedHeight(lblGastos->fontMetrics().lineSpacing() * 2
+                              + 2 * lblGastos->frameWidth() + 2);
     g1->addWidget(new controls::Label(QStringLiteral("Código :"), fraServ), 0, 0);
     g1->addWidget(cboGastos, 0, 1);
     g1->addWidget(new controls::Label(QStringLiteral("Descripción :"), fraServ), 1, 0);

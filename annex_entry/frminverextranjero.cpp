@@ -147,6 +147,8 @@ void frmInverExtranjero::pCargaListas()
     pAnchoListaCombo(this, cboVinculacion, 70);
     pCargaComboParam(cboTipoOper, "919", "*", 75, 1, false, 1, CondicionFuncion{71, "1"});
     pAnchoListaCombo(this, cboTipoOper, 45);
+    pAnchoDescripcion(txtDescVinc, cboVinculacion, 17, 69);
+    pAnchoDescripcion(txtDesTipoOper, cboTipoOper, 17, 30);
 }
 
 void frmInverExtranjero::Form_Load()

@@ -52,6 +52,8 @@ frmPerdidaEjercAnt::frmPerdidaEjercAnt(QWidget *parent)
 
 void frmPerdidaEjercAnt::Form_Load()
 {
+    // Centred at the size it shows: its layout fixes that size only once it is laid out.
+    layout()->activate();
     pCentraFormulario(this);
     if (gsModoAnexo == "1")
         MkeAnho->setEnabled(false);

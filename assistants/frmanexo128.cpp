@@ -52,7 +52,9 @@ FrmAnexo128::FrmAnexo128(QWidget *parent)
     auto *etiqueta = new controls::Label(QStringLiteral("Total importe actualizado :"), this);
     etiqueta->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     controls::placeTwips(etiqueta, left[3], filaTotal, 2500, kAlto);
-    TxtTotalImp = fCeldaCalculada(this, left[5], filaTotal, kAncho, kAlto);
+    // 30 twips wider than the cells above it, so that the longest total shows every digit.
+    TxtTotalImp = fCeldaCalculada(this, left[5], filaTotal, kAncho + 30, kAlto);
+    TxtTotalImp->setObjectName(QStringLiteral("TxtTotalImp"));
     pCreaBotones(filaTotal + 20, 120, 1545, 2970);
 
     // Across each month; the first month begins at its compensation, and the use of the

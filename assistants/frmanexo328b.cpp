@@ -61,13 +61,16 @@ FrmAnexo328B::FrmAnexo328B(QWidget *parent)
         int left;
         int width;
     };
+    // The two eleven-digit columns beside the percentage are 30 twips wider than the design
+    // (taken from the percentage, which needs far less), so that their longest amounts show
+    // every digit.
     const Col cols[] = {
         {&TxtSaldoIni, "TxtSaldoIni", "SaldoIni", Presentacion::Monto, TipoCelda::Ancha,
-         FiltroCelda::Digitos, 75, 1215},
+         FiltroCelda::Digitos, 75, 1245},
         {&TxtDeprec, "TxtDeprec", "Deprec", Presentacion::Porcentaje, TipoCelda::Porcentaje,
-         FiltroCelda::Propio, 1290, 735},
+         FiltroCelda::Propio, 1320, 675},
         {&TxtCarDPSaldoIni, "TxtCarDPSaldoIni", "CarDPSaldoIni", Presentacion::MontoCorto,
-         TipoCelda::Ancha, FiltroCelda::Digitos, 2025, 1215},
+         TipoCelda::Ancha, FiltroCelda::Digitos, 1995, 1245},
         {&TxtCarDPCompMej, "TxtCarDPCompMej", "CarDPCompMej", Presentacion::MontoCorto,
          TipoCelda::Estandar, FiltroCelda::Digitos, 3240, 1335},
         {&TxtCarDPCosto, "TxtCarDPCosto", "CarDPCosto", Presentacion::MontoCorto,

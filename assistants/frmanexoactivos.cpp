@@ -5,11 +5,14 @@
 #include "platform/format/numfmt.h"
 
 
+#include <algorithm>
 #include <cmath>
 
 namespace asistentes {
 
 namespace {
+
+constexpr int kTotalCasExtra = 150;
 
 const char *const kClases[9] = {
     "Terrenos",
@@ -45,6 +48,9 @@ FrmAnexoActivos::FrmAnexoActivos(bool depreciacion, DisenoActivos diseno, QWidge
     Frame2 = new QWidget(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Frame1 = new QWidget(this);
+    // It covers the grid that slides under it.
+    Frame1->setAutoFillBackground(true);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
     auto *cabecera = fCabecera(Frame1, m_diseno.cabeceraClase, 75, 150, 1965,
                                 m_diseno.cabeceraClaseAlto);
     cabecera->setFont(controls::sysFont(QStringLiteral("MS Sans Serif"), 8.25, true));
@@ -56,7 +62,8 @@ FrmAnexoActivos::FrmAnexoActivos(bool depreciacion, DisenoActivos diseno, QWidge
     auto *etiquetaAjustada = new controls::Label(
         m_depreciacion ? QStringLiteral("Total casilla 428") : QStringLiteral("Total casilla 417"),
         Frame1);
-    controls::placeTwips(etiquetaAjustada, 840, m_diseno.etiquetaTotalTop, 1400, 285);
+    // Ends at the frame's edge (the design's 840 + 1400 runs past it).
+    controls::placeTwips(etiquetaAjustada, 720, m_diseno.etiquetaTotalTop, 1400, 285);
     Label1.add(1, etiquetaAjustada);
 
     Frame3 = new QWidget(this);
@@ -95,11 +102,15 @@ FrmAnexoActivos::FrmAnexoActivos(bool depreciacion, DisenoActivos diseno, QWidge
         TxtTotal.add(clase, celda);
     }
     TxtTotalCas = new controls::TextBox(Frame2);
+    TxtTotalCas->setObjectName(QStringLiteral("TxtTotalCas"));
     TxtTotalCas->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     TxtTotalCas->setEnabled(false);
     TxtTotalCas->setBackColor(controls::sysButtonFace);
-    controls::placeTwips(TxtTotalCas, m_diseno.totalLeft, m_diseno.totalTop,
-                         m_diseno.totalAncho, 285);
+    // Wider than its column by kTotalCasExtra, to the left (the grid's right end is already
+    // at the edge of what scrolling shows): the box total of nine classes at their longest
+    // shows every digit.
+    controls::placeTwips(TxtTotalCas, m_diseno.totalLeft - kTotalCasExtra, m_diseno.totalTop,
+                         m_diseno.totalAncho + kTotalCasExtra, 285);
     auto *etiqueta = new controls::Label(
         m_depreciacion ? QStringLiteral("Total casilla 328") : QStringLiteral("Total casilla 317"),
         Frame2);
@@ -169,7 +180,16 @@ void FrmAnexoActivos::pDiseno()
     pTamanoVentana(width - 120, 6465);
     controls::moveTwips(this, ajustado ? 1700 : 90, 1485);
 
-    controls::placeTwips(Label2, m_diseno.tituloLeft, 0, m_diseno.tituloAncho, 285);
+    // The title's design width runs past the window's right edge; the caption is centred
+    // in the part that shows, and a caption wider than that takes the window's width.
+    const int anchoTitulo = controls::widthTwips(this) - m_diseno.tituloLeft;
+    const int textoTitulo = controls::pixelsToTwips(
+        Label2->fontMetrics().horizontalAdvance(m_diseno.titulo));
+    if (textoTitulo > anchoTitulo)
+        controls::placeTwips(Label2, 0, 0, controls::widthTwips(this), 285);
+    else
+        controls::placeTwips(Label2, m_diseno.tituloLeft, 0,
+                             std::min(m_diseno.tituloAncho, anchoTitulo), 285);
     controls::placeTwips(Label4, m_diseno.tituloAjustadoLeft, 0, m_diseno.tituloAjustadoAncho,
                          m_diseno.tituloAjustadoAlto);
     Label2->setVisible(!ajustado);

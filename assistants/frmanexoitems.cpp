@@ -41,7 +41,8 @@ FrmAnexoItems::FrmAnexoItems(const QString &caption, const QString &cabecera,
     const int paginas = (m_items + kItemsPorPagina - 1) / kItemsPorPagina;
     for (int p = 0; p < paginas; ++p) {
         auto *frame = new QWidget(this);
-        controls::placeTwips(frame, 60, dosPaginas ? 600 : 660, dosPaginas ? 9085 : 9135,
+        // At least as wide as its rows (7800 + 1305), which the design's 9085 is not.
+        controls::placeTwips(frame, 60, dosPaginas ? 600 : 660, dosPaginas ? 9105 : 9135,
                              dosPaginas ? 5475 : 2955);
         frame->setVisible(p == 0);
         m_frames.push_back(frame);
@@ -80,13 +81,16 @@ FrmAnexoItems::FrmAnexoItems(const QString &caption, const QString &cabecera,
 
     const int filaTotal = dosPaginas ? 6120 : 3660;
     auto *label = new controls::Label(etiquetaTotal, this);
-    controls::placeTwips(label, 4980, filaTotal + 60, 2800, 285);
+    // One line high, so that it stays clear of the buttons under it.
+    controls::placeTwips(label, 4980, filaTotal + 60, 2800, 225);
     txtTotal = new controls::TextBox(this);
     txtTotal->setObjectName(dosPaginas ? QStringLiteral("txtTotal") : QStringLiteral("TxtTotal"));
     txtTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtTotal->setEnabled(false);
     txtTotal->setBackColor(controls::sysButtonFace);
-    controls::placeTwips(txtTotal, 7860, filaTotal, 1305, 345);
+    // 30 twips wider to the left than the design: the longest total (26 items of
+    // 9,999,999,999) shows every digit.
+    controls::placeTwips(txtTotal, 7830, filaTotal, 1335, 345);
 
     const int filaBotones = dosPaginas ? 6405 : 4185;
     CmdGrabar = new controls::CommandButton(QStringLiteral("&Aceptar"), this);

@@ -35,20 +35,23 @@ FrmImportar::FrmImportar(const DefinicionZip &definicion, QWidget *parent)
     auto *label3 = new controls::Label(QStringLiteral("Seleccione la unidad y el directorio desde "
                                                       "el que desea importar la información"),
                                        Frame1);
+    // The instruction takes two lines in any sans font of this size; the lists' labels and
+    // the lists move down below it (into the frame's spare bottom), and each label is as wide
+    // as its list, so that no caption is cut or written over another.
     label3->setWordWrap(true);
     placeTwips(label3, 240, 240, 5535, 450);
     auto *label4 = new controls::Label(QStringLiteral("Unidades de Disco :"), Frame1);
-    placeTwips(label4, 240, 480, 1455, 210);
+    placeTwips(label4, 240, 690, 2055, 240);
     DrvLst = new ListaUnidades(Frame1);
-    placeTwips(DrvLst, 240, 720, 2055, 315);
+    placeTwips(DrvLst, 240, 930, 2055, 315);
     auto *label5 = new controls::Label(QStringLiteral("Directorios :"), Frame1);
-    placeTwips(label5, 2520, 480, 870, 270);
+    placeTwips(label5, 2520, 690, 3135, 240);
     DirList = new ListaDirectorios(Frame1);
-    placeTwips(DirList, 2520, 720, 3135, 1665);
+    placeTwips(DirList, 2520, 930, 3135, 1500);
     auto *label0 = new controls::Label(QStringLiteral("Archivos a Importar :"), Frame1);
-    placeTwips(label0, 240, 1080, 1815, 195);
+    placeTwips(label0, 240, 1290, 2055, 240);
     flListaFiles = new ListaArchivos(Frame1);
-    placeTwips(flListaFiles, 240, 1320, 2055, 1065);
+    placeTwips(flListaFiles, 240, 1530, 2055, 900);
 
     Frame3 = new controls::Frame(QStringLiteral("Espere un momento..."), this);
     placeTwips(Frame3, 120, 2760, 5895, 975);

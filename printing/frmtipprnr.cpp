@@ -53,9 +53,13 @@ FrmTipPrnR::FrmTipPrnR(QWidget *parent)
     });
     // The sent date shows as a date, whatever its stored time.
     connect(m_grdContrib, &controls::DBGrid::FormatText, this, [](int ColIndex, QString &Value) {
-        if (ColIndex == 5 && Value.size() >= 10 && Value.at(4) == QLatin1Char('-'))
+        if (ColIndex != 5 || Value.size() < 10)
+            return;
+        if (Value.at(4) == QLatin1Char('-'))
             Value = Value.mid(8, 2) + QLatin1Char('/') + Value.mid(5, 2) + QLatin1Char('/')
                     + Value.left(4);
+        else
+            Value = Value.left(10);
     });
     m_grdContrib->Columns(5).setNumberFormat(QStringLiteral("FormatText Event"));
 
@@ -88,15 +92,17 @@ void FrmTipPrnR::Form_Load()
         for (int i = 0; i < 3; ++i)
             placeTwips(m_CmdImprimir(i), izquierdas[i], 3600, 1335, 375);
         placeTwips(m_grdContrib, 120, 570, 6300, 2745);
-        m_grdContrib->Columns(1).setWidth(3300);
         for (int i = 4; i <= 7; ++i)
             m_grdContrib->Columns(i).setVisible(false);
     } else {
         setWindowTitle(QStringLiteral("Imprimir Declaraciones Enviadas"));
         m_Frame1->setCaption(QStringLiteral("Declaraciones Enviadas"));
     }
+    // The name column of current returns is 3300 twips at the least; for sent returns the
+    // date, the control number and Corr stay in view before a long name.
     pAjustaColumnas(
-        {"00000000000", "", "0000", "0000", "00000000", "00/00/0000", "000000", "000"});
+        {"00000000000", "", "0000", "0000", "00000000", "00/00/0000", "00000000", "000"},
+        bHistorico ? 1500 : 3300, !bHistorico);
     setFixedSize(size());
     pCentraFormulario(this);
 

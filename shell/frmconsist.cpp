@@ -11,7 +11,6 @@
 
 #include <QDate>
 #include <QFileInfo>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QStringList>
 #include <QTime>
@@ -51,8 +50,9 @@ QStringList lineasDe(QString texto)
 
 void imprime(printer::Printer &impresora, const QStringList &lineas)
 {
-    const QLocale local = QLocale::system();
-    pImprimeTexto(impresora, 400, 300, local.toString(QDate::currentDate(), QLocale::ShortFormat),
+    // The short date and time of the platform the module was written for, whatever this
+    // system's locale says.
+    pImprimeTexto(impresora, 400, 300, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")),
                   true, 8);
     pImprimeTexto(impresora, 4500, 300, QStringLiteral("INCONSISTENCIAS DETECTADAS "), true, 8);
     pImprimeTexto(impresora, 400, 570, QTime::currentTime().toString(QStringLiteral("HH:mm:ss")),

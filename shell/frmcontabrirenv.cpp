@@ -42,9 +42,11 @@ FrmContAbrirEnv::FrmContAbrirEnv(QWidget *parent)
             Value = Value.left(10);
     });
     controls::placeTwips(m_grdContrib, 120, 570, 8595, 2805);
-    // The control number is eight digits.
+    // The control number is eight digits. The date and the control number stay in view
+    // before a long name.
     pAjustaColumnas(
-        {"00000000000", "", "0000", "0000", "00000000", "00/00/0000", "00000000", "000"});
+        {"00000000000", "", "0000", "0000", "00000000", "00/00/0000", "00000000", "000"},
+        1500, false);
 
     pCreaBotones(m_CmdOpciones, QStringLiteral("CmdOpciones"), 3645,
                  {{"", 6225}, {"&Salir", 7620}}, [this](int i) { CmdOpciones_Click(i); });

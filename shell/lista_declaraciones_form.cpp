@@ -52,7 +52,8 @@ void ListaDeclaracionesForm::pCreaBotones(controls::ControlArray<controls::Comma
     }
 }
 
-void ListaDeclaracionesForm::pAjustaColumnas(std::initializer_list<const char *> muestras)
+void ListaDeclaracionesForm::pAjustaColumnas(std::initializer_list<const char *> muestras,
+                                             int iAnchoMinimoNombre, bool bNombreCrece)
 {
     int i = 0;
     for (const char *muestra : muestras) {
@@ -60,7 +61,9 @@ void ListaDeclaracionesForm::pAjustaColumnas(std::initializer_list<const char *>
             m_grdContrib->Columns(i).fitText(QString::fromLatin1(muestra));
         ++i;
     }
-    m_grdContrib->fillWidthWith(1, 1500);
+    m_grdContrib->fillWidthWith(1, iAnchoMinimoNombre);
+    // A name longer than its column widens it; the grid then scrolls sideways.
+    m_grdContrib->Columns(1).setWidensToData(bNombreCrece);
 }
 
 void ListaDeclaracionesForm::pCargaLista(const SqlStatement &s)

@@ -8,6 +8,7 @@
 #include <QStyledItemDelegate>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QWheelEvent>
 
 namespace controls {
@@ -20,6 +21,13 @@ Combo::Combo(QWidget *parent)
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(1);
     setMaxVisibleItems(8);
+    // A disabled list (a key that cannot change) stays readable: dark text, not the
+    // toolkit's faint disabled grey.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Disabled, QPalette::Text, sysColor(sysWindowText));
+    pal.setColor(QPalette::Disabled, QPalette::ButtonText, sysColor(sysWindowText));
+    pal.setColor(QPalette::Disabled, QPalette::WindowText, sysColor(sysWindowText));
+    setPalette(pal);
     // The style's menu-like delegate elides long entries in the middle, which would bring
     // the hidden tails into sight; a plain item delegate cuts them at the list's edge.
     view()->setItemDelegate(new QStyledItemDelegate(view()));

@@ -6,6 +6,7 @@
 #include "platform/format/numfmt.h"
 
 #include <QAbstractTableModel>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -504,11 +505,30 @@ void DBGrid::onRefreshed()
     m_syncing = true;
     m_model->reset();
     m_syncing = false;
+    fitColumnsToData();
     m_row = Row();
     syncCurrent();
     // A new set of rows is a new current row, even at the same position.
     if (m_row >= 0 || lastRow >= 0)
         emit RowColChange(lastRow, m_col);
+}
+
+void DBGrid::fitColumnsToData()
+{
+    if (!m_data)
+        return;
+    const QFontMetrics fm = fontMetrics();
+    for (auto &column : m_columns) {
+        if (!column->m_widensToData)
+            continue;
+        QString longest;
+        for (int row = 0; row < m_data->rowCount(); ++row) {
+            const QString text = column->CellText(row);
+            if (fm.horizontalAdvance(text) > fm.horizontalAdvance(longest))
+                longest = text;
+        }
+        column->fitText(longest);
+    }
 }
 
 void DBGrid::onReposition()

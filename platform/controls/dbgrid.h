@@ -42,6 +42,10 @@ public:
     // Widens the column, never narrows it, until its caption (on the grid's heading lines)
     // and a cell holding `sample` show whole in the grid's fonts.
     void fitText(const QString &sample);
+    // With it, every new set of rows widens the column until its longest cell shows whole
+    // (the grid then scrolls sideways).
+    bool WidensToData() const { return m_widensToData; }
+    void setWidensToData(bool widens) { m_widensToData = widens; }
     Qt::Alignment Alignment() const { return m_alignment; }
     void setAlignment(Qt::Alignment alignment);
 
@@ -84,6 +88,7 @@ private:
     std::vector<ValueItem> m_valueItems;
     bool m_translate = true;
     bool m_showUnmatched = true;
+    bool m_widensToData = false;
 };
 
 class DBGrid : public QTableView, public FocusEvents {
@@ -147,6 +152,7 @@ protected:
 private:
     friend class GridColumn;
     void onRefreshed();
+    void fitColumnsToData();
     void onReposition();
     void columnChanged(int index);
     void syncCurrent();

@@ -21,8 +21,13 @@ signals:
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // Sets the text shown for the caption at the label's width and font.
+    void muestra();
+
     QString m_caption;
 };
 

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPalette>
 
 namespace controls {
 
@@ -100,6 +101,11 @@ TextBox::TextBox(QWidget *parent)
     setMouseTracking(true);
     connect(this, &QLineEdit::textChanged, this, &TextBox::onTextChanged);
     trackFocus(this, this);
+    // Disabled boxes hold computed totals that must stay readable on their grey: the text
+    // keeps the window-text colour instead of the toolkit's faint disabled grey.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Disabled, QPalette::Text, sysColor(sysWindowText));
+    setPalette(pal);
 }
 
 QString TextBox::Text() const

@@ -234,5 +234,6 @@ int Utilitarios::FiltraApellido(int keyAscii, int) const
 void Utilitarios::MostrarMensaje(const std::string &text, const std::string &title, int, int,
                                  int) const
 {
-    msg::show(text, msg::Buttons::Ok, msg::Icon::None, title);
+    // The family's notices are errors: they carry the critical icon.
+    msg::show(text, msg::Buttons::Ok, msg::Icon::Critical, title);
 }

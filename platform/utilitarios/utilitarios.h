@@ -53,7 +53,8 @@ public:
     // Surnames, first names and company names: letters (accented ones too), digits, blank,
     // . , - ' & / ( ) and Backspace.
     int FiltraApellido(int keyAscii, int a = 0) const;
-    // Shows the text in a message box under the title, with an OK button.
+    // Shows the text in a message box under the title, with the critical icon and an OK
+    // button.
     void MostrarMensaje(const std::string &text, const std::string &title, int a = 1,
                         int b = 1, int c = 1) const;
 };

@@ -611,7 +611,9 @@ QWidget *Frm863::creaPaginaEstados()
             l->setWordWrap(false);
             etiqueta(resultados, QString::number(f.casilla), left + 2500, top + 10, 390)
                 ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            creaCasilla(resultados, f.casilla, left + 2920, top, 1350)->setFixedHeight(18);
+            // 1500 twips instead of the design's 1350: a deduction of twelve digits in
+            // parentheses shows whole.
+            creaCasilla(resultados, f.casilla, left + 2920, top, 1500)->setFixedHeight(18);
             top += 250;
         }
     };
@@ -701,7 +703,8 @@ QWidget *Frm863::creaPaginaCasillas(int pagina)
               870, 330, 5880);
         FormaDePagoZRV1 = new controls::FormaDePagoZRV(f);
         FormaDePagoZRV1->setObjectName(QStringLiteral("FormaDePagoZRV1"));
-        controls::placeTwips(FormaDePagoZRV1, 120, 3210, 6300, 1500);
+        // 300 twips taller than the design, so that its four rows show their texts whole.
+        controls::placeTwips(FormaDePagoZRV1, 120, 3210, 6300, 1800);
         if (app_state().gdbBase)
             FormaDePagoZRV1->CargaBancos(*app_state().gdbBase);
         connect(FormaDePagoZRV1, &controls::FormaDePagoZRV::Change, this, [this] {
@@ -769,10 +772,12 @@ QWidget *Frm863::creaPaginaComplementaria()
     etiqueta(rep, q("Tipo de Doc. :"), 120, 270, 1100);
     cboTipDocRepLegal = new controls::Combo(rep);
     cboTipDocRepLegal->setObjectName(QStringLiteral("cboTipDocRepLegal"));
-    controls::placeTwips(cboTipDocRepLegal, 1260, 240, 1500, 300);
+    // 450 twips wider than the design (box 225 moves right by as much), so that the
+    // longest document type shows whole.
+    controls::placeTwips(cboTipDocRepLegal, 1260, 240, 1950, 300);
     registra(boxcalc::ctl::cboTipDocRepLegal, -1, cboTipDocRepLegal);
     connect(cboTipDocRepLegal, &controls::Combo::Click, this, &Frm863::cboTipDocRepLegal_Click);
-    creaCasilla(rep, 225, 2820, 240, 400);
+    creaCasilla(rep, 225, 3270, 240, 400);
     etiqueta(rep, q("Número :"), 120, 630, 1100);
     etiqueta(rep, q("226"), 720, 630, 420)->setAlignment(Qt::AlignRight);
     creaCasilla(rep, 226, 1260, 600, 1500);
@@ -788,7 +793,7 @@ QWidget *Frm863::creaPaginaComplementaria()
     etiqueta(inv, q("Total de inversión :"), 120, 270, 1700);
     etiqueta(inv, q("230"), 1740, 270, 420)->setAlignment(Qt::AlignRight);
     creaCasilla(inv, 230, 2220, 240, 1800);
-    etiqueta(inv, q("RUC principales beneficiarios :"), 120, 630, 2100);
+    etiqueta(inv, q("RUC principales beneficiarios :"), 120, 630, 2500);
     etiqueta(inv, q("Monto Invertido :"), 2640, 630, 1500);
     etiqueta(inv, q("231"), 60, 990, 360)->setAlignment(Qt::AlignRight);
     creaCasilla(inv, 231, 480, 960, 1500);
@@ -859,6 +864,7 @@ QWidget *Frm863::creaPaginaComplementaria()
     grdDistribucion->setHeadLines(2);
     for (int i = 4; i < 11; ++i)
         grdDistribucion->Columns(i).fitText(i == 5 ? q("00000000000") : QString());
+    grdDistribucion->Columns(6).setWidensToData(true);
     connect(cmdDistribucion, &controls::CommandButtonArray::Click, this,
             &Frm863::cmdDistribucion_Click);
     connect(grdDistribucion, &controls::DBGrid::DblClick, this, [this] {
@@ -903,6 +909,7 @@ QWidget *Frm863::creaPaginaComplementaria()
     grdGastos->setHeadLines(3);
     for (int i = 0; i < 8; ++i)
         grdGastos->Columns(i).fitText(i == 4 ? q("00000000000") : QString());
+    grdGastos->Columns(0).setWidensToData(true);
     etiqueta(p3, q("Total no sujeto a Retención :"), 4200, 3300, 2500);
     txtTotalNoSujeto = creaTexto(p3, "txtTotalNoSujeto", 6960, 3270, 2100, 0);
     etiqueta(p3, q("Total sujeto a Retención :"), 4200, 3630, 2500);

@@ -4,6 +4,10 @@
 #include "annex_entry/frmasiscasillasefing.h"
 #include "famdb/famdb.h"
 
+#include <QApplication>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
 namespace {
 
 using anexo::frmAsisCasillasEF;
@@ -60,6 +64,39 @@ TEST_F(CasillaEFTest, LineAboveThreeUitIsStoredAndExactlyThreeUitIsRefused)
                                                      "CLIENTE UNO SAC", "CLIENTE UNO SAC", "",
                                                      "9301", "000000"}));
     EXPECT_EQ(f->documento->cboDocumento->ListIndex(), -1);
+}
+
+TEST_F(CasillaEFTest, NameChoiceKeepsTheScreenStillAndLongNamesShowWhole)
+{
+    auto f = abre(1, "301");
+    QApplication::processEvents();
+    const QRect lugar = f->geometry();
+    elige(f->documento->cboDocumento, QStringLiteral("06"));
+    QApplication::processEvents();
+    EXPECT_EQ(f->geometry(), lugar);
+    f->documento->optDesc(1)->setValue(true);
+    QApplication::processEvents();
+    EXPECT_EQ(f->geometry(), lugar);
+    f->documento->optDesc(0)->setValue(true);
+    QApplication::processEvents();
+    EXPECT_EQ(f->geometry(), lugar);
+
+    // A name of forty characters, and the longest document type in the closed list.
+    controls::TextBox *razon = f->documento->TxtRazon;
+    razon->setText(QStringLiteral("EMPRESA DISTRIBUIDORA COMERCIAL ANDINA S"));
+    ASSERT_EQ(razon->text().size(), 40);
+    const int marco = razon->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, razon);
+    EXPECT_LE(razon->fontMetrics().horizontalAdvance(razon->text()) + 2 * marco + 4,
+              razon->width());
+    controls::Combo *tipo = f->documento->cboDocumento;
+    QStyleOptionComboBox opcion;
+    opcion.initFrom(tipo);
+    const QRect texto = tipo->style()->subControlRect(QStyle::CC_ComboBox, &opcion,
+                                                      QStyle::SC_ComboBoxEditField, tipo);
+    // The entry's hidden tail follows a run of blanks.
+    const QString visible = tipo->currentText().section(QStringLiteral("   "), 0, 0);
+    EXPECT_LE(tipo->fontMetrics().horizontalAdvance(visible), texto.width());
+    EXPECT_TRUE(tipo->currentText().contains(QStringLiteral("REG. UNICO DE CONTRIBUYENTES")));
 }
 
 TEST_F(CasillaEFTest, ConsolidatedLineHasAFixedKeyAndNoLowerLimit)

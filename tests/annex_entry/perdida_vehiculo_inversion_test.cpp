@@ -6,6 +6,13 @@
 #include "annex_entry/perdida_reglas.h"
 #include "db/control_number.h"
 #include "famdb/famdb.h"
+#include "platform/controls/screen_compat.h"
+#include "shell/app_state.h"
+#include "shell/shared_helpers.h"
+
+#include <QApplication>
+
+#include <cstdlib>
 
 namespace {
 
@@ -41,6 +48,21 @@ protected:
         return db::fNumeroControl(*rs, 5);
     }
 };
+
+TEST_F(PerdidaTest, TheScreenIsCentredOverTheMainWindowAtItsOwnSize)
+{
+    QWidget principal;
+    controls::placeTwips(&principal, 600, 450, 9720, 7320);
+    screen_state().MDIFrm = &principal;
+    auto f = abre("0");
+    screen_state().MDIFrm = nullptr;
+    const QRect antes = f->geometry();
+    QApplication::processEvents();
+    // Showing it neither resizes nor moves it: it was centred at the size it shows.
+    EXPECT_EQ(f->geometry(), antes);
+    EXPECT_LE(std::abs(f->x() + f->width() / 2 - (principal.x() + principal.width() / 2)), 1);
+    EXPECT_LE(std::abs(f->y() + f->height() / 2 - (principal.y() + principal.height() / 2)), 1);
+}
 
 TEST_F(PerdidaTest, NewYearIsStoredLiveWithItsControlNumberAndCloses)
 {

@@ -13,8 +13,10 @@
 #include "shell/frmcontabrirenv.h"
 #include "shell/lista_declaraciones.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QString>
 
 #include <sstream>
@@ -109,9 +111,11 @@ protected:
         w.grab().save(carpeta + QLatin1Char('/') + nombre);
     }
 
-    // Every visible column shows its caption and its cells whole, and the row needs no
-    // scrolling sideways.
-    static void expectColumnsWhole(const controls::DBGrid *grid, const char *which)
+    // Every visible column shows its caption and its cells whole. Unsent returns: a long
+    // name widens its column and the grid scrolls sideways to the others. Sent returns: the
+    // row needs no scrolling, and only the name may be cut.
+    static void expectColumnsWhole(const controls::DBGrid *grid, const char *which,
+                                   bool enviadas)
     {
         const QFontMetrics celdas = grid->fontMetrics();
         const QFontMetrics titulos = grid->horizontalHeader()->fontMetrics();
@@ -123,15 +127,22 @@ protected:
             usado += ancho;
             EXPECT_LE(titulos.horizontalAdvance(grid->Columns(col).Caption()) + 8, ancho)
                 << which << " caption of column " << col;
-            // Names may be longer than any column: their caption is what must show.
-            for (int row = 0; col != 1 && row < grid->DataSource()->rowCount(); ++row) {
+            for (int row = 0; row < grid->DataSource()->rowCount(); ++row) {
+                if (enviadas && col == 1)
+                    continue;
                 const QString texto = grid->Columns(col).CellText(row);
                 EXPECT_LE(celdas.horizontalAdvance(texto) + 6, ancho)
                     << which << " column " << col << ": " << texto.toStdString();
             }
         }
-        EXPECT_LE(usado, grid->width() - 2 * grid->frameWidth() - grid->verticalHeader()->width())
-            << which;
+        QApplication::processEvents();
+        const int vista
+            = grid->width() - 2 * grid->frameWidth() - grid->verticalHeader()->width();
+        if (enviadas) {
+            EXPECT_LE(usado, vista) << which;
+        } else if (usado > vista) {
+            EXPECT_GT(grid->horizontalScrollBar()->maximum(), 0) << which;
+        }
     }
 };
 
@@ -306,7 +317,8 @@ TEST_F(ListasTest, BothListsShowTheirColumnsWhole)
         FrmContAbrirEnv enviadas;
         enviadas.show();
         ASSERT_GE(enviadas.DtaNew()->rowCount(), 3);
-        expectColumnsWhole(enviadas.grdContrib(), opcion == 1 ? "sent, register" : "sent, delete");
+        expectColumnsWhole(enviadas.grdContrib(), opcion == 1 ? "sent, register" : "sent, delete",
+                           true);
         const int nombre = enviadas.grdContrib()->Columns(1).Width();
         EXPECT_GE(nombre, 1500);
         grabaImagen(enviadas, QStringLiteral("sent_list_%1.png").arg(opcion));
@@ -314,7 +326,7 @@ TEST_F(ListasTest, BothListsShowTheirColumnsWhole)
     FrmContAbrir registradas;
     registradas.iOpcion = 1;
     registradas.show();
-    expectColumnsWhole(registradas.grdContrib(), "unsent");
+    expectColumnsWhole(registradas.grdContrib(), "unsent", false);
     grabaImagen(registradas, QStringLiteral("unsent_list.png"));
 }
 

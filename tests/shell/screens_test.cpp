@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -374,6 +375,15 @@ TEST_F(ConsistTest, ThreeLinesPrintAtThePositionsOfTheLayout)
     EXPECT_EQ(texts[1].text, "INCONSISTENCIAS DETECTADAS ");
     EXPECT_EQ(std::tuple(texts[1].x, texts[1].y), std::tuple(4500, 300));
     EXPECT_EQ(std::tuple(texts[2].x, texts[2].y), std::tuple(400, 570)); // time
+    // dd/mm/yyyy and hh:mm:ss whatever the locale.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}$"))
+                    .match(texts[0].text)
+                    .hasMatch())
+        << texts[0].text.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"))
+                    .match(texts[2].text)
+                    .hasMatch())
+        << texts[2].text.toStdString();
     EXPECT_EQ(texts[3].text, "DECLARACION PAGO ANUAL IMPUESTO A LA RENTA 3RA. CAT. 2003");
     EXPECT_EQ(std::tuple(texts[3].x, texts[3].y), std::tuple(3500, 570));
     for (int i = 0; i < 4; ++i) {

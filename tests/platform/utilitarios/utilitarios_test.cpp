@@ -176,6 +176,7 @@ TEST(Utilitarios, MostrarMensajeShowsUnderTheTitle)
     EXPECT_EQ(script.shown()[0].text, "No existen datos para modificar.");
     EXPECT_EQ(script.shown()[0].title, "Error");
     EXPECT_EQ(script.shown()[0].buttons, msg::Buttons::Ok);
+    EXPECT_EQ(script.shown()[0].icon, msg::Icon::Critical);
 }
 
 } // namespace

@@ -1,0 +1,420 @@
+// Every screen the menus, the dispatcher and its openers reach, opened offscreen on the demo
+// family with the program's own fonts: every text fits its control, and no control covers
+// another, unless the table of exceptions below says why.
+
+#include "revision_pantalla.h"
+
+#include "app/pantallas.h"
+#include "famdb/famdb.h"
+#include "imports/frmimportar.h"
+#include "annex_entry/frmperdidaejercant.h"
+#include "platform/controls/tabstrip.h"
+#include "platform/files/files.h"
+#include "platform/msg/msgbox.h"
+#include "printing/frmimpxpag.h"
+#include "return_form/pages/frm863.h"
+#include "platform/controls/controlarray.h"
+#include "platform/controls/textbox.h"
+#include "shell/app_state.h"
+#include "shell/dispatcher.h"
+#include "shell/frmconsist.h"
+#include "shell/frmubigeo.h"
+#include "shell/mdifrm.h"
+#include "shell/shared_helpers.h"
+#include "tests/support/demo_family.h"
+#include "tests/support/qt_application.h"
+#include "tests/support/readback.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QSet>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace {
+
+using fit_test::Hallazgo;
+
+// Where the layouts cannot give a text its room, or layer controls on purpose: the control
+// and its fault as the test reports them, the measured pixels, and why it stands.
+struct Excepcion {
+    const char *control;
+    int pixeles;
+    const char *motivo;
+};
+const Excepcion kExcepciones[] = {
+    {"Frm863/SSTab2: reaches past its container qt_tabwidget_stackedwidget>QWidget@0,0", 11,
+     "the outer strip's two-line tabs take more height than the design; only the inner "
+     "strip's empty bottom edge is cut"},
+    {"Frm863/SSTab3: reaches past its container qt_tabwidget_stackedwidget>QWidget@0,0", 11,
+     "as SSTab2"},
+    {"Frm863/SSTab4: reaches past its container qt_tabwidget_stackedwidget>QWidget@0,0", 11,
+     "as SSTab2"},
+    {"Frm863/qt_tabwidget_stackedwidget>QWidget@0,0>Frame@4,4: reaches past its container "
+     "qt_tabwidget_stackedwidget>QWidget@0,0",
+     11, "the page frame beside the inner strips, as SSTab2"},
+    {"Frm863/qt_tabwidget_stackedwidget>QWidget@0,0>Frame@4,0: reaches past its container "
+     "qt_tabwidget_stackedwidget>QWidget@0,0",
+     34, "the balance sheet slides under its page by its scroll bar"},
+    {"Frm863/TxtValor_471: text cut at the right", 5,
+     "a loss of thirteen digits, from every amount at its twelve-digit maximum; the box, "
+     "widened to 1500 twips, holds twelve in parentheses"},
+    {"Frm863/TxtValor_485: text cut at the right", 5, "as box 471"},
+    {"Frm863/TxtValor_489: text cut at the right", 5, "as box 471"},
+    {"Frm863/TxtValor_493: text cut at the right", 5, "as box 471"},
+    {"FrmContAbrirEnv/grdContrib: column 1 \"Razón Social\": data cut at the right", 34,
+     "the fixed list keeps the sending date and the control number in view before the name"},
+    {"FrmTipPrnR/grdContrib: column 1 \"Razón Social\": data cut at the right", 80,
+     "the fixed chooser keeps the sending date, the control number and Corr in view before "
+     "the name"},
+    {"FrmAnexo317A/Frame2: reaches past its container FrmAnexo317A", 401,
+     "the grid slides under the window's edge by the scroll bar"},
+    {"FrmAnexo317A/Frame2: reaches past its container FrmAnexo317A", 283,
+     "the same, scrolled right"},
+    {"FrmAnexo317A/Frame1: lies over Frame2", 141,
+     "the class captions stay in front of the sliding grid and paint their background"},
+    {"FrmAnexo328B/Frame2: reaches past its container FrmAnexo328B", 420,
+     "the grid slides under the window's edge by the scroll bar"},
+    {"FrmAnexo328B/Frame2: reaches past its container FrmAnexo328B", 283,
+     "the same, scrolled right"},
+    {"FrmAnexo328B/Frame1: lies over Frame2", 141,
+     "the class captions stay in front of the sliding grid and paint their background"},
+    {"FrmAnexo328B/Label \"RESUMEN DEL MOVIMIENTO DE LA DEPRECIACIO\": caption cut at the "
+     "right",
+     5,
+     "the title in Arial 9 bold is wider than the window in Arial's own metrics; it spans the "
+     "window and both ends lose the same"},
+    {"frmPreview/picFondo: reaches past its container frmPreview", 167,
+     "the page background is wider than the viewer; the window clips it"},
+    {"frmPreview/vsbPic_0: lies over picFondo", 19, "the scroll bars lie on the page background"},
+    {"frmPreview/HScroll1: lies over picFondo", 19, "as vsbPic_0"},
+    {"frmPreview/vsbPic_0: reaches past its container frmPreview", 1,
+     "the scroll bar's design place, one pixel past the window"},
+    {"frmPreview/tlbPrevia: reaches past its container frmPreview", 5,
+     "the toolbar's design width, wider than the window"},
+    {"frmPreview/picPrevia_0: reaches past its container picFondo", 645,
+     "the page picture slides inside the background by the scroll bars"},
+    {"frmImpxPag/txtTotPaginas: lies over Text1", 17,
+     "the page total lies over the blank gap of the notice's first line"},
+};
+
+// A screen in one of its states: `abre` shows it modally (or, for the main window, leaves it
+// shown); `estados` may change it before each further look.
+struct Pantalla {
+    QString nombre;
+    std::function<void()> abre;
+    std::vector<std::pair<QString, std::function<void(QWidget *)>>> estados = {};
+};
+
+class PantallasCabenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test_support::application();
+        m_family.open();
+        AppState &app = app_state();
+        app.gsBaseDatos = m_family.dir() + famdb::kDatabaseName;
+        app.gsRutaRpt = m_family.dir() + "RPT";
+        app.giOpcion = 0;
+        const test_support::TabloadRun run
+            = m_family.installModule(test_support::kOneTransferDefinition);
+        ASSERT_TRUE(m_family.addDemoAnnexes()) << run.errors;
+
+        static bool registradas = false;
+        if (!registradas) {
+            pRegistraPantallas();
+            registradas = true;
+        }
+        std::filesystem::copy_file(std::string(SCREENS_TEST_REPORT),
+                                   m_family.dir() + "RPT/report_seven_pages.prn");
+    }
+    void TearDown() override { m_family.close(); }
+
+    // Looks at the modal screen `p.abre` shows, once per state, then closes it.
+    void revisa(const Pantalla &p)
+    {
+        bool visto = false;
+        QTimer sondeo;
+        sondeo.setInterval(0);
+        QObject::connect(&sondeo, &QTimer::timeout, [&] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w || visto)
+                return;
+            visto = true;
+            sondeo.stop();
+            mira(w, p.nombre);
+            for (const auto &[estado, cambia] : p.estados) {
+                cambia(w);
+                QApplication::processEvents();
+                mira(w, p.nombre + QLatin1Char(' ') + estado);
+            }
+            cierra(w);
+        });
+        sondeo.start();
+        p.abre();
+        sondeo.stop();
+        if (!visto)
+            m_hallazgos.push_back({p.nombre, QStringLiteral("the screen did not open"), 0,
+                                   false});
+    }
+
+    void mira(QWidget *w, const QString &nombre)
+    {
+        // For looking at the screens: SCREENS_FIT_PNG names a folder for a picture of each;
+        // on a real X display the picture is the display's, taken by ImageMagick's import.
+        const QString carpeta = qEnvironmentVariable("SCREENS_FIT_PNG");
+        if (!carpeta.isEmpty()) {
+            const QString archivo = carpeta + QLatin1Char('/') + nombre + QStringLiteral(".png");
+            if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+                QElapsedTimer reloj;
+                reloj.start();
+                while (reloj.elapsed() < 300)
+                    QApplication::processEvents(QEventLoop::AllEvents, 50);
+                QProcess::execute(QStringLiteral("import"),
+                                  {QStringLiteral("-window"), QStringLiteral("root"), archivo});
+            } else {
+                w->grab().save(archivo);
+            }
+        }
+        for (const Hallazgo &h : fit_test::fRevisaPantalla(w, nombre))
+            m_hallazgos.push_back(h);
+    }
+
+    // Closes a modal screen and the modal screens it opened, innermost first.
+    static void cierra(QWidget *w)
+    {
+        while (QWidget *modal = QApplication::activeModalWidget()) {
+            if (auto *d = qobject_cast<QDialog *>(modal))
+                d->done(0);
+            else
+                modal->hide();
+            if (modal == w)
+                break;
+        }
+    }
+
+    std::string razon(const char *ruc)
+    {
+        const auto filas = test_support::rows(m_family.db(),
+                                              "SELECT Nombre FROM CONT WHERE doc_id_d = ?",
+                                              {dao::Value(std::string(ruc))});
+        return filas.empty() ? std::string() : filas[0][0];
+    }
+
+    std::string control(const char *ruc, const char *correl)
+    {
+        const auto filas = test_support::rows(
+            m_family.db(), "SELECT control FROM HCAB WHERE doc_id_d = ? AND correl = ?",
+            {dao::Value(std::string(ruc)), dao::Value(std::string(correl))});
+        return filas.empty() ? std::string() : filas[0][0];
+    }
+
+    test_support::ScopedEnv m_user{"TRIVOX_DBUSER", nullptr};
+    test_support::ScopedEnv m_password{"TRIVOX_DBPASSWORD", nullptr};
+    test_support::DemoFamily m_family{"screens_fit"};
+    msg::Script m_script;
+    std::vector<Hallazgo> m_hallazgos;
+};
+
+// A dispatched screen in one mode.
+std::function<void()> anexo(const std::string &clave, int accion,
+                            std::vector<std::string> datos = {}, const std::string &c481 = {},
+                            bool historico = false)
+{
+    return [=] {
+        const std::string ruc = historico ? famdb::kRucSent : famdb::kRucUnsent;
+        fAbreAnexo(ruc, accion, clave, c481, c481, historico,
+                   historico ? famdb::kCorrelSecond : "", datos);
+    };
+}
+
+// Every amount box the user types into holds the longest amount it takes, entered as the
+// user does (in, the digits its limit allows, out), and the totals computed from them follow.
+void montosMasLargos(QWidget *w)
+{
+    // The return form's identification boxes take codes and document numbers.
+    const std::set<QString> noMontos = {"TxtValor_137", "TxtValor_208", "TxtValor_211",
+                                        "TxtValor_212", "TxtValor_225", "TxtValor_226",
+                                        "TxtValor_231", "TxtValor_232"};
+    const QList<controls::TextBox *> cajas = w->findChildren<controls::TextBox *>();
+    // Boxes filled from elsewhere (an assistant's total) first, at the longest a box holds.
+    for (controls::TextBox *caja : cajas) {
+        if (!noMontos.count(caja->objectName()) && !caja->isHidden() && caja->Locked()
+            && (caja->alignment() & Qt::AlignRight))
+            caja->setText(fit_test::fMontoMasLargo(15));
+    }
+    for (controls::TextBox *caja : cajas) {
+        if (noMontos.count(caja->objectName()) || caja->isHidden() || !caja->isEnabled()
+            || caja->Locked() || !(caja->alignment() & Qt::AlignRight))
+            continue;
+        caja->raiseGotFocus();
+        const int digitos = std::clamp(caja->MaxLength(), 1, 12);
+        caja->setText(QString(digitos, QLatin1Char('9')));
+        caja->raiseLostFocus();
+    }
+}
+
+void desplazaALaDerecha(QWidget *w)
+{
+    if (auto *barra = w->findChild<QScrollBar *>(QStringLiteral("HScroll1")))
+        barra->setValue(barra->maximum());
+}
+
+TEST_F(PantallasCabenTest, EveryScreenShowsItsTextsWholeAndUncovered)
+{
+    // Placed as its load places it (the rest of that load needs the settings file).
+    MDIFrm principal;
+    pUbicaFormulario(&principal, -60, -60, 7320, 9720);
+    screen_state().MDIFrm = &principal;
+    principal.show();
+    QApplication::processEvents();
+    mira(&principal, QStringLiteral("MDIFrm"));
+
+    const std::string rucEnviado = famdb::kRucSent;
+    const std::string rucPendiente = famdb::kRucUnsent;
+    const std::string razonEnviado = razon(famdb::kRucSent);
+    const std::string razonPendiente = razon(famdb::kRucUnsent);
+    const std::string controlEnviado = control(famdb::kRucSent, famdb::kCorrelSecond);
+    const std::string informe = "report_seven_pages.prn";
+
+    const std::vector<Pantalla> pantallas = {
+        // The main window's menus, and the return form in each of its modes.
+        {"Frm863 new", [&] { principal.mnuNueva_Click(); }},
+        {"Frm863 sent",
+         [&] {
+             pAbreDeclaracion(1, {rucEnviado, razonEnviado, "True", famdb::kCorrelSecond,
+                                  controlEnviado});
+         }},
+        // The modify mode last: its working copies feed the annex screens below.
+        {"Frm863 modify",
+         [&] { pAbreDeclaracion(1, {rucPendiente, razonPendiente, "False"}); },
+         {{"longest amounts", montosMasLargos}}},
+        {"FrmContAbrir modify", [&] { principal.mnuModificar_Click(); }},
+        {"FrmContAbrir delete", [&] { principal.mnuEliminar_Click(); }},
+        {"FrmContAbrirEnv register", [&] { principal.mnuRegistrar_Click(); }},
+        {"FrmContAbrirEnv delete", [&] { principal.mnuEliminar1_Click(); }},
+        {"FrmTipPrnR unsent", [&] { principal.mnuImprimir_Click(); }},
+        {"FrmTipPrnR sent", [&] { principal.mnuImprimir1_Click(); }},
+        {"FrmConsFac", [&] { principal.mnuFactores_Click(); }},
+        {"FrmConsultas banks", [&] { principal.mnuDocIdent_Click(); }},
+        {"FrmConsultas countries", [&] { principal.mnupais_Click(); }},
+        {"FrmConsultas UIT", [&] { principal.mnuUIT_Click(); }},
+        {"frmAcercade", [&] { principal.mnuAcercade_Click(); }},
+        // Box assistants.
+        {"frmAnexo103", anexo("frmAnexo103", 0), {{"longest amounts", montosMasLargos}}},
+        {"frmAnexo105", anexo("frmAnexo105", 0), {{"longest amounts", montosMasLargos}}},
+        {"frmanexo126", anexo("frmanexo126", 0, {}, "126"),
+         {{"longest amounts", montosMasLargos}}},
+        {"frmanexo131", anexo("frmanexo131", 0, {}, "128"),
+         {{"longest amounts", montosMasLargos}}},
+        {"frmanexo317A 317", anexo("frmanexo317A", 0, {}, "317"),
+         {{"scrolled", desplazaALaDerecha}, {"longest amounts", montosMasLargos}}},
+        {"frmanexo317A 417", anexo("frmanexo317A", 0, {}, "417"),
+         {{"longest amounts", montosMasLargos}}},
+        {"frmanexo328B 328", anexo("frmanexo328B", 0, {}, "328"),
+         {{"scrolled", desplazaALaDerecha}, {"longest amounts", montosMasLargos}}},
+        {"frmanexo328B 428", anexo("frmanexo328B", 0, {}, "428"),
+         {{"longest amounts", montosMasLargos}}},
+        {"frmanexo317A 317 sent", anexo("frmanexo317A", 0, {}, "317", true),
+         {{"scrolled", desplazaALaDerecha}}},
+        // Annex entry screens and their lists.
+        {"frasiscasillasef", anexo("frasiscasillasef", 1, {"301", "Cuentas por cobrar"})},
+        {"frasiscasillasefing new", anexo("frasiscasillasefing", 1, {"301", "", ""})},
+        {"frasiscasillasefing modify",
+         anexo("frasiscasillasefing", 2, {"301", "6", "20100045215"})},
+        {"frmRetDistribucionUtil new", anexo("frmRetDistribucionUtil", 1, {"", "", "", ""})},
+        {"frmRetDistribucionUtil modify",
+         anexo("frmRetDistribucionUtil", 2, {"1", "40123456", "30/06/2003", "15/07/2003"})},
+        {"frmNoDomic new", anexo("frmNoDomic", 0)},
+        {"frmAsistGastosSujRet", anexo("frmAsistGastosSujRet", 0, {"6", "20100045215"})},
+        {"frmGastosNoDomDet new", anexo("frmGastosNoDomDet", 0, {"6", "20100045215", ""})},
+        {"frmInverExtranjero new", anexo("frmInverExtranjero", 0, {"", "", "", ""})},
+        {"frmInverExtranjero modify",
+         anexo("frmInverExtranjero", 1, {"ANDES HOLDING CORP.", "9249", "02", "05"})},
+        {"frmFideicomiso new", anexo("frmFideicomiso", 0, {"", "", "", "", "", "", ""})},
+        {"frmDetVehiculos new", anexo("frmDetVehiculos", 1, {"", ""})},
+        {"frmDetVehiculos modify", anexo("frmDetVehiculos", 2, {"A2", "PGA-457"})},
+        {"frmPerdidaEjercAnt new",
+         [&] { anexo::pAbrePerdidaEjercAnt(rucPendiente, "0"); }},
+        // Imports.
+        {"frmImportarU41", anexo("frmImportarU41", 0)},
+        {"frasiscasillasefimp", anexo("frasiscasillasefimp", 0, {"301"})},
+        {"frmImportar payments", [&] { imports::fImportarPagosACuenta(rucPendiente); }},
+        {"frmImportar additional", [&] { imports::fImportarAnticipoAdicional(rucPendiente); }},
+        // Printing.
+        {"frmPreview", [&] { pAbrePreview(informe, "Vprevia"); }},
+        {"frmImpxPag",
+         [&] {
+             frmImpxPag dialogo;
+             dialogo.Tag = QString::fromStdString(informe);
+             dialogo.setWindowTitle(QStringLiteral("Impresión de 1234 páginas"));
+             dialogo.txtTotPaginas()->setText(QStringLiteral("1234"));
+             dialogo.exec();
+         }},
+        // Dialogs the return form opens itself.
+        {"frmUbigeo",
+         [&] {
+             frmUbigeo picker;
+             picker.setWindowTitle(QStringLiteral("Ubigeo Zona "));
+             picker.exec();
+         }},
+        {"FrmConsist",
+         [&] {
+             const std::string archivo = m_family.dir() + "Mens.txt";
+             files::writeText(archivo, "Casilla 100: falta el dato.\r\n");
+             app_state().gsArchivo = archivo;
+             FrmConsist dialogo;
+             dialogo.exec();
+         }},
+    };
+    for (const Pantalla &p : pantallas)
+        revisa(p);
+
+    std::map<std::pair<QString, int>, const Excepcion *> excusas;
+    for (const Excepcion &e : kExcepciones)
+        excusas[{QString::fromUtf8(e.control), e.pixeles}] = &e;
+    std::map<const Excepcion *, bool> usadas;
+    QStringList faltas;
+    QSet<QString> vistas;
+    for (const Hallazgo &h : m_hallazgos) {
+        const auto it = excusas.find({h.control + QStringLiteral(": ") + h.falta, h.pixeles});
+        if (h.excusable && it != excusas.end()) {
+            usadas[it->second] = true;
+            continue;
+        }
+        const QString falta
+            = QStringLiteral("%1: %2: %3 px").arg(h.control, h.falta).arg(h.pixeles);
+        if (vistas.contains(falta))
+            continue;
+        vistas.insert(falta);
+        faltas << falta + QStringLiteral("  (") + h.caso + QLatin1Char(')');
+    }
+    for (const auto &[clave, e] : excusas) {
+        if (!usadas[e])
+            faltas << QStringLiteral("exception no longer met: %1").arg(clave.first);
+    }
+    EXPECT_TRUE(faltas.isEmpty()) << faltas.size() << " faults:\n"
+                                  << faltas.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(MontoMasLargo, GroupsTheDigitsThatTheLengthHolds)
+{
+    EXPECT_EQ(fit_test::fMontoMasLargo(15), "999,999,999,999");
+    EXPECT_EQ(fit_test::fMontoMasLargo(14), "99,999,999,999");
+    EXPECT_EQ(fit_test::fMontoMasLargo(12), "999,999,999");
+    EXPECT_EQ(fit_test::fMontoMasLargo(1), "9");
+}
+
+} // namespace

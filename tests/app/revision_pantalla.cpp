@@ -1,0 +1,509 @@
+#include "revision_pantalla.h"
+
+#include "platform/controls/dbgrid.h"
+#include "platform/controls/textbox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QAbstractItemModel>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextDocument>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace fit_test {
+
+namespace {
+
+// Classes whose widgets the walk reads. A screen that uses another must be taught here first.
+const std::set<QString> &clasesConocidas()
+{
+    static const std::set<QString> clases = {
+        // containers
+        "QWidget", "QFrame", "controls::Frame", "controls::FormaDePagoZRV",
+        "controls::UbigeoZRV", "controls::TabStrip", "QStackedWidget",
+        // texts
+        "controls::Label", "QLabel", "controls::CommandButton", "QPushButton", "QToolButton",
+        "controls::OptionButton", "QRadioButton", "QCheckBox", "controls::TextBox",
+        "controls::MaskEdBox", "QLineEdit", "controls::Combo", "QComboBox",
+        "imports::ListaUnidades", "controls::DBGrid",
+        // no text of their own to fit, or texts that scroll
+        "QScrollBar", "QPlainTextEdit", "QListWidget", "imports::ListaArchivos",
+        "imports::ListaDirectorios", "controls::ProgressBar", "QProgressBar",
+        "controls::DataControl", "controls::Toolbar", "controls::BarradeEstadoZRV",
+        "PicPrevia", "printing::PicPrevia", "QMenuBar", "QToolBarExtension",
+    };
+    return clases;
+}
+
+// The text a caption shows: "&&" is one ampersand, a single one marks the access letter.
+QString sinMarcas(const QString &texto)
+{
+    QString shown;
+    for (int i = 0; i < texto.size(); ++i) {
+        if (texto.at(i) == QLatin1Char('&') && i + 1 < texto.size())
+            ++i;
+        shown += texto.at(i);
+    }
+    return shown;
+}
+
+int anchoLineas(const QFontMetrics &fm, const QString &texto)
+{
+    int ancho = 0;
+    for (const QString &linea : texto.split(QLatin1Char('\n')))
+        ancho = std::max(ancho, fm.horizontalAdvance(linea));
+    return ancho;
+}
+
+// Contrast ratio of two colours, 1 (none) to 21 (black on white).
+double fContraste(const QColor &a, const QColor &b)
+{
+    const auto luz = [](const QColor &c) {
+        const auto canal = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * canal(c.redF()) + 0.7152 * canal(c.greenF()) + 0.0722 * canal(c.blueF());
+    };
+    const double la = luz(a);
+    const double lb = luz(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+class Revision {
+public:
+    Revision(QWidget *pantalla, const QString &caso)
+        : m_caso(caso)
+    {
+        QString clase = QString::fromLatin1(pantalla->metaObject()->className());
+        m_nombre = clase.mid(clase.lastIndexOf(QLatin1Char(':')) + 1);
+    }
+
+    void recorre(QWidget *w);
+    std::vector<Hallazgo> hallazgos;
+
+private:
+    QString id(const QWidget *w) const;
+    void falla(const QWidget *w, const QString &falta, int pixeles, bool excusable = true)
+    {
+        hallazgos.push_back(
+            {m_nombre + QLatin1Char('/') + id(w), falta, pixeles, excusable, m_caso});
+    }
+    // A text in a rectangle: one line per "\n", or wrapped at words.
+    void cabe(const QWidget *w, const QString &texto, const QRect &caja, bool ajusta,
+              const QString &que);
+    void revisaHermanos(QWidget *contenedor, const QList<QWidget *> &hijos);
+    void revisaGrilla(controls::DBGrid *grilla);
+    void revisaTabs(QTabWidget *tabs);
+    bool revisaTexto(QWidget *w); // true when its children are its own business
+
+    QString m_nombre;
+    QString m_caso;
+};
+
+QString Revision::id(const QWidget *w) const
+{
+    if (!w->objectName().isEmpty())
+        return w->objectName();
+    QString clase = QString::fromLatin1(w->metaObject()->className());
+    clase = clase.mid(clase.lastIndexOf(QLatin1Char(':')) + 1);
+    // The screen itself, wherever the window manager put it.
+    if (w->isWindow())
+        return clase;
+    QString texto;
+    if (auto *l = qobject_cast<const QLabel *>(w))
+        texto = l->text();
+    else if (auto *b = qobject_cast<const QAbstractButton *>(w))
+        texto = b->text();
+    else if (auto *g = qobject_cast<const QGroupBox *>(w))
+        texto = g->title();
+    texto = texto.simplified();
+    if (!texto.isEmpty())
+        return clase + QStringLiteral(" \"") + texto.left(40) + QLatin1Char('"');
+    // Unnamed and without text: by its place in its container.
+    const QWidget *padre = w->parentWidget();
+    return (padre ? id(padre) + QLatin1Char('>') : QString()) + clase + QLatin1Char('@')
+           + QString::number(w->x()) + QLatin1Char(',') + QString::number(w->y());
+}
+
+void Revision::cabe(const QWidget *w, const QString &texto, const QRect &caja, bool ajusta,
+                    const QString &que)
+{
+    if (texto.trimmed().isEmpty())
+        return;
+    const QFontMetrics fm(w->font());
+    if (ajusta) {
+        const QRect r = fm.boundingRect(QRect(0, 0, caja.width(), 100000),
+                                        Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, texto);
+        if (r.width() > caja.width())
+            falla(w, que + QStringLiteral(": a word wider than its box"),
+                  r.width() - caja.width());
+        if (r.height() > caja.height())
+            falla(w, que + QStringLiteral(": wrapped lines taller than its box"),
+                  r.height() - caja.height());
+        return;
+    }
+    const int ancho = anchoLineas(fm, texto);
+    if (ancho > caja.width())
+        falla(w, que + QStringLiteral(" cut at the right"), ancho - caja.width());
+    const int alto = fm.height() * int(texto.count(QLatin1Char('\n')) + 1);
+    if (alto > caja.height() + 2)
+        falla(w, que + QStringLiteral(" cut at the bottom"), alto - caja.height());
+}
+
+bool Revision::revisaTexto(QWidget *w)
+{
+    QStyle *st = w->style();
+    if (auto *grilla = qobject_cast<controls::DBGrid *>(w)) {
+        revisaGrilla(grilla);
+        return true;
+    }
+    if (auto *tabs = qobject_cast<QTabWidget *>(w)) {
+        revisaTabs(tabs);
+        return true;
+    }
+    if (auto *l = qobject_cast<QLabel *>(w)) {
+        if (!l->pixmap().isNull() || l->textFormat() == Qt::RichText)
+            return true;
+        QString texto = l->text();
+        if (l->buddy() || l->textFormat() != Qt::PlainText)
+            texto = sinMarcas(texto);
+        QRect caja = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(),
+                                               -l->margin());
+        cabe(w, texto, caja, l->wordWrap(), QStringLiteral("caption"));
+        return true;
+    }
+    auto *rb = qobject_cast<QRadioButton *>(w);
+    auto *cb = qobject_cast<QCheckBox *>(w);
+    if (rb || cb) {
+        auto *b = static_cast<QAbstractButton *>(w);
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        opt.text = b->text();
+        const QRect caja = st->subElementRect(
+            rb ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &opt, b);
+        cabe(w, sinMarcas(b->text()), caja, false,
+             rb ? QStringLiteral("option") : QStringLiteral("check box"));
+        return true;
+    }
+    if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+        // A button's caption keeps clear of its bevel, as on the original platform.
+        const int borde = 3;
+        cabe(w, sinMarcas(b->text()), b->rect().adjusted(borde, borde, -borde, -borde), false,
+             QStringLiteral("button caption"));
+        return true;
+    }
+    if (auto *le = qobject_cast<QLineEdit *>(w)) {
+        const int marco = le->hasFrame()
+                              ? st->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, le)
+                              : 0;
+        const QMargins m = le->textMargins();
+        // QLineEdit keeps two pixels between its frame and the text.
+        const QRect caja = le->rect().adjusted(marco + 2 + m.left(), marco + m.top(),
+                                               -(marco + 2 + m.right()),
+                                               -(marco + m.bottom()));
+        cabe(w, le->displayText(), caja, false, QStringLiteral("text"));
+        if (!le->isEnabled() && !le->displayText().trimmed().isEmpty()) {
+            const QPalette &pal = le->palette();
+            const double contraste = fContraste(pal.color(QPalette::Disabled, QPalette::Text),
+                                                pal.color(QPalette::Disabled, QPalette::Base));
+            if (contraste < 4.5)
+                falla(w, QStringLiteral("disabled text faint on its background"), 0, false);
+        }
+        // An amount box must hold the longest amount it takes, whatever it shows now.
+        // (The text box keeps its own limit; QLineEdit's is left unlimited.)
+        auto *tb = qobject_cast<controls::TextBox *>(le);
+        const int limite = tb ? tb->MaxLength() : le->maxLength();
+        if ((le->alignment() & Qt::AlignRight) && limite > 0 && limite < 30
+            && le->echoMode() == QLineEdit::Normal) {
+            cabe(w, fMontoMasLargo(limite), caja, false,
+                 QStringLiteral("longest amount (%1 characters)").arg(limite));
+        }
+        return true;
+    }
+    // The drive list shows the folder the program started in, which differs by machine.
+    if (w->inherits("imports::ListaUnidades"))
+        return true;
+    if (auto *combo = qobject_cast<QComboBox *>(w)) {
+        QStyleOptionComboBox opt;
+        opt.initFrom(combo);
+        opt.editable = combo->isEditable();
+        opt.frame = combo->hasFrame();
+        const QRect caja = st->subControlRect(QStyle::CC_ComboBox, &opt,
+                                              QStyle::SC_ComboBoxEditField, combo);
+        // Any entry may be chosen; the part past a run of blanks is a hidden tail.
+        const QRect texto = caja.adjusted(1, 0, -1, 0);
+        QString mayor;
+        const QFontMetrics fm(combo->font());
+        for (int i = -1; i < combo->count(); ++i) {
+            QString entrada = i < 0 ? combo->currentText() : combo->itemText(i);
+            const int cola = entrada.indexOf(QStringLiteral("   "));
+            if (cola >= 0)
+                entrada.truncate(cola);
+            if (fm.horizontalAdvance(entrada.trimmed()) > fm.horizontalAdvance(mayor.trimmed()))
+                mayor = entrada;
+        }
+        cabe(w, mayor.trimmed(), texto, false, QStringLiteral("closed combo text \"")
+             + mayor.trimmed() + QLatin1Char('"'));
+        if (!combo->isEnabled() && !combo->currentText().trimmed().isEmpty()) {
+            const QPalette &pal = combo->palette();
+            if (fContraste(pal.color(QPalette::Disabled, QPalette::ButtonText),
+                           pal.color(QPalette::Disabled, QPalette::Button))
+                < 4.5)
+                falla(w, QStringLiteral("disabled text faint on its background"), 0, false);
+        }
+        return true;
+    }
+    if (auto *g = qobject_cast<QGroupBox *>(w)) {
+        // The title sits one character in from the frame's left edge.
+        const QFontMetrics fm(g->font());
+        const int sangria = fm.averageCharWidth();
+        cabe(w, sinMarcas(g->title()), g->rect().adjusted(sangria, 0, -sangria, 0), false,
+             QStringLiteral("frame title"));
+        return false;
+    }
+    return qobject_cast<QAbstractScrollArea *>(w) || qobject_cast<QScrollBar *>(w)
+           || qobject_cast<QProgressBar *>(w) || qobject_cast<QStatusBar *>(w)
+           || qobject_cast<QToolBar *>(w) || qobject_cast<QTabBar *>(w);
+}
+
+void Revision::revisaGrilla(controls::DBGrid *grilla)
+{
+    QHeaderView *cabecera = grilla->horizontalHeader();
+    const QFontMetrics fmCab(cabecera->font());
+    const QFontMetrics fmCelda(grilla->font());
+    const int margen = grilla->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, cabecera);
+    QAbstractItemModel *modelo = grilla->model();
+    for (int c = 0; c < grilla->ColumnCount(); ++c) {
+        if (!grilla->Columns(c).Visible() || cabecera->isSectionHidden(c))
+            continue;
+        const int ancho = cabecera->sectionSize(c);
+        const QString nombre = QStringLiteral("column %1 \"%2\"")
+                                   .arg(c)
+                                   .arg(grilla->Columns(c).Caption().simplified());
+        const QStringList lineas = grilla->headingLines(c);
+        int mayor = 0;
+        for (const QString &linea : lineas)
+            mayor = std::max(mayor, fmCab.horizontalAdvance(linea.trimmed()));
+        const QString todo = lineas.join(QLatin1Char(' ')).simplified();
+        if (todo != grilla->Columns(c).Caption().simplified())
+            falla(grilla, nombre + QStringLiteral(": heading cut to its lines"), 0);
+        if (mayor > ancho - 2 * margen)
+            falla(grilla, nombre + QStringLiteral(": heading cut at the right"),
+                  mayor - (ancho - 2 * margen));
+        if (fmCab.height() * int(lineas.size()) > cabecera->height())
+            falla(grilla, nombre + QStringLiteral(": heading cut at the bottom"),
+                  fmCab.height() * int(lineas.size()) - cabecera->height());
+        if (!modelo)
+            continue;
+        int datos = 0;
+        QString masLargo;
+        for (int r = 0; r < modelo->rowCount(); ++r) {
+            const QString texto = modelo->index(r, c).data(Qt::DisplayRole).toString();
+            if (fmCelda.horizontalAdvance(texto) > datos) {
+                datos = fmCelda.horizontalAdvance(texto);
+                masLargo = texto;
+            }
+        }
+        if (datos > ancho - 2 * margen) {
+            falla(grilla, nombre + QStringLiteral(": data cut at the right"),
+                  datos - (ancho - 2 * margen));
+            hallazgos.back().caso += QStringLiteral(", \"") + masLargo + QLatin1Char('"');
+        }
+    }
+}
+
+void Revision::revisaTabs(QTabWidget *tabs)
+{
+    QTabBar *barra = tabs->tabBar();
+    const QFontMetrics fm(barra->font());
+    const int enFrente = tabs->currentIndex();
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (!tabs->isTabVisible(i))
+            continue;
+        const QRect celda = barra->tabRect(i).adjusted(4, 2, -4, -2);
+        const QRect r = fm.boundingRect(QRect(0, 0, celda.width(), 100000),
+                                        Qt::TextWordWrap | Qt::AlignCenter,
+                                        sinMarcas(tabs->tabText(i)));
+        const QString que = QStringLiteral("tab %1 \"%2\"").arg(i).arg(tabs->tabText(i));
+        if (r.width() > celda.width())
+            falla(tabs, que + QStringLiteral(" cut at the right"), r.width() - celda.width());
+        if (r.height() > celda.height())
+            falla(tabs, que + QStringLiteral(" cut at the bottom"), r.height() - celda.height());
+        // Every page in front in turn, as the user brings it.
+        tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+        const QString carpeta = qEnvironmentVariable("SCREENS_FIT_PNG");
+        if (!carpeta.isEmpty()) {
+            tabs->window()->grab().save(QStringLiteral("%1/%2 %3 %4.png")
+                                            .arg(carpeta, m_caso, tabs->objectName())
+                                            .arg(i));
+        }
+        QWidget *pagina = tabs->widget(i);
+        QList<QWidget *> hijos;
+        for (QObject *o : pagina->children()) {
+            auto *h = qobject_cast<QWidget *>(o);
+            if (h && !h->isWindow() && !h->isHidden())
+                hijos.push_back(h);
+        }
+        revisaHermanos(pagina, hijos);
+        for (QWidget *h : hijos)
+            recorre(h);
+    }
+    tabs->setCurrentIndex(enFrente);
+    QApplication::processEvents();
+}
+
+// Whether a widget hides what lies behind it.
+bool pintaSuFondo(const QWidget *w)
+{
+    if (w->autoFillBackground() || w->testAttribute(Qt::WA_OpaquePaintEvent))
+        return true;
+    // A line edit fills its panel even without a frame.
+    return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QAbstractScrollArea *>(w)
+           || qobject_cast<const QComboBox *>(w)
+           || qobject_cast<const QPushButton *>(w) || qobject_cast<const QScrollBar *>(w);
+}
+
+// Where a widget puts its text or its content, in its parent's coordinates: a label's
+// text where its alignment puts it, a line edit's text area, a see-through container's
+// visible children; any other widget's whole rectangle.
+QRect fTinta(const QWidget *w)
+{
+    if (auto *l = qobject_cast<const QLabel *>(w)) {
+        if (l->text().trimmed().isEmpty() || !l->pixmap().isNull())
+            return l->pixmap().isNull() ? QRect() : l->geometry();
+        const QRect cr = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(),
+                                                    -l->margin());
+        int banderas = int(QStyle::visualAlignment(l->layoutDirection(), l->alignment()));
+        if (l->wordWrap())
+            banderas |= Qt::TextWordWrap;
+        const QRect r = l->fontMetrics().boundingRect(cr, banderas, l->text());
+        return r.intersected(cr).translated(l->pos());
+    }
+    if (auto *le = qobject_cast<const QLineEdit *>(w)) {
+        const int marco = le->hasFrame() ? 2 : 0;
+        return le->geometry().adjusted(marco, marco, -marco, -marco);
+    }
+    if (!pintaSuFondo(w) && !qobject_cast<const QAbstractButton *>(w)
+        && !qobject_cast<const QGroupBox *>(w) && !qobject_cast<const QComboBox *>(w)) {
+        QRect tinta;
+        for (QObject *o : w->children()) {
+            auto *h = qobject_cast<QWidget *>(o);
+            if (h && !h->isWindow() && !h->isHidden())
+                tinta |= fTinta(h);
+        }
+        return tinta.translated(w->pos()).intersected(w->geometry());
+    }
+    return w->geometry();
+}
+
+void Revision::revisaHermanos(QWidget *contenedor, const QList<QWidget *> &hijos)
+{
+    const QRect dentro = contenedor->rect();
+    for (int i = 0; i < hijos.size(); ++i) {
+        const QRect g = hijos[i]->geometry();
+        if (!dentro.contains(g)) {
+            const int fuera = std::max({dentro.left() - g.left(), g.right() - dentro.right(),
+                                        dentro.top() - g.top(), g.bottom() - dentro.bottom()});
+            falla(hijos[i], QStringLiteral("reaches past its container ") + id(contenedor),
+                  fuera);
+            hallazgos.back().caso += QStringLiteral(", %1,%2 %3x%4 in %5x%6")
+                                         .arg(g.x())
+                                         .arg(g.y())
+                                         .arg(g.width())
+                                         .arg(g.height())
+                                         .arg(dentro.width())
+                                         .arg(dentro.height());
+        }
+        // Children are in stacking order: a later one is in front.
+        for (int j = i + 1; j < hijos.size(); ++j) {
+            const QRect comun = g.intersected(hijos[j]->geometry());
+            // Neighbours may share a border line, as the layouts draw them.
+            if (comun.isEmpty() || comun.width() <= 1 || comun.height() <= 1)
+                continue;
+            // What matters is text over text: the front widget's content (all of it when it
+            // paints its background) over what the one behind shows.
+            const bool tapa = pintaSuFondo(hijos[j]);
+            const QRect delante = tapa ? hijos[j]->geometry() : fTinta(hijos[j]);
+            const QRect choque = delante.intersected(fTinta(hijos[i]));
+            if (choque.isEmpty() || choque.width() <= 1 || choque.height() <= 1)
+                continue;
+            // Layered controls are excused only where the one in front hides the other.
+            falla(hijos[j],
+                  QStringLiteral("lies over ") + id(hijos[i])
+                      + (tapa ? QString() : QStringLiteral(", see-through")),
+                  std::min(choque.width(), choque.height()), tapa);
+        }
+    }
+}
+
+void Revision::recorre(QWidget *w)
+{
+    const QString clase = QString::fromLatin1(w->metaObject()->className());
+    if (!w->isWindow() && !clasesConocidas().count(clase)) {
+        falla(w, QStringLiteral("a widget class the check does not know: ") + clase, 0, false);
+        return;
+    }
+    if (revisaTexto(w))
+        return;
+    QList<QWidget *> hijos;
+    for (QObject *o : w->children()) {
+        auto *h = qobject_cast<QWidget *>(o);
+        if (h && !h->isWindow() && !h->isHidden())
+            hijos.push_back(h);
+    }
+    revisaHermanos(w, hijos);
+    for (QWidget *h : hijos)
+        recorre(h);
+}
+
+} // namespace
+
+QString fMontoMasLargo(int largo)
+{
+    QString texto;
+    int digitos = 0;
+    while (texto.size() < largo) {
+        if (digitos > 0 && digitos % 3 == 0) {
+            if (texto.size() + 2 > largo)
+                break;
+            texto.prepend(QLatin1Char(','));
+        }
+        texto.prepend(QLatin1Char('9'));
+        ++digitos;
+    }
+    return texto;
+}
+
+std::vector<Hallazgo> fRevisaPantalla(QWidget *pantalla, const QString &nombre)
+{
+    Revision revision(pantalla, nombre);
+    revision.recorre(pantalla);
+    return revision.hallazgos;
+}
+
+} // namespace fit_test
