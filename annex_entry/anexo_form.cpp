@@ -90,11 +90,10 @@ void pReglaPortapapeles(controls::TextBox *box, bool bBotonDerecho)
     });
     if (!bBotonDerecho)
         return;
-    QObject::connect(box, &controls::TextBox::MouseDown, box,
-                     [](int Button, int, double, double) {
-                         if (Button == controls::sysRightButton)
-                             QApplication::clipboard()->setText(QString());
-                     });
+    QObject::connect(box, &controls::TextBox::MouseDown, box, [](int Button, int, double, double) {
+        if (Button == controls::sysRightButton)
+            QApplication::clipboard()->setText(QString());
+    });
 }
 
 namespace {
@@ -125,9 +124,7 @@ void pEnterComoTab(controls::OptionButton *option)
     option->installEventFilter(new EnterTabFilter(option));
 }
 
-AnexoForm::AnexoForm(QWidget *parent)
-    : controls::Form(parent)
-    , m_cuerpo(new QVBoxLayout(this))
+AnexoForm::AnexoForm(QWidget *parent) : controls::Form(parent), m_cuerpo(new QVBoxLayout(this))
 {
     // A fixed dialog without a close box: the user leaves through Salir.
     controls::setWindowStyle(this, controls::fixedDialog());
@@ -412,15 +409,14 @@ BloqueDocumento::BloqueDocumento(AnexoForm *form, QVBoxLayout *layout, Config co
     TxtNumDoc->setMaxLength(8);
     TxtNumDoc->setFiltered(true);
     // The longest document type shows whole in the closed list.
-    cboDocumento->setMinimumWidth(fAnchoLista(
-        cboDocumento, cboDocumento->fontMetrics().horizontalAdvance(
-                          QStringLiteral("06  -  REG. UNICO DE CONTRIBUYENTES"))));
+    cboDocumento->setMinimumWidth(
+        fAnchoLista(cboDocumento, cboDocumento->fontMetrics().horizontalAdvance(
+                                      QStringLiteral("06  -  REG. UNICO DE CONTRIBUYENTES"))));
     g->addWidget(new controls::Label(QStringLiteral("Codigo :"), fraDocumento), 0, 0);
     g->addWidget(cboDocumento, 0, 1);
     g->addWidget(new controls::Label(QStringLiteral("Descripción :"), fraDocumento), 1, 0);
     g->addWidget(txtDescDoc, 1, 1);
-    g->addWidget(new controls::Label(QStringLiteral("Número de Documento :"), fraDocumento),
-                 2, 0);
+    g->addWidget(new controls::Label(QStringLiteral("Número de Documento :"), fraDocumento), 2, 0);
     g->addWidget(TxtNumDoc, 2, 1);
     layout->addWidget(fraDocumento);
 
@@ -450,10 +446,10 @@ BloqueDocumento::BloqueDocumento(AnexoForm *form, QVBoxLayout *layout, Config co
     auto *fra1 = new controls::Frame(QString(), fraDesc);
     auto *g1 = new QGridLayout(fra1);
     TxtApePat = new controls::TextBox(fra1);
-    TxtApePat->setObjectName(s.isEmpty() ? QStringLiteral("TxtApePat")
-                                         : (s == QLatin1String("Fide")
-                                                ? QStringLiteral("txtApePatFide")
-                                                : QStringLiteral("TxtApePatBen")));
+    TxtApePat->setObjectName(s.isEmpty()
+                                 ? QStringLiteral("TxtApePat")
+                                 : (s == QLatin1String("Fide") ? QStringLiteral("txtApePatFide")
+                                                               : QStringLiteral("TxtApePatBen")));
     txtApeMat = new controls::TextBox(fra1);
     txtApeMat->setObjectName(nombre(QStringLiteral("txtApeMat")));
     txtNombre1 = new controls::TextBox(fra1);
@@ -498,9 +494,8 @@ BloqueDocumento::BloqueDocumento(AnexoForm *form, QVBoxLayout *layout, Config co
         pReglaPortapapeles(b);
 
     if (m_config.bRazonPorTecla)
-        connect(TxtRazon, &controls::TextBox::KeyPress, this, [this](int &) {
-            m_form->pModifica();
-        });
+        connect(TxtRazon, &controls::TextBox::KeyPress, this,
+                [this](int &) { m_form->pModifica(); });
     else
         connect(TxtRazon, &controls::TextBox::Change, this, [this] { m_form->pModifica(); });
     if (m_config.bNombresPorCambio) {
@@ -508,9 +503,8 @@ BloqueDocumento::BloqueDocumento(AnexoForm *form, QVBoxLayout *layout, Config co
             connect(b, &controls::TextBox::Change, this, [this] { m_form->pModifica(); });
     }
     if (m_config.bNombre1PorTecla)
-        connect(txtNombre1, &controls::TextBox::KeyPress, this, [this](int &) {
-            m_form->pModifica();
-        });
+        connect(txtNombre1, &controls::TextBox::KeyPress, this,
+                [this](int &) { m_form->pModifica(); });
     if (m_config.bRecortaNombres) {
         for (controls::TextBox *b : {TxtApePat, txtApeMat, txtNombre1})
             connect(b, &controls::TextBox::LostFocus, this,
@@ -557,8 +551,8 @@ void BloqueDocumento::pMuestraPersona(const dao::Recordset &rs, const std::strin
 
 void BloqueDocumento::pLimpiaCajas()
 {
-    for (controls::TextBox *b : {txtDescDoc, TxtNumDoc, TxtRazon, TxtApePat, txtApeMat,
-                                 txtNombre1})
+    for (controls::TextBox *b :
+         {txtDescDoc, TxtNumDoc, TxtRazon, TxtApePat, txtApeMat, txtNombre1})
         b->setText(QString());
 }
 

@@ -131,8 +131,8 @@ class BloqueDocumento : public QObject {
     Q_OBJECT
 public:
     struct Config {
-        QString sufijo;                // "", "Fide" or "Ben": part of the control names
-        QStringList codigosAmbos;      // codes that may name a legal entity
+        QString sufijo;           // "", "Fide" or "Ben": part of the control names
+        QStringList codigosAmbos; // codes that may name a legal entity
         // The option selected for a code of codigosAmbos (0 "Razón Social", 1 "Nombre ").
         std::function<int(const QString &codigo)> opcionPara;
         bool bRazonPorTecla = false;   // keys (not changes) of the company name mark a change

@@ -95,8 +95,7 @@ bool fGrabaFila(const std::string &tabla, const std::string &sRuc, const Claves 
 
 std::string fNombreCompleto(const Persona &p)
 {
-    const QString nombre = QString::fromStdString(p.sApePat + " " + p.sApeMat + ", "
-                                                  + p.sNombres);
+    const QString nombre = QString::fromStdString(p.sApePat + " " + p.sApeMat + ", " + p.sNombres);
     return nombre.left(60).toStdString();
 }
 

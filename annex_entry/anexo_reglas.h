@@ -93,12 +93,12 @@ struct ControlesDocumento {
     std::string sApePat = "TxtApePat";
 };
 Resultado fValidaBloqueDocumento(const std::string &sEntrada, const std::string &sNumero,
-                           const ControlesDocumento &c = {});
+                                 const ControlesDocumento &c = {});
 // The name check runs for "Nombre " selected, or with `bNombreSinRazon` whenever
 // "Razón Social" is not selected.
 Resultado fValidaPersona(const Persona &p, const std::string &sFallaRazon,
-                         const ControlesDocumento &c = {},
-                         const std::string &sSufijoNombre = {}, bool bNombreSinRazon = false);
+                         const ControlesDocumento &c = {}, const std::string &sSufijoNombre = {},
+                         bool bNombreSinRazon = false);
 
 // A complete dd/mm/yyyy text that names a real date.
 bool fEsFecha(std::string_view sFecha);

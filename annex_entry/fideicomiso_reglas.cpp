@@ -11,14 +11,13 @@ namespace {
 Claves fClaves(const DatosFideicomiso &d)
 {
     return fClavesFideicomiso(fMid(d.sEntradaFide, 1, 2), d.sNumDocFide,
-                              fMid(d.sEntradaFidu, 1, 2), d.sRazonFidu,
-                              fMid(d.sEntradaBen, 1, 2), d.sNumDocBen,
-                              fMid(d.sEntradaPat, 1, 2));
+                              fMid(d.sEntradaFidu, 1, 2), d.sRazonFidu, fMid(d.sEntradaBen, 1, 2),
+                              d.sNumDocBen, fMid(d.sEntradaPat, 1, 2));
 }
 
 // Checks 1 to 6 of one block; `quien` is "Fideicomitente" or "Beneficiario".
-Resultado fValidaBloque(const std::string &sEntrada, const std::string &sNumero,
-                        const Persona &p, const std::string &quien, const std::string &sufijo,
+Resultado fValidaBloque(const std::string &sEntrada, const std::string &sNumero, const Persona &p,
+                        const std::string &quien, const std::string &sufijo,
                         const std::string &sFallaRazon)
 {
     const std::string sTipo = fTrim(fMid(sEntrada, 1, 2));

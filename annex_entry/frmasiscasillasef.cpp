@@ -18,8 +18,7 @@
 
 namespace anexo {
 
-frmAsisCasillasEF::frmAsisCasillasEF(QWidget *parent)
-    : controls::Form(parent)
+frmAsisCasillasEF::frmAsisCasillasEF(QWidget *parent) : controls::Form(parent)
 {
     controls::setWindowStyle(this, controls::fixedDialog());
     auto *v = new QVBoxLayout(this);
@@ -104,8 +103,7 @@ void frmAsisCasillasEF::Form_Load()
 {
     setWindowTitle(QStringLiteral("Asistente de la Casilla ") + qs(sCasilla));
     lblTitulo->setCaption(qs(sTitulo));
-    lblDesTot->setCaption(QStringLiteral("Total Casilla ") + qs(sCasilla)
-                          + QStringLiteral(" : "));
+    lblDesTot->setCaption(QStringLiteral("Total Casilla ") + qs(sCasilla) + QStringLiteral(" : "));
     const Seleccion s = fLineasCasilla(sRuc, sCasilla);
     dtaDatos->setDatabase(app_state().gdbBase.get());
     dtaDatos->setDatabaseName(qs(app_state().gsBaseDatos));
@@ -149,8 +147,8 @@ void frmAsisCasillasEF::CargaTiposDocumento()
         const std::string funcion = rs->field("funcion").toString();
         if (fMid(funcion, 88, 1) != "1")
             continue;
-        const std::string valor =
-            numfmt::NumberText(numfmt::Val(rs->field("argumento").toString()));
+        const std::string valor = numfmt::NumberText(
+            numfmt::Val(rs->field("argumento").toString()));
         columna.addValueItem(qs(valor), qs(fMid(funcion, 32, 10)));
     }
     columna.setTranslate(true);
@@ -173,7 +171,7 @@ void frmAsisCasillasEF::pReposiciona(int posicion)
 }
 
 void frmAsisCasillasEF::pAbreDetalle(int iModo, const std::string &sTipo,
-                                      const std::string &sNumero)
+                                     const std::string &sNumero)
 {
     fAbreAnexo(sRuc, iModo, "frasiscasillasefing", {}, {}, bHistorico, sCorrel,
                {sCasilla, sTipo, sNumero});
@@ -217,8 +215,8 @@ void frmAsisCasillasEF::cmdAccion_Click(int Index)
                    || grdDetalleCasilla->Columns(0).Value().isEmpty()) {
             util.MostrarMensaje(mensajes::kSeleccioneEliminar, "Error");
             return;
-        } else if (msg::show(mensajes::kConfirmaEliminar, msg::Buttons::YesNo,
-                             msg::Icon::Question, ss(windowTitle()))
+        } else if (msg::show(mensajes::kConfirmaEliminar, msg::Buttons::YesNo, msg::Icon::Question,
+                             ss(windowTitle()))
                    == msg::Answer::Yes) {
             EliminarDetalle(sRuc, sCasilla, ss(grdDetalleCasilla->Columns(5).Value()),
                             ss(grdDetalleCasilla->Columns(6).Text()));

@@ -10,8 +10,7 @@
 
 namespace anexo {
 
-frmAsisCasillasEFIng::frmAsisCasillasEFIng(QWidget *parent)
-    : AnexoForm(parent)
+frmAsisCasillasEFIng::frmAsisCasillasEFIng(QWidget *parent) : AnexoForm(parent)
 {
     BloqueDocumento::Config config;
     config.codigosAmbos = {QStringLiteral("00"), QStringLiteral("06")};
@@ -149,8 +148,8 @@ void frmAsisCasillasEFIng::CargarDetalle()
                         {"nro_doc", TipoClave::Texto, sNumDoc}};
     auto rs = fLeeFila("TMPF863CASEF", sRuc, claves);
     if (!rs->EOF_()) {
-        pSeleccionaCombo(documento->cboDocumento,
-                         qs(numfmt::Format(numfmt::Val(sTipoDoc), "00")), 2);
+        pSeleccionaCombo(documento->cboDocumento, qs(numfmt::Format(numfmt::Val(sTipoDoc), "00")),
+                         2);
         documento->TxtNumDoc->setText(qs(sNumDoc));
         documento->pMuestraPersona(*rs, {});
         txtSaldo->setText(qs(rs->field("saldo").toString()));

@@ -14,8 +14,7 @@
 
 namespace anexo {
 
-frmAsistGastosSujRet::frmAsistGastosSujRet(QWidget *parent)
-    : controls::Form(parent)
+frmAsistGastosSujRet::frmAsistGastosSujRet(QWidget *parent) : controls::Form(parent)
 {
     setWindowTitle(QStringLiteral("Asistente de Gastos Sujetos a Retención"));
     controls::setWindowStyle(this, controls::fixedDialog());
@@ -28,17 +27,13 @@ frmAsistGastosSujRet::frmAsistGastosSujRet(QWidget *parent)
     dtaDatos->hide();
     grdPerdidaTributaria = new controls::DBGrid(this);
     grdPerdidaTributaria->setDataSource(dtaDatos);
-    const char *campos[][2] = {{"Tip_doc_d", "Tip_doc_d"},
-                               {"Doc_id_d", "Doc_id_d"},
-                               {"Periodo", "Periodo"},
-                               {"Formulario", "Formulario"},
-                               {"tipo_doc", "tipo_doc"},
-                               {"nro_doc", "nro_doc"},
-                               {"Cod_denom", "Denominación"},
-                               {"mto_gasto_costo", "Gasto / Costo"},
-                               {"mto_tasa", "Porcentaje"},
-                               {"mto_base", "Base Imponible"},
-                               {"mto_retenc", "Monto Retenido"}};
+    const char *campos[][2]
+        = {{"Tip_doc_d", "Tip_doc_d"},      {"Doc_id_d", "Doc_id_d"},
+           {"Periodo", "Periodo"},          {"Formulario", "Formulario"},
+           {"tipo_doc", "tipo_doc"},        {"nro_doc", "nro_doc"},
+           {"Cod_denom", "Denominación"},   {"mto_gasto_costo", "Gasto / Costo"},
+           {"mto_tasa", "Porcentaje"},      {"mto_base", "Base Imponible"},
+           {"mto_retenc", "Monto Retenido"}};
     for (const auto &c : campos)
         grdPerdidaTributaria->addColumn(QString::fromUtf8(c[0]), QString::fromUtf8(c[1]));
     for (int i = 0; i < 6; ++i)
@@ -177,8 +172,8 @@ void frmAsistGastosSujRet::cmdAccion_Click(int Index)
             util.MostrarMensaje(mensajes::kSeleccioneEliminar, "Error");
             return;
         }
-        if (msg::show(mensajes::kConfirmaEliminar, msg::Buttons::YesNo,
-                      msg::Icon::None, ss(windowTitle()))
+        if (msg::show(mensajes::kConfirmaEliminar, msg::Buttons::YesNo, msg::Icon::None,
+                      ss(windowTitle()))
             == msg::Answer::Yes) {
             EliminarServicio(sRuc, sTipoDoc, sNumeroDoc,
                              ss(grdPerdidaTributaria->Columns(6).Value()));

@@ -11,8 +11,7 @@
 
 namespace anexo {
 
-frmDetVehiculos::frmDetVehiculos(QWidget *parent)
-    : AnexoForm(parent)
+frmDetVehiculos::frmDetVehiculos(QWidget *parent) : AnexoForm(parent)
 {
     setWindowTitle(QStringLiteral("Detalle de Vehículos"));
     controls::Frame *fraCat = fFrame(QStringLiteral("Categoría"));
@@ -39,8 +38,9 @@ frmDetVehiculos::frmDetVehiculos(QWidget *parent)
     g->addWidget(txtMarca, 1, 1);
     g->addWidget(new controls::Label(QStringLiteral("Año de Adquisición :"), fra), 2, 0);
     g->addWidget(MkeAnho, 2, 1);
-    g->addWidget(
-        new controls::Label(QStringLiteral("Porcentaje de Depreciación Acumulado :"), fra), 3, 0);
+    g->addWidget(new controls::Label(QStringLiteral("Porcentaje de Depreciación Acumulado :"),
+                                     fra),
+                 3, 0);
     g->addWidget(txtSaldo, 3, 1);
     g->addWidget(new controls::Label(QStringLiteral("%"), fra), 3, 2);
     cuerpo()->addWidget(fra);

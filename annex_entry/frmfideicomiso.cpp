@@ -27,8 +27,7 @@ BloqueDocumento::Config configBloque(const QString &sufijo)
 
 } // namespace
 
-frmFideicomiso::frmFideicomiso(QWidget *parent)
-    : AnexoForm(parent)
+frmFideicomiso::frmFideicomiso(QWidget *parent) : AnexoForm(parent)
 {
     setWindowTitle(QStringLiteral("Inversión en Fideicomiso"));
     controls::Frame *fraFide = fFrame(QStringLiteral("Fideicomitente"));
@@ -45,8 +44,7 @@ frmFideicomiso::frmFideicomiso(QWidget *parent)
     g->addWidget(cboTipoFid, 0, 1);
     g->addWidget(new controls::Label(QStringLiteral("Descripción :  "), fraFidu), 1, 0);
     g->addWidget(txtDescTipoEmpFidu, 1, 1);
-    g->addWidget(new controls::Label(QStringLiteral("Razón Social  Fiduciario :"), fraFidu), 2,
-                 0);
+    g->addWidget(new controls::Label(QStringLiteral("Razón Social  Fiduciario :"), fraFidu), 2, 0);
     g->addWidget(txtRazonFidu, 2, 1);
     cuerpo()->addWidget(fraFidu);
 
@@ -206,10 +204,9 @@ void frmFideicomiso::CargarFideicomiso()
         pSeleccionaCombo(cboPatrimonio, codigo(sCodPatFide), 2);
         txtSaldo->setText(qs(rs->field("mto_saldo").toString()));
     }
-    for (QWidget *w : std::initializer_list<QWidget *>{fide->cboDocumento, ben->cboDocumento,
-                                                       fide->TxtNumDoc, ben->TxtNumDoc,
-                                                       cboTipoFid, txtRazonFidu,
-                                                       cboPatrimonio})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{fide->cboDocumento, ben->cboDocumento, fide->TxtNumDoc,
+                                          ben->TxtNumDoc, cboTipoFid, txtRazonFidu, cboPatrimonio})
         pBloquea(w);
 }
 

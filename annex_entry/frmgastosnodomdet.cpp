@@ -10,11 +10,10 @@
 
 namespace anexo {
 
-frmGastosNoDomDet::frmGastosNoDomDet(QWidget *parent)
-    : AnexoForm(parent)
+frmGastosNoDomDet::frmGastosNoDomDet(QWidget *parent) : AnexoForm(parent)
 {
-    setWindowTitle(QStringLiteral(
-        "Gastos Realizados con No Domiciliados Deducibles de la Renta Bruta"));
+    setWindowTitle(
+        QStringLiteral("Gastos Realizados con No Domiciliados Deducibles de la Renta Bruta"));
     controls::Frame *fraServ = fFrame(QStringLiteral("Identificación del Servicio Prestado"));
     QGridLayout *g1 = fRejilla(fraServ);
     cboGastos = fLista(QStringLiteral("cboGastos"), fraServ);
@@ -33,8 +32,8 @@ frmGastosNoDomDet::frmGastosNoDomDet(QWidget *parent)
     g1->addWidget(lblGastos, 1, 1);
     cuerpo()->addWidget(fraServ);
 
-    controls::Frame *fraBase =
-        fFrame(QStringLiteral("Determinación de la Base Imponible y Tributo"));
+    controls::Frame *fraBase = fFrame(
+        QStringLiteral("Determinación de la Base Imponible y Tributo"));
     QGridLayout *g2 = fRejilla(fraBase);
     txtGastoCosto = fTexto(QStringLiteral("txtGastoCosto"), 18, fraBase);
     txtTasa = fTexto(QStringLiteral("txtTasa"), 3, fraBase);
@@ -65,8 +64,7 @@ frmGastosNoDomDet::frmGastosNoDomDet(QWidget *parent)
     });
     connect(txtGastoCosto, &controls::TextBox::LostFocus, this, [this] {
         txtGastoCosto->setMaxLength(15);
-        txtGastoCosto->setText(
-            qs(numfmt::Format(ss(txtGastoCosto->Text()), "###,###,###,###")));
+        txtGastoCosto->setText(qs(numfmt::Format(ss(txtGastoCosto->Text()), "###,###,###,###")));
     });
     connect(txtGastoCosto, &controls::TextBox::Change, this, [this] { pCalculaBase(); });
     pCajaImporte(this, txtTasa);
@@ -127,8 +125,7 @@ void frmGastosNoDomDet::CargaComboGastos()
     auto rs = app_state().gdbBase->OpenRecordset(
         "SELECT Argumento, Funcion FROM PARAM WHERE Numero='917' ORDER BY 1");
     for (; !rs->EOF_(); rs->MoveNext())
-        cboGastos->AddItem(qs(fEntradaServicio(rs->field(0).toString(),
-                                               rs->field(1).toString())));
+        cboGastos->AddItem(qs(fEntradaServicio(rs->field(0).toString(), rs->field(1).toString())));
     controls::setHelpContextID(this, 1036);
 }
 

@@ -11,8 +11,7 @@
 namespace anexo {
 
 void CargaComboPais(controls::Combo *cboCombo, const std::string &sNumParm,
-                    const std::string &slike, int iLenFuncion, int iDesde,
-                    bool pbElementoBlanco)
+                    const std::string &slike, int iLenFuncion, int iDesde, bool pbElementoBlanco)
 {
     pCargaComboParam(cboCombo, sNumParm, slike, iLenFuncion, iDesde, pbElementoBlanco, 2);
     for (int i = cboCombo->ListCount() - 1; i >= 0; --i) {
@@ -21,8 +20,7 @@ void CargaComboPais(controls::Combo *cboCombo, const std::string &sNumParm,
     }
 }
 
-frmInverExtranjero::frmInverExtranjero(QWidget *parent)
-    : AnexoForm(parent)
+frmInverExtranjero::frmInverExtranjero(QWidget *parent) : AnexoForm(parent)
 {
     setWindowTitle(QStringLiteral("Inversiones en el Extranjero"));
     controls::Frame *datos = fFrame(QStringLiteral("Datos de la Inversión"));
@@ -223,8 +221,8 @@ void frmInverExtranjero::CargarInversion()
         txtPorcentaje->setText(qs(rs->field("mto_porc").toString()));
         txtSaldo->setText(qs(rs->field("mto_saldo").toString()));
     }
-    for (QWidget *w : std::initializer_list<QWidget *>{TxtBeneficiario, cboPais,
-                                                       cboVinculacion, cboTipoOper})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{TxtBeneficiario, cboPais, cboVinculacion, cboTipoOper})
         pBloquea(w);
 }
 

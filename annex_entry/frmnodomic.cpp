@@ -37,8 +37,7 @@ void pFiltroNombre(controls::TextBox *box, bool bSinBlanco)
 
 } // namespace
 
-frmNoDomic::frmNoDomic(QWidget *parent)
-    : AnexoForm(parent)
+frmNoDomic::frmNoDomic(QWidget *parent) : AnexoForm(parent)
 {
     setWindowTitle(QStringLiteral("Gastos Realizados con no domiciliados deducibles de la "
                                   "Renta Bruta"));
@@ -72,15 +71,14 @@ frmNoDomic::frmNoDomic(QWidget *parent)
     v->addWidget(fraDom);
     cuerpo()->addWidget(datos);
 
-    controls::Frame *fraMontos =
-        fFrame(QStringLiteral("Gastos y/o costo anual (sólo mayores a S/.9,300)"));
+    controls::Frame *fraMontos = fFrame(
+        QStringLiteral("Gastos y/o costo anual (sólo mayores a S/.9,300)"));
     QGridLayout *gm = fRejilla(fraMontos);
     txtSinRetencion = fTexto(QStringLiteral("txtSinRetencion"), 12, fraMontos);
     txtConRetencion = fTexto(QStringLiteral("txtConRetencion"), 12, fraMontos);
     txtConRetencion->setLocked(true);
     txtConRetencion->setBackColor(0x00FFFF00);
-    gm->addWidget(new controls::Label(QStringLiteral("No Sujeto a Retención :"), fraMontos), 0,
-                  0);
+    gm->addWidget(new controls::Label(QStringLiteral("No Sujeto a Retención :"), fraMontos), 0, 0);
     gm->addWidget(txtSinRetencion, 0, 1);
     gm->addWidget(new controls::Label(QStringLiteral("Sujeto a Retención :"), fraMontos), 1, 0);
     gm->addWidget(txtConRetencion, 1, 1);
@@ -270,8 +268,8 @@ void frmNoDomic::cmdAccion_Click(int Index)
         return;
     if (a == msg::Answer::No) {
         if (iAccion == 1) {
-            const std::string total =
-                numfmt::Format(ss(txtConRetencion->Text()), "#############0");
+            const std::string total = numfmt::Format(ss(txtConRetencion->Text()),
+                                                     "#############0");
             if (total != g.gsAnexoConRetencion) {
                 msg::show("Se han efectuado cambios en el detalle de No Domiciliados, debe "
                           "grabar los datos",

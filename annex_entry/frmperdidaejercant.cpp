@@ -10,8 +10,7 @@
 
 namespace anexo {
 
-frmPerdidaEjercAnt::frmPerdidaEjercAnt(QWidget *parent)
-    : AnexoForm(parent)
+frmPerdidaEjercAnt::frmPerdidaEjercAnt(QWidget *parent) : AnexoForm(parent)
 {
     setWindowTitle(QStringLiteral("Pérdida tributaria compensable de Ejercicios anteriores"));
     controls::Frame *fra = fFrame(QStringLiteral("Año e Importe"));
@@ -99,8 +98,7 @@ void frmPerdidaEjercAnt::cmdAccion_Click(int Index)
 }
 
 void pAbrePerdidaEjercAnt(const std::string &sRuc, const std::string &sModo,
-                          const std::string &sAnho, const std::string &sImporte,
-                          bool bHistorico)
+                          const std::string &sAnho, const std::string &sImporte, bool bHistorico)
 {
     frmPerdidaEjercAnt f(screen_state().MDIFrm);
     f.gsRucAnexo = sRuc;

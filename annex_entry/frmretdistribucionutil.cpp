@@ -10,8 +10,7 @@
 
 namespace anexo {
 
-frmRetDistribucionUtil::frmRetDistribucionUtil(QWidget *parent)
-    : AnexoForm(parent)
+frmRetDistribucionUtil::frmRetDistribucionUtil(QWidget *parent) : AnexoForm(parent)
 {
     setWindowTitle(QStringLiteral("Detalle de Retención 4.1% - Distribución de Utilidades"));
     BloqueDocumento::Config config;
@@ -174,17 +173,17 @@ void frmRetDistribucionUtil::CargarRetencion()
                         {"fec_pago", TipoClave::Fecha, sFecPago}};
     auto rs = fLeeFila("TMPF863REDUIT", sRuc, claves);
     if (!rs->EOF_()) {
-        pSeleccionaCombo(documento->cboDocumento,
-                         qs(numfmt::Format(numfmt::Val(sTipoDoc), "00")), 2);
+        pSeleccionaCombo(documento->cboDocumento, qs(numfmt::Format(numfmt::Val(sTipoDoc), "00")),
+                         2);
         documento->TxtNumDoc->setText(qs(sNumDoc));
         documento->pMuestraPersona(*rs, {});
         mkeFecDistrib->setText(qs(fFormatoFecha(rs->field("fec_dist_div").toString())));
         txtBaseImponible->setText(qs(rs->field("mto_imp_base").toString()));
         mkeFecPago->setText(qs(fFormatoFecha(rs->field("fec_pago").toString())));
     }
-    for (QWidget *w : std::initializer_list<QWidget *>{documento->TxtNumDoc,
-                                                       documento->cboDocumento, mkeFecDistrib,
-                                                       mkeFecPago})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{documento->TxtNumDoc, documento->cboDocumento,
+                                          mkeFecDistrib, mkeFecPago})
         pBloquea(w);
 }
 

@@ -146,8 +146,8 @@ bool fTieneTasa(const std::string &sEntrada)
 
 std::string fBaseServicio(const std::string &sTasa, const std::string &sGastoCosto)
 {
-    const double costo = numfmt::Val(numfmt::Format(std::string_view(sGastoCosto),
-                                                    "############"));
+    const double costo = numfmt::Val(
+        numfmt::Format(std::string_view(sGastoCosto), "############"));
     return numfmt::Format(numfmt::Val(sTasa) / 100 * costo, "###,###,###,##0.00");
 }
 
@@ -176,29 +176,28 @@ Resultado fValidaServicio(const DatosServicio &d)
     return std::nullopt;
 }
 
-bool ExisteGasto(const std::string &sRuc, const std::string &sTipoDoc,
-                 const std::string &sNumDoc, const DatosServicio &d)
+bool ExisteGasto(const std::string &sRuc, const std::string &sTipoDoc, const std::string &sNumDoc,
+                 const DatosServicio &d)
 {
     return fExisteFila("TMPF863GNDOMRRTA", sRuc,
                        fServicio(sTipoDoc, sNumDoc, fMid(d.sEntrada, 1, 2)));
 }
 
-void GrabarGasto(const std::string &sRuc, const std::string &sTipoDoc,
-                 const std::string &sNumDoc, const DatosServicio &d)
+void GrabarGasto(const std::string &sRuc, const std::string &sTipoDoc, const std::string &sNumDoc,
+                 const DatosServicio &d)
 {
-    fGrabaFila("TMPF863GNDOMRRTA", sRuc, fServicio(sTipoDoc, sNumDoc, fMid(d.sEntrada, 1, 2)),
-               [&](dao::Recordset &rs) {
-                   using numfmt::Format;
-                   rs.setField("mto_tasa",
-                               dao::Value(Format(std::string_view(d.sTasa), "############")));
-                   rs.setField("mto_gasto_costo", dao::Value(Format(
-                                                      std::string_view(d.sGastoCosto),
-                                                      "############")));
-                   rs.setField("mto_base", dao::Value(Format(std::string_view(d.sBaseImp),
-                                                             "############0.00")));
-                   rs.setField("mto_retenc", dao::Value(Format(std::string_view(d.sTributo),
-                                                               "###########0.00")));
-               });
+    fGrabaFila(
+        "TMPF863GNDOMRRTA", sRuc, fServicio(sTipoDoc, sNumDoc, fMid(d.sEntrada, 1, 2)),
+        [&](dao::Recordset &rs) {
+            using numfmt::Format;
+            rs.setField("mto_tasa", dao::Value(Format(std::string_view(d.sTasa), "############")));
+            rs.setField("mto_gasto_costo",
+                        dao::Value(Format(std::string_view(d.sGastoCosto), "############")));
+            rs.setField("mto_base",
+                        dao::Value(Format(std::string_view(d.sBaseImp), "############0.00")));
+            rs.setField("mto_retenc",
+                        dao::Value(Format(std::string_view(d.sTributo), "###########0.00")));
+        });
 }
 
 } // namespace anexo

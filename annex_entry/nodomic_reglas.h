@@ -70,9 +70,9 @@ struct DatosServicio {
     std::string sTributo;
 };
 Resultado fValidaServicio(const DatosServicio &d);
-bool ExisteGasto(const std::string &sRuc, const std::string &sTipoDoc,
-                 const std::string &sNumDoc, const DatosServicio &d);
-void GrabarGasto(const std::string &sRuc, const std::string &sTipoDoc,
-                 const std::string &sNumDoc, const DatosServicio &d);
+bool ExisteGasto(const std::string &sRuc, const std::string &sTipoDoc, const std::string &sNumDoc,
+                 const DatosServicio &d);
+void GrabarGasto(const std::string &sRuc, const std::string &sTipoDoc, const std::string &sNumDoc,
+                 const DatosServicio &d);
 
 } // namespace anexo

@@ -15,9 +15,7 @@ void graba(const std::string &sRuc, const std::string &sAnho, const std::string 
 {
     fGrabaFila(
         "F863PTCEA", sRuc, fClaves(sAnho),
-        [&](dao::Recordset &rs) {
-            rs.setField("Importe", dao::Value(fImportePerdida(sImporte)));
-        },
+        [&](dao::Recordset &rs) { rs.setField("Importe", dao::Value(fImportePerdida(sImporte))); },
         Cierre{5}, false);
 }
 
@@ -35,8 +33,8 @@ Resultado fValidaPerdida(const std::string &sAnho, const std::string &sImporte)
 
 std::string fImportePerdida(const std::string &sImporte)
 {
-    return numfmt::NumberText(numfmt::Val(numfmt::Format(std::string_view(sImporte),
-                                                         "###########0")));
+    return numfmt::NumberText(
+        numfmt::Val(numfmt::Format(std::string_view(sImporte), "###########0")));
 }
 
 bool GrabarPerdidaNueva(const std::string &sRuc, const std::string &sAnho,

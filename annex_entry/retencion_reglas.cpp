@@ -132,8 +132,8 @@ void GrabarRetencion(const std::string &sRuc, const DatosRetencion &d)
         pEscribePersona(rs, d.persona);
         rs.setField("mto_imp_base",
                     dao::Value(numfmt::Format(std::string_view(d.sBase), "############")));
-        rs.setField("mto_retenc", dao::Value(numfmt::Format(std::string_view(d.sRetencion),
-                                                            "###########0.00")));
+        rs.setField("mto_retenc",
+                    dao::Value(numfmt::Format(std::string_view(d.sRetencion), "###########0.00")));
     });
 }
 

@@ -31,8 +31,7 @@ Resultado fValidaVehiculo(const DatosVehiculo &d)
         return Falla{"Debe Ingresar la marca del Vehículo", "txtMarca"};
     if (d.sAnho != "____") {
         const double anho = numfmt::Val(d.sAnho);
-        if (!app_state().gUtilitarios.EsNumerico(d.sAnho, 0, 0, 0) || anho < 1800
-            || anho > 2003)
+        if (!app_state().gUtilitarios.EsNumerico(d.sAnho, 0, 0, 0) || anho < 1800 || anho > 2003)
             return Falla{"El año de Adquisición no es válido.", "MkeAnho"};
     }
     if (!fVacio(d.sPorcentaje)) {

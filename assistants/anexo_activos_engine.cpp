@@ -41,8 +41,7 @@ AnexoActivosEngine::AnexoActivosEngine(dao::Database &db, ContextoAnexo ctx, std
     , m_casilla(std::move(casilla))
     , m_columnas(std::move(columnas))
     , m_casillasClase(std::move(casillasClase))
-{
-}
+{}
 
 AnexoActivosEngine AnexoActivosEngine::Anexo317A(dao::Database &db, ContextoAnexo ctx,
                                                  const std::string &sCasilla)
@@ -62,9 +61,9 @@ AnexoActivosEngine AnexoActivosEngine::Anexo328B(dao::Database &db, ContextoAnex
     if (sCasilla != "328" && sCasilla != "428")
         throw std::invalid_argument("box " + sCasilla + " has no depreciation assistant");
     return AnexoActivosEngine(db, std::move(ctx), "F863MOVDA_IME", sCasilla,
-                              {"SaldoIni", "Deprec", "CarDPSaldoIni", "CarDPCompMej",
-                               "CarDPCosto", "CarDPIncMayorVal", "CarDPIncRevVol",
-                               "CarDPOtras", "CarDPTotCarPer", "RetVentas", "SaldoFin"},
+                              {"SaldoIni", "Deprec", "CarDPSaldoIni", "CarDPCompMej", "CarDPCosto",
+                               "CarDPIncMayorVal", "CarDPIncRevVol", "CarDPOtras",
+                               "CarDPTotCarPer", "RetVentas", "SaldoFin"},
                               shifted(kClases328, sCasilla == "428" ? 100 : 0));
 }
 

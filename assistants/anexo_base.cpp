@@ -10,9 +10,7 @@
 
 namespace asistentes {
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 std::string ContextoAnexo::ruc() const
 {

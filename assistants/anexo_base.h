@@ -11,9 +11,9 @@ namespace asistentes {
 // The public members the dispatcher sets, as the engines read them.
 struct ContextoAnexo {
     std::string sRuc;
-    int iAccion = 0;          // 0: the return form holds a return opened as new
-    bool bHistorico = false;  // a sent return: read the H tables, write nothing
-    std::string sCorrel;      // the sent return's correlative
+    int iAccion = 0;         // 0: the return form holds a return opened as new
+    bool bHistorico = false; // a sent return: read the H tables, write nothing
+    std::string sCorrel;     // the sent return's correlative
     std::string gsPeriodo = "2003";
     std::string gsFormulario = "0863";
 

@@ -6,14 +6,12 @@
 
 namespace asistentes {
 
-AnexoItemsEngine::AnexoItemsEngine(dao::Database &db, ContextoAnexo ctx, int primera,
-                                   int items)
+AnexoItemsEngine::AnexoItemsEngine(dao::Database &db, ContextoAnexo ctx, int primera, int items)
     : m_db(db)
     , m_ctx(std::move(ctx))
     , m_primera(primera)
     , m_items(items)
-{
-}
+{}
 
 AnexoItemsEngine AnexoItemsEngine::Anexo103(dao::Database &db, ContextoAnexo ctx)
 {

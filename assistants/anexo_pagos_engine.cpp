@@ -49,8 +49,7 @@ AnexoPagosEngine::AnexoPagosEngine(dao::Database &db, ContextoAnexo ctx, std::st
     , m_tipo(std::move(tipo))
     , m_primero(primero)
     , m_ultimo(ultimo)
-{
-}
+{}
 
 AnexoPagosEngine AnexoPagosEngine::Anexo126(dao::Database &db, ContextoAnexo ctx)
 {
@@ -61,7 +60,6 @@ AnexoPagosEngine AnexoPagosEngine::Anexo128(dao::Database &db, ContextoAnexo ctx
 {
     return AnexoPagosEngine(db, std::move(ctx), "4", 1, 15);
 }
-
 
 std::map<int, double> AnexoPagosEngine::Factores(const std::string &sCasilla481,
                                                  const std::string &sCasilla483,

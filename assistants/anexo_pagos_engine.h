@@ -39,8 +39,7 @@ public:
     // The factor of every row: all 1 unless box 481 reads above 0 or box 483 other than 0;
     // then December's index over the month's, three decimals, 0 for a month of the tax year
     // without its index, and 1 for the months of the next year.
-    std::map<int, double> Factores(const std::string &sCasilla481,
-                                   const std::string &sCasilla483,
+    std::map<int, double> Factores(const std::string &sCasilla481, const std::string &sCasilla483,
                                    const std::string &gsFactorDic) const;
 
     // The TMPACTA row of the month and kind, its amounts formatted "#,###,###,##0".
@@ -49,8 +48,7 @@ public:
     // Replaces every TMPACTA row of the kind (also of months outside the screen) by the
     // screen's months, after the header step; all or nothing. 126 writes only months with a
     // payment; 128 writes all fifteen, a blank amount as " ". Raises what failed.
-    void Grabar(const std::map<int, FilaPago> &filas, const std::map<int, double> &factores)
-        const;
+    void Grabar(const std::map<int, FilaPago> &filas, const std::map<int, double> &factores) const;
 
 private:
     AnexoPagosEngine(dao::Database &db, ContextoAnexo ctx, std::string tipo, int primero,

@@ -75,8 +75,7 @@ QString fPresentacionMuestra(const QString &texto, TipoCelda tipo)
         if (texto.trimmed().isEmpty())
             return texto;
         // The digits the text starts with; the parentheses are literal.
-        return QString::fromStdString(numfmt::Format(numfmt::Val(utf8(texto)),
-                                                     "(#,###,###,##0)"));
+        return QString::fromStdString(numfmt::Format(numfmt::Val(utf8(texto)), "(#,###,###,##0)"));
     }
     }
     return texto;
@@ -126,21 +125,19 @@ void pConfiguraCelda(controls::TextBox *celda, TipoCelda tipo, FiltroCelda filtr
                      });
     if (filtro == FiltroCelda::Propio)
         return;
-    QObject::connect(celda, &controls::TextBox::KeyPress, celda,
-                     [filtro, enEnter](int &KeyAscii) {
-                         if (filtro == FiltroCelda::Ninguno) {
-                             controls::pEnterTab(QStringLiteral("TAB"));
-                             return;
-                         }
-                         if (KeyAscii == 13)
-                             enEnter();
-                         if (filtro == FiltroCelda::Utilitario) {
-                             KeyAscii = app_state().gUtilitarios.FiltraNumero(KeyAscii, 0, 0,
-                                                                              0);
-                         } else if (KeyAscii != 8 && (KeyAscii < '0' || KeyAscii > '9')) {
-                             KeyAscii = 0;
-                         }
-                     });
+    QObject::connect(celda, &controls::TextBox::KeyPress, celda, [filtro, enEnter](int &KeyAscii) {
+        if (filtro == FiltroCelda::Ninguno) {
+            controls::pEnterTab(QStringLiteral("TAB"));
+            return;
+        }
+        if (KeyAscii == 13)
+            enEnter();
+        if (filtro == FiltroCelda::Utilitario) {
+            KeyAscii = app_state().gUtilitarios.FiltraNumero(KeyAscii, 0, 0, 0);
+        } else if (KeyAscii != 8 && (KeyAscii < '0' || KeyAscii > '9')) {
+            KeyAscii = 0;
+        }
+    });
 }
 
 } // namespace asistentes

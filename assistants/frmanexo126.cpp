@@ -20,8 +20,7 @@ QString fEtiqueta(int index)
 
 } // namespace
 
-FrmAnexo126::FrmAnexo126(QWidget *parent)
-    : FrmAnexoPagos(true, parent)
+FrmAnexo126::FrmAnexo126(QWidget *parent) : FrmAnexoPagos(true, parent)
 {
     pTamanoVentana(4860 - 120, 5820 - 420);
     auto *titulo = new controls::Label(
@@ -29,8 +28,8 @@ FrmAnexo126::FrmAnexo126(QWidget *parent)
     titulo->setWordWrap(true);
     controls::placeTwips(titulo, 120, 60, 4500, 405);
     fCabecera(this, QStringLiteral("Mes en que efectuó el Pago"), 120, 480, 1335, 735);
-    fCabecera(this, QStringLiteral("Pago  Efectivo Cuota Anticipo (No incluye intereses)"),
-              1455, 480, 1455, 735);
+    fCabecera(this, QStringLiteral("Pago  Efectivo Cuota Anticipo (No incluye intereses)"), 1455,
+              480, 1455, 735);
     fCabecera(this, QStringLiteral("Actualizado al  31/12/2003"), 2910, 480, 1455, 735);
 
     QWidget *previo = nullptr;

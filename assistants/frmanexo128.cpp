@@ -17,8 +17,7 @@ constexpr int kAlto = 255;
 
 } // namespace
 
-FrmAnexo128::FrmAnexo128(QWidget *parent)
-    : FrmAnexoPagos(false, parent)
+FrmAnexo128::FrmAnexo128(QWidget *parent) : FrmAnexoPagos(false, parent)
 {
     setWindowTitle(QStringLiteral("Asistente de Cálculo de Casilla"));
     pTamanoVentana(9495 - 120, 5925 - 420);
@@ -36,8 +35,9 @@ FrmAnexo128::FrmAnexo128(QWidget *parent)
 
     for (int i = 1; i <= 15; ++i) {
         const int top = kPrimerFila + (i - 1) * kPaso;
-        auto *mes = new controls::Label(
-            QString::fromStdString(fEtiquetaMes(i, app_state().gsPeriodo)), this);
+        auto *mes = new controls::Label(QString::fromStdString(
+                                            fEtiquetaMes(i, app_state().gsPeriodo)),
+                                        this);
         mes->setAlignment(Qt::AlignCenter);
         controls::placeTwips(mes, 120, top, 1095, kAlto);
         TxtUtilSaldo.add(i, fCeldaPago(this, left[0], top, kAncho, kAlto));
@@ -85,8 +85,7 @@ void FrmAnexo128::CalcularTotal(int Index)
     const double suma = fMonto(TxtUtilSaldo(Index)->Text()) + fMonto(TxtCompen(Index)->Text())
                         + fMonto(TxtOtrosCred(Index)->Text()) + fMonto(TxtPagos(Index)->Text());
     TxtTotal(Index)->setText(fMontoMostrado(suma));
-    TxtActual(Index)->setText(
-        fMontoMostrado(numfmt::MultiplyRounded(suma, factor(Index), 0)));
+    TxtActual(Index)->setText(fMontoMostrado(numfmt::MultiplyRounded(suma, factor(Index), 0)));
 }
 
 void FrmAnexo128::TxtActual_Change(int Index)

@@ -40,8 +40,7 @@ DisenoActivos diseno317()
 
 } // namespace
 
-FrmAnexo317A::FrmAnexo317A(QWidget *parent)
-    : FrmAnexoActivos(false, diseno317(), parent)
+FrmAnexo317A::FrmAnexo317A(QWidget *parent) : FrmAnexoActivos(false, diseno317(), parent)
 {
     struct Col {
         controls::TextBoxArray *celdas;
@@ -53,24 +52,23 @@ FrmAnexo317A::FrmAnexo317A(QWidget *parent)
         int width;
     };
     const Col cols[] = {
-        {&TxtSaldoIni, "TxtSaldoIni", "SaldoIni", Presentacion::Monto, TipoCelda::Ancha, 75,
+        {&TxtSaldoIni, "TxtSaldoIni", "SaldoIni", Presentacion::Monto, TipoCelda::Ancha, 75, 1335},
+        {&TxtAdiCompMej, "TxtAdiCompMej", "AdiCompMej", Presentacion::Monto, TipoCelda::Estandar,
+         1410, 1335},
+        {&TxtAdiAportes, "TxtAdiAportes", "AdiAportes", Presentacion::Monto, TipoCelda::Estandar,
+         2745, 1335},
+        {&TxtAdiCosto, "TxtAdiCosto", "AdiCosto", Presentacion::Monto, TipoCelda::Estandar, 4080,
          1335},
-        {&TxtAdiCompMej, "TxtAdiCompMej", "AdiCompMej", Presentacion::Monto,
-         TipoCelda::Estandar, 1410, 1335},
-        {&TxtAdiAportes, "TxtAdiAportes", "AdiAportes", Presentacion::Monto,
-         TipoCelda::Estandar, 2745, 1335},
-        {&TxtAdiCosto, "TxtAdiCosto", "AdiCosto", Presentacion::Monto, TipoCelda::Estandar,
-         4080, 1335},
         {&TxtAdiIncMayorVal, "TxtAdiIncMayorVal", "AdiIncMayorVal", Presentacion::Monto,
          TipoCelda::Estandar, 5400, 1335},
         {&TxtAdiIncRevVol, "TxtAdiIncRevVol", "AdiIncRevVol", Presentacion::Monto,
          TipoCelda::Estandar, 6720, 1335},
-        {&TxtAdiOtras, "TxtAdiOtras", "AdiOtras", Presentacion::Monto, TipoCelda::Estandar,
-         8040, 1215},
-        {&TxtRetVentas, "TxtRetVentas", "RetVentas", Presentacion::Retiro, TipoCelda::Retiro,
-         9240, 1335},
-        {&TxtRetOtros, "TxtRetOtros", "RetOtros", Presentacion::Retiro, TipoCelda::Retiro,
-         10560, 1335},
+        {&TxtAdiOtras, "TxtAdiOtras", "AdiOtras", Presentacion::Monto, TipoCelda::Estandar, 8040,
+         1215},
+        {&TxtRetVentas, "TxtRetVentas", "RetVentas", Presentacion::Retiro, TipoCelda::Retiro, 9240,
+         1335},
+        {&TxtRetOtros, "TxtRetOtros", "RetOtros", Presentacion::Retiro, TipoCelda::Retiro, 10560,
+         1335},
     };
     for (const Col &c : cols) {
         pCreaColumna(*c.celdas, QString::fromLatin1(c.nombre), c.left, c.width);
@@ -93,8 +91,7 @@ FrmAnexo317A::FrmAnexo317A(QWidget *parent)
         connect(c.celdas, &controls::TextBoxArray::Change, this, &FrmAnexo317A::CalcularTotal);
     }
 
-    pCabecera(blanks(29) + QStringLiteral("SALDOS INICIALES al  01/01/2003"), 75, 150, 1335,
-              1095);
+    pCabecera(blanks(29) + QStringLiteral("SALDOS INICIALES al  01/01/2003"), 75, 150, 1335, 1095);
     pCabecera(QStringLiteral("ADICIONES"), 1410, 150, 7860, 285);
     pCabecera(QStringLiteral("Compras y mejoras"), 1410, 435, 1335, 810);
     pCabecera(QStringLiteral("Aportes"), 2745, 435, 1335, 810);
@@ -106,8 +103,7 @@ FrmAnexo317A::FrmAnexo317A(QWidget *parent)
     pCabecera(QStringLiteral("RETIROS"), 9240, 150, 2655, 285);
     pCabecera(blanks(32) + QStringLiteral("Ventas"), 9240, 435, 1335, 810);
     pCabecera(blanks(32) + QStringLiteral("Otros"), 10560, 435, 1335, 810);
-    pCabecera(blanks(29) + QStringLiteral("SALDOS FINALES al 31/12/2003"), 11895, 150, 1335,
-              1095);
+    pCabecera(blanks(29) + QStringLiteral("SALDOS FINALES al 31/12/2003"), 11895, 150, 1335, 1095);
 
     // Box 417's balances; then the grid class by class, its five left columns before its
     // four right ones; then the buttons.
@@ -120,8 +116,8 @@ FrmAnexo317A::FrmAnexo317A(QWidget *parent)
     for (int clase = 1; clase <= 9; ++clase)
         chain(TxtTotalA(clase));
     for (int clase = 1; clase <= 9; ++clase) {
-        for (auto *a : {&TxtSaldoIni, &TxtAdiCompMej, &TxtAdiAportes, &TxtAdiCosto,
-                        &TxtAdiIncMayorVal})
+        for (auto *a :
+             {&TxtSaldoIni, &TxtAdiCompMej, &TxtAdiAportes, &TxtAdiCosto, &TxtAdiIncMayorVal})
             chain(a->item(clase));
     }
     for (int clase = 1; clase <= 9; ++clase) {

@@ -48,8 +48,7 @@ bool hasPoint(const QString &text)
 
 } // namespace
 
-FrmAnexo328B::FrmAnexo328B(QWidget *parent)
-    : FrmAnexoActivos(true, diseno328(), parent)
+FrmAnexo328B::FrmAnexo328B(QWidget *parent) : FrmAnexoActivos(true, diseno328(), parent)
 {
     struct Col {
         controls::TextBoxArray *celdas;
@@ -75,8 +74,8 @@ FrmAnexo328B::FrmAnexo328B(QWidget *parent)
          TipoCelda::Estandar, FiltroCelda::Digitos, 3240, 1335},
         {&TxtCarDPCosto, "TxtCarDPCosto", "CarDPCosto", Presentacion::MontoCorto,
          TipoCelda::Estandar, FiltroCelda::Digitos, 4560, 1215},
-        {&TxtCarDPIncMayorVal, "TxtCarDPIncMayorVal", "CarDPIncMayorVal",
-         Presentacion::MontoCorto, TipoCelda::Estandar, FiltroCelda::Digitos, 5760, 1215},
+        {&TxtCarDPIncMayorVal, "TxtCarDPIncMayorVal", "CarDPIncMayorVal", Presentacion::MontoCorto,
+         TipoCelda::Estandar, FiltroCelda::Digitos, 5760, 1215},
         {&TxtCarDPIncRevVol, "TxtCarDPIncRevVol", "CarDPIncRevVol", Presentacion::MontoCorto,
          TipoCelda::Estandar, FiltroCelda::Digitos, 6960, 1335},
         {&TxtCarDPOtras, "TxtCarDPOtras", "CarDPOtras", Presentacion::MontoCorto,
@@ -86,9 +85,10 @@ FrmAnexo328B::FrmAnexo328B(QWidget *parent)
         {&TxtRetVentas, "TxtRetVentas", "RetVentas", Presentacion::Retiro, TipoCelda::Retiro,
          FiltroCelda::Digitos, 10935, 1335},
     };
-    const std::vector<controls::TextBoxArray *> cargos{
-        &TxtCarDPSaldoIni, &TxtCarDPCompMej,  &TxtCarDPCosto,    &TxtCarDPIncMayorVal,
-        &TxtCarDPIncRevVol, &TxtCarDPOtras, &TxtCarDPTotCarPer};
+    const std::vector<controls::TextBoxArray *> cargos{&TxtCarDPSaldoIni,  &TxtCarDPCompMej,
+                                                       &TxtCarDPCosto,     &TxtCarDPIncMayorVal,
+                                                       &TxtCarDPIncRevVol, &TxtCarDPOtras,
+                                                       &TxtCarDPTotCarPer};
     for (const Col &c : cols) {
         pCreaColumna(*c.celdas, QString::fromLatin1(c.nombre), c.left, c.width);
         m_columnas.push_back({c.columna, c.celdas, c.presentacion});
@@ -125,8 +125,7 @@ FrmAnexo328B::FrmAnexo328B(QWidget *parent)
     connect(&TxtDeprec, &controls::TextBoxArray::Change, this, &FrmAnexo328B::TxtDeprec_Change);
 
     const QString cargo = QStringLiteral("CARGO POR DEPRECIACION DEL PERIODO");
-    pCabecera(blanks(27) + QStringLiteral("SALDOS INICIALES al 01/01/2003"), 75, 150, 1215,
-              1335);
+    pCabecera(blanks(27) + QStringLiteral("SALDOS INICIALES al 01/01/2003"), 75, 150, 1215, 1335);
     pCabecera(blanks(21) + QStringLiteral("%       DEPRE CIACION"), 1290, 150, 735, 1335);
     pCabecera(cargo, 2025, 150, 8940, 285);
     pCabecera(QStringLiteral("De Saldos Iniciales"), 2025, 435, 1215, 1050);
@@ -138,10 +137,8 @@ FrmAnexo328B::FrmAnexo328B(QWidget *parent)
     pCabecera(QStringLiteral("Incremento por Revaluación Voluntaria"), 6960, 720, 1335, 765);
     pCabecera(blanks(31) + QStringLiteral("Otras"), 8280, 720, 1335, 765);
     pCabecera(blanks(25) + QStringLiteral("TOTAL CARGOS DEL PERIODO"), 9600, 435, 1335, 1050);
-    pCabecera(blanks(29) + QStringLiteral("RETIRO POR VENTAS Y OTROS"), 10935, 150, 1335,
-              1335);
-    pCabecera(blanks(29) + QStringLiteral("SALDOS FINALES al 31/12/2003"), 12255, 150, 1335,
-              1335);
+    pCabecera(blanks(29) + QStringLiteral("RETIRO POR VENTAS Y OTROS"), 10935, 150, 1335, 1335);
+    pCabecera(blanks(29) + QStringLiteral("SALDOS FINALES al 31/12/2003"), 12255, 150, 1335, 1335);
 
     QWidget *previo = nullptr;
     auto chain = [this, &previo](QWidget *w) {
@@ -178,10 +175,9 @@ void FrmAnexo328B::CalcularTotCarPer(int Index)
 
 void FrmAnexo328B::CalcularTotal(int Index)
 {
-    double total = v(TxtSaldoIni(Index)) + v(TxtCarDPSaldoIni(Index))
-                   + v(TxtCarDPCompMej(Index)) + v(TxtCarDPCosto(Index))
-                   + v(TxtCarDPIncMayorVal(Index)) + v(TxtCarDPIncRevVol(Index))
-                   + v(TxtCarDPOtras(Index));
+    double total = v(TxtSaldoIni(Index)) + v(TxtCarDPSaldoIni(Index)) + v(TxtCarDPCompMej(Index))
+                   + v(TxtCarDPCosto(Index)) + v(TxtCarDPIncMayorVal(Index))
+                   + v(TxtCarDPIncRevVol(Index)) + v(TxtCarDPOtras(Index));
     total -= std::fabs(v(TxtRetVentas(Index)));
     if (total < 0)
         total = 0;

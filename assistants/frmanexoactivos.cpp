@@ -4,7 +4,6 @@
 #include "platform/controls/screen_compat.h"
 #include "platform/format/numfmt.h"
 
-
 #include <algorithm>
 #include <cmath>
 
@@ -52,23 +51,24 @@ FrmAnexoActivos::FrmAnexoActivos(bool depreciacion, DisenoActivos diseno, QWidge
     Frame1->setAutoFillBackground(true);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto *cabecera = fCabecera(Frame1, m_diseno.cabeceraClase, 75, 150, 1965,
-                                m_diseno.cabeceraClaseAlto);
+                               m_diseno.cabeceraClaseAlto);
     cabecera->setFont(controls::sysFont(QStringLiteral("MS Sans Serif"), 8.25, true));
     for (int clase = 1; clase <= 9; ++clase) {
         const size_t i = static_cast<size_t>(clase - 1);
         fCabecera(Frame1, QString::fromUtf8(kClases[i]), 75, m_diseno.filaTop[i], 1965,
-                   m_diseno.filaAlto[i]);
+                  m_diseno.filaAlto[i]);
     }
-    auto *etiquetaAjustada = new controls::Label(
-        m_depreciacion ? QStringLiteral("Total casilla 428") : QStringLiteral("Total casilla 417"),
-        Frame1);
+    auto *etiquetaAjustada = new controls::Label(m_depreciacion
+                                                     ? QStringLiteral("Total casilla 428")
+                                                     : QStringLiteral("Total casilla 417"),
+                                                 Frame1);
     // Ends at the frame's edge (the design's 840 + 1400 runs past it).
     controls::placeTwips(etiquetaAjustada, 720, m_diseno.etiquetaTotalTop, 1400, 285);
     Label1.add(1, etiquetaAjustada);
 
     Frame3 = new QWidget(this);
-    fCabecera(Frame3, blanks(29) + QStringLiteral("SALDOS FINALES al 31/12/2003"), 120, 150,
-               1335, m_diseno.cabeceraClaseAlto);
+    fCabecera(Frame3, blanks(29) + QStringLiteral("SALDOS FINALES al 31/12/2003"), 120, 150, 1335,
+              m_diseno.cabeceraClaseAlto);
     for (int clase = 1; clase <= 9; ++clase) {
         const size_t i = static_cast<size_t>(clase - 1);
         auto *celda = new controls::TextBox(Frame3);
@@ -97,8 +97,8 @@ FrmAnexoActivos::FrmAnexoActivos(bool depreciacion, DisenoActivos diseno, QWidge
             celda->setEnabled(false);
             celda->setBackColor(0xC0C0C0);
         }
-        controls::placeTwips(celda, m_diseno.totalLeft, m_diseno.filaTop[i],
-                             m_diseno.totalAncho, m_diseno.filaAlto[i]);
+        controls::placeTwips(celda, m_diseno.totalLeft, m_diseno.filaTop[i], m_diseno.totalAncho,
+                             m_diseno.filaAlto[i]);
         TxtTotal.add(clase, celda);
     }
     TxtTotalCas = new controls::TextBox(Frame2);
@@ -111,9 +111,9 @@ FrmAnexoActivos::FrmAnexoActivos(bool depreciacion, DisenoActivos diseno, QWidge
     // shows every digit.
     controls::placeTwips(TxtTotalCas, m_diseno.totalLeft - kTotalCasExtra, m_diseno.totalTop,
                          m_diseno.totalAncho + kTotalCasExtra, 285);
-    auto *etiqueta = new controls::Label(
-        m_depreciacion ? QStringLiteral("Total casilla 328") : QStringLiteral("Total casilla 317"),
-        Frame2);
+    auto *etiqueta = new controls::Label(m_depreciacion ? QStringLiteral("Total casilla 328")
+                                                        : QStringLiteral("Total casilla 317"),
+                                         Frame2);
     controls::placeTwips(etiqueta, 10095, m_diseno.totalTop + 45, 1700, 285);
     Label1.add(0, etiqueta);
 
@@ -136,8 +136,8 @@ FrmAnexoActivos::FrmAnexoActivos(bool depreciacion, DisenoActivos diseno, QWidge
     connect(cmdCerrar, &controls::CommandButton::Click, this, [this] { Unload(); });
 }
 
-void FrmAnexoActivos::pCreaColumna(controls::TextBoxArray &celdas, const QString &nombre,
-                                   int left, int width)
+void FrmAnexoActivos::pCreaColumna(controls::TextBoxArray &celdas, const QString &nombre, int left,
+                                   int width)
 {
     for (int clase = 1; clase <= 9; ++clase) {
         const size_t i = static_cast<size_t>(clase - 1);
@@ -150,8 +150,7 @@ void FrmAnexoActivos::pCreaColumna(controls::TextBoxArray &celdas, const QString
     }
 }
 
-void FrmAnexoActivos::pCabecera(const QString &caption, int left, int top, int width,
-                                int height)
+void FrmAnexoActivos::pCabecera(const QString &caption, int left, int top, int width, int height)
 {
     fCabecera(Frame2, caption, left, top, width, height);
 }
@@ -228,8 +227,8 @@ void FrmAnexoActivos::Form_Load()
         const bool ajustado = fAjustado();
         for (const auto &[clase, fila] : fEngine().Cargar()) {
             if (ajustado) {
-                TxtTotalA(clase)->setText(QString::fromStdString(numfmt::Format(
-                    std::string_view(fila.at("SaldoFin")), "##,###,###,##0")));
+                TxtTotalA(clase)->setText(QString::fromStdString(
+                    numfmt::Format(std::string_view(fila.at("SaldoFin")), "##,###,###,##0")));
                 continue;
             }
             for (const Columna &c : m_columnas) {
@@ -245,13 +244,13 @@ void FrmAnexoActivos::Form_Load()
                         numfmt::Format(std::string_view(valor), "#,###,###,##0")));
                     break;
                 case Presentacion::Porcentaje:
-                    celda->setText(QString::fromStdString(
-                        numfmt::Format(std::string_view(valor), "##0.#0")));
+                    celda->setText(
+                        QString::fromStdString(numfmt::Format(std::string_view(valor), "##0.#0")));
                     break;
                 case Presentacion::Retiro:
                     if (valor.find_first_not_of(' ') != std::string::npos) {
-                        celda->setText(QString::fromStdString(numfmt::Format(
-                            std::fabs(numfmt::Val(valor)), "(#,###,###,##0)")));
+                        celda->setText(QString::fromStdString(
+                            numfmt::Format(std::fabs(numfmt::Val(valor)), "(#,###,###,##0)")));
                     }
                     break;
                 }
@@ -281,8 +280,7 @@ void FrmAnexoActivos::pTotalCasilla(controls::TextBoxArray &celdas, controls::Te
     double suma = 0;
     for (int clase = 1; clase <= 9; ++clase)
         suma += v(celdas(clase));
-    total->setText(QString::fromStdString(numfmt::Format(suma < 0 ? 0 : suma,
-                                                         "##,###,###,##0")));
+    total->setText(QString::fromStdString(numfmt::Format(suma < 0 ? 0 : suma, "##,###,###,##0")));
 }
 
 void FrmAnexoActivos::HScroll1_Change(int value)
@@ -308,8 +306,8 @@ void FrmAnexoActivos::CmdGrabar_Click()
             for (const Columna &c : m_columnas)
                 fila[c.columna] = c.celdas->item(clase)->Text().toStdString();
         }
-        const std::string saldo = (ajustado ? TxtTotalA(clase) : TxtTotal(clase))
-                                      ->Text().toStdString();
+        const std::string saldo
+            = (ajustado ? TxtTotalA(clase) : TxtTotal(clase))->Text().toStdString();
         fila["SaldoFin"] = saldo;
         filas[clase] = fila;
         saldos[clase] = saldo;

@@ -17,18 +17,18 @@ namespace asistentes {
 
 // Geometry of one layout, in twips.
 struct DisenoActivos {
-    std::vector<int> filaTop;    // classes 1 to 9
+    std::vector<int> filaTop; // classes 1 to 9
     std::vector<int> filaAlto;
-    int totalTop;                // the box-total cells
-    int frameAlto;               // Frame1, Frame2 and Frame3
+    int totalTop;  // the box-total cells
+    int frameAlto; // Frame1, Frame2 and Frame3
     int frame2Ancho;
-    int frame1Top;               // historical layout
-    int frame1TopAjustado;       // adjusted layout (Frame1 and Frame3)
+    int frame1Top;         // historical layout
+    int frame1TopAjustado; // adjusted layout (Frame1 and Frame3)
     int scrollTop;
-    QString titulo;              // Label2
+    QString titulo; // Label2
     int tituloLeft;
     int tituloAncho;
-    QString tituloAjustado;      // Label4
+    QString tituloAjustado; // Label4
     int tituloAjustadoLeft;
     int tituloAjustadoAncho;
     int tituloAjustadoAlto;
@@ -36,8 +36,8 @@ struct DisenoActivos {
     int subtituloTopAjustado;
     QString cabeceraClase;
     int cabeceraClaseAlto;
-    int etiquetaTotalTop;        // Label1(1) in Frame1
-    int totalLeft;               // TxtTotal and TxtTotalCas in Frame2
+    int etiquetaTotalTop; // Label1(1) in Frame1
+    int totalLeft;        // TxtTotal and TxtTotalCas in Frame2
     int totalAncho;
 };
 
@@ -75,8 +75,7 @@ protected:
     };
 
     // A cell column of the grid (Frame2), one cell per class.
-    void pCreaColumna(controls::TextBoxArray &celdas, const QString &nombre, int left,
-                      int width);
+    void pCreaColumna(controls::TextBoxArray &celdas, const QString &nombre, int left, int width);
     // A bordered heading label in the grid.
     void pCabecera(const QString &caption, int left, int top, int width, int height);
     // The grid's columns in the order loading fills them; the final balance comes last.

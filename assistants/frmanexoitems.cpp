@@ -100,8 +100,7 @@ FrmAnexoItems::FrmAnexoItems(const QString &caption, const QString &cabecera,
     setTabOrder(previo, CmdGrabar);
     setTabOrder(CmdGrabar, cmdCancelar);
     connect(CmdGrabar, &controls::CommandButton::Click, this, &FrmAnexoItems::CmdGrabar_Click);
-    connect(cmdCancelar, &controls::CommandButton::Click, this,
-            &FrmAnexoItems::cmdCancelar_Click);
+    connect(cmdCancelar, &controls::CommandButton::Click, this, &FrmAnexoItems::cmdCancelar_Click);
 
     if (dosPaginas) {
         m_scroll = new QScrollBar(Qt::Vertical, this);

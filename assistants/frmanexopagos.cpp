@@ -26,8 +26,7 @@ void pRegistraImportacionPagos(const std::string &sTipoAsist, AbridorImportacion
 FrmAnexoPagos::FrmAnexoPagos(bool esAnticipo, QWidget *parent)
     : FrmAsistente(parent)
     , m_esAnticipo(esAnticipo)
-{
-}
+{}
 
 double FrmAnexoPagos::factor(int Index) const
 {
@@ -55,8 +54,7 @@ void FrmAnexoPagos::pCreaBotones(int top, int leftImportar, int leftGrabar, int 
     if (alto > height())
         setFixedHeight(alto);
     connect(CmdGrabar, &controls::CommandButton::Click, this, &FrmAnexoPagos::CmdGrabar_Click);
-    connect(CmdImportar, &controls::CommandButton::Click, this,
-            &FrmAnexoPagos::CmdImportar_Click);
+    connect(CmdImportar, &controls::CommandButton::Click, this, &FrmAnexoPagos::CmdImportar_Click);
     connect(cmdCerrar, &controls::CommandButton::Click, this, &FrmAnexoPagos::cmdCerrar_Click);
 }
 
@@ -68,8 +66,8 @@ void FrmAnexoPagos::Form_Load()
     bool cargado = true;
     try {
         const AnexoPagosEngine engine = fEngine();
-        const std::map<int, double> factores
-            = engine.Factores(sCasilla481, sCasilla483, app_state().gsFactorDic);
+        const std::map<int, double> factores = engine.Factores(sCasilla481, sCasilla483,
+                                                               app_state().gsFactorDic);
         for (const auto &[index, f] : factores)
             m_factor[index] = f;
         for (int i = engine.primerIndice(); i <= engine.ultimoIndice(); ++i) {

@@ -12,8 +12,7 @@
 
 namespace asistentes {
 
-FrmAsistente::FrmAsistente(QWidget *parent)
-    : controls::Form(parent)
+FrmAsistente::FrmAsistente(QWidget *parent) : controls::Form(parent)
 {
     controls::setWindowStyle(this, controls::fixedDialog());
     setModal(true);
@@ -61,8 +60,8 @@ void FrmAsistente::showEvent(QShowEvent *event)
     // under a scroll bar stay clipped on purpose.
     QRect contenido;
     for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (!w->isHidden() && (qobject_cast<controls::CommandButton *>(w)
-                               || qobject_cast<QScrollBar *>(w)))
+        if (!w->isHidden()
+            && (qobject_cast<controls::CommandButton *>(w) || qobject_cast<QScrollBar *>(w)))
             contenido |= w->geometry();
     }
     const int margen = controls::twipsToPixels(60);

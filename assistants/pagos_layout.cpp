@@ -12,8 +12,8 @@ QString blanks(int n)
     return QString(n, QLatin1Char(' '));
 }
 
-controls::Label *fCabecera(QWidget *parent, const QString &caption, int left, int top,
-                           int width, int height)
+controls::Label *fCabecera(QWidget *parent, const QString &caption, int left, int top, int width,
+                           int height)
 {
     auto *label = new controls::Label(caption, parent);
     label->setFrameShape(QFrame::Box);

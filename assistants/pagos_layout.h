@@ -10,8 +10,8 @@ namespace asistentes {
 QString blanks(int n);
 
 // A bordered heading label, centred and wrapped.
-controls::Label *fCabecera(QWidget *parent, const QString &caption, int left, int top,
-                           int width, int height);
+controls::Label *fCabecera(QWidget *parent, const QString &caption, int left, int top, int width,
+                           int height);
 // A computed cell: disabled, right-aligned, button face.
 controls::TextBox *fCeldaCalculada(QWidget *parent, int left, int top, int width, int height);
 // An input cell: white, right-aligned, a standard amount with the utility's filter.

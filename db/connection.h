@@ -10,7 +10,7 @@ namespace db {
 
 // Section Options of "Trivox.INI", each value trimmed. Missing keys read as "".
 struct Settings {
-    std::string sysPath;  // ends with "/" as written in the file
+    std::string sysPath; // ends with "/" as written in the file
     std::string dbPath;
     std::string dbName;
     std::string sysUser;

@@ -73,17 +73,12 @@ std::string controlFieldText(dao::FieldType type, const dao::Value &value)
     case dao::FieldType::Integer:
     case dao::FieldType::Long:
     case dao::FieldType::Currency:
-    case dao::FieldType::Double:
-        return numfmt::NumberText(value.toDouble());
-    case dao::FieldType::Single:
-        return singleText(value.toDouble());
-    case dao::FieldType::Date:
-        return dateText(value.toString());
+    case dao::FieldType::Double: return numfmt::NumberText(value.toDouble());
+    case dao::FieldType::Single: return singleText(value.toDouble());
+    case dao::FieldType::Date: return dateText(value.toString());
     case dao::FieldType::Text:
-    case dao::FieldType::Memo:
-        return text::trim(value.toString());
-    case dao::FieldType::Boolean:
-        return {};
+    case dao::FieldType::Memo: return text::trim(value.toString());
+    case dao::FieldType::Boolean: return {};
     }
     return {};
 }

@@ -45,9 +45,8 @@ dao::Value documentType(const dao::Value &tip_doc_d)
 {
     if (!tip_doc_d.isText())
         return tip_doc_d;
-    const auto n = numfmt::IsNumeric(tip_doc_d.toString())
-        ? numfmt::CLng(tip_doc_d.toString())
-        : std::nullopt;
+    const auto n = numfmt::IsNumeric(tip_doc_d.toString()) ? numfmt::CLng(tip_doc_d.toString())
+                                                           : std::nullopt;
     if (!n) {
         const int conversionError = 3421;
         std::string text = dao::standardMessage(conversionError);
@@ -72,8 +71,8 @@ std::string now()
 bool isBusy(int number)
 {
     return number == dao::errLocked || number == 3008 || number == 3186 || number == 3187
-        || number == 3188 || number == 3197 || number == 3211 || number == 3218
-        || number == 3260 || number == 3262;
+           || number == 3188 || number == 3197 || number == 3211 || number == 3218
+           || number == 3260 || number == 3262;
 }
 
 std::string registerOnce(dao::Database &database, std::string_view CodRep,

@@ -49,41 +49,80 @@ bool addDemoAnnexes(dao::Database &database)
                      {Value(6), Value(kRucSent), Value("2003"), Value("0863"),
                       Value(kCorrelSecond)});
 
-    const Column key[] = {{"tip_doc_d", Value(6)}, {"doc_id_d", Value(kRucUnsent)},
-                          {"periodo", Value("2003")}, {"formulario", Value("0863")},
+    const Column key[] = {{"tip_doc_d", Value(6)},
+                          {"doc_id_d", Value(kRucUnsent)},
+                          {"periodo", Value("2003")},
+                          {"formulario", Value("0863")},
                           {"semana", Value(0)}};
 
     addRow(database, "F863VEHIC", 7,
-           {key[0], key[1], key[2], key[3], key[4], {"cod_categ", Value("A2")},
-            {"des_placa", Value("PGA-457")}, {"des_marca", Value("TOYOTA")},
-            {"anho_adquisic", Value("2001")}, {"por_deprec", Value("20")}});
+           {key[0],
+            key[1],
+            key[2],
+            key[3],
+            key[4],
+            {"cod_categ", Value("A2")},
+            {"des_placa", Value("PGA-457")},
+            {"des_marca", Value("TOYOTA")},
+            {"anho_adquisic", Value("2001")},
+            {"por_deprec", Value("20")}});
 
     // The counterpart behind box 301 (clients).
     addRow(database, "F863CASEF", 8,
-           {key[0], key[1], key[2], key[3], key[4], {"Casilla", Value("301")},
-            {"tipo_doc", Value(6)}, {"nro_doc", Value("20100045215")},
-            {"tipo_des", Value("0")}, {"des_razon", Value("DISTRIBUIDORA LOS ANDES S.A.")},
+           {key[0],
+            key[1],
+            key[2],
+            key[3],
+            key[4],
+            {"Casilla", Value("301")},
+            {"tipo_doc", Value(6)},
+            {"nro_doc", Value("20100045215")},
+            {"tipo_des", Value("0")},
+            {"des_razon", Value("DISTRIBUIDORA LOS ANDES S.A.")},
             {"saldo", Value("120000")}});
 
     addRow(database, "F863REDUIT", 9,
-           {key[0], key[1], key[2], key[3], key[4], {"tipo_doc", Value(1)},
-            {"nro_doc", Value("40123456")}, {"tipo_des", Value("1")},
-            {"des_apellido_p", Value("RAMIREZ")}, {"des_apellido_m", Value("TORRES")},
-            {"des_nombres", Value("ANA LUCIA")}, {"fec_dist_div", Value("2003-06-30 00:00:00")},
-            {"mto_imp_base", Value("50000")}, {"mto_retenc", Value("2050")},
+           {key[0],
+            key[1],
+            key[2],
+            key[3],
+            key[4],
+            {"tipo_doc", Value(1)},
+            {"nro_doc", Value("40123456")},
+            {"tipo_des", Value("1")},
+            {"des_apellido_p", Value("RAMIREZ")},
+            {"des_apellido_m", Value("TORRES")},
+            {"des_nombres", Value("ANA LUCIA")},
+            {"fec_dist_div", Value("2003-06-30 00:00:00")},
+            {"mto_imp_base", Value("50000")},
+            {"mto_retenc", Value("2050")},
             {"fec_pago", Value("2003-07-15 00:00:00")}});
 
     addRow(database, "F863INVEXT", 9,
-           {key[0], key[1], key[2], key[3], key[4], {"des_emp_ext", Value("ANDES HOLDING CORP.")},
-            {"cod_pais", Value("9249")}, {"cod_vinc", Value("02")}, {"tipo_oper", Value("05")},
-            {"mto_porc", Value("15")}, {"mto_saldo", Value("80000")}});
+           {key[0],
+            key[1],
+            key[2],
+            key[3],
+            key[4],
+            {"des_emp_ext", Value("ANDES HOLDING CORP.")},
+            {"cod_pais", Value("9249")},
+            {"cod_vinc", Value("02")},
+            {"tipo_oper", Value("05")},
+            {"mto_porc", Value("15")},
+            {"mto_saldo", Value("80000")}});
 
     addRow(database, "HF863VEHIC", 8,
-           {{"tip_doc_d", Value(6)}, {"doc_id_d", Value(kRucSent)},
-            {"periodo", Value("2003")}, {"formulario", Value("0863")}, {"semana", Value(0)},
-            {"correl", Value(kCorrelSecond)}, {"cod_categ", Value("B1")},
-            {"des_placa", Value("BQX-902")}, {"des_marca", Value("NISSAN")},
-            {"anho_adquisic", Value("2000")}, {"por_deprec", Value("20")}});
+           {{"tip_doc_d", Value(6)},
+            {"doc_id_d", Value(kRucSent)},
+            {"periodo", Value("2003")},
+            {"formulario", Value("0863")},
+            {"semana", Value(0)},
+            {"correl", Value(kCorrelSecond)},
+            {"cod_categ", Value("B1")},
+            {"des_placa", Value("BQX-902")},
+            {"des_marca", Value("NISSAN")},
+            {"anho_adquisic", Value("2000")},
+            {"por_deprec", Value("20")}});
 
     transaction.commit();
     return true;

@@ -36,8 +36,7 @@ std::string padRight(std::string_view text, std::size_t width)
 // columns when the table carries one.
 class TableWriter {
 public:
-    TableWriter(dao::Database &database, std::string_view table, int n = -1)
-        : m_n(n)
+    TableWriter(dao::Database &database, std::string_view table, int n = -1) : m_n(n)
     {
         m_rs = database.OpenRecordset("SELECT * FROM " + std::string(table), {},
                                       dao::RecordsetType::Dynaset);
@@ -46,8 +45,7 @@ public:
     {
         try {
             m_rs->Close();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
 
     void add(std::initializer_list<Column> columns)
@@ -99,8 +97,9 @@ void writeReferenceRows(dao::Database &database)
         insertParam(database, "030", d.first, padRight(d.second, 25));
 
     const std::pair<const char *, const char *> provinces[] = {
-        {"0401", "AREQUIPA"},  {"0801", "CUSCO"},     {"1301", "TRUJILLO"},
-        {"1501", "LIMA"},      {"1601", "MAYNAS"},    {"2201", "MOYOBAMBA"},
+        {"0401", "AREQUIPA"},         {"0801", "CUSCO"},
+        {"1301", "TRUJILLO"},         {"1501", "LIMA"},
+        {"1601", "MAYNAS"},           {"2201", "MOYOBAMBA"},
         {"2501", "CORONEL PORTILLO"},
     };
     for (const auto &p : provinces)
@@ -148,24 +147,25 @@ void writeReferenceRows(dao::Database &database)
     };
     for (const auto &t : documentTypes) {
         const std::string funcion = padRight(t.name, 30) + " " + padRight(t.shortName, 12)
-                                    + padRight(t.pos44, 1) + " " + t.length + " " + t.pos49
-                                    + " " + t.order + " " + t.usage + std::string(36, ' ')
-                                    + t.pos126 + " " + t.chars + " " + t.exact;
+                                    + padRight(t.pos44, 1) + " " + t.length + " " + t.pos49 + " "
+                                    + t.order + " " + t.usage + std::string(36, ' ') + t.pos126
+                                    + " " + t.chars + " " + t.exact;
         insertParam(database, "044", t.code, funcion, t.correl);
     }
 
     // UIT by the year from which it is in force.
-    const std::pair<const char *, const char *> uit[] = {
-        {"20020101", "3100"}, {"20030101", "3100"}, {"20040101", "3200"}};
+    const std::pair<const char *, const char *> uit[] = {{"20020101", "3100"},
+                                                         {"20030101", "3100"},
+                                                         {"20040101", "3200"}};
     for (const auto &u : uit)
         insertParam(database, "404", u.first, padRight(u.second, 12));
 
     // Countries; 9589 is the home country, which the lists of foreign countries leave out.
     const std::pair<const char *, const char *> countries[] = {
-        {"9023", "ALEMANIA"},       {"9101", "ARGENTINA"}, {"9105", "BOLIVIA"},
-        {"9149", "BRASIL"},         {"9169", "COLOMBIA"},  {"9211", "CHILE"},
-        {"9233", "ECUADOR"},        {"9245", "ESPAÑA"},    {"9249", "ESTADOS UNIDOS"},
-        {"9493", "MEXICO"},         {"9589", "PERU"},      {"9850", "VENEZUELA"},
+        {"9023", "ALEMANIA"}, {"9101", "ARGENTINA"}, {"9105", "BOLIVIA"},
+        {"9149", "BRASIL"},   {"9169", "COLOMBIA"},  {"9211", "CHILE"},
+        {"9233", "ECUADOR"},  {"9245", "ESPAÑA"},    {"9249", "ESTADOS UNIDOS"},
+        {"9493", "MEXICO"},   {"9589", "PERU"},      {"9850", "VENEZUELA"},
     };
     for (const auto &c : countries)
         insertParam(database, "976", c.first, padRight(c.second, 50));
@@ -240,64 +240,139 @@ using Box = std::pair<const char *, const char *>;
 // boxes and what the box engine computes from them and from the payments below.
 const Box kUnsentBoxes[] = {
     // Balance sheet, historic and adjusted.
-    {"300", "85000"},  {"301", "120000"}, {"305", "210000"}, {"317", "0"},
-    {"328", "0"},      {"330", "415000"}, {"331", "95000"},  {"342", "95000"},
-    {"344", "250000"}, {"350", "70000"},  {"356", "320000"}, {"358", "415000"},
-    {"400", "85000"},  {"401", "120000"}, {"405", "210000"}, {"417", "0"},
-    {"428", "0"},      {"430", "415000"}, {"431", "95000"},  {"442", "95000"},
-    {"444", "250000"}, {"450", "70000"},  {"456", "320000"}, {"458", "415000"},
+    {"300", "85000"},
+    {"301", "120000"},
+    {"305", "210000"},
+    {"317", "0"},
+    {"328", "0"},
+    {"330", "415000"},
+    {"331", "95000"},
+    {"342", "95000"},
+    {"344", "250000"},
+    {"350", "70000"},
+    {"356", "320000"},
+    {"358", "415000"},
+    {"400", "85000"},
+    {"401", "120000"},
+    {"405", "210000"},
+    {"417", "0"},
+    {"428", "0"},
+    {"430", "415000"},
+    {"431", "95000"},
+    {"442", "95000"},
+    {"444", "250000"},
+    {"450", "70000"},
+    {"456", "320000"},
+    {"458", "415000"},
     // Income statement.
-    {"461", "1250000"}, {"462", "-780000"}, {"463", "470000"}, {"464", "-370000"},
-    {"466", "100000"}, {"467", "0"},      {"470", "100000"}, {"471", "0"},
-    {"484", "100000"}, {"485", "0"},      {"487", "100000"}, {"489", "0"},
-    {"492", "100000"}, {"493", "0"},
+    {"461", "1250000"},
+    {"462", "-780000"},
+    {"463", "470000"},
+    {"464", "-370000"},
+    {"466", "100000"},
+    {"467", "0"},
+    {"470", "100000"},
+    {"471", "0"},
+    {"484", "100000"},
+    {"485", "0"},
+    {"487", "100000"},
+    {"489", "0"},
+    {"492", "100000"},
+    {"493", "0"},
     // Tax, credits and the debt: 27% of 100,000 less 1,200 + 12 x 1,500 paid leaves 7,800.
-    {"100", "100000"}, {"101", "0"},      {"103", "0"},      {"105", "0"},
-    {"106", "100000"}, {"107", "0"},      {"110", "100000"}, {"111", "0"},
-    {"113", "27000"},  {"504", "27000"},  {"126", "-1200"},  {"128", "-18000"},
-    {"138", "0"},      {"139", "7800"},   {"505", "7800"},   {"146", "7800"},
+    {"100", "100000"},
+    {"101", "0"},
+    {"103", "0"},
+    {"105", "0"},
+    {"106", "100000"},
+    {"107", "0"},
+    {"110", "100000"},
+    {"111", "0"},
+    {"113", "27000"},
+    {"504", "27000"},
+    {"126", "-1200"},
+    {"128", "-18000"},
+    {"138", "0"},
+    {"139", "7800"},
+    {"505", "7800"},
+    {"146", "7800"},
     {"180", "7800"},
     // Complementary information and the coded answers.
-    {"208", "10452187367"},  {"209", "04"},     {"225", "01"},     {"226", "29456123"},
-    {"028", "215678"}, {"599", "E"},      {"721", "1.1"},    {"802", "0"},
-    {"803", "0"},      {"804", "0"},      {"805", "0"},      {"005", "0"},
-    {"871", "0"},      {"807", "1"},      {"808", "0"},      {"809", "0"},
-    {"810", "0"},      {"814", "ROSA MARIA"}, {"815", "PAREDES LUNA"},
-    {"817", "VARGAS ROJAS"}, {"818", "CARLOS ALBERTO"},
+    {"208", "10452187367"},
+    {"209", "04"},
+    {"225", "01"},
+    {"226", "29456123"},
+    {"028", "215678"},
+    {"599", "E"},
+    {"721", "1.1"},
+    {"802", "0"},
+    {"803", "0"},
+    {"804", "0"},
+    {"805", "0"},
+    {"005", "0"},
+    {"871", "0"},
+    {"807", "1"},
+    {"808", "0"},
+    {"809", "0"},
+    {"810", "0"},
+    {"814", "ROSA MARIA"},
+    {"815", "PAREDES LUNA"},
+    {"817", "VARGAS ROJAS"},
+    {"818", "CARLOS ALBERTO"},
 };
 
 void writeUnsentReturn(dao::Database &database)
 {
     TableWriter cab(database, "CAB", 5);
-    cab.add({{"tip_doc_d", Value(6)}, {"doc_id_d", Value(kRucUnsent)},
-             {"periodo", Value("2003")}, {"formulario", Value("0863")},
-             {"fec_pro", Value("15/03/2004")}, {"bcolibrad", Value(" ")},
-             {"nrocheque", Value(" ")}, {"cheque", Value(" ")}, {"efectivo", Value("7800")},
-             {"estado", Value(9)}, {"rectifica", Value("0")}});
+    cab.add({{"tip_doc_d", Value(6)},
+             {"doc_id_d", Value(kRucUnsent)},
+             {"periodo", Value("2003")},
+             {"formulario", Value("0863")},
+             {"fec_pro", Value("15/03/2004")},
+             {"bcolibrad", Value(" ")},
+             {"nrocheque", Value(" ")},
+             {"cheque", Value(" ")},
+             {"efectivo", Value("7800")},
+             {"estado", Value(9)},
+             {"rectifica", Value("0")}});
 
     TableWriter det(database, "DET", 6);
     for (const auto &b : kUnsentBoxes) {
-        det.add({{"tip_doc_d", Value(6)}, {"doc_id_d", Value(kRucUnsent)},
-                 {"periodo", Value("2003")}, {"formulario", Value("0863")},
-                 {"casilla", Value(b.first)}, {"i_valor", Value(b.second)},
+        det.add({{"tip_doc_d", Value(6)},
+                 {"doc_id_d", Value(kRucUnsent)},
+                 {"periodo", Value("2003")},
+                 {"formulario", Value("0863")},
+                 {"casilla", Value(b.first)},
+                 {"i_valor", Value(b.second)},
                  {"idcasilla", Value(std::string_view(b.first) == "180" ? "05" : "01")}});
     }
 
     // Payments on account of every month of 2003 and one additional advance payment.
     TableWriter acta(database, "ACTA", 5);
     for (int m = 1; m <= 12; ++m) {
-        acta.add({{"tip_doc_d", Value(6)}, {"doc_id_d", Value(kRucUnsent)},
-                  {"periodo", Value("2003")}, {"formulario", Value("0863")},
+        acta.add({{"tip_doc_d", Value(6)},
+                  {"doc_id_d", Value(kRucUnsent)},
+                  {"periodo", Value("2003")},
+                  {"formulario", Value("0863")},
                   {"per_pag", Value("2003" + numfmt::ZeroPad(m, 2))},
-                  {"tipo_asist", Value("4")}, {"saluti", Value("1500")},
-                  {"compen", Value("0")}, {"otrcre", Value("0")}, {"pago_r", Value("0")},
+                  {"tipo_asist", Value("4")},
+                  {"saluti", Value("1500")},
+                  {"compen", Value("0")},
+                  {"otrcre", Value("0")},
+                  {"pago_r", Value("0")},
                   {"factor", Value(1.0)}});
     }
-    acta.add({{"tip_doc_d", Value(6)}, {"doc_id_d", Value(kRucUnsent)},
-              {"periodo", Value("2003")}, {"formulario", Value("0863")},
-              {"per_pag", Value("200305")}, {"tipo_asist", Value("7")},
-              {"saluti", Value("1200")}, {"compen", Value("0")}, {"otrcre", Value("0")},
-              {"pago_r", Value("0")}, {"factor", Value(1.0)}});
+    acta.add({{"tip_doc_d", Value(6)},
+              {"doc_id_d", Value(kRucUnsent)},
+              {"periodo", Value("2003")},
+              {"formulario", Value("0863")},
+              {"per_pag", Value("200305")},
+              {"tipo_asist", Value("7")},
+              {"saluti", Value("1200")},
+              {"compen", Value("0")},
+              {"otrcre", Value("0")},
+              {"pago_r", Value("0")},
+              {"factor", Value(1.0)}});
 }
 
 struct SentCopy {
@@ -318,56 +393,78 @@ void writeSentCopy(dao::Database &database, const SentCopy &copy)
     if (copy.withOrderNumber)
         norden = Value(static_cast<std::int64_t>(std::stoll(order.first)));
     TableWriter hcab(database, "HCAB", 5);
-    hcab.add({{"tip_doc_d", Value(6)}, {"doc_id_d", Value(kRucSent)},
-              {"periodo", Value("2003")}, {"formulario", Value("0863")},
+    hcab.add({{"tip_doc_d", Value(6)},
+              {"doc_id_d", Value(kRucSent)},
+              {"periodo", Value("2003")},
+              {"formulario", Value("0863")},
               {"correl", Value(copy.correl)},
               {"norden", norden},
-              {"fec_env", Value(copy.sentAt)}, {"control", Value(copy.control)},
-              {"fec_pro", Value("20/03/2004")}, {"bcolibrad", Value("02")},
-              {"nrocheque", Value("00457812")}, {"cheque", Value("13860")},
-              {"efectivo", Value(" ")}, {"estado", Value(0)},
+              {"fec_env", Value(copy.sentAt)},
+              {"control", Value(copy.control)},
+              {"fec_pro", Value("20/03/2004")},
+              {"bcolibrad", Value("02")},
+              {"nrocheque", Value("00457812")},
+              {"cheque", Value("13860")},
+              {"efectivo", Value(" ")},
+              {"estado", Value(0)},
               {"rectifica", Value(copy.rectifica ? "1" : "0")}});
 
     // 27% of 68,000 less the 4,500 paid on account leaves 13,860, paid by cheque.
     const Box boxes[] = {
-        {"300", "64000"},  {"317", "0"},      {"328", "0"},      {"330", "64000"},
-        {"344", "50000"},  {"350", "14000"},  {"356", "64000"},  {"358", "64000"},
-        {"461", "820000"}, {"462", "-610000"}, {"463", "210000"}, {"464", "-142000"},
-        {"466", "68000"},  {"467", "0"},      {"470", "68000"},  {"471", "0"},
-        {"484", "68000"},  {"485", "0"},      {"487", "68000"},  {"489", "0"},
-        {"492", "68000"},  {"493", "0"},      {"100", "68000"},  {"101", "0"},
-        {"103", "0"},      {"105", "0"},      {"106", "68000"},  {"107", "0"},
-        {"110", "68000"},  {"111", "0"},      {"113", "18360"},  {"504", "18360"},
-        {"126", "0"},      {"128", "-4500"},  {"138", "0"},      {"139", "13860"},
-        {"505", "13860"},  {"146", "13860"},  {"180", "13860"},  {"599", "C"},
-        {"012", "00457812"}, {"015", "02"},   {"721", "1.1"},    {"802", "0"},
-        {"803", "0"},      {"804", "0"},      {"807", "1"},      {"808", "0"},
-        {"809", "0"},      {"810", "0"},
-        {"805", copy.rectifica ? "1" : "0"},
+        {"300", "64000"},   {"317", "0"},        {"328", "0"},
+        {"330", "64000"},   {"344", "50000"},    {"350", "14000"},
+        {"356", "64000"},   {"358", "64000"},    {"461", "820000"},
+        {"462", "-610000"}, {"463", "210000"},   {"464", "-142000"},
+        {"466", "68000"},   {"467", "0"},        {"470", "68000"},
+        {"471", "0"},       {"484", "68000"},    {"485", "0"},
+        {"487", "68000"},   {"489", "0"},        {"492", "68000"},
+        {"493", "0"},       {"100", "68000"},    {"101", "0"},
+        {"103", "0"},       {"105", "0"},        {"106", "68000"},
+        {"107", "0"},       {"110", "68000"},    {"111", "0"},
+        {"113", "18360"},   {"504", "18360"},    {"126", "0"},
+        {"128", "-4500"},   {"138", "0"},        {"139", "13860"},
+        {"505", "13860"},   {"146", "13860"},    {"180", "13860"},
+        {"599", "C"},       {"012", "00457812"}, {"015", "02"},
+        {"721", "1.1"},     {"802", "0"},        {"803", "0"},
+        {"804", "0"},       {"807", "1"},        {"808", "0"},
+        {"809", "0"},       {"810", "0"},        {"805", copy.rectifica ? "1" : "0"},
     };
     TableWriter hdet(database, "HDET", 7);
     for (const auto &b : boxes) {
-        hdet.add({{"tip_doc_d", Value(6)}, {"doc_id_d", Value(kRucSent)},
-                  {"periodo", Value("2003")}, {"formulario", Value("0863")},
-                  {"correl", Value(copy.correl)}, {"casilla", Value(b.first)},
+        hdet.add({{"tip_doc_d", Value(6)},
+                  {"doc_id_d", Value(kRucSent)},
+                  {"periodo", Value("2003")},
+                  {"formulario", Value("0863")},
+                  {"correl", Value(copy.correl)},
+                  {"casilla", Value(b.first)},
                   {"i_valor", Value(b.second)},
                   {"idcasilla", Value(std::string_view(b.first) == "180" ? "05" : "01")}});
     }
     if (copy.withOrderNumber) {
-        hdet.add({{"tip_doc_d", Value(6)}, {"doc_id_d", Value(kRucSent)},
-                  {"periodo", Value("2003")}, {"formulario", Value("0863")},
-                  {"correl", Value(copy.correl)}, {"casilla", Value("806")},
-                  {"i_valor", Value(order.second)}, {"idcasilla", Value("01")},
+        hdet.add({{"tip_doc_d", Value(6)},
+                  {"doc_id_d", Value(kRucSent)},
+                  {"periodo", Value("2003")},
+                  {"formulario", Value("0863")},
+                  {"correl", Value(copy.correl)},
+                  {"casilla", Value("806")},
+                  {"i_valor", Value(order.second)},
+                  {"idcasilla", Value("01")},
                   {"estado", Value(0)}});
     }
 
     TableWriter hacta(database, "HACTA", 6);
     for (const char *month : {"200310", "200311", "200312"}) {
-        hacta.add({{"tip_doc_d", Value(6)}, {"doc_id_d", Value(kRucSent)},
-                   {"periodo", Value("2003")}, {"formulario", Value("0863")},
-                   {"correl", Value(copy.correl)}, {"per_pag", Value(month)},
-                   {"tipo_asist", Value("4")}, {"saluti", Value("1500")},
-                   {"compen", Value("0")}, {"otrcre", Value("0")}, {"pago_r", Value("0")},
+        hacta.add({{"tip_doc_d", Value(6)},
+                   {"doc_id_d", Value(kRucSent)},
+                   {"periodo", Value("2003")},
+                   {"formulario", Value("0863")},
+                   {"correl", Value(copy.correl)},
+                   {"per_pag", Value(month)},
+                   {"tipo_asist", Value("4")},
+                   {"saluti", Value("1500")},
+                   {"compen", Value("0")},
+                   {"otrcre", Value("0")},
+                   {"pago_r", Value("0")},
                    {"factor", Value(1.0)}});
     }
 }
@@ -394,8 +491,8 @@ void writeSettings(const std::string &folder)
 {
     const std::string ini = folder + "Trivox.INI";
     const std::pair<const char *, std::string> options[] = {
-        {"SysPath", folder},    {"SysVersion", "1.0"}, {"DBPath", folder},
-        {"DBName", kDatabaseName}, {"SysMenu", "1"},  {"SysUser", kAdminUser},
+        {"SysPath", folder},       {"SysVersion", "1.0"}, {"DBPath", folder},
+        {"DBName", kDatabaseName}, {"SysMenu", "1"},      {"SysUser", kAdminUser},
     };
     for (const auto &o : options) {
         if (!profile::WritePrivateProfileString("Options", o.first, o.second, ini))

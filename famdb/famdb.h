@@ -20,13 +20,13 @@ inline constexpr const char *kOtherUser = "CONTADOR";
 inline constexpr const char *kGuestUser = "INVITADO";
 
 // Taxpayers (RUCs valid by the modulus-11 check digit).
-inline constexpr const char *kRucUnsent = "20451789032";    // ADMIN, one unsent return
-inline constexpr const char *kRucSent = "20603214570";      // ADMIN, two sent copies
-inline constexpr const char *kRucOtherUser = "20388145626"; // CONTADOR
+inline constexpr const char *kRucUnsent = "20451789032";     // ADMIN, one unsent return
+inline constexpr const char *kRucSent = "20603214570";       // ADMIN, two sent copies
+inline constexpr const char *kRucOtherUser = "20388145626";  // CONTADOR
 inline constexpr const char *kRucOtherUser2 = "20512348760"; // CONTADOR
-inline constexpr const char *kRucGuest = "10412365874";     // INVITADO
-inline constexpr const char *kCorrelFirst = "001";  // sent copy without an order number
-inline constexpr const char *kCorrelSecond = "002"; // sent copy with its order number
+inline constexpr const char *kRucGuest = "10412365874";      // INVITADO
+inline constexpr const char *kCorrelFirst = "001";           // sent copy without an order number
+inline constexpr const char *kCorrelSecond = "002";          // sent copy with its order number
 
 // The family's tables, in their column order.
 std::vector<dao::TableDef> familyTables();

@@ -31,8 +31,8 @@ int main(int argc, char **argv)
         database->Close();
         return 0;
     } catch (const dao::DaoError &e) {
-        msg::show("Error " + std::to_string(e.number()) + "\n" + e.description(),
-                  msg::Buttons::Ok, msg::Icon::Critical, "famdb");
+        msg::show("Error " + std::to_string(e.number()) + "\n" + e.description(), msg::Buttons::Ok,
+                  msg::Icon::Critical, "famdb");
     } catch (const std::exception &e) {
         msg::show(e.what(), msg::Buttons::Ok, msg::Icon::Critical, "famdb");
     }

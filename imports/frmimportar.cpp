@@ -15,9 +15,7 @@
 
 namespace imports {
 
-FrmImportar::FrmImportar(QWidget *parent)
-    : FrmImportar(kPagosACuenta(), parent)
-{}
+FrmImportar::FrmImportar(QWidget *parent) : FrmImportar(kPagosACuenta(), parent) {}
 
 FrmImportar::FrmImportar(const DefinicionZip &definicion, QWidget *parent)
     : controls::Form(parent)
@@ -108,29 +106,35 @@ std::string FrmImportar::fMensajeUnidad(int number, const QString &drive)
     case 5:
         return "Llamada a función equivocada.\nSiga correctamente los pasos que se le indica.\n"
                + otra;
-    case 53:
-        return "Archivo no existente.\n" + otra;
+    case 53: return "Archivo no existente.\n" + otra;
     case 57:
         return "Driver esta protegido contra escritura.\nRetire el disquete , desprotéjalo y "
                "coloquelo en el driver .\n"
                + otra;
     case 61:
-        return "El disquete del Driver " + x + " esta lleno.\nRetire el disquete y cámbielo por "
-               "otro disquete en blanco.\n" + otra;
+        return "El disquete del Driver " + x
+               + " esta lleno.\nRetire el disquete y cámbielo por "
+                 "otro disquete en blanco.\n"
+               + otra;
     case 68:
-        return "Driver " + x + " seleccionado no esta disponible.\nEsta seleccionando un driver "
-               "que no existe.\n" + otra;
+        return "Driver " + x
+               + " seleccionado no esta disponible.\nEsta seleccionando un driver "
+                 "que no existe.\n"
+               + otra;
     case 70:
-        return "El disquete " + x + " esta protegido contra escritura. \nVerifique la correcta "
-               "disposición del disquete.\n" + otra;
-    case 71:
-        return "El disquete no esta listo. Verifique.";
+        return "El disquete " + x
+               + " esta protegido contra escritura. \nVerifique la correcta "
+                 "disposición del disquete.\n"
+               + otra;
+    case 71: return "El disquete no esta listo. Verifique.";
     case 76:
-        return "Ruta de Directorio no encontrado en Driver:" + x + "\nVerifique el correcto "
-               "colocado del disquete.\n" + otra;
+        return "Ruta de Directorio no encontrado en Driver:" + x
+               + "\nVerifique el correcto "
+                 "colocado del disquete.\n"
+               + otra;
     default:
-        return "Error tecnico:  " + std::to_string(number) + "\n"
-               + dao::standardMessage(number) + "\n" + otra;
+        return "Error tecnico:  " + std::to_string(number) + "\n" + dao::standardMessage(number)
+               + "\n" + otra;
     }
 }
 
@@ -167,8 +171,8 @@ void FrmImportar::CmdGrabar_Click()
     Frame3->repaint();
     controls::DoEvents();
 
-    const std::string archivo =
-        QDir(DirList->Path()).filePath(flListaFiles->List(0)).toStdString();
+    const std::string archivo
+        = QDir(DirList->Path()).filePath(flListaFiles->List(0)).toStdString();
     // The archive's text file is unpacked into a folder of this import alone.
     QTemporaryDir trabajo;
     if (!trabajo.isValid()) {
@@ -199,8 +203,7 @@ void FrmImportar::CmdCancelar_Click()
     accept();
 }
 
-frmImportAnticipo::frmImportAnticipo(QWidget *parent)
-    : FrmImportar(kAnticipoAdicional(), parent)
+frmImportAnticipo::frmImportAnticipo(QWidget *parent) : FrmImportar(kAnticipoAdicional(), parent)
 {}
 
 namespace {

@@ -15,7 +15,7 @@ class CommandButton;
 class Frame;
 class Label;
 class ProgressBar;
-}
+} // namespace controls
 
 namespace imports {
 

@@ -56,8 +56,7 @@ FrmImportarTexto::FrmImportarTexto(const Geometria &g, int helpTopic, QWidget *p
     lblModificados = new controls::Label(QStringLiteral("0          Registros Modificados"),
                                          Frame3);
     placeTwips(lblModificados, 240, 600, 3015, 255);
-    lblRechazados = new controls::Label(QStringLiteral("0          Registros Rechazados"),
-                                        Frame3);
+    lblRechazados = new controls::Label(QStringLiteral("0          Registros Rechazados"), Frame3);
     placeTwips(lblRechazados, 240, 900, 3015, 255);
 
     cmdTransferir = new controls::CommandButton(QStringLiteral("&Aceptar"), this);

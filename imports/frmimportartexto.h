@@ -11,7 +11,7 @@ namespace controls {
 class CommandButton;
 class Frame;
 class Label;
-}
+} // namespace controls
 
 namespace imports {
 

@@ -11,9 +11,9 @@ namespace imports {
 
 namespace {
 
-const char kSeleccion[] =
-    "SELECT rowid FROM TMPF863CASEF WHERE TIP_DOC_D=6 AND DOC_ID_D=? AND PERIODO=?"
-    " AND FORMULARIO=? AND semana=0 AND casilla=? AND tipo_doc=? AND nro_doc=?";
+const char kSeleccion[]
+    = "SELECT rowid FROM TMPF863CASEF WHERE TIP_DOC_D=6 AND DOC_ID_D=? AND PERIODO=?"
+      " AND FORMULARIO=? AND semana=0 AND casilla=? AND tipo_doc=? AND nro_doc=?";
 const char kConsolidado[] = "CONSOLIDADO SALDOS MENORES A 3 UIT";
 const char kNumeroConsolidado[] = "000000000000";
 
@@ -91,8 +91,8 @@ bool ImportadorCasillasEF::ValidaRegistro(std::vector<std::string> &f, bool &bNu
         pValidaNombres(f, tipo, falla);
     }
 
-    const char kNumerico[] =
-        "El Saldo debe ser Numérico de hasta 12 posiciones sin Decimales ni comas";
+    const char kNumerico[]
+        = "El Saldo debe ser Numérico de hasta 12 posiciones sin Decimales ni comas";
     const std::string &saldo = f[Saldo];
     if (saldo.empty()) {
         falla("Debe registar el Saldo. Numérico de hasta 12 posiciones sin Decimales ni comas");
@@ -110,9 +110,12 @@ bool ImportadorCasillasEF::ValidaRegistro(std::vector<std::string> &f, bool &bNu
 
 dao::Params ImportadorCasillasEF::fClave(const std::vector<std::string> &f) const
 {
-    return {dao::Value(sRuc),      dao::Value(gsPeriodo),
-            dao::Value(gsFormulario), dao::Value(sCasilla),
-            dao::Value(static_cast<std::int64_t>(fTipo(f[Tipo]))), dao::Value(fNumero(f))};
+    return {dao::Value(sRuc),
+            dao::Value(gsPeriodo),
+            dao::Value(gsFormulario),
+            dao::Value(sCasilla),
+            dao::Value(static_cast<std::int64_t>(fTipo(f[Tipo]))),
+            dao::Value(fNumero(f))};
 }
 
 bool ImportadorCasillasEF::ExisteRegistro(const std::vector<std::string> &f)
@@ -123,7 +126,8 @@ bool ImportadorCasillasEF::ExisteRegistro(const std::vector<std::string> &f)
 void ImportadorCasillasEF::GrabarRegistro(const std::vector<std::string> &f)
 {
     const long long tipo = fTipo(f[Tipo]);
-    const std::optional<std::int64_t> rowid = fFilaParaGrabar(kSeleccion, [&] { return fClave(f); });
+    const std::optional<std::int64_t> rowid = fFilaParaGrabar(kSeleccion,
+                                                              [&] { return fClave(f); });
     Columnas nueva;
     if (!rowid) {
         nueva = {{"tip_doc_d", dao::Value(6)},
@@ -145,8 +149,7 @@ void ImportadorCasillasEF::GrabarRegistro(const std::vector<std::string> &f)
     }
     resto.emplace_back("saldo", f[Saldo]);
     resto.emplace_back("cnumero", "000000");
-    pGrabaFila(*app_state().gdbBase, "TMPF863CASEF", rowid, std::move(nueva),
-               std::move(resto));
+    pGrabaFila(*app_state().gdbBase, "TMPF863CASEF", rowid, std::move(nueva), std::move(resto));
 }
 
 } // namespace imports

@@ -11,23 +11,21 @@ namespace imports {
 
 namespace {
 
-const char kTitulo[] =
-    "ERRORES AL IMPORTAR DETALLE DE RETENCION - DISTRIBUCION DE UTILIDADES (4.1%)";
+const char kTitulo[]
+    = "ERRORES AL IMPORTAR DETALLE DE RETENCION - DISTRIBUCION DE UTILIDADES (4.1%)";
 
 // The dates are compared as ranges of the day, so that the key's index serves the search.
-const char kSeleccion[] =
-    "SELECT rowid FROM TMPF863REDUIT WHERE TIP_DOC_D=6 AND DOC_ID_D=? AND PERIODO=?"
-    " AND FORMULARIO=? AND semana=0 AND tipo_doc=? AND nro_doc=?"
-    " AND fec_dist_div >= ? AND fec_dist_div < ? AND fec_pago >= ? AND fec_pago < ?";
+const char kSeleccion[]
+    = "SELECT rowid FROM TMPF863REDUIT WHERE TIP_DOC_D=6 AND DOC_ID_D=? AND PERIODO=?"
+      " AND FORMULARIO=? AND semana=0 AND tipo_doc=? AND nro_doc=?"
+      " AND fec_dist_div >= ? AND fec_dist_div < ? AND fec_pago >= ? AND fec_pago < ?";
 
 // Fields by their place in the line.
 enum Campo { Tipo, Numero, Indicador, Paterno, Materno, Nombres, Razon, Acuerdo, Base, Pago };
 
 } // namespace
 
-ImportadorRetenciones::ImportadorRetenciones()
-    : ImportadorTexto(kTitulo, true, 10, true, false)
-{}
+ImportadorRetenciones::ImportadorRetenciones() : ImportadorTexto(kTitulo, true, 10, true, false) {}
 
 std::string ImportadorRetenciones::fNombreArchivo(const std::string &sRuc)
 {
@@ -122,8 +120,8 @@ bool ImportadorRetenciones::ValidaRegistro(std::vector<std::string> &f, bool &bN
         falla("La fecha de Pago no puede ser mayor a 07/04/2004.");
     }
 
-    const char kNumerico[] =
-        "La Base Imponible debe ser Numérico de hasta 12 posiciones sin Decimales ni comas";
+    const char kNumerico[]
+        = "La Base Imponible debe ser Numérico de hasta 12 posiciones sin Decimales ni comas";
     const std::string base = Trim(f[Base]);
     if (base.empty()) {
         falla("Debe registar la Base Imponible. Numérico de hasta 12 posiciones sin Decimales"
@@ -151,9 +149,9 @@ dao::Params clave(const std::vector<std::string> &f, const std::string &sRuc,
     std::string pago;
     FechaValida(f[Acuerdo], &acuerdo);
     FechaValida(f[Pago], &pago);
-    return {dao::Value(sRuc),       dao::Value(periodo),
-            dao::Value(formulario), dao::Value(static_cast<std::int64_t>(fTipo(f[Tipo]))),
-            dao::Value(f[Numero]),  dao::Value(acuerdo),
+    return {dao::Value(sRuc),          dao::Value(periodo),
+            dao::Value(formulario),    dao::Value(static_cast<std::int64_t>(fTipo(f[Tipo]))),
+            dao::Value(f[Numero]),     dao::Value(acuerdo),
             dao::Value(acuerdo + "~"), dao::Value(pago),
             dao::Value(pago + "~")};
 }
@@ -167,8 +165,9 @@ bool ImportadorRetenciones::ExisteRegistro(const std::vector<std::string> &f)
 
 void ImportadorRetenciones::GrabarRegistro(const std::vector<std::string> &f)
 {
-    const std::optional<std::int64_t> rowid =
-        fFilaParaGrabar(kSeleccion, [&] { return clave(f, sRuc, gsPeriodo, gsFormulario); });
+    const std::optional<std::int64_t> rowid = fFilaParaGrabar(kSeleccion, [&] {
+        return clave(f, sRuc, gsPeriodo, gsFormulario);
+    });
     const long long tipo = fTipo(f[Tipo]);
     Columnas nueva;
     if (!rowid) {
@@ -191,8 +190,7 @@ void ImportadorRetenciones::GrabarRegistro(const std::vector<std::string> &f)
     resto.emplace_back("mto_imp_base", f[Base]);
     resto.emplace_back("mto_retenc", fRetencion(f[Base], m_tasa));
     resto.emplace_back("cnumero", "000000");
-    pGrabaFila(*app_state().gdbBase, "TMPF863REDUIT", rowid, std::move(nueva),
-               std::move(resto));
+    pGrabaFila(*app_state().gdbBase, "TMPF863REDUIT", rowid, std::move(nueva), std::move(resto));
 }
 
 } // namespace imports

@@ -18,20 +18,19 @@ namespace {
 constexpr size_t kUltimaPosicion = 255;
 
 const char kSinSeparadorFinal[] = "Cada línea del archivo debe terminar con el separardor |";
-const char kCamposIncorrectos[] =
-    "El archivo de Importación no tiene el número de campos correctos";
+const char kCamposIncorrectos[]
+    = "El archivo de Importación no tiene el número de campos correctos";
 
 } // namespace
 
-void pMensajeErrorGeneral(int number, const std::string &description,
-                          const std::string &sTitulo)
+void pMensajeErrorGeneral(int number, const std::string &description, const std::string &sTitulo)
 {
-    msg::show("Error Número  " + std::to_string(number) + " - " + description,
-              msg::Buttons::Ok, msg::Icon::Critical, sTitulo);
+    msg::show("Error Número  " + std::to_string(number) + " - " + description, msg::Buttons::Ok,
+              msg::Icon::Critical, sTitulo);
 }
 
-ImportadorTexto::ImportadorTexto(std::string tituloReporte, bool conNumeroHojas,
-                                 int numCampos, bool separadoresExactos, bool recortar)
+ImportadorTexto::ImportadorTexto(std::string tituloReporte, bool conNumeroHojas, int numCampos,
+                                 bool separadoresExactos, bool recortar)
     : m_reporte(std::move(tituloReporte), conNumeroHojas)
     , m_numCampos(numCampos)
     , m_separadoresExactos(separadoresExactos)
@@ -48,9 +47,9 @@ std::vector<std::string> ImportadorTexto::campos(const std::string &linea) const
     size_t start = 0;
     for (int i = 0; i < m_numCampos; ++i) {
         const size_t p = linea.find('|', start);
-        const std::string campo = p == std::string::npos ? linea.substr(std::min(start,
-                                                                                 linea.size()))
-                                                         : linea.substr(start, p - start);
+        const std::string campo = p == std::string::npos
+                                      ? linea.substr(std::min(start, linea.size()))
+                                      : linea.substr(start, p - start);
         f.push_back(m_recortar ? Trim(campo) : campo);
         start = p == std::string::npos ? linea.size() : p + 1;
     }
@@ -93,8 +92,7 @@ void ImportadorTexto::pLineaReporte(const std::vector<std::string> &f, const std
     m_reporte.InsertaLineaRep(fLineaError(f[0], f[1], sMensaje));
 }
 
-bool ImportadorTexto::fFinValidacion(const std::vector<std::string> &f, bool bValido,
-                                     bool &bNuevo)
+bool ImportadorTexto::fFinValidacion(const std::vector<std::string> &f, bool bValido, bool &bNuevo)
 {
     if (!bValido)
         return false;
@@ -214,8 +212,7 @@ const TiposDocumento &ImportadorTexto::tipos()
     return *m_tipos;
 }
 
-std::optional<std::int64_t> ImportadorTexto::fBuscaFila(const char *sql,
-                                                        const dao::Params &clave)
+std::optional<std::int64_t> ImportadorTexto::fBuscaFila(const char *sql, const dao::Params &clave)
 {
     auto rs = app_state().gdbBase->OpenRecordset(sql, clave);
     std::optional<std::int64_t> rowid;
@@ -225,8 +222,8 @@ std::optional<std::int64_t> ImportadorTexto::fBuscaFila(const char *sql,
     return rowid;
 }
 
-std::optional<std::int64_t> ImportadorTexto::fFilaParaGrabar(
-    const char *sql, const std::function<dao::Params()> &clave)
+std::optional<std::int64_t>
+ImportadorTexto::fFilaParaGrabar(const char *sql, const std::function<dao::Params()> &clave)
 {
     if (m_grabaValidado && m_filaValidada)
         return *m_filaValidada;

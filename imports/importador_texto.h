@@ -115,7 +115,6 @@ private:
 };
 
 // "Error Número " & " " & number & " - " & description, critical, under the caption.
-void pMensajeErrorGeneral(int number, const std::string &description,
-                          const std::string &sTitulo);
+void pMensajeErrorGeneral(int number, const std::string &description, const std::string &sTitulo);
 
 } // namespace imports

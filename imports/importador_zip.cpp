@@ -16,8 +16,8 @@ namespace imports {
 namespace {
 
 const char kTituloModulo[] = "Declaración Pago Anual Impuesto a la Renta";
-const char kErrorDescomprimir[] =
-    "¡Ha ocurrido un error al descomprimir. Reintente la operación!.";
+const char kErrorDescomprimir[]
+    = "¡Ha ocurrido un error al descomprimir. Reintente la operación!.";
 const char kDanado[] = "El Archivo esta dañado";
 const char kTerminado[] = "La importación ha terminado satisfactoriamente";
 
@@ -93,9 +93,7 @@ const DefinicionZip &kAnticipoAdicional()
     return d;
 }
 
-ImportadorZip::ImportadorZip(const DefinicionZip &d)
-    : definicion(d)
-{}
+ImportadorZip::ImportadorZip(const DefinicionZip &d) : definicion(d) {}
 
 std::string ImportadorZip::fNombreArchivo(const std::string &sRuc) const
 {
@@ -118,8 +116,7 @@ void ImportadorZip::TraDatos(const std::string &RutArc)
     dao::Transaction transaccion(db);
     db.Execute("DELETE FROM TMPACTA WHERE tipo_asist=?", {dao::Value(definicion.tipoAsist)});
     auto rs = db.OpenRecordset("SELECT * FROM TMPACTA WHERE tipo_asist=?",
-                               {dao::Value(definicion.tipoAsist)},
-                               dao::RecordsetType::Dynaset);
+                               {dao::Value(definicion.tipoAsist)}, dao::RecordsetType::Dynaset);
     static const char *const kColumnas[] = {"per_pag", "saluti", "compen", "otrcre", "pago_r"};
     for (const std::string &bytes : *lineas) {
         if (alLeerLinea)

@@ -8,8 +8,7 @@
 
 namespace imports {
 
-ListaUnidades::ListaUnidades(QWidget *parent)
-    : QComboBox(parent)
+ListaUnidades::ListaUnidades(QWidget *parent) : QComboBox(parent)
 {
     QStringList roots;
     for (const QStorageInfo &v : QStorageInfo::mountedVolumes()) {
@@ -44,8 +43,7 @@ void ListaUnidades::setDriveFor(const QString &path)
     setCurrentIndex(best);
 }
 
-ListaDirectorios::ListaDirectorios(QWidget *parent)
-    : QListWidget(parent)
+ListaDirectorios::ListaDirectorios(QWidget *parent) : QListWidget(parent)
 {
     connect(this, &QListWidget::itemDoubleClicked, this, [this] { abrirSeleccion(); });
 }
@@ -60,7 +58,7 @@ bool ListaDirectorios::setPath(const QString &path)
     // The folders from the root down to the current one, each indented under its parent,
     // then the subfolders of the current one: the user always sees where the list stands.
     QStringList cadena;
-    for (QDir d(m_path);; ) {
+    for (QDir d(m_path);;) {
         cadena.prepend(d.absolutePath());
         if (d.isRoot() || !d.cdUp())
             break;
@@ -74,8 +72,8 @@ bool ListaDirectorios::setPath(const QString &path)
         agrega(i, nombre, cadena[i]);
     }
     const int actual = static_cast<int>(cadena.size()) - 1;
-    const QStringList hijos
-        = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    const QStringList hijos = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot,
+                                            QDir::Name | QDir::IgnoreCase);
     for (const QString &hijo : hijos)
         agrega(actual + 1, hijo, QDir(m_path).absoluteFilePath(hijo));
     setCurrentRow(actual);
@@ -106,8 +104,7 @@ void ListaDirectorios::keyPressEvent(QKeyEvent *event)
     QListWidget::keyPressEvent(event);
 }
 
-ListaArchivos::ListaArchivos(QWidget *parent)
-    : QListWidget(parent)
+ListaArchivos::ListaArchivos(QWidget *parent) : QListWidget(parent)
 {
     setEnabled(false);
 }

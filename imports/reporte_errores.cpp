@@ -52,8 +52,8 @@ void ReporteErrores::Iniciar(dao::Database &database, const std::string &sRuc,
                              const std::string &gsUsuario, const std::string &gsRutaRpt)
 {
     m_sRuc = sRuc;
-    m_archivo = db::fRegistraSpool(database, db::report::erroresImportacion, dao::Value(6),
-                                   sRuc, gsUsuario);
+    m_archivo = db::fRegistraSpool(database, db::report::erroresImportacion, dao::Value(6), sRuc,
+                                   gsUsuario);
     m_ruta = gsRutaRpt + "/" + m_archivo;
     {
         files::FilePtr f = files::openFile(m_ruta, "wb");
@@ -90,8 +90,7 @@ void ReporteErrores::CabeceraReporte(const std::string &sRuc, const std::string 
         pGrabaLinea(markup::nHojasTag(1));
     pGrabaLinea("<!fontsize!>8<!/fontsize!>");
     pGrabaLinea("<!bold!>");
-    InsertaLineaRep(std::string(fecha) + std::string(90, ' ') + "Pag . "
-                    + std::to_string(pagina));
+    InsertaLineaRep(std::string(fecha) + std::string(90, ' ') + "Pag . " + std::to_string(pagina));
     InsertaLineaRep(reloj);
     InsertaLineaRep(std::string(10, ' ') + m_titulo);
     InsertaLineaRep("RUC :" + sRuc);

@@ -26,8 +26,8 @@ public:
     void Reiniciar();
     // Registers the report in SPOOL, creates its file in `gsRutaRpt` and writes the first page
     // header. Raises dao::DaoError or ErrorImportacion; a registered row stays.
-    void Iniciar(dao::Database &database, const std::string &sRuc,
-                 const std::string &gsUsuario, const std::string &gsRutaRpt);
+    void Iniciar(dao::Database &database, const std::string &sRuc, const std::string &gsUsuario,
+                 const std::string &gsRutaRpt);
     // One text line on the current line (five blanks before it); breaks the page after the
     // 50th line.
     void InsertaLineaRep(const std::string &sTexto);

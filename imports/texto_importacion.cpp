@@ -5,7 +5,6 @@
 
 #include <QString>
 
-
 namespace imports {
 
 ErrorImportacion::ErrorImportacion(int number, const std::string &description)
@@ -17,14 +16,11 @@ ErrorImportacion::ErrorImportacion(int number, const std::string &description)
 ErrorImportacion errorDeArchivo(int number)
 {
     switch (number) {
-    case errDesbordamiento:
-        return ErrorImportacion(number, "Desbordamiento");
-    case errArchivoNoEncontrado:
-        return ErrorImportacion(number, "No se ha encontrado el archivo");
+    case errDesbordamiento: return ErrorImportacion(number, "Desbordamiento");
+    case errArchivoNoEncontrado: return ErrorImportacion(number, "No se ha encontrado el archivo");
     case errRutaNoEncontrada:
         return ErrorImportacion(number, "No se ha encontrado la ruta de acceso");
-    default:
-        return ErrorImportacion(errAccesoArchivo, "Error de acceso a la ruta o el archivo");
+    default: return ErrorImportacion(errAccesoArchivo, "Error de acceso a la ruta o el archivo");
     }
 }
 
@@ -73,14 +69,34 @@ bool enCp1252(char32_t c)
     if (c < 0x100)
         return c < 0x80 || c >= 0xA0;
     switch (c) {
-    case 0x152: case 0x153: case 0x160: case 0x161: case 0x178: case 0x17D: case 0x17E:
-    case 0x192: case 0x2C6: case 0x2DC: case 0x2013: case 0x2014: case 0x2018:
-    case 0x2019: case 0x201A: case 0x201C: case 0x201D: case 0x201E: case 0x2020:
-    case 0x2021: case 0x2022: case 0x2026: case 0x2030: case 0x2039: case 0x203A:
-    case 0x20AC: case 0x2122:
-        return true;
-    default:
-        return false;
+    case 0x152:
+    case 0x153:
+    case 0x160:
+    case 0x161:
+    case 0x178:
+    case 0x17D:
+    case 0x17E:
+    case 0x192:
+    case 0x2C6:
+    case 0x2DC:
+    case 0x2013:
+    case 0x2014:
+    case 0x2018:
+    case 0x2019:
+    case 0x201A:
+    case 0x201C:
+    case 0x201D:
+    case 0x201E:
+    case 0x2020:
+    case 0x2021:
+    case 0x2022:
+    case 0x2026:
+    case 0x2030:
+    case 0x2039:
+    case 0x203A:
+    case 0x20AC:
+    case 0x2122: return true;
+    default: return false;
     }
 }
 

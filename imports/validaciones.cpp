@@ -15,11 +15,10 @@ const char kNumeroInvalido[] = "El número de documento es inválido";
 const char kRucInvalido[] = "El número de RUC es inválido";
 const char kSinNombres[] = "Si el tipo de documento es diferente de RUC debe registrar por lo "
                            "menos Apellido Paterno y Nombres.";
-const char kIndicador[] =
-    "Debe registar 1 o 0 según vaya a consignar : 1=Nombres  0=Razón Social";
+const char kIndicador[] = "Debe registar 1 o 0 según vaya a consignar : 1=Nombres  0=Razón Social";
 const char kSinRazonSocial[] = "Si indicó 0 debe registrar Razón Social.";
-const char kIndicoNombres[] =
-    "Si indicó 1 debe registrar por lo menos Apellido Paterno y Nombres.";
+const char kIndicoNombres[]
+    = "Si indicó 1 debe registrar por lo menos Apellido Paterno y Nombres.";
 
 bool conIndicador(long long tipo)
 {
@@ -34,8 +33,8 @@ long long fTipo(const std::string &campo)
     return v > 1e9 ? 1000000000LL : static_cast<long long>(v);
 }
 
-void pValidaNumero(const TiposDocumento &tipos, const std::vector<std::string> &f,
-                   long long tipo, const Falla &falla)
+void pValidaNumero(const TiposDocumento &tipos, const std::vector<std::string> &f, long long tipo,
+                   const Falla &falla)
 {
     const Utilitarios util;
     if (EnBlanco(f[1]))
@@ -83,8 +82,7 @@ void pAsignaNombres(Columnas &columnas, const std::vector<std::string> &f, long 
         std::string paterno = UCase(f[3]);
         std::string materno = UCase(f[4]);
         std::string nombres = UCase(f[5]);
-        columnas.emplace_back("des_nom_razon",
-                              Left(paterno + " " + materno + ", " + nombres, 60));
+        columnas.emplace_back("des_nom_razon", Left(paterno + " " + materno + ", " + nombres, 60));
         columnas.emplace_back("des_apellido_p", std::move(paterno));
         columnas.emplace_back("des_apellido_m", std::move(materno));
         columnas.emplace_back("des_nombres", std::move(nombres));

@@ -12,8 +12,8 @@
 
 namespace imports {
 
-inline constexpr char kYaExiste[] =
-    "Ya existe el tipo y número de documento. Se está actualizando el existente";
+inline constexpr char kYaExiste[]
+    = "Ya existe el tipo y número de documento. Se está actualizando el existente";
 inline constexpr char kTipoEnBlanco[] = "El tipo de documento está en blanco";
 inline constexpr char kTipoInvalido[] = "El tipo de documento no es válido.";
 
@@ -23,8 +23,8 @@ long long fTipo(const std::string &campo);
 using Falla = std::function<void(const std::string &)>;
 
 // Document number: empty, not fitting the type, a RUC with a bad check digit.
-void pValidaNumero(const TiposDocumento &tipos, const std::vector<std::string> &f,
-                   long long tipo, const Falla &falla);
+void pValidaNumero(const TiposDocumento &tipos, const std::vector<std::string> &f, long long tipo,
+                   const Falla &falla);
 // Names or company name as the type and the indicator ask for.
 void pValidaNombres(const std::vector<std::string> &f, long long tipo, const Falla &falla);
 

@@ -24,14 +24,11 @@ const Names kVehic{"anho_adquisic", "por_deprec"};
 const std::map<std::string, Names, std::less<>> &columnsByTable()
 {
     static const std::map<std::string, Names, std::less<>> m{
-        {"F863CASEF", kPerson},     {"HF863CASEF", kPerson},
-        {"F863REDUIT", kPerson},    {"HF863REDUIT", kPerson},
-        {"TMPF863CASEF", kPersonTmp}, {"TMPF863REDUIT", kPersonTmp},
-        {"F863INVEXT", kInvext},    {"TMPF863INVEXT", kInvext},
-        {"HF863INVEXT", kInvext},   {"F863FIDEICO", kFideico},
-        {"HF863FIDEICO", kFideico}, {"TMPF863FIDEICO", kFideicoTmp},
-        {"F863VEHIC", kVehic},      {"TMPF863VEHIC", kVehic},
-        {"HF863VEHIC", kVehic},
+        {"F863CASEF", kPerson},    {"HF863CASEF", kPerson},      {"F863REDUIT", kPerson},
+        {"HF863REDUIT", kPerson},  {"TMPF863CASEF", kPersonTmp}, {"TMPF863REDUIT", kPersonTmp},
+        {"F863INVEXT", kInvext},   {"TMPF863INVEXT", kInvext},   {"HF863INVEXT", kInvext},
+        {"F863FIDEICO", kFideico}, {"HF863FIDEICO", kFideico},   {"TMPF863FIDEICO", kFideicoTmp},
+        {"F863VEHIC", kVehic},     {"TMPF863VEHIC", kVehic},     {"HF863VEHIC", kVehic},
     };
     return m;
 }
@@ -40,13 +37,14 @@ const std::map<std::string, Names, std::less<>> &columnsByTable()
 
 const std::vector<std::string> &zeroLengthTables()
 {
-    static const Names tables{
-        "F863MOV_IME",   "HF863MOV_IME",     "F863MOVDA_IME",    "HF863MOVDA_IME",
-        "TMPACTA",       "F863CASEF",        "TMPF863CASEF",     "HF863CASEF",
-        "F863REDUIT",    "TMPF863REDUIT",    "HF863REDUIT",      "F863GNDOMRRTA",
-        "TMPF863GNDOMRRTA", "HF863GNDOMRRTA", "F863INVEXT",      "TMPF863INVEXT",
-        "HF863INVEXT",   "F863FIDEICO",      "TMPF863FIDEICO",   "HF863FIDEICO",
-        "F863VEHIC",     "TMPF863VEHIC",     "HF863VEHIC"};
+    static const Names tables{"F863MOV_IME",      "HF863MOV_IME",   "F863MOVDA_IME",
+                              "HF863MOVDA_IME",   "TMPACTA",        "F863CASEF",
+                              "TMPF863CASEF",     "HF863CASEF",     "F863REDUIT",
+                              "TMPF863REDUIT",    "HF863REDUIT",    "F863GNDOMRRTA",
+                              "TMPF863GNDOMRRTA", "HF863GNDOMRRTA", "F863INVEXT",
+                              "TMPF863INVEXT",    "HF863INVEXT",    "F863FIDEICO",
+                              "TMPF863FIDEICO",   "HF863FIDEICO",   "F863VEHIC",
+                              "TMPF863VEHIC",     "HF863VEHIC"};
     return tables;
 }
 

@@ -117,8 +117,8 @@ void addNodomic(std::vector<TableDef> &out)
         join({returnKeyColumns("Periodo"),
               {byteCol("Semana"), textCol("tipo_doc", 15), textCol("nro_doc", 15),
                textCol("Beneficiario", 25), textCol("cod_pais", 5), textCol("direccion", 30),
-               textCol("No_retencion", 15), textCol("retencion", 15),
-               textCol("mto_retenido", 15), kCnumero}}),
+               textCol("No_retencion", 15), textCol("retencion", 15), textCol("mto_retenido", 15),
+               kCnumero}}),
         {"tip_doc_d", "doc_id_d", "Periodo", "formulario", "Semana", "tipo_doc", "nro_doc"});
     out.push_back(live);
     out.push_back(sentCopy(live, "Semana", "Correl"));
@@ -134,26 +134,25 @@ Columns amountColumns(const Names &names)
 
 void addMovements(std::vector<TableDef> &out)
 {
-    const Columns head = join({returnKeyColumns(),
-                               {kSemana, textCol("casilla", 3), textCol("claseact", 2)}});
-    const Names key{"tip_doc_d", "doc_id_d", "periodo", "formulario", "semana", "casilla",
-                    "claseact"};
+    const Columns head = join(
+        {returnKeyColumns(), {kSemana, textCol("casilla", 3), textCol("claseact", 2)}});
+    const Names key{"tip_doc_d", "doc_id_d", "periodo", "formulario",
+                    "semana",    "casilla",  "claseact"};
     const TableDef mov = table(
         "F863MOV_IME",
         join({head,
-              amountColumns({"saldoini", "AdiCompMej", "AdiAportes", "AdiCosto",
-                             "AdiIncMayorVal", "AdiIncRevVol", "AdiOtras", "RetVentas",
-                             "RetOtros", "SaldoFin"}),
+              amountColumns({"saldoini", "AdiCompMej", "AdiAportes", "AdiCosto", "AdiIncMayorVal",
+                             "AdiIncRevVol", "AdiOtras", "RetVentas", "RetOtros", "SaldoFin"}),
               {kCnumero}}),
         key);
-    const TableDef movda = table(
-        "F863MOVDA_IME",
-        join({head,
-              amountColumns({"saldoini", "Deprec", "CarDPSaldoIni", "CarDPCompMej",
-                             "CarDPCosto", "CarDPIncMayorVal", "CarDPIncRevVol", "CarDPOtras",
-                             "CarDPTotCarPer", "RetVentas", "SaldoFin"}),
-              {kCnumero}}),
-        key);
+    const TableDef movda
+        = table("F863MOVDA_IME",
+                join({head,
+                      amountColumns({"saldoini", "Deprec", "CarDPSaldoIni", "CarDPCompMej",
+                                     "CarDPCosto", "CarDPIncMayorVal", "CarDPIncRevVol",
+                                     "CarDPOtras", "CarDPTotCarPer", "RetVentas", "SaldoFin"}),
+                      {kCnumero}}),
+                key);
     out.push_back(mov);
     out.push_back(movda);
     out.push_back(sentCopy(mov, "semana"));
@@ -175,15 +174,19 @@ void addFamily(std::vector<TableDef> &out, const std::string &family, ColumnsOf 
 
 Columns casefColumns(bool tmp)
 {
-    return join({returnKeyColumns(), {kSemana, textCol("Casilla", 3)}, personBlock("", tmp),
+    return join({returnKeyColumns(),
+                 {kSemana, textCol("Casilla", 3)},
+                 personBlock("", tmp),
                  {textCol("saldo", 15), kCnumero}});
 }
 
 Columns reduitColumns(bool tmp)
 {
-    return join({returnKeyColumns(), {kSemana}, personBlock("", tmp),
-                 {dateCol("fec_dist_div"), textCol("mto_imp_base", 15),
-                  textCol("mto_retenc", 15), dateCol("fec_pago"), kCnumero}});
+    return join({returnKeyColumns(),
+                 {kSemana},
+                 personBlock("", tmp),
+                 {dateCol("fec_dist_div"), textCol("mto_imp_base", 15), textCol("mto_retenc", 15),
+                  dateCol("fec_pago"), kCnumero}});
 }
 
 Columns gndomrrtaColumns(bool)
@@ -196,15 +199,17 @@ Columns gndomrrtaColumns(bool)
 
 Columns invextColumns(bool)
 {
-    return join({returnKeyColumns(),
-                 {kSemana, textCol("des_emp_ext", 40), textCol("cod_pais", 4),
-                  textCol("cod_vinc", 2), textCol("tipo_oper", 2), textCol("mto_porc", 6),
-                  textCol("mto_saldo", 15), kCnumero}});
+    return join(
+        {returnKeyColumns(),
+         {kSemana, textCol("des_emp_ext", 40), textCol("cod_pais", 4), textCol("cod_vinc", 2),
+          textCol("tipo_oper", 2), textCol("mto_porc", 6), textCol("mto_saldo", 15), kCnumero}});
 }
 
 Columns fideicoColumns(bool tmp)
 {
-    return join({returnKeyColumns(), {kSemana}, personBlock("_fide", tmp),
+    return join({returnKeyColumns(),
+                 {kSemana},
+                 personBlock("_fide", tmp),
                  {textCol("tip_emp_fidu", 2), textCol("des_razon_fidu", 40)},
                  personBlock("_ben", tmp),
                  {textCol("cod_pat_fide", 2), textCol("mto_saldo", 15), kCnumero}});
@@ -212,10 +217,10 @@ Columns fideicoColumns(bool tmp)
 
 Columns vehicColumns(bool)
 {
-    return join({returnKeyColumns(),
-                 {kSemana, textCol("cod_categ", 2), textCol("des_placa", 20),
-                  textCol("des_marca", 40), textCol("anho_adquisic", 4),
-                  textCol("por_deprec", 6), kCnumero}});
+    return join(
+        {returnKeyColumns(),
+         {kSemana, textCol("cod_categ", 2), textCol("des_placa", 20), textCol("des_marca", 40),
+          textCol("anho_adquisic", 4), textCol("por_deprec", 6), kCnumero}});
 }
 
 Names withReturnKey(const Names &rest)
@@ -240,20 +245,19 @@ std::vector<TableDef> buildModuleTables()
     addFamily(t, "INVEXT", invextColumns,
               withReturnKey({"semana", "des_emp_ext", "cod_pais", "cod_vinc", "tipo_oper"}));
     addFamily(t, "FIDEICO", fideicoColumns,
-              {"tip_doc_d", "doc_id_d", "periodo", "tipo_doc_fide", "nro_doc_fide",
-               "tip_emp_fidu", "des_razon_fidu", "tipo_doc_ben", "nro_doc_ben",
-               "cod_pat_fide"});
+              {"tip_doc_d", "doc_id_d", "periodo", "tipo_doc_fide", "nro_doc_fide", "tip_emp_fidu",
+               "des_razon_fidu", "tipo_doc_ben", "nro_doc_ben", "cod_pat_fide"});
     addFamily(t, "VEHIC", vehicColumns, withReturnKey({"semana", "cod_categ", "des_placa"}));
 
     // Two sent copies are keyed differently from their live tables.
     for (TableDef &def : t) {
         if (def.name == "HF863REDUIT") {
-            def.primaryKey = {"tip_doc_d", "doc_id_d", "periodo", "formulario", "correl",
-                              "tipo_doc", "nro_doc", "fec_dist_div", "fec_pago"};
+            def.primaryKey = {"tip_doc_d", "doc_id_d", "periodo",      "formulario", "correl",
+                              "tipo_doc",  "nro_doc",  "fec_dist_div", "fec_pago"};
         } else if (def.name == "HF863FIDEICO") {
-            def.primaryKey = {"tip_doc_d", "doc_id_d", "correl", "tipo_doc_fide",
-                              "nro_doc_fide", "tip_emp_fidu", "des_razon_fidu",
-                              "tipo_doc_ben", "nro_doc_ben", "cod_pat_fide"};
+            def.primaryKey = {"tip_doc_d",    "doc_id_d",     "correl",         "tipo_doc_fide",
+                              "nro_doc_fide", "tip_emp_fidu", "des_razon_fidu", "tipo_doc_ben",
+                              "nro_doc_ben",  "cod_pat_fide"};
         }
     }
     return t;
@@ -269,12 +273,12 @@ const std::vector<TableDef> &moduleTables()
 
 const TableDef &tmpActaTable()
 {
-    static const TableDef def = table(
-        "TMPACTA",
-        {textCol("per_pag", 6), textCol("saluti", 15), textCol("compen", 15),
-         textCol("otrcre", 15), textCol("pago_r", 15), textCol("tipo_asist", 1),
-         doubleCol("factor")},
-        {"per_pag", "tipo_asist"});
+    static const TableDef def = table("TMPACTA",
+                                      {textCol("per_pag", 6), textCol("saluti", 15),
+                                       textCol("compen", 15), textCol("otrcre", 15),
+                                       textCol("pago_r", 15), textCol("tipo_asist", 1),
+                                       doubleCol("factor")},
+                                      {"per_pag", "tipo_asist"});
     return def;
 }
 
@@ -291,14 +295,15 @@ const TableDef &moduleTable(std::string_view name)
 
 const std::vector<std::string> &familiesWithWorkingCopy()
 {
-    static const std::vector<std::string> families{"CASEF", "REDUIT", "GNDOMRRTA",
+    static const std::vector<std::string> families{"CASEF",  "REDUIT",  "GNDOMRRTA",
                                                    "INVEXT", "FIDEICO", "VEHIC"};
     return families;
 }
 
 const CoreKey &actaKey()
 {
-    static const CoreKey key{"ACTA", "PK_ACTA",
+    static const CoreKey key{"ACTA",
+                             "PK_ACTA",
                              {"tip_doc_d", "doc_id_d", "periodo", "formulario", "per_pag",
                               "tipo_asist"}};
     return key;
@@ -306,7 +311,8 @@ const CoreKey &actaKey()
 
 const CoreKey &hactaKey()
 {
-    static const CoreKey key{"HACTA", "PK_HACTA",
+    static const CoreKey key{"HACTA",
+                             "PK_HACTA",
                              {"tip_doc_d", "doc_id_d", "periodo", "formulario", "correl",
                               "per_pag", "tipo_asist"}};
     return key;

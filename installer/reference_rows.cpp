@@ -35,23 +35,22 @@ std::vector<ParamRow> buildModuleRows()
         const char *digit;
     };
     static const Table996 tables[] = {
-        {"250", "F863CASEF", "6"},      {"251", "HF863CASEF", "6"},
-        {"252", "F863REDUIT", "6"},     {"253", "HF863REDUIT", "6"},
-        {"254", "F863GNDOMRRTA", "6"},  {"255", "HF863GNDOMRRTA", "6"},
-        {"256", "F863INVEXT", "6"},     {"257", "HF863INVEXT", "6"},
-        {"258", "F863FIDEICO", "6"},    {"259", "HF863FIDEICO", "6"},
-        {"260", "F863VEHIC", "6"},      {"261", "HF863VEHIC", "6"},
-        {"264", "F863NODOMIC", "7"},    {"265", "HF863NODOMIC", "8"},
-        {"266", "F863PTCEA", "5"},      {"267", "HF863PTCEA", "6"},
-        {"268", "F863MOVDA_IME", "6"},  {"269", "HF863MOVDA_IME", "6"},
-        {"270", "F863MOV_IME", "6"},    {"271", "HF863MOV_IME", "6"},
+        {"250", "F863CASEF", "6"},     {"251", "HF863CASEF", "6"},
+        {"252", "F863REDUIT", "6"},    {"253", "HF863REDUIT", "6"},
+        {"254", "F863GNDOMRRTA", "6"}, {"255", "HF863GNDOMRRTA", "6"},
+        {"256", "F863INVEXT", "6"},    {"257", "HF863INVEXT", "6"},
+        {"258", "F863FIDEICO", "6"},   {"259", "HF863FIDEICO", "6"},
+        {"260", "F863VEHIC", "6"},     {"261", "HF863VEHIC", "6"},
+        {"264", "F863NODOMIC", "7"},   {"265", "HF863NODOMIC", "8"},
+        {"266", "F863PTCEA", "5"},     {"267", "HF863PTCEA", "6"},
+        {"268", "F863MOVDA_IME", "6"}, {"269", "HF863MOVDA_IME", "6"},
+        {"270", "F863MOV_IME", "6"},   {"271", "HF863MOV_IME", "6"},
     };
     std::vector<ParamRow> rows;
     for (const Table996 &t : tables) {
-        rows.push_back({"996", t.argumento,
-                        fixed({{t.table, 15}, {"R", 1}, {"", 1}, {"1000", 4}, {"", 3},
-                               {t.digit, 1}}),
-                        ""});
+        rows.push_back(
+            {"996", t.argumento,
+             fixed({{t.table, 15}, {"R", 1}, {"", 1}, {"1000", 4}, {"", 3}, {t.digit, 1}}), ""});
     }
     rows.push_back({"992", "0863", "1", ""});
     return rows;
@@ -92,8 +91,8 @@ void add917(std::vector<ParamRow> &rows)
         {"19", "OTROS", "", ""},
     };
     for (const Service &s : services) {
-        rows.push_back({"917", s.argumento,
-                        fixed({{s.service, 70}, {s.base, 6}, {"", 1}, {s.rate, 6}}), ""});
+        rows.push_back(
+            {"917", s.argumento, fixed({{s.service, 70}, {s.base, 6}, {"", 1}, {s.rate, 6}}), ""});
     }
 }
 
@@ -105,8 +104,10 @@ void add918(std::vector<ParamRow> &rows)
         const char *flag;
     };
     static const Link links[] = {
-        {"01", "SUCURSALES, AGENCIAS O ESTABLECIMIENTOS PERMANENTES U OFICINAS DE "
-               "REPRESENTACION", "0"},
+        {"01",
+         "SUCURSALES, AGENCIAS O ESTABLECIMIENTOS PERMANENTES U OFICINAS DE "
+         "REPRESENTACION",
+         "0"},
         {"02", "PARTICIPACION EN LA EMPRESA DEL EXTERIOR - ACCIONES", "1"},
         {"03", "PARTICIPACION EN LA EMPRESA DEL EXTERIOR - TITULAR", "0"},
         {"04", "PARTICIPACION EN LA EMPRESA DEL EXTERIOR - DIRECTOR", "0"},
@@ -139,16 +140,16 @@ void add919And926(std::vector<ParamRow> &rows)
         {"919", "99", "OTROS", "1", "1"},
         {"926", "01", "BIENES MUEBLES", "1", "1"},
         {"926", "02", "BIENES INMUEBLES", "1", "1"},
-        {"926", "03", "ACTIVOS MOBILIARIOS(CERTIFICADOS,ACCIONES O BONOS DE TITULIZACION)",
-         "1", "1"},
+        {"926", "03", "ACTIVOS MOBILIARIOS(CERTIFICADOS,ACCIONES O BONOS DE TITULIZACION)", "1",
+         "1"},
         {"926", "04", "HIPOTECAS", "1", "1"},
         {"926", "05", "PRENDAS", "1", "1"},
         {"926", "06", "CREDITOS (CUENTAS POR COBRAR)", "1", "1"},
         {"926", "99", "OTROS", "1", "1"},
     };
     for (const Kind &k : kinds) {
-        rows.push_back({k.numero, k.argumento,
-                        fixed({{k.name, 69}, {k.pos70, 1}, {k.pos71, 1}}), ""});
+        rows.push_back(
+            {k.numero, k.argumento, fixed({{k.name, 69}, {k.pos70, 1}, {k.pos71, 1}}), ""});
     }
 }
 
@@ -166,13 +167,13 @@ void add044(std::vector<ParamRow> &rows)
         const char *longName;  // 1-30
         const char *shortName; // 32-43
         const char *pos44;
-        const char *length;    // 46-47
-        const char *pos49;     // 49-54
-        const char *order;     // 56-57
-        const char *usage;     // 59-89
+        const char *length; // 46-47
+        const char *pos49;  // 49-54
+        const char *order;  // 56-57
+        const char *usage;  // 59-89
         const char *pos126;
-        const char *chars;     // 128
-        const char *exact;     // 130
+        const char *chars; // 128
+        const char *exact; // 130
     };
     static const DocumentKind kinds[] = {
         {"-", "001", "SIN DOCUMENTO", "", "", "15", "000000", "00",
@@ -187,8 +188,8 @@ void add044(std::vector<ParamRow> &rows)
          "0100000110010000001000000000000", "1", "0", "0"},
         {"12", "013", "DOC. EDUCACION SUPERIOR", "ED. SUP", "", "15", "000001", "14",
          "0000000010100000001000000000000", "1", "0", "0"},
-        {"13", "005", "TRAB. MENOR DE EDAD/INTERDICT", "MENOR/INTER.", "1", "15", "010001",
-         "13", "1001110001100000001000000000000", "1", "0", "1"},
+        {"13", "005", "TRAB. MENOR DE EDAD/INTERDICT", "MENOR/INTER.", "1", "15", "010001", "13",
+         "1001110001100000001000000000000", "1", "0", "1"},
         {"2", "006", "CARNET DE FUERZAS POLICIALES", "CARNET FFPP", "3", "12", "111111", "05",
          "1111111111111111111111111101111", "1", "0", "0"},
         {"3", "007", "CARNET DE FUERZAS ARMADAS", "CARNET FFAA", "4", "12", "111111", "06",
@@ -208,10 +209,24 @@ void add044(std::vector<ParamRow> &rows)
     };
     for (const DocumentKind &k : kinds) {
         rows.push_back({"044", k.argumento,
-                        fixed({{k.longName, 30}, {"", 1}, {k.shortName, 12}, {k.pos44, 1},
-                               {"", 1}, {k.length, 2}, {"", 1}, {k.pos49, 6}, {"", 1},
-                               {k.order, 2}, {"", 1}, {k.usage, 31}, {"", 36}, {k.pos126, 1},
-                               {"", 1}, {k.chars, 1}, {"", 1}, {k.exact, 1}}),
+                        fixed({{k.longName, 30},
+                               {"", 1},
+                               {k.shortName, 12},
+                               {k.pos44, 1},
+                               {"", 1},
+                               {k.length, 2},
+                               {"", 1},
+                               {k.pos49, 6},
+                               {"", 1},
+                               {k.order, 2},
+                               {"", 1},
+                               {k.usage, 31},
+                               {"", 36},
+                               {k.pos126, 1},
+                               {"", 1},
+                               {k.chars, 1},
+                               {"", 1},
+                               {k.exact, 1}}),
                         k.correl});
     }
 }

@@ -89,8 +89,8 @@ int Tabload::Main()
         status = 1;
     } catch (const dao::DaoError &e) {
         rlog::databaseError("tabload", e.number(), e.description());
-        msg::show("Error " + std::to_string(e.number()) + ": " + e.description(),
-                  msg::Buttons::Ok, msg::Icon::Critical, kTitleRun);
+        msg::show("Error " + std::to_string(e.number()) + ": " + e.description(), msg::Buttons::Ok,
+                  msg::Icon::Critical, kTitleRun);
         status = 1;
     }
     try {
@@ -115,8 +115,8 @@ bool Tabload::fAbreBaseDatos(const std::string &sysPath)
         gdbBase = m_owned.get();
         return true;
     } catch (const dao::DaoError &e) {
-        msg::show(db::openFailureText(e, db::OpenFailureWording::Installer),
-                  msg::Buttons::Ok, msg::Icon::None, kTitleConnection);
+        msg::show(db::openFailureText(e, db::OpenFailureWording::Installer), msg::Buttons::Ok,
+                  msg::Icon::None, kTitleConnection);
         return false;
     }
 }
@@ -159,8 +159,7 @@ void Tabload::addMissingKey(const dao::TableDef &def)
     }
 }
 
-void Tabload::createFamily(const std::string &family,
-                           std::initializer_list<const char *> prefixes)
+void Tabload::createFamily(const std::string &family, std::initializer_list<const char *> prefixes)
 {
     std::vector<const dao::TableDef *> missing;
     for (const char *prefix : prefixes) {
@@ -303,8 +302,7 @@ void Tabload::execute(const std::string &sql, const dao::Params &params)
 void Tabload::pGrabaParam(const std::string &numero, const std::string &argumento,
                           const std::string &funcion, const std::string &correl)
 {
-    if (exists("SELECT * FROM PARAM WHERE Numero = ? AND Argumento = ?",
-               {numero, argumento})) {
+    if (exists("SELECT * FROM PARAM WHERE Numero = ? AND Argumento = ?", {numero, argumento})) {
         execute("UPDATE PARAM SET Funcion = ?, Correl_param = ? "
                 "WHERE Numero = ? AND Argumento = ?",
                 {funcion, correl, numero, argumento});
@@ -368,9 +366,9 @@ void Tabload::pCargaEnvios()
                           + bad->reason);
         }
         const EnvioRow &row = std::get<EnvioRow>(parsed);
-        const dao::Params numbers{row.indice,       row.obliga,    row.c_tip_doc_d,
-                                  row.c_doc_id_d,   row.c_Formulario, row.c_periodo,
-                                  row.c_estado,     row.c_envio,   row.c_semana};
+        const dao::Params numbers{row.indice,     row.obliga,       row.c_tip_doc_d,
+                                  row.c_doc_id_d, row.c_Formulario, row.c_periodo,
+                                  row.c_estado,   row.c_envio,      row.c_semana};
         if (exists("SELECT * FROM envio_t WHERE formulario = '0863' AND tabla_o = ?",
                    {row.tabla_o})) {
             dao::Params p{row.tabla_d, row.tabla_ext};

@@ -23,10 +23,9 @@ std::optional<std::int64_t> readByte(std::string_view field)
     return n;
 }
 
-const char *const kFieldNames[kFieldCount] = {
-    "",          "tabla_o",      "tabla_d",   "tabla_ext", "indice",  "obliga",
-    "c_tip_doc_d", "c_doc_id_d", "c_Formulario", "c_periodo", "c_estado", "c_envio",
-    "c_semana"};
+const char *const kFieldNames[kFieldCount]
+    = {"",           "tabla_o",      "tabla_d",   "tabla_ext", "indice",  "obliga",  "c_tip_doc_d",
+       "c_doc_id_d", "c_Formulario", "c_periodo", "c_estado",  "c_envio", "c_semana"};
 
 } // namespace
 

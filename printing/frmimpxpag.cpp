@@ -34,14 +34,13 @@ const char kAviso[] = "El reporte generado contiene                  páginas. \
 std::int16_t fPagina(double valor)
 {
     const double r = std::nearbyint(valor);
-    return static_cast<std::int16_t>(std::clamp(r, 0.0,
-                                                double(std::numeric_limits<std::int16_t>::max())));
+    return static_cast<std::int16_t>(
+        std::clamp(r, 0.0, double(std::numeric_limits<std::int16_t>::max())));
 }
 
 } // namespace
 
-frmImpxPag::frmImpxPag(QWidget *parent)
-    : controls::Form(parent)
+frmImpxPag::frmImpxPag(QWidget *parent) : controls::Form(parent)
 {
     setObjectName(QStringLiteral("frmImpxPag"));
     controls::setWindowStyle(this, controls::fixedDialog());
@@ -58,8 +57,8 @@ frmImpxPag::frmImpxPag(QWidget *parent)
     m_Text1->setFont(negrita);
     m_Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_Text1->document()->setDocumentMargin(0);
-    m_Text1->setPlainText(QString::fromUtf8(kAviso).replace(QStringLiteral("\r\n"),
-                                                           QStringLiteral("\n")));
+    m_Text1->setPlainText(
+        QString::fromUtf8(kAviso).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     m_Text1->setStyleSheet(QStringLiteral("background: palette(window);"));
     m_Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -16,7 +16,7 @@ class QPlainTextEdit;
 namespace controls {
 class Frame;
 class TextBox;
-}
+} // namespace controls
 
 class frmImpxPag : public controls::Form {
     Q_OBJECT

@@ -49,8 +49,7 @@ void PicPrevia::paintEvent(QPaintEvent *)
     printing::pPintaPagina(p, m_page);
 }
 
-frmPreview::frmPreview(QWidget *parent)
-    : controls::Form(parent)
+frmPreview::frmPreview(QWidget *parent) : controls::Form(parent)
 {
     setObjectName(QStringLiteral("frmPreview"));
     controls::setWindowStyle(this, controls::fixedDialog());
@@ -195,7 +194,7 @@ void frmPreview::pImprime(const std::string &ruta, const markup::Report &report)
     const std::size_t punto = ruta.find_last_of('.');
     const std::size_t barra = ruta.find_last_of('/');
     const std::string pdf = (punto != std::string::npos
-                             && (barra == std::string::npos || punto > barra)
+                                     && (barra == std::string::npos || punto > barra)
                                  ? ruta.substr(0, punto)
                                  : ruta)
                             + ".pdf";
@@ -208,9 +207,8 @@ void frmPreview::pImprime(const std::string &ruta, const markup::Report &report)
         }
     } catch (const printer::PrintError &e) {
         controls::setMousePointer(controls::MousePointer::Default);
-        msg::show(e.number() == printer::errPrinter
-                      ? mensajes::kSinImpresora
-                      : std::string(e.what()),
+        msg::show(e.number() == printer::errPrinter ? mensajes::kSinImpresora
+                                                    : std::string(e.what()),
                   msg::Buttons::Ok, msg::Icon::Critical, "Error al Imprimir");
         return;
     }
@@ -247,21 +245,14 @@ void frmPreview::pMostrar(int Nrohoja)
 void frmPreview::tlbPrevia_ButtonClick(int Index)
 {
     switch (Index) {
-    case 2:
-        pMostrar(-2);
-        break;
-    case 3:
-        pMostrar(-1);
-        break;
+    case 2: pMostrar(-2); break;
+    case 3: pMostrar(-1); break;
     case 4:
         sObject = "IMPRIMIR";
         pDesencripta(sRut, sObject);
         break;
-    case 5:
-        accept();
-        break;
-    default:
-        break;
+    case 5: accept(); break;
+    default: break;
     }
 }
 

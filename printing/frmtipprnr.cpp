@@ -22,8 +22,7 @@ using controls::MousePointer;
 using controls::placeTwips;
 using controls::setMousePointer;
 
-FrmTipPrnR::FrmTipPrnR(QWidget *parent)
-    : ListaDeclaracionesForm(QStringLiteral("Dta1"), parent)
+FrmTipPrnR::FrmTipPrnR(QWidget *parent) : ListaDeclaracionesForm(QStringLiteral("Dta1"), parent)
 {
     setObjectName(QStringLiteral("FrmTipPrnR"));
     controls::setWindowStyle(this, controls::fixedDialog());
@@ -34,15 +33,20 @@ FrmTipPrnR::FrmTipPrnR(QWidget *parent)
     m_Frame1->setObjectName(QStringLiteral("Frame1"));
     placeTwips(m_Frame1, 120, 60, 8655, 3435);
 
-    m_Label1 = new controls::Label(
-        QStringLiteral("Seleccione la Declaración que desea imprimir :"), m_Frame1);
+    m_Label1 = new controls::Label(QStringLiteral(
+                                       "Seleccione la Declaración que desea imprimir :"),
+                                   m_Frame1);
     m_Label1->setObjectName(QStringLiteral("Label1"));
     placeTwips(m_Label1, 120, 270, 6000, 255);
 
-    pCreaGrid(m_Frame1, {{"DOC_ID_D", "RUC", 1300},      {"NOMBRE", "Razón Social", 2600},
-                         {"PERIODO", "Periodo", 750},     {"FORMULARIO", "Formulario", 900},
-                         {"NORDEN", "N.Orden", 1000},     {"FEC_ENV", "Fecha Env.", 1000},
-                         {"CONTROL", "Control", 900},     {"CORREL", "Corr", 500}});
+    pCreaGrid(m_Frame1, {{"DOC_ID_D", "RUC", 1300},
+                         {"NOMBRE", "Razón Social", 2600},
+                         {"PERIODO", "Periodo", 750},
+                         {"FORMULARIO", "Formulario", 900},
+                         {"NORDEN", "N.Orden", 1000},
+                         {"FEC_ENV", "Fecha Env.", 1000},
+                         {"CONTROL", "Control", 900},
+                         {"CORREL", "Corr", 500}});
     placeTwips(m_grdContrib, 120, 570, 8415, 2745);
     m_iPosicion = -1; // no row remembered before the first print
     connect(m_grdContrib, &controls::DBGrid::KeyDown, this, [this](int &KeyCode, int) {
@@ -77,8 +81,8 @@ FrmTipPrnR::~FrmTipPrnR() = default;
 void FrmTipPrnR::pError(int numero, const std::string &descripcion)
 {
     setMousePointer(MousePointer::Default);
-    msg::show(std::to_string(numero) + "\n" + descripcion, msg::Buttons::Ok,
-              msg::Icon::Critical, "Error");
+    msg::show(std::to_string(numero) + "\n" + descripcion, msg::Buttons::Ok, msg::Icon::Critical,
+              "Error");
 }
 
 void FrmTipPrnR::Form_Load()
@@ -100,9 +104,9 @@ void FrmTipPrnR::Form_Load()
     }
     // The name column of current returns is 3300 twips at the least; for sent returns the
     // date, the control number and Corr stay in view before a long name.
-    pAjustaColumnas(
-        {"00000000000", "", "0000", "0000", "00000000", "00/00/0000", "00000000", "000"},
-        bHistorico ? 1500 : 3300, !bHistorico);
+    pAjustaColumnas({"00000000000", "", "0000", "0000", "00000000", "00/00/0000", "00000000",
+                     "000"},
+                    bHistorico ? 1500 : 3300, !bHistorico);
     setFixedSize(size());
     pCentraFormulario(this);
 

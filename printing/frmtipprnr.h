@@ -14,7 +14,7 @@ class QCheckBox;
 namespace controls {
 class Frame;
 class Label;
-}
+} // namespace controls
 
 class FrmTipPrnR : public ListaDeclaracionesForm {
     Q_OBJECT

@@ -171,8 +171,7 @@ std::string ImpRep::pImprimeReporte()
         dao::Transaction transaction(db);
         const std::string archivo = db::fRegistraSpool(db, gsCodReporte, dao::Value(6), gsRuc,
                                                        app_state().gsUsuario);
-        const std::optional<std::string> path = files::joinInside(app_state().gsRutaRpt,
-                                                                  archivo);
+        const std::optional<std::string> path = files::joinInside(app_state().gsRutaRpt, archivo);
         if (!path)
             throw markup::ReportError(markup::errFileAccess,
                                       "Nombre de archivo no válido: " + archivo);
@@ -192,17 +191,10 @@ std::string ImpRep::pImprimeReporte()
         std::string texto;
         switch (f.number) {
         case 2055:
-        case 55:
-            return {};
-        case 20545:
-            texto = mensajes::kImpresionCancelada;
-            break;
-        case errNoPrinter:
-            texto = mensajes::kSinImpresora;
-            break;
-        case errNoInformation:
-            texto = mensajes::kSinInformacion;
-            break;
+        case 55: return {};
+        case 20545: texto = mensajes::kImpresionCancelada; break;
+        case errNoPrinter: texto = mensajes::kSinImpresora; break;
+        case errNoInformation: texto = mensajes::kSinInformacion; break;
         default:
             if (f.number <= 0)
                 return {};
@@ -341,8 +333,7 @@ void ImpRep::pConsulta()
 
 bool ImpRep::fCargaPago()
 {
-    auto rs = database().OpenRecordset("SELECT * FROM " + tabla("CAB") + filtro(),
-                                       filtroParams());
+    auto rs = database().OpenRecordset("SELECT * FROM " + tabla("CAB") + filtro(), filtroParams());
     if (!rs->EOF_()) {
         const dao::Value banco = rs->field("bcolibrad");
         if (!banco.isNull() && banco.toString() != " ") {

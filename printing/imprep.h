@@ -132,8 +132,8 @@ private:
     void pFilaTexto(int y, int top, const std::string &texto, bool bold, int page);
     void pFilaValor(int y, int top, const std::string &label, int box, const std::string &valor,
                     int page);
-    void pFilaRespuesta(int y, int top, const std::string &label, const std::string &valor,
-                        int x, int page);
+    void pFilaRespuesta(int y, int top, const std::string &label, const std::string &valor, int x,
+                        int page);
 };
 
 } // namespace printing

@@ -56,8 +56,7 @@ void pPintaPagina(QPainter &painter, const markup::Page &page)
             painter.drawLine(QPointF(e.x, e.y), QPointF(e.x2, e.y));
             painter.drawLine(QPointF(e.x, e.y2), QPointF(e.x2, e.y2));
             break;
-        default:
-            break;
+        default: break;
         }
     }
     painter.restore();

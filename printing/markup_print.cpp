@@ -29,8 +29,7 @@ void drawElement(printer::Printer &target, const Element &e)
         target.drawLine(e.x, e.y, e.x2, e.y);
         target.drawLine(e.x, e.y2, e.x2, e.y2);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -23,8 +23,7 @@ struct Partida {
 
 const std::vector<Partida> kPartidas = {
     {520,
-     {"Mayor depreciación como consecuencia de revaluaciones ",
-      "voluntarias.",
+     {"Mayor depreciación como consecuencia de revaluaciones ", "voluntarias.",
       "Base Legal : Inc. I) del Artículo 44"}},
     {521,
      {"Depreciaciones de activo fijo en exceso.",
@@ -33,16 +32,13 @@ const std::vector<Partida> kPartidas = {
     {522,
      {"Mermas y desmedros de existencias no sustentados.",
       "Base Legal:Inc f) del Artículo 37 de la Ley del Imp.a la Renta"}},
-    {523,
-     {"Adiciones por arrendamiento financiero.",
-      "Base Legal : D.Leg 299 y modificatorias"}},
+    {523, {"Adiciones por arrendamiento financiero.", "Base Legal : D.Leg 299 y modificatorias"}},
     {524,
      {"La amortización de llaves, marcas,patentes,procedimientos de ",
       "fabricación, juanillos y otros activos intangibles similares.",
       "Base Legal:Inc.g) del Artículo 44 de la Ley del Imp.a la Renta"}},
     {525,
-     {"Agregados para lo señalado en el Artículo 63 en empresas de ",
-      "construcción o similares.",
+     {"Agregados para lo señalado en el Artículo 63 en empresas de ", "construcción o similares.",
       "Base Legal : Artículo 63 de la Ley del Imp. a la Renta"}},
     {526,
      {"Gastos Personales y de sustento del contribuyente y sus famil.",
@@ -59,8 +55,7 @@ const std::vector<Partida> kPartidas = {
     {530,
      {"Sumas Invertidas en adquisición de bienes o mejoras de ",
       "carácter permanente cargado a gastos.",
-      "Base Legal : Inc. e) del Artículo 44 y Artículo 41 ",
-      "de la Ley del Imp. a la Renta"}},
+      "Base Legal : Inc. e) del Artículo 44 y Artículo 41 ", "de la Ley del Imp. a la Renta"}},
     {531,
      {"Las asignaciones destinadas a la constitución de reservas o",
       "provisiones cuya deducción no admite la Ley del Imp.a la Renta",
@@ -84,23 +79,19 @@ const std::vector<Partida> kPartidas = {
       "los ingresos por intereses exonerados.",
       "Base Legal:Inc.a) del Artículo 37 de la Ley del Imp.a la Renta"}},
     {537,
-     {"Castigos por deudas incobrables que incumplen con",
-      "los requisitos legales.",
+     {"Castigos por deudas incobrables que incumplen con", "los requisitos legales.",
       "Base Legal : Inc. i) del Artículo 37 de la Ley del ",
       "Imp. a la Renta  e Inc. g) del Artículo 21 del Reglamento"}},
     {538,
-     {"Provisiones por deudas de cobranza dudosa que incumplen con ",
-      "los requisitos legales.",
+     {"Provisiones por deudas de cobranza dudosa que incumplen con ", "los requisitos legales.",
       "Base Legal : Inc. i) del Artículo 37 de la Ley del  ",
       "Imp. a la Renta e Inc. f) del Artículo 21 del Reglamento"}},
     {539,
-     {"Exceso de remuneraciones al Directorio(6% de la ",
-      "utilidad comercial)",
+     {"Exceso de remuneraciones al Directorio(6% de la ", "utilidad comercial)",
       "Base Legal : Inc. m) del Artículo 37 de la Ley del Imp.",
       "a la Renta e Inc. l) del Artículo 21 del Reglamento"}},
     {540,
-     {"Exceso de gastos de Representación (0.5% ingresos  brutos,",
-      "límite 40 UIT)",
+     {"Exceso de gastos de Representación (0.5% ingresos  brutos,", "límite 40 UIT)",
       "Base Legal : Inc. q) del Artículo 37 de la Ley del Imp. a la ",
       "Renta e Inc. m) del Artículo 21 del Reglamento"}},
     {541,
@@ -119,8 +110,7 @@ const std::vector<Partida> kPartidas = {
       "Base Legal:Inc.a) del Artículo 57 de la Ley del Imp.a la Renta"}},
     {545, {"Otros"}},
     {546,
-     {"Depreciaciones de activo fijo.",
-      "Base Legal : Inc. f) del Artículo 37, 39 y 40 de la ",
+     {"Depreciaciones de activo fijo.", "Base Legal : Inc. f) del Artículo 37, 39 y 40 de la ",
       "Ley del Imp. a la Renta y Artículo 22 del Reglamento"}},
     {547,
      {"Deducciones por arrendamiento financiero.",
@@ -133,11 +123,9 @@ const std::vector<Partida> kPartidas = {
     {549,
      {"Deducciones  para lo señalado en el Artículo 63 ",
       "en empresas de construcción o similares.",
-      "Base Legal : Artículo 63 de la Ley del Imp. a la ",
-      "Renta  y Artículo 36 del Reglamento"}},
+      "Base Legal : Artículo 63 de la Ley del Imp. a la ", "Renta  y Artículo 36 del Reglamento"}},
     {550,
-     {"Dividendos percibidos.",
-      "Base Legal:Inc.a) del Artículo 25 de la Ley del Imp.a la Renta"}},
+     {"Dividendos percibidos.", "Base Legal:Inc.a) del Artículo 25 de la Ley del Imp.a la Renta"}},
     {551,
      {"Ingresos financieros exonerados neto.",
       "Base Legal : Artículo 37 de la Ley del Imp. a la Renta ",
@@ -201,8 +189,8 @@ public:
         const int n = static_cast<int>(lineas.size());
         const int alto = 270 * (n > 2 ? n : 2);
         for (int k = 0; k < n; ++k) {
-            m_r.pGrabaPos(300, m_t + 50 + 270 * k, lineas[static_cast<std::size_t>(k)], false,
-                          8, m_pagina);
+            m_r.pGrabaPos(300, m_t + 50 + 270 * k, lineas[static_cast<std::size_t>(k)], false, 8,
+                          m_pagina);
         }
         m_r.pGrabaCuadro(150, m_t, 11000, m_t + alto, m_pagina);
         m_r.pGrabaPos(9000, m_t + 50, izquierda(importe, 16), false, 8, m_pagina);
@@ -251,8 +239,7 @@ void ReporteAnexos1(ImpRep &r)
     hoja2.pPartidas(kUltimaHoja1 + 1, kUltimaAdicion, kPrimeraAdicion, celdas);
     hoja2.pTotal("TOTAL ADICIONES", totalAdiciones);
 
-    const double totalDeducciones = fLeeImportes(r, kPrimeraDeduccion, kUltimaDeduccion,
-                                                 celdas);
+    const double totalDeducciones = fLeeImportes(r, kPrimeraDeduccion, kUltimaDeduccion, celdas);
     hoja2.pTitulo("II.-  ASISTENTE DE LA CASILLA 105 (Deducciones para determinar la Renta "
                   "Imponible)");
     hoja2.pCabeceraMonto();

@@ -39,13 +39,13 @@ void pCabeceraPerdidas(ImpRep &r, int offset, int pagina)
 
 void pPerdidas(ImpRep &r, int pagina)
 {
-    r.pGrabaPos(300, 350, "PERDIDA TRIBUTARIA COMPENSABLE DE EJERCICIOS ANTERIORES", true,
-                kTamano, pagina);
+    r.pGrabaPos(300, 350, "PERDIDA TRIBUTARIA COMPENSABLE DE EJERCICIOS ANTERIORES", true, kTamano,
+                pagina);
     r.pGrabaCuadro(150, 300, 11000, 570, pagina);
     pCabeceraPerdidas(r, 0, pagina);
 
-    auto rs = annex::baseDatos().OpenRecordset("SELECT * FROM " + r.tabla("F863PTCEA")
-                                                   + r.filtro() + " ORDER BY ANHO",
+    auto rs = annex::baseDatos().OpenRecordset("SELECT * FROM " + r.tabla("F863PTCEA") + r.filtro()
+                                                   + " ORDER BY ANHO",
                                                r.filtroParams());
     // The form has room for ten years.
     for (int k = 1; k <= 10 && !rs->EOF_(); ++k, rs->MoveNext()) {
@@ -144,17 +144,14 @@ void pNoDomiciliados(ImpRep &r, int &pagina)
         r.pGrabaPos(250, y, derecha(textOf(rs->field("Beneficiario")), 25), false, kTamano,
                     pagina);
         r.pGrabaPos(3400, y, derecha(pais, 25), false, kTamano, pagina);
-        r.pGrabaPos(6700, y, derecha(textOf(rs->field("direccion")), 30), false, kTamano,
-                    pagina);
+        r.pGrabaPos(6700, y, derecha(textOf(rs->field("direccion")), 30), false, kTamano, pagina);
 
         const int y2 = y + 270;
         const std::string noRetencion = textOf(rs->field("No_retencion"));
         const std::string retencion = textOf(rs->field("retencion"));
         const std::string retenido = textOf(rs->field("mto_retenido"));
-        r.pGrabaPos(1500, y2, derecha(textOf(rs->field("Tipo_doc")), 15), false, kTamano,
-                    pagina);
-        r.pGrabaPos(3200, y2, derecha(textOf(rs->field("nro_doc")), 15), false, kTamano,
-                    pagina);
+        r.pGrabaPos(1500, y2, derecha(textOf(rs->field("Tipo_doc")), 15), false, kTamano, pagina);
+        r.pGrabaPos(3200, y2, derecha(textOf(rs->field("nro_doc")), 15), false, kTamano, pagina);
         const struct {
             int x;
             const std::string &importe;
@@ -176,8 +173,8 @@ void pNoDomiciliados(ImpRep &r, int &pagina)
         double total;
     } totales[] = {{5300, totalNoRetencion}, {7300, totalRetencion}, {9100, totalRetenido}};
     for (const auto &t : totales) {
-        r.pGrabaPos(t.x, yTotal, izquierda(numfmt::Format(t.total, "###,###,###,##0"), 15),
-                    false, kTamano, pagina);
+        r.pGrabaPos(t.x, yTotal, izquierda(numfmt::Format(t.total, "###,###,###,##0"), 15), false,
+                    kTamano, pagina);
     }
 }
 
@@ -221,17 +218,15 @@ void pDistribucion(ImpRep &r, int &pagina)
         r.pGrabaPos(5300, y, izquierda(annex::fechaDMA(textOf(rs->field("fec_dist_div"))), 11),
                     false, kTamano, pagina);
         r.pGrabaPos(6600, y,
-                    izquierda(numfmt::Format(textOf(rs->field("mto_imp_base")),
-                                             "###,###,###,###"),
+                    izquierda(numfmt::Format(textOf(rs->field("mto_imp_base")), "###,###,###,###"),
                               15),
                     false, kTamano, pagina);
-        r.pGrabaPos(8200, y,
-                    izquierda(numfmt::Format(textOf(rs->field("mto_retenc")),
-                                             "###,###,###,###.##"),
-                              18),
-                    false, kTamano, pagina);
-        r.pGrabaPos(10050, y, izquierda(annex::fechaDMA(textOf(rs->field("fec_pago"))), 11),
-                    false, kTamano, pagina);
+        r.pGrabaPos(
+            8200, y,
+            izquierda(numfmt::Format(textOf(rs->field("mto_retenc")), "###,###,###,###.##"), 18),
+            false, kTamano, pagina);
+        r.pGrabaPos(10050, y, izquierda(annex::fechaDMA(textOf(rs->field("fec_pago"))), 11), false,
+                    kTamano, pagina);
     }
     rs->Close();
 }

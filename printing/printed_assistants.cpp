@@ -96,8 +96,8 @@ void pAnexo126(ImpRep &r, int pagina)
     const std::vector<MesPago> meses = fLeeMeses(r, 5, 16, "7", true, granTotal);
 
     pTexto(r, 350, 890,
-           "VII.-  ASISTENTE DE LA CASILLA 126 (Anticipo Adicional del Impuesto a la Renta)",
-           true, pagina);
+           "VII.-  ASISTENTE DE LA CASILLA 126 (Anticipo Adicional del Impuesto a la Renta)", true,
+           pagina);
     r.pGrabaCuadro(300, 840, 11000, 1110, pagina);
     pTexto(r, 370, 1160, "ANTICIPO ADICIONAL DEL IMPUESTO A LA RENTA DEL EJERCICIO 2003", true,
            pagina);
@@ -207,14 +207,25 @@ struct Cabecera {
 const std::vector<Cabecera> &fCabecera317A()
 {
     static const std::vector<Cabecera> c{
-        {"Clase de Activo", 350, L1}, {"     Fijo", 350, L2}, {nullptr, 300, 0, 2050, 1080},
-        {" Saldos inic.", 2150, L1}, {"al 01/01/2003", 2150, L2},
-        {nullptr, 2050, 0, 3550, 1080}, {"ADICIONES", 5800, L0},
-        {nullptr, 3550, 0, 9550, 270}, {"  Compras y  ", 3650, L2}, {"   Mejoras  ", 3650, L3},
-        {"   Aportes", 5150, L3}, {nullptr, 5050, 270, 6550, 1080},
-        {" Reorganiz. de Sociedades", 6650, L1}, {nullptr, 6550, 270, 9550, 540},
-        {"    Costo", 6650, L3}, {nullptr, 6550, 540, 8050, 1080}, {" Incremento", 8150, L2},
-        {" Mayor valor", 8150, L3}, {nullptr, 8050, 540, 9550, 1080},
+        {"Clase de Activo", 350, L1},
+        {"     Fijo", 350, L2},
+        {nullptr, 300, 0, 2050, 1080},
+        {" Saldos inic.", 2150, L1},
+        {"al 01/01/2003", 2150, L2},
+        {nullptr, 2050, 0, 3550, 1080},
+        {"ADICIONES", 5800, L0},
+        {nullptr, 3550, 0, 9550, 270},
+        {"  Compras y  ", 3650, L2},
+        {"   Mejoras  ", 3650, L3},
+        {"   Aportes", 5150, L3},
+        {nullptr, 5050, 270, 6550, 1080},
+        {" Reorganiz. de Sociedades", 6650, L1},
+        {nullptr, 6550, 270, 9550, 540},
+        {"    Costo", 6650, L3},
+        {nullptr, 6550, 540, 8050, 1080},
+        {" Incremento", 8150, L2},
+        {" Mayor valor", 8150, L3},
+        {nullptr, 8050, 540, 9550, 1080},
     };
     return c;
 }
@@ -223,11 +234,12 @@ const std::vector<Cabecera> &fCabecera317A()
 std::vector<Cabecera> fCabeceraBloque2()
 {
     return {
-        {"Clase de Activo", 350, L1}, {"     Fijo", 350, L2}, {nullptr, 300, 0, 2050, 1080},
-        {"ADICIONES", 2950, L0}, {nullptr, 2050, 0, 5050, 270}, {nullptr, 2050, 0, 9550, 270},
-        {"Incremento ", 2150, L1}, {"por revaluac.", 2150, L2}, {"voluntaria", 2150, L3},
-        {nullptr, 2050, 270, 3550, 1080}, {"    Otras", 3650, L3},
-        {nullptr, 2050, 270, 5050, 1080},
+        {"Clase de Activo", 350, L1},  {"     Fijo", 350, L2},
+        {nullptr, 300, 0, 2050, 1080}, {"ADICIONES", 2950, L0},
+        {nullptr, 2050, 0, 5050, 270}, {nullptr, 2050, 0, 9550, 270},
+        {"Incremento ", 2150, L1},     {"por revaluac.", 2150, L2},
+        {"voluntaria", 2150, L3},      {nullptr, 2050, 270, 3550, 1080},
+        {"    Otras", 3650, L3},       {nullptr, 2050, 270, 5050, 1080},
     };
 }
 
@@ -236,9 +248,14 @@ const std::vector<Cabecera> &fCabecera317B()
     static const std::vector<Cabecera> c = [] {
         std::vector<Cabecera> v = fCabeceraBloque2();
         const std::vector<Cabecera> resto{
-            {"RETIROS", 6100, L0}, {nullptr, 5050, 0, 8050, 270}, {"   Ventas", 5150, L3},
-            {"    Otros", 6650, L3}, {nullptr, 6550, 270, 8050, 1080}, {"  Saldos   ", 8150, L1},
-            {" Finales al ", 8150, L2}, {" 31/12/2003 ", 8150, L3},
+            {"RETIROS", 6100, L0},
+            {nullptr, 5050, 0, 8050, 270},
+            {"   Ventas", 5150, L3},
+            {"    Otros", 6650, L3},
+            {nullptr, 6550, 270, 8050, 1080},
+            {"  Saldos   ", 8150, L1},
+            {" Finales al ", 8150, L2},
+            {" 31/12/2003 ", 8150, L3},
             {nullptr, 8050, 270, 9550, 1080},
         };
         v.insert(v.end(), resto.begin(), resto.end());
@@ -250,16 +267,17 @@ const std::vector<Cabecera> &fCabecera317B()
 const std::vector<Cabecera> &fCabecera328A()
 {
     static const std::vector<Cabecera> c{
-        {"Clase de Activo", 350, L1}, {"     Fijo", 350, L2}, {nullptr, 300, 0, 2050, 1080},
-        {" Saldos inic.", 2150, L1}, {"al 01/01/2003", 2150, L2},
-        {nullptr, 2050, 0, 3550, 1080}, {"ADICIONES", 8000, L0},
-        {nullptr, 6550, 0, 11000, 270}, {"  % Deprec.", 3650, L3},
-        {nullptr, 3550, 0, 5050, 1080}, {"De Saldos ", 5150, 620}, {"Iniciales ", 5150, L3},
-        {nullptr, 5050, 0, 6550, 1080}, {" Reorganiz. de Sociedades", 8150, L1},
-        {"Compras  Mej.", 6650, L2}, {"y Aportes", 6650, L3}, {nullptr, 6550, 270, 8050, 1080},
-        {nullptr, 8050, 270, 11000, 540}, {"   Costo   ", 8150, L2},
-        {nullptr, 9550, 540, 11000, 1080}, {" Incremento", 9650, L2},
-        {" Mayor valor", 9650, L3},
+        {"Clase de Activo", 350, L1},     {"     Fijo", 350, L2},
+        {nullptr, 300, 0, 2050, 1080},    {" Saldos inic.", 2150, L1},
+        {"al 01/01/2003", 2150, L2},      {nullptr, 2050, 0, 3550, 1080},
+        {"ADICIONES", 8000, L0},          {nullptr, 6550, 0, 11000, 270},
+        {"  % Deprec.", 3650, L3},        {nullptr, 3550, 0, 5050, 1080},
+        {"De Saldos ", 5150, 620},        {"Iniciales ", 5150, L3},
+        {nullptr, 5050, 0, 6550, 1080},   {" Reorganiz. de Sociedades", 8150, L1},
+        {"Compras  Mej.", 6650, L2},      {"y Aportes", 6650, L3},
+        {nullptr, 6550, 270, 8050, 1080}, {nullptr, 8050, 270, 11000, 540},
+        {"   Costo   ", 8150, L2},        {nullptr, 9550, 540, 11000, 1080},
+        {" Incremento", 9650, L2},        {" Mayor valor", 9650, L3},
     };
     return c;
 }
@@ -269,10 +287,16 @@ const std::vector<Cabecera> &fCabecera328B()
     static const std::vector<Cabecera> c = [] {
         std::vector<Cabecera> v = fCabeceraBloque2();
         const std::vector<Cabecera> resto{
-            {" Total", 5150, L1}, {"Cargos del", 5150, L2}, {" periodo", 5150, L3},
-            {" Retiros", 6650, L1}, {"por Ventas", 6650, L2}, {" y otros", 6650, L3},
-            {nullptr, 6550, 270, 8050, 1080}, {"  Saldos   ", 8150, L1},
-            {" Finales al ", 8150, L2}, {" 31/12/2003 ", 8150, L3},
+            {" Total", 5150, L1},
+            {"Cargos del", 5150, L2},
+            {" periodo", 5150, L3},
+            {" Retiros", 6650, L1},
+            {"por Ventas", 6650, L2},
+            {" y otros", 6650, L3},
+            {nullptr, 6550, 270, 8050, 1080},
+            {"  Saldos   ", 8150, L1},
+            {" Finales al ", 8150, L2},
+            {" 31/12/2003 ", 8150, L3},
             {nullptr, 8050, 270, 9550, 1080},
         };
         v.insert(v.end(), resto.begin(), resto.end());
@@ -284,8 +308,8 @@ const std::vector<Cabecera> &fCabecera328B()
 const std::vector<Cabecera> &fCabeceraSaldoFinal()
 {
     static const std::vector<Cabecera> c{
-        {"Clase de Activo", 350, L0}, {"     Fijo", 350, L1}, {nullptr, 300, 0, 2050, 810},
-        {" Saldos", 2150, L0}, {"Finales al", 2150, L1}, {"31/12/2003", 2150, L2},
+        {"Clase de Activo", 350, L0},  {"     Fijo", 350, L1},   {nullptr, 300, 0, 2050, 810},
+        {" Saldos", 2150, L0},         {"Finales al", 2150, L1}, {"31/12/2003", 2150, L2},
         {nullptr, 2050, 0, 3550, 810},
     };
     return c;
@@ -342,8 +366,8 @@ struct Seccion {
     int bordeTotal;
 };
 
-const std::vector<std::pair<int, int>> kCajas317 = {{300, 2050}, {2050, 3550}, {3550, 5050},
-                                                     {5050, 6550}, {5050, 8050}, {300, 9550}};
+const std::vector<std::pair<int, int>> kCajas317 = {{300, 2050},  {2050, 3550}, {3550, 5050},
+                                                    {5050, 6550}, {5050, 8050}, {300, 9550}};
 
 void pCabecera(ImpRep &r, const std::vector<Cabecera> &cabecera, int h, int pagina)
 {
@@ -408,8 +432,8 @@ void pBloque(ImpRep &r, const Bloque &b, const TextosClase &textos, std::size_t 
                 pTexto(r, col.x, y, izquierda(texto, 14), false, pagina);
             } else if (!texto.empty()) {
                 const double importe = std::fabs(numfmt::BoxAmount(texto));
-                pTexto(r, col.x, y, izquierda(numfmt::Format(importe, "(##########)"), 14),
-                       false, pagina);
+                pTexto(r, col.x, y, izquierda(numfmt::Format(importe, "(##########)"), 14), false,
+                       pagina);
             }
         }
     }
@@ -453,46 +477,91 @@ void pSeccion(ImpRep &r, const Seccion &s, int pagina)
 const Seccion &fSeccion317()
 {
     static const Seccion s{
-        "F863MOV_IME", "317",
+        "F863MOV_IME",
+        "317",
         "III.-  ASISTENTE DE LA CASILLA 317 (MOVIMIENTO DE INMUEBLES, MAQUINARIA Y  EQUIPO)",
-        "Valor Histórico al 31/12/2003", 370, 570,
-        {{&fCabecera317A(), 1080, kCajas317,
-          {{"SaldoIni", 2050}, {"AdiCompMej", 3550}, {"AdiAportes", 5050}, {"AdiCosto", 6500},
+        "Valor Histórico al 31/12/2003",
+        370,
+        570,
+        {{&fCabecera317A(),
+          1080,
+          kCajas317,
+          {{"SaldoIni", 2050},
+           {"AdiCompMej", 3550},
+           {"AdiAportes", 5050},
+           {"AdiCosto", 6500},
            {"AdiIncMayorVal", 8050}}},
-         {&fCabecera317B(), 1080, kCajas317,
-          {{"AdiIncRevVol", 2050}, {"AdiOtras", 3550}, {"RetVentas", 5050, true},
-           {"RetOtros", 6500, true}, {"SaldoFin", 8050}},
+         {&fCabecera317B(),
+          1080,
+          kCajas317,
+          {{"AdiIncRevVol", 2050},
+           {"AdiOtras", 3550},
+           {"RetVentas", 5050, true},
+           {"RetOtros", 6500, true},
+           {"SaldoFin", 8050}},
           true}},
-        "TOTAL Casilla 317", 4650, 7550, 9550};
+        "TOTAL Casilla 317",
+        4650,
+        7550,
+        9550};
     return s;
 }
 
 const Seccion &fSeccion328()
 {
     static const Seccion s{
-        "F863MOVDA_IME", "328",
+        "F863MOVDA_IME",
+        "328",
         "IV.-  ASISTENTE DE LA CASILLA 328 (MOV. DE LA DEPREC. ACUMULADA INMUEBLES, MAQUINARIA"
         " Y  EQUIPO)",
-        "Valor Histórico al 31/12/2003", 370, 570,
-        {{&fCabecera328A(), 1080,
-          {{300, 2050}, {2050, 3550}, {3550, 5050}, {5050, 6550}, {5050, 8050}, {5050, 9550},
+        "Valor Histórico al 31/12/2003",
+        370,
+        570,
+        {{&fCabecera328A(),
+          1080,
+          {{300, 2050},
+           {2050, 3550},
+           {3550, 5050},
+           {5050, 6550},
+           {5050, 8050},
+           {5050, 9550},
            {300, 11000}},
-          {{"SaldoIni", 2050}, {"Deprec", 3550, false, true}, {"CarDPSaldoIni", 5050},
-           {"CarDPCompMej", 6500}, {"CarDPCosto", 8050}, {"CarDPIncMayorVal", 9500}}},
-         {&fCabecera328B(), 1080, kCajas317,
-          {{"CarDPIncRevVol", 2050}, {"CarDPOtras", 3550}, {"CarDPTotCarPer", 5050},
-           {"RetVentas", 6500, true}, {"SaldoFin", 8050}}}},
-        "TOTAL Casilla 328", 4650, 7550, 9550};
+          {{"SaldoIni", 2050},
+           {"Deprec", 3550, false, true},
+           {"CarDPSaldoIni", 5050},
+           {"CarDPCompMej", 6500},
+           {"CarDPCosto", 8050},
+           {"CarDPIncMayorVal", 9500}}},
+         {&fCabecera328B(),
+          1080,
+          kCajas317,
+          {{"CarDPIncRevVol", 2050},
+           {"CarDPOtras", 3550},
+           {"CarDPTotCarPer", 5050},
+           {"RetVentas", 6500, true},
+           {"SaldoFin", 8050}}}},
+        "TOTAL Casilla 328",
+        4650,
+        7550,
+        9550};
     return s;
 }
 
-Seccion fSeccionSaldoFinal(const char *tabla, const char *casilla, const char *titulo,
-                           int arriba, const char *etiqueta)
+Seccion fSeccionSaldoFinal(const char *tabla, const char *casilla, const char *titulo, int arriba,
+                           const char *etiqueta)
 {
-    return Seccion{tabla, casilla, titulo, "Valor Ajustado al 31/12/2003", 350, arriba,
-                   {{&fCabeceraSaldoFinal(), 810, {{300, 2050}, {2050, 3550}},
-                     {{"SaldoFin", 2050}}}},
-                   etiqueta, 400, 1550, 3550};
+    return Seccion{
+        tabla,
+        casilla,
+        titulo,
+        "Valor Ajustado al 31/12/2003",
+        350,
+        arriba,
+        {{&fCabeceraSaldoFinal(), 810, {{300, 2050}, {2050, 3550}}, {{"SaldoFin", 2050}}}},
+        etiqueta,
+        400,
+        1550,
+        3550};
 }
 
 const Seccion &fSeccion417()

@@ -41,8 +41,8 @@ void pDetalleAnexoCasilla(ImpRep &r, int casilla)
 
     dao::Params params = annex::filtroParamsRucRecortado(r);
     params.emplace_back(casilla);
-    auto rs = annex::baseDatos().OpenRecordset("SELECT * FROM " + r.tabla("F863CASEF")
-                                                   + r.filtro() + " AND VAL(CASILLA) = ?",
+    auto rs = annex::baseDatos().OpenRecordset("SELECT * FROM " + r.tabla("F863CASEF") + r.filtro()
+                                                   + " AND VAL(CASILLA) = ?",
                                                params);
     int lineas = 0;
     for (; !rs->EOF_(); rs->MoveNext()) {

@@ -3,7 +3,6 @@
 
 #include "printing/imprep.h"
 
-
 #include "platform/format/text.h"
 #include "platform/format/numfmt.h"
 #include "shell/app_state.h"
@@ -210,8 +209,7 @@ void ImpRep::pSeccionBalance(int &y, int &top, const std::string &titulo,
     }
 }
 
-void ImpRep::pFilaBalance(int y, int top, const std::string &label, int boxH, int boxA,
-                          int page)
+void ImpRep::pFilaBalance(int y, int top, const std::string &label, int boxH, int boxA, int page)
 {
     const int bottom = top + kFila;
     pGrabaPos(300, y, label, false, 8, page);

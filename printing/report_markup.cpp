@@ -126,8 +126,7 @@ ReportError::ReportError(int number, const std::string &description)
     : std::runtime_error(description)
     , m_number(number)
     , m_description(description)
-{
-}
+{}
 
 // ---------------------------------------------------------------------------------------
 // Writers
@@ -250,8 +249,8 @@ void ReportWriter::pCabeceraErrores()
     pGrabaLinea(title);
 
     const std::string periodo = gsPeriodo.size() > 4 ? gsPeriodo.substr(4, 2) : std::string();
-    std::string dateLine = centred("REPORTE DE ERRORES DE TRANSFERENCIA - PERIODO " + periodo
-                                       + "/" + gsPeriodo.substr(0, 4),
+    std::string dateLine = centred("REPORTE DE ERRORES DE TRANSFERENCIA - PERIODO " + periodo + "/"
+                                       + gsPeriodo.substr(0, 4),
                                    width);
     overwrite(dateLine, 1, date);
     dateLine += blanks(4);
@@ -509,8 +508,7 @@ std::vector<Sheet> layoutPrint(const Report &report, std::optional<PageRange> ra
             if (!range || inRange(e.page, *range))
                 sheets.back().items.push_back(e);
             break;
-        default:
-            break;
+        default: break;
         }
     }
     while (!sheets.empty() && sheets.back().items.empty())

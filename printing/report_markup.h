@@ -78,11 +78,11 @@ public:
     std::string fileBytes() const;
 
     // Writer state, kept between calls for the report being written.
-    std::int16_t lineWidth = 0;  // characters; decides the line-mode page limit
-    std::int16_t lineCount = 0;  // line-mode lines on the current line-mode page
-    std::int16_t linePage = 1;   // current line-mode page, from 1
-    std::int16_t lineY = 0;      // y of the last line-mode text
-    std::string leftMargin;      // before the line-mode header's lines
+    std::int16_t lineWidth = 0;    // characters; decides the line-mode page limit
+    std::int16_t lineCount = 0;    // line-mode lines on the current line-mode page
+    std::int16_t linePage = 1;     // current line-mode page, from 1
+    std::int16_t lineY = 0;        // y of the last line-mode text
+    std::string leftMargin;        // before the line-mode header's lines
     std::int16_t giHojaActual = 0; // current page of the report, 0-based
 
     // What the line-mode page header shows.
@@ -170,7 +170,7 @@ struct Page {
     std::vector<Element> items;
 };
 struct Preview {
-    std::vector<Page> pages;          // at least one
+    std::vector<Page> pages; // at least one
     std::uint32_t firstPageColor = 0x00FFFFC0;
 };
 Preview layoutPreview(const Report &report, std::optional<PageRange> range = std::nullopt);

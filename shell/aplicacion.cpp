@@ -9,10 +9,7 @@ const char kTitulo[] = "Declaración Pago Anual Impuesto a la Renta";
 
 } // namespace
 
-Aplicacion::Aplicacion(int &argc, char **argv)
-    : QApplication(argc, argv)
-{
-}
+Aplicacion::Aplicacion(int &argc, char **argv) : QApplication(argc, argv) {}
 
 bool Aplicacion::notify(QObject *receiver, QEvent *event)
 {
@@ -39,6 +36,5 @@ void pMuestraExcepcion(const std::exception &e)
 
 void pMuestraExcepcionDesconocida()
 {
-    msg::show("Error Técnico : error desconocido", msg::Buttons::Ok, msg::Icon::Critical,
-              kTitulo);
+    msg::show("Error Técnico : error desconocido", msg::Buttons::Ok, msg::Icon::Critical, kTitulo);
 }

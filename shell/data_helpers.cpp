@@ -41,7 +41,7 @@ void pEjecutaSQL(const std::string &sql, const dao::Params &params)
 std::string fTipoUsuario()
 {
     auto rs = baseDatos().OpenRecordset("SELECT * FROM CLAVES WHERE Usuario=?",
-                                       {dao::Value(app_state().gsUsuario)});
+                                        {dao::Value(app_state().gsUsuario)});
     if (rs->EOF_())
         return "1";
     return rs->field("Tipo").toString();
@@ -50,7 +50,7 @@ std::string fTipoUsuario()
 std::string fMensajeError(std::int16_t codigo)
 {
     auto rs = baseDatos().OpenRecordset("SELECT * FROM ERROR WHERE CodError=?",
-                                       {dao::Value(numfmt::Format(codigo, "0000"))});
+                                        {dao::Value(numfmt::Format(codigo, "0000"))});
     if (rs->EOF_())
         return {};
     return rs->field("DescError").toString();
@@ -62,7 +62,8 @@ SqlStatement fSqlContribuyentes(const std::string &sFormulario)
     SqlStatement result;
     std::string condicion = " WHERE Tip_doc_d=6 ";
 
-    auto rs = baseDatos().OpenRecordset("SELECT * FROM PARAM WHERE Numero='044' AND Argumento='6'");
+    auto rs = baseDatos().OpenRecordset(
+        "SELECT * FROM PARAM WHERE Numero='044' AND Argumento='6'");
     if (!rs->EOF_()) {
         const QString funcion = QString::fromStdString(rs->field("Funcion").toString());
         const double longitud = numfmt::Val(funcion.mid(45, 2).toStdString());

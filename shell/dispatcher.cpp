@@ -39,7 +39,8 @@ const std::map<std::string, Clave> &claves()
          {Contexto::SinCasillas, {"sCasilla", "sTipoDoc", "sNumDoc"}, Resultado::Vacio}},
         {"frasiscasillasefimp", {Contexto::SoloRuc, {"sCasilla"}, Resultado::Vacio}},
         {"frmRetDistribucionUtil",
-         {Contexto::SinCasillas, {"sTipoDoc", "sNumDoc", "sFecDist", "sFecPago"},
+         {Contexto::SinCasillas,
+          {"sTipoDoc", "sNumDoc", "sFecDist", "sFecPago"},
           Resultado::Vacio}},
         {"frmImportarU41", {Contexto::SoloRuc, {}, Resultado::Vacio}},
         {"frmNoDomic", {Contexto::SinCasillas, {}, Resultado::Vacio}},
@@ -48,7 +49,8 @@ const std::map<std::string, Clave> &claves()
         {"frmGastosNoDomDet",
          {Contexto::SinCasillas, {"sTipoDoc", "sNumeroDoc", "sCodServ"}, Resultado::Vacio}},
         {"frmInverExtranjero",
-         {Contexto::SinCasillas, {"sEmpresa", "sPais", "sVinculo", "sOperacion"},
+         {Contexto::SinCasillas,
+          {"sEmpresa", "sPais", "sVinculo", "sOperacion"},
           Resultado::Vacio}},
         {"frmFideicomiso",
          {Contexto::SinCasillas,
@@ -172,17 +174,14 @@ ResultadoAnexo fAbreAnexo(const std::string &sRuc, int iAccion, const std::strin
     pantalla->ShowModal();
 
     switch (clave.resultado) {
-    case Resultado::Total:
-        return pantalla->dTotal;
-    case Resultado::TotalImp:
-        return pantalla->TextoResultado("TxtTotalImp");
+    case Resultado::Total: return pantalla->dTotal;
+    case Resultado::TotalImp: return pantalla->TextoResultado("TxtTotalImp");
     case Resultado::TotalesServicios: {
         const Utilitarios &u = app_state().gUtilitarios;
         return u.RellenaDerecha(pantalla->TextoResultado("lblTotBase"), 30)
                + u.RellenaDerecha(pantalla->TextoResultado("lblTotMtoRet"), 30);
     }
-    case Resultado::Vacio:
-        break;
+    case Resultado::Vacio: break;
     }
     return std::string();
 }

@@ -41,8 +41,7 @@ QPixmap logo(QSize size)
 
 } // namespace
 
-frmAcercade::frmAcercade(QWidget *parent)
-    : controls::Form(parent)
+frmAcercade::frmAcercade(QWidget *parent) : controls::Form(parent)
 {
     setObjectName(QStringLiteral("frmAcercade"));
     // A fixed dialog without control box: Aceptar is the way out.

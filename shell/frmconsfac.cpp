@@ -7,8 +7,7 @@
 #include "shell/app_state.h"
 #include "shell/shared_helpers.h"
 
-FrmConsFac::FrmConsFac(QWidget *parent)
-    : controls::Form(parent)
+FrmConsFac::FrmConsFac(QWidget *parent) : controls::Form(parent)
 {
     setObjectName(QStringLiteral("FrmConsFac"));
     setWindowTitle(QStringLiteral("Número Indice Base 1994"));
@@ -46,11 +45,11 @@ void FrmConsFac::Form_Load()
     pCentraFormulario(this);
     controls::setMousePointer(controls::MousePointer::Hourglass);
     m_dtaFactores->setDatabase(app_state().gdbBase.get());
-    m_dtaFactores->setRecordSource(
-        QStringLiteral("SELECT right(Argumento, 2) || left(Argumento, 4) AS PERI,"
-                       " Funcion AS FACTOR FROM PARAM"
-                       " WHERE Numero = ? AND left(Argumento, 4) = ?"),
-        {dao::Value("975"), dao::Value(app_state().gsPeriodo)});
+    m_dtaFactores->setRecordSource(QStringLiteral(
+                                       "SELECT right(Argumento, 2) || left(Argumento, 4) AS PERI,"
+                                       " Funcion AS FACTOR FROM PARAM"
+                                       " WHERE Numero = ? AND left(Argumento, 4) = ?"),
+                                   {dao::Value("975"), dao::Value(app_state().gsPeriodo)});
     m_dtaFactores->Refresh();
     m_grdFactores->Refresh();
     if (m_dtaFactores->Recordset()->RecordCount() > 0) {

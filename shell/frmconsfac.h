@@ -6,7 +6,7 @@
 namespace controls {
 class DataControl;
 class DBGrid;
-}
+} // namespace controls
 
 class FrmConsFac : public controls::Form {
     Q_OBJECT

@@ -93,8 +93,7 @@ std::string archivoPdf(const std::string &archivo)
 
 } // namespace
 
-FrmConsist::FrmConsist(QWidget *parent)
-    : controls::Form(parent)
+FrmConsist::FrmConsist(QWidget *parent) : controls::Form(parent)
 {
     setObjectName(QStringLiteral("FrmConsist"));
     controls::WindowStyle estilo;
@@ -122,8 +121,7 @@ FrmConsist::FrmConsist(QWidget *parent)
     m_cmdImprimir = new controls::CommandButton(QStringLiteral("&Imprimir"), this);
     m_cmdImprimir->setObjectName(QStringLiteral("cmdImprimir"));
     controls::placeTwips(m_cmdImprimir, 3000, 5640, 1335, 405);
-    connect(m_cmdImprimir, &controls::CommandButton::Click, this,
-            &FrmConsist::cmdImprimir_Click);
+    connect(m_cmdImprimir, &controls::CommandButton::Click, this, &FrmConsist::cmdImprimir_Click);
 
     m_cmdAceptar = new controls::CommandButton(QStringLiteral("&Aceptar"), this);
     m_cmdAceptar->setObjectName(QStringLiteral("cmdAceptar"));
@@ -160,15 +158,14 @@ void FrmConsist::cmdAceptar_Click()
     accept();
 }
 
-void pImprimeTexto(printer::Printer &impresora, int x, int y, const QString &texto,
-                   bool bNegrita, double dTamano)
+void pImprimeTexto(printer::Printer &impresora, int x, int y, const QString &texto, bool bNegrita,
+                   double dTamano)
 {
     impresora.setFont(QStringLiteral("Courier new"), dTamano, bNegrita);
     impresora.printText(x, y, texto);
 }
 
-void pImprimeCuadro(printer::Printer &impresora, int izquierda, int arriba, int derecha,
-                    int abajo)
+void pImprimeCuadro(printer::Printer &impresora, int izquierda, int arriba, int derecha, int abajo)
 {
     impresora.setFont(QStringLiteral("Courier new"), 8, false);
     impresora.drawLine(izquierda, arriba, izquierda, abajo, 1);

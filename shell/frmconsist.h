@@ -45,8 +45,8 @@ void pImprimeInconsistencias(printer::Printer &impresora);
 void pImprimeInconsistencias();
 
 // Courier new at (x, y) twips.
-void pImprimeTexto(printer::Printer &impresora, int x, int y, const QString &texto,
-                   bool bNegrita, double dTamano);
+void pImprimeTexto(printer::Printer &impresora, int x, int y, const QString &texto, bool bNegrita,
+                   double dTamano);
 // Four black lines of width 1 around the box.
 void pImprimeCuadro(printer::Printer &impresora, int izquierda, int arriba, int derecha,
                     int abajo);

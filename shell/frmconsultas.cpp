@@ -31,15 +31,13 @@ Consulta consulta(int opcion)
         return {"UIT", "404",
                 "SELECT mid(Argumento, 1, 8) AS codigo, val(mid(Funcion, 1, 12)) AS descrip"
                 " FROM PARAM WHERE Numero = ? ORDER BY 1 DESC"};
-    default:
-        return {"", "", ""};
+    default: return {"", "", ""};
     }
 }
 
 } // namespace
 
-FrmConsultas::FrmConsultas(QWidget *parent)
-    : controls::Form(parent)
+FrmConsultas::FrmConsultas(QWidget *parent) : controls::Form(parent)
 {
     setObjectName(QStringLiteral("FrmConsultas"));
 

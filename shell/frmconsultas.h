@@ -7,7 +7,7 @@
 namespace controls {
 class DataControl;
 class DBGrid;
-}
+} // namespace controls
 
 class FrmConsultas : public controls::Form {
     Q_OBJECT

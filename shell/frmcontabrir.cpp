@@ -57,8 +57,9 @@ FrmContAbrir::FrmContAbrir(QWidget *parent)
     m_Frame1->setObjectName(QStringLiteral("Frame1"));
     controls::placeTwips(m_Frame1, 120, 60, 7395, 3495);
 
-    auto *label = new controls::Label(
-        QStringLiteral("Seleccione la Declaración que desea actualizar :"), m_Frame1);
+    auto *label = new controls::Label(QStringLiteral(
+                                          "Seleccione la Declaración que desea actualizar :"),
+                                      m_Frame1);
     label->setObjectName(QStringLiteral("Label1_0"));
     controls::placeTwips(label, 120, 270, 7095, 255);
     m_Label1.add(0, label);
@@ -90,8 +91,7 @@ void FrmContAbrir::Form_Load()
     pCentraFormulario(this);
     if (iOpcion == 1) {
         setWindowTitle(QStringLiteral("Modificar Declaraciones"));
-        m_Label1(0)->setCaption(
-            QStringLiteral("Seleccione la Declaración que desea modificar :"));
+        m_Label1(0)->setCaption(QStringLiteral("Seleccione la Declaración que desea modificar :"));
         m_CmdOpciones(0)->setCaption(QStringLiteral("&Modificar"));
     } else if (iOpcion == 3) {
         setWindowTitle(QStringLiteral("Eliminar Declaraciones"));

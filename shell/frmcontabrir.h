@@ -7,7 +7,7 @@
 namespace controls {
 class Frame;
 class Label;
-}
+} // namespace controls
 
 class FrmContAbrir : public ListaDeclaracionesForm {
     Q_OBJECT

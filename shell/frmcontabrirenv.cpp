@@ -31,10 +31,14 @@ FrmContAbrirEnv::FrmContAbrirEnv(QWidget *parent)
     controls::placeTwips(label, 120, 270, 8595, 255);
     m_Label1.add(0, label);
 
-    pCreaGrid(m_Frame1, {{"DOC_ID_D", "RUC", 1300},        {"NOMBRE", "Razón Social", 2900},
-                         {"PERIODO", "Periodo", 700},      {"FORMULARIO", "Formulario", 900},
-                         {"NORDEN", "N. Orden", 1000},     {"FEC_ENV", "Fecha Env.", 1000},
-                         {"CONTROL", "Control", 900},      {"CORREL", "Correl", 600}});
+    pCreaGrid(m_Frame1, {{"DOC_ID_D", "RUC", 1300},
+                         {"NOMBRE", "Razón Social", 2900},
+                         {"PERIODO", "Periodo", 700},
+                         {"FORMULARIO", "Formulario", 900},
+                         {"NORDEN", "N. Orden", 1000},
+                         {"FEC_ENV", "Fecha Env.", 1000},
+                         {"CONTROL", "Control", 900},
+                         {"CORREL", "Correl", 600}});
     // The sending date shows its day only.
     m_grdContrib->Columns(5).setNumberFormat(QStringLiteral("FormatText Event"));
     connect(m_grdContrib, &controls::DBGrid::FormatText, this, [](int ColIndex, QString &Value) {
@@ -44,9 +48,9 @@ FrmContAbrirEnv::FrmContAbrirEnv(QWidget *parent)
     controls::placeTwips(m_grdContrib, 120, 570, 8595, 2805);
     // The control number is eight digits. The date and the control number stay in view
     // before a long name.
-    pAjustaColumnas(
-        {"00000000000", "", "0000", "0000", "00000000", "00/00/0000", "00000000", "000"},
-        1500, false);
+    pAjustaColumnas({"00000000000", "", "0000", "0000", "00000000", "00/00/0000", "00000000",
+                     "000"},
+                    1500, false);
 
     pCreaBotones(m_CmdOpciones, QStringLiteral("CmdOpciones"), 3645,
                  {{"", 6225}, {"&Salir", 7620}}, [this](int i) { CmdOpciones_Click(i); });
@@ -59,8 +63,7 @@ void FrmContAbrirEnv::pError(int numero, const std::string &descripcion)
     std::string texto = dao::standardMessage(numero);
     if (texto.empty())
         texto = descripcion;
-    msg::show(texto + "\n " + std::to_string(numero), msg::Buttons::Ok, msg::Icon::None,
-              "Error");
+    msg::show(texto + "\n " + std::to_string(numero), msg::Buttons::Ok, msg::Icon::None, "Error");
     setMousePointer(MousePointer::Default);
 }
 
@@ -131,10 +134,10 @@ void FrmContAbrirEnv::CmdOpciones_Click(int Index)
             }
             setEnabled(false);
             m_iPosicion = DtaNew()->currentRow();
-            const std::vector<std::string> aDatos{
-                fTrim(m_grdContrib->Columns(0).Value()), fTrim(m_grdContrib->Columns(1).Value()),
-                "True", m_grdContrib->Columns(7).Value().toStdString(),
-                fTrim(m_grdContrib->Columns(6).Value())};
+            const std::vector<std::string> aDatos{fTrim(m_grdContrib->Columns(0).Value()),
+                                                  fTrim(m_grdContrib->Columns(1).Value()), "True",
+                                                  m_grdContrib->Columns(7).Value().toStdString(),
+                                                  fTrim(m_grdContrib->Columns(6).Value())};
             const std::string sNorden = m_grdContrib->Columns(4).Value().toStdString();
             try {
                 pAbreDeclaracion(1, aDatos, sNorden);
@@ -152,10 +155,9 @@ void FrmContAbrirEnv::CmdOpciones_Click(int Index)
                 setMousePointer(MousePointer::Default);
                 return;
             }
-            const msg::Answer respuesta
-                = msg::show("¿Confirma que va a eliminar la declaración seleccionada?",
-                            msg::Buttons::YesNo, msg::Icon::Question,
-                            windowTitle().toStdString(), 1);
+            const msg::Answer respuesta = msg::show(
+                "¿Confirma que va a eliminar la declaración seleccionada?", msg::Buttons::YesNo,
+                msg::Icon::Question, windowTitle().toStdString(), 1);
             if (respuesta != msg::Answer::Yes) {
                 setMousePointer(MousePointer::Default);
                 return;

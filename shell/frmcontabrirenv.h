@@ -8,7 +8,7 @@
 namespace controls {
 class Frame;
 class Label;
-}
+} // namespace controls
 
 class FrmContAbrirEnv : public ListaDeclaracionesForm {
     Q_OBJECT

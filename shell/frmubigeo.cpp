@@ -6,8 +6,7 @@
 #include "shell/app_state.h"
 #include "shell/shared_helpers.h"
 
-frmUbigeo::frmUbigeo(QWidget *parent)
-    : controls::Form(parent)
+frmUbigeo::frmUbigeo(QWidget *parent) : controls::Form(parent)
 {
     setObjectName(QStringLiteral("frmUbigeo"));
     controls::resizeTwips(this, 5760, 2400);

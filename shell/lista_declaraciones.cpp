@@ -82,9 +82,9 @@ void pEliminaDeclaracion(const std::string &sRuc)
     const dao::Params params{dao::Value(sRuc), dao::Value(st.gsPeriodo),
                              dao::Value(st.gsFormulario)};
     static const char *const tablas[] = {
-        "F863VEHIC", "F863FIDEICO", "F863INVEXT", "F863GNDOMRRTA", "F863REDUIT",
-        "F863CASEF", "F863MOV_IME", "F863MOVDA_IME", "F863PTCEA", "F863NODOMIC",
-        "ACTA", "DET", "CAB"};
+        "F863VEHIC",   "F863FIDEICO",   "F863INVEXT", "F863GNDOMRRTA", "F863REDUIT", "F863CASEF",
+        "F863MOV_IME", "F863MOVDA_IME", "F863PTCEA",  "F863NODOMIC",   "ACTA",       "DET",
+        "CAB"};
     eliminaDe(tablas, std::size(tablas),
               " WHERE TIP_DOC_D=6 AND DOC_ID_D=? AND PERIODO=? AND FORMULARIO=?", params);
 }
@@ -95,10 +95,11 @@ void pEliminaDeclaracionEnviada(const std::string &sRuc, const std::string &sCor
     const AppState &st = app_state();
     const dao::Params params{dao::Value(sRuc), dao::Value(st.gsPeriodo),
                              dao::Value(st.gsFormulario), dao::Value(sCorrel)};
-    static const char *const tablas[] = {
-        "HACTA", "HDET", "HCAB", "HF863NODOMIC", "HF863PTCEA", "HF863MOV_IME",
-        "HF863MOVDA_IME", "HF863VEHIC", "HF863FIDEICO", "HF863INVEXT", "HF863GNDOMRRTA",
-        "HF863REDUIT", "HF863CASEF"};
+    static const char *const tablas[] = {"HACTA",          "HDET",           "HCAB",
+                                         "HF863NODOMIC",   "HF863PTCEA",     "HF863MOV_IME",
+                                         "HF863MOVDA_IME", "HF863VEHIC",     "HF863FIDEICO",
+                                         "HF863INVEXT",    "HF863GNDOMRRTA", "HF863REDUIT",
+                                         "HF863CASEF"};
     eliminaDe(tablas, std::size(tablas),
               " WHERE DOC_ID_D=? AND TIP_DOC_D=6 AND PERIODO=? AND FORMULARIO=? AND CORREL=?",
               params);

@@ -107,8 +107,8 @@ void ListaDeclaracionesForm::grdContrib_RowColChange()
     if (!isEnabled() || !filaActual())
         return;
     const AppState &st = app_state();
-    pBarraEstado(fTrim(m_grdContrib->Columns(0).Value()),
-                 fTrim(m_grdContrib->Columns(1).Value()), st.gsPeriodo, st.gsFormulario);
+    pBarraEstado(fTrim(m_grdContrib->Columns(0).Value()), fTrim(m_grdContrib->Columns(1).Value()),
+                 st.gsPeriodo, st.gsFormulario);
 }
 
 void ListaDeclaracionesForm::showEvent(QShowEvent *event)
@@ -129,8 +129,8 @@ void ListaDeclaracionesForm::changeEvent(QEvent *event)
         return;
     if (!isActiveWindow()) {
         // A message box takes the activation away and gives it back: that is no Activate.
-        m_bIgnorarActivacion
-            = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()) != nullptr;
+        m_bIgnorarActivacion = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())
+                               != nullptr;
         return;
     }
     if (m_bIgnorarActivacion) {

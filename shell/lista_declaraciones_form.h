@@ -15,7 +15,7 @@
 namespace controls {
 class DataControl;
 class DBGrid;
-}
+} // namespace controls
 
 class ListaDeclaracionesForm : public controls::Form {
     Q_OBJECT

@@ -68,8 +68,7 @@ bool fAbreBaseDatos()
         controls::DataControl::setSharedDatabase(st.gdbBase.get());
         return true;
     } catch (const dao::DaoError &e) {
-        msg::show(db::openFailureText(e), msg::Buttons::Ok, msg::Icon::None,
-                  "Error de Conección");
+        msg::show(db::openFailureText(e), msg::Buttons::Ok, msg::Icon::None, "Error de Conección");
     } catch (const std::exception &e) {
         msg::show(db::openFailureText(dao::errGeneric), msg::Buttons::Ok, msg::Icon::None,
                   "Error de Conección");

@@ -105,8 +105,7 @@ QPixmap fondo(QSize size)
 
 } // namespace
 
-MDIFrm::MDIFrm(QWidget *parent)
-    : QMainWindow(parent)
+MDIFrm::MDIFrm(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MDIFrm"));
     controls::WindowStyle estilo;
@@ -193,8 +192,7 @@ void MDIFrm::buildToolbar()
                          QStringLiteral("Modificar"));
     m_tlbMenu->addButton(st->standardIcon(QStyle::SP_TrashIcon), QStringLiteral("Eliminar"));
     m_tlbMenu->addButton(iconoImprimir(), QStringLiteral("Imprimir"));
-    m_tlbMenu->addButton(st->standardIcon(QStyle::SP_DialogCloseButton),
-                         QStringLiteral("Salir"));
+    m_tlbMenu->addButton(st->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Salir"));
     m_tlbMenu->addPlaceholder();
     m_tlbMenu->addButton(st->standardIcon(QStyle::SP_FileDialogInfoView),
                          QStringLiteral("Num. Orden"));

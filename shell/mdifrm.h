@@ -14,7 +14,7 @@ class QMenu;
 namespace controls {
 class BarradeEstadoZRV;
 class Toolbar;
-}
+} // namespace controls
 
 class MDIFrm : public QMainWindow {
     Q_OBJECT

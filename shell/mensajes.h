@@ -10,7 +10,8 @@ inline constexpr const char *kErrorSentenciaSql = "Error al Ejecutar Sentencia S
 // The Modify and Delete buttons of the annex lists.
 inline constexpr const char *kSinDatosModificar = "No existen datos para modificar.";
 inline constexpr const char *kSinDatosEliminar = "No existen datos para eliminar.";
-inline constexpr const char *kSeleccioneModificar = "Tiene que seleccionar el registro a modificar.";
+inline constexpr const char *kSeleccioneModificar
+    = "Tiene que seleccionar el registro a modificar.";
 inline constexpr const char *kSeleccioneEliminar = "Tiene que seleccionar registro a eliminar.";
 inline constexpr const char *kConfirmaEliminar = "¿ Esta seguro de eliminar el registro ? ";
 

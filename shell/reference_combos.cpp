@@ -85,7 +85,8 @@ void pCargaComboParam(controls::Combo *combo, const std::string &sNumero,
     if (condicion) {
         sql += " AND substr(Funcion,?,?)=?";
         params.push_back(dao::Value(condicion->posicion));
-        params.push_back(dao::Value(static_cast<int>(QString::fromStdString(condicion->valor).size())));
+        params.push_back(
+            dao::Value(static_cast<int>(QString::fromStdString(condicion->valor).size())));
         params.push_back(dao::Value(condicion->valor));
     }
     sql += orden == 2 ? " ORDER BY Func" : " ORDER BY Argumento";

@@ -35,7 +35,7 @@ std::string midText(const std::string &text, int start, int length)
 std::optional<std::string> funcionRow(const std::string &numero, const std::string &argumento)
 {
     auto rs = baseDatos().OpenRecordset("SELECT Funcion FROM PARAM WHERE Numero=? AND Argumento=?",
-                                       {dao::Value(numero), dao::Value(argumento)});
+                                        {dao::Value(numero), dao::Value(argumento)});
     if (rs->EOF_())
         return std::nullopt;
     return rs->field(0).toString();
@@ -103,8 +103,8 @@ std::string argumentoDocumento(const std::string &sTipoDoc, const std::string &s
 TiposDocumento::Regla TiposDocumento::reglaDe(const std::u32string &funcion)
 {
     auto valor = [&](int inicio, int largo) {
-        return numfmt::Val(QString::fromStdU32String(midChars(funcion, inicio, largo))
-                               .toStdString());
+        return numfmt::Val(
+            QString::fromStdU32String(midChars(funcion, inicio, largo)).toStdString());
     };
     Regla r;
     r.funcion = funcion;
@@ -122,9 +122,9 @@ bool documentoValido(const TiposDocumento::Regla *regla, const std::string &sNum
         return false;
     const std::string numero = text::trim(sNumDoc);
     // Characters, not bytes.
-    const auto caracteres = static_cast<int>(std::count_if(
-        numero.begin(), numero.end(),
-        [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    const auto caracteres = static_cast<int>(
+        std::count_if(numero.begin(), numero.end(),
+                      [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
     const bool largoBien = regla->largoExacto ? caracteres == regla->largo
                                               : caracteres <= regla->largo;
 

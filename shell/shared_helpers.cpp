@@ -52,8 +52,8 @@ void pEnterTab(std::string_view sTecla)
     controls::pEnterTab(QString::fromUtf8(sTecla.data(), static_cast<qsizetype>(sTecla.size())));
 }
 
-void pBarraEstado(const std::string &sRuc, const std::string &sRazon,
-                  const std::string &sPeriodo, const std::string &sFormulario)
+void pBarraEstado(const std::string &sRuc, const std::string &sRazon, const std::string &sPeriodo,
+                  const std::string &sFormulario)
 {
     QWidget *mdi = screen_state().MDIFrm;
     if (!mdi)
@@ -91,8 +91,8 @@ void pCentraEnMDI(const QWidget *mdi, QWidget *form)
 
 int fAnchoCaracter(const QWidget *form)
 {
-    static const QString letras =
-        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    static const QString letras = QStringLiteral(
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     const QFont font = controls::sysFont(QStringLiteral("MS Sans Serif"), 8.25);
     const QFontMetrics metrics = form ? QFontMetrics(font, form) : QFontMetrics(font);
     return metrics.horizontalAdvance(letras) / 52;

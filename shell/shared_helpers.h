@@ -32,8 +32,8 @@ ScreenState &screen_state();
 void pEnterTab(std::string_view sTecla);
 
 // Writes the main window's status bar: RUC, name, period and form.
-void pBarraEstado(const std::string &sRuc, const std::string &sRazon,
-                  const std::string &sPeriodo, const std::string &sFormulario);
+void pBarraEstado(const std::string &sRuc, const std::string &sRazon, const std::string &sPeriodo,
+                  const std::string &sFormulario);
 
 // Window placement, in twips (15 per pixel).
 void pUbicaFormulario(QWidget *form, int left, int top, int height, int width);

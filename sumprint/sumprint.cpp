@@ -25,9 +25,8 @@ const char kTituloImpresion[] = "Impresión";
 
 bool allDigits(std::string_view s)
 {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
-        return c >= '0' && c <= '9';
-    });
+    return !s.empty()
+           && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::string padRight(std::string_view s, int width)
@@ -67,8 +66,7 @@ public:
     ErrorRender(int numero, const std::string &descripcion)
         : std::runtime_error(descripcion)
         , m_numero(numero)
-    {
-    }
+    {}
     int numero() const { return m_numero; }
 
 private:
@@ -361,8 +359,7 @@ void Sumprint::pCuerpo(const Cabecera &cab, bool etiquetado, const std::string &
 
 std::string Sumprint::fResumenEnvio(const std::string &tip_doc_d, const std::string &doc_id_d,
                                     const std::string &formulario, const std::string &periodo,
-                                    const std::string &sNumeroNC,
-                                    const std::string &sIndicador)
+                                    const std::string &sNumeroNC, const std::string &sIndicador)
 {
     m_tipo = numfmt::CInt(numfmt::Val(tip_doc_d)).value_or(0);
     m_doc = text::trim(doc_id_d);
@@ -452,8 +449,7 @@ std::string Sumprint::fResumenEnvio(const std::string &tip_doc_d, const std::str
                 det->Close();
             } catch (const std::exception &e) {
                 // The amounts keep what they held; the summary still gets its last lines.
-                falla(salidaConfiguracion, "No se pudieron leer las casillas 146 y 180 (DET)",
-                      e);
+                falla(salidaConfiguracion, "No se pudieron leer las casillas 146 y 180 (DET)", e);
             }
             const std::string f146 = fFormatoMonto(m_monto146);
             const std::string f180 = fFormatoMonto(m_monto180);
@@ -466,8 +462,8 @@ std::string Sumprint::fResumenEnvio(const std::string &tip_doc_d, const std::str
     }
     const std::optional<std::string> rutaEtiquetada = files::joinInside(gsRutaRpt, gsArchivo);
     if (!rutaEtiquetada || !pCierraSalida(*rutaEtiquetada)) {
-        gFallos.push_back({salidaArchivo, "No se pudo escribir el resumen " + gsRutaRpt
-                                              + gsArchivo});
+        gFallos.push_back(
+            {salidaArchivo, "No se pudo escribir el resumen " + gsRutaRpt + gsArchivo});
     }
     m_salida.clear();
 
@@ -491,8 +487,8 @@ std::string Sumprint::fResumenEnvio(const std::string &tip_doc_d, const std::str
     const std::optional<std::string> rutaPlana = files::joinInside(gsRutaRpt,
                                                                    sNombreBase + ".PRN");
     if (!rutaPlana || !pCierraSalida(*rutaPlana)) {
-        gFallos.push_back({salidaArchivo, "No se pudo escribir el resumen " + gsRutaRpt
-                                              + sNombreBase + ".PRN"});
+        gFallos.push_back(
+            {salidaArchivo, "No se pudo escribir el resumen " + gsRutaRpt + sNombreBase + ".PRN"});
     }
     m_salida.clear();
     return sNombreBase;
@@ -508,8 +504,8 @@ bool Sumprint::fImprimeArchivo(const std::string &nombre, const std::string &des
     gbErrorRender = false;
     gsDestino = "ARCHIVO";
     const std::size_t punto = nombre.find('.');
-    const std::optional<std::string> salida
-        = files::joinInside(gsRutaRpt, nombre.substr(0, punto) + ".txt");
+    const std::optional<std::string> salida = files::joinInside(gsRutaRpt,
+                                                                nombre.substr(0, punto) + ".txt");
     const std::optional<std::string> entrada = files::joinInside(gsRutaRpt, nombre);
     if (!salida || !entrada) {
         msg::show("Archivo Físico del Reporte no Existe", msg::Buttons::Ok, msg::Icon::Critical,
@@ -573,8 +569,8 @@ bool Sumprint::fImprimeArchivo(const std::string &nombre, const std::string &des
     }
     if (!pCierraSalida(gsArchivoTexto)) {
         gbErrorRender = true;
-        msg::show("Error Técnico : ( 75) Error de acceso a la ruta o el archivo",
-                  msg::Buttons::Ok, msg::Icon::Critical, kTituloImpresion);
+        msg::show("Error Técnico : ( 75) Error de acceso a la ruta o el archivo", msg::Buttons::Ok,
+                  msg::Icon::Critical, kTituloImpresion);
     }
     return resultado;
 }
@@ -602,8 +598,8 @@ int fVerificaDeclaracion(dao::Database &base, const std::string &usuario, const 
                                    dao::Value(a.formulario)});
     if (cab->EOF_()) {
         return fError("No existe la declaración del documento " + doc + " (tipo "
-                          + std::to_string(tipo) + "), formulario " + a.formulario
-                          + ", periodo " + a.periodo + ".",
+                          + std::to_string(tipo) + "), formulario " + a.formulario + ", periodo "
+                          + a.periodo + ".",
                       "sumprint", salidaDesconocida);
     }
     auto claves = base.OpenRecordset("SELECT Tipo FROM CLAVES WHERE Usuario=?",
@@ -612,10 +608,11 @@ int fVerificaDeclaracion(dao::Database &base, const std::string &usuario, const 
         return salidaCorrecta;
     auto cont = base.OpenRecordset("SELECT Doc_id_d FROM CONT WHERE Tip_doc_d=? AND Doc_id_d=?"
                                    " AND Usuario=?",
-                                   {dao::Value(tipo), dao::Value(doc), dao::Value(text::trim(usuario))});
+                                   {dao::Value(tipo), dao::Value(doc),
+                                    dao::Value(text::trim(usuario))});
     if (cont->EOF_()) {
-        return fError("El usuario " + text::trim(usuario) + " no tiene acceso al contribuyente " + doc
-                          + ".",
+        return fError("El usuario " + text::trim(usuario) + " no tiene acceso al contribuyente "
+                          + doc + ".",
                       "sumprint", salidaRestringida);
     }
     return salidaCorrecta;
@@ -647,8 +644,8 @@ int fEjecuta(const std::vector<std::string> &argumentos)
             return verificada;
     } catch (const dao::DaoError &e) {
         rlog::databaseError("sumprint", e.number(), e.description());
-        return fError("Error " + std::to_string(e.number()) + "\n" + e.description(),
-                      "sumprint", salidaConfiguracion);
+        return fError("Error " + std::to_string(e.number()) + "\n" + e.description(), "sumprint",
+                      salidaConfiguracion);
     }
 
     const std::string sNombreBase = s.fResumenEnvio(a.tip_doc_d, a.doc_id_d, a.formulario,
@@ -662,8 +659,7 @@ int fEjecuta(const std::vector<std::string> &argumentos)
     if (!s.fImprimeArchivo(sNombreBase + ".PRN", "ARCHIVO"))
         return s.gFallos.empty() ? salidaArchivo : s.gFallos.front().salida;
 
-    const std::optional<std::string> copia = files::joinInside(s.gsRutaTmp,
-                                                               sNombreBase + ".TXT");
+    const std::optional<std::string> copia = files::joinInside(s.gsRutaTmp, sNombreBase + ".TXT");
     const std::optional<std::string> bytes = files::readBytes(s.gsArchivoTexto);
     if (!copia || !bytes || !files::writeBytesAtomic(*copia, *bytes)) {
         fError("No se pudo copiar " + s.gsArchivoTexto + " en la carpeta " + s.gsRutaTmp,

@@ -19,7 +19,7 @@ namespace sumprint {
 // Exit codes of the program.
 enum Salida : int {
     salidaCorrecta = 0,
-    salidaArgumento = 1,   // missing, extra or malformed argument
+    salidaArgumento = 1, // missing, extra or malformed argument
     salidaSegundaCopia = 2,
     salidaConfiguracion = 3, // settings or database
     salidaDesconocida = 4,   // no such return
@@ -123,7 +123,7 @@ private:
     double m_monto146 = 0;
     double m_monto180 = 0;
 
-    std::string m_salida; // lines of the open output file, UTF-8
+    std::string m_salida;                  // lines of the open output file, UTF-8
     std::unique_ptr<dao::Database> m_base; // the database pLeeConfiguracion opened
 };
 

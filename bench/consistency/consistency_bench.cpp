@@ -16,10 +16,10 @@ namespace ctl = boxcalc::ctl;
 const char *const kRuc = "20451789032";
 
 const std::pair<int, const char *> kSample[] = {
-    {461, "100,000"}, {462, "(60,000)"}, {464, "(10,000)"}, {300, "50,000"}, {400, "50,000"},
-    {331, "20,000"},  {431, "20,000"},   {344, "20,000"},   {444, "20,000"}, {354, "10,000"},
-    {454, "10,000"},  {180, "8,100"},    {225, "01"},       {226, "12345678"},
-    {876, "1,500,000"}, {877, "1"},
+    {461, "100,000"}, {462, "(60,000)"}, {464, "(10,000)"},  {300, "50,000"},
+    {400, "50,000"},  {331, "20,000"},   {431, "20,000"},    {344, "20,000"},
+    {444, "20,000"},  {354, "10,000"},   {454, "10,000"},    {180, "8,100"},
+    {225, "01"},      {226, "12345678"}, {876, "1,500,000"}, {877, "1"},
 };
 
 dao::FieldDef text(const char *name, int size)
@@ -33,17 +33,25 @@ void prepareDatabase(const std::string &folder)
     app.gsSysPath = folder;
     app.gdbBase = dao::Database::CreateDatabase(folder + "familia.db");
     dao::Database &db = *app.gdbBase;
-    db.CreateTable({"PARAM", {text("Numero", 3), text("Argumento", 20), text("Funcion", 255)},
-                    "", {}});
+    db.CreateTable(
+        {"PARAM", {text("Numero", 3), text("Argumento", 20), text("Funcion", 255)}, "", {}});
     db.CreateTable({"F863PTCEA",
-                    {{"tip_doc_d", dao::FieldType::Byte}, text("doc_id_d", 15),
-                     text("periodo", 6), text("formulario", 4), text("Anho", 4),
+                    {{"tip_doc_d", dao::FieldType::Byte},
+                     text("doc_id_d", 15),
+                     text("periodo", 6),
+                     text("formulario", 4),
+                     text("Anho", 4),
                      text("Importe", 15)},
-                    "", {}});
+                    "",
+                    {}});
     db.CreateTable({"TMPF863VEHIC",
-                    {{"tip_doc_d", dao::FieldType::Byte}, text("doc_id_d", 15),
-                     text("periodo", 6), text("formulario", 4), text("cod_categ", 2)},
-                    "", {}});
+                    {{"tip_doc_d", dao::FieldType::Byte},
+                     text("doc_id_d", 15),
+                     text("periodo", 6),
+                     text("formulario", 4),
+                     text("cod_categ", 2)},
+                    "",
+                    {}});
     for (const char *anho : {"2001", "2002", "2003", "2004"})
         db.Execute("INSERT INTO PARAM VALUES (?,?,?)", {"404", std::string(anho) + "01", "3100"});
     db.Execute("INSERT INTO TMPF863VEHIC VALUES (?,?,?,?,?)", {6, kRuc, "2003", "0863", "A2"});

@@ -30,7 +30,7 @@ void BM_NumeroControlVehicleRow(benchmark::State &state)
         using T = dao::FieldType;
         dao::TableDef def;
         def.name = "F863VEHIC";
-        def.fields = {field("tip_doc_d", T::Byte),       field("doc_id_d", T::Text, 15),
+        def.fields = {field("tip_doc_d", T::Byte),        field("doc_id_d", T::Text, 15),
                       field("periodo", T::Text, 6),       field("formulario", T::Text, 4),
                       field("semana", T::Byte),           field("cod_categ", T::Text, 2),
                       field("des_placa", T::Text, 20),    field("des_marca", T::Text, 40),

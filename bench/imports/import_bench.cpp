@@ -122,8 +122,7 @@ public:
             comprobar(sqlite3_step(m_insert) == SQLITE_DONE, sqlite3_errmsg(m_db));
             sqlite3_reset(m_insert);
         }
-        comprobar(sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK,
-                  "commit");
+        comprobar(sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK, "commit");
     }
 
 private:
@@ -139,8 +138,8 @@ private:
     }
     static std::string fecha(const std::string &yyyymmdd)
     {
-        return yyyymmdd.substr(0, 4) + "-" + yyyymmdd.substr(4, 2) + "-"
-               + yyyymmdd.substr(6, 2) + " 00:00:00";
+        return yyyymmdd.substr(0, 4) + "-" + yyyymmdd.substr(4, 2) + "-" + yyyymmdd.substr(6, 2)
+               + " 00:00:00";
     }
     void bindClave(sqlite3_stmt *stmt, const std::vector<std::string> &f,
                    const std::string &acuerdo, const std::string &pago)
@@ -201,7 +200,8 @@ int main(int argc, char **argv)
                                 + imports::ImportadorRetenciones::fNombreArchivo(kRuc);
     // The settings the database layer gave its own connection.
     auto pragma = [](const char *nombre) {
-        return app_state().gdbBase->OpenRecordset(std::string("PRAGMA ") + nombre)
+        return app_state()
+            .gdbBase->OpenRecordset(std::string("PRAGMA ") + nombre)
             ->field(0)
             .toString();
     };
@@ -239,8 +239,8 @@ int main(int argc, char **argv)
             return std::string(s);
         };
         std::printf("%8d  %22s  %22s  %7.2f  %22s  %7.2f\n", lineas, celda(base).c_str(),
-                    celda(motor).c_str(), base.segundos / motor.segundos,
-                    celda(pantalla).c_str(), motor.segundos / pantalla.segundos);
+                    celda(motor).c_str(), base.segundos / motor.segundos, celda(pantalla).c_str(),
+                    motor.segundos / pantalla.segundos);
         std::fflush(stdout);
     }
     return 0;

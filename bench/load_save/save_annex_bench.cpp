@@ -92,12 +92,14 @@ public:
         sqlite3_busy_timeout(m_db, 10000);
         check(m_db, sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr),
               SQLITE_OK);
-        check(m_db, sqlite3_exec(m_db, synchronous.c_str(), nullptr, nullptr, nullptr),
-              SQLITE_OK);
+        check(m_db, sqlite3_exec(m_db, synchronous.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
 
         sqlite3_stmt *read = nullptr;
-        check(m_db, sqlite3_prepare_v2(m_db, "SELECT * FROM F863REDUIT WHERE tip_doc_d = 6"
-                                              " AND doc_id_d = ?", -1, &read, nullptr),
+        check(m_db,
+              sqlite3_prepare_v2(m_db,
+                                 "SELECT * FROM F863REDUIT WHERE tip_doc_d = 6"
+                                 " AND doc_id_d = ?",
+                                 -1, &read, nullptr),
               SQLITE_OK);
         sqlite3_bind_text(read, 1, famdb::kRucUnsent, -1, SQLITE_STATIC);
         const int columns = sqlite3_column_count(read);
@@ -114,13 +116,15 @@ public:
             m_rows.push_back(std::move(row));
         }
         sqlite3_finalize(read);
-        const std::string insert = "INSERT INTO \"F863REDUIT\" (" + names + ") VALUES ("
-                                   + marks + ")";
-        check(m_db, sqlite3_prepare_v2(m_db, insert.c_str(), -1, &m_insert, nullptr),
-              SQLITE_OK);
-        check(m_db, sqlite3_prepare_v2(m_db, "DELETE FROM F863REDUIT WHERE TIP_DOC_D=6"
-                                              " AND DOC_ID_D=? AND PERIODO='2003'"
-                                              " AND FORMULARIO='0863'", -1, &m_delete, nullptr),
+        const std::string insert = "INSERT INTO \"F863REDUIT\" (" + names + ") VALUES (" + marks
+                                   + ")";
+        check(m_db, sqlite3_prepare_v2(m_db, insert.c_str(), -1, &m_insert, nullptr), SQLITE_OK);
+        check(m_db,
+              sqlite3_prepare_v2(m_db,
+                                 "DELETE FROM F863REDUIT WHERE TIP_DOC_D=6"
+                                 " AND DOC_ID_D=? AND PERIODO='2003'"
+                                 " AND FORMULARIO='0863'",
+                                 -1, &m_delete, nullptr),
               SQLITE_OK);
     }
 

@@ -36,8 +36,7 @@ struct Scene {
         std::filesystem::create_directory(dir + "run");
         std::filesystem::permissions(dir + "run", std::filesystem::perms::owner_all);
 
-        xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten",
-                            "tcp"});
+        xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
         QByteArray number;
         QElapsedTimer timer;
         timer.start();

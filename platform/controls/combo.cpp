@@ -13,8 +13,7 @@
 
 namespace controls {
 
-Combo::Combo(QWidget *parent)
-    : QComboBox(parent)
+Combo::Combo(QWidget *parent) : QComboBox(parent)
 {
     setEditable(false);
     setInsertPolicy(QComboBox::NoInsert);

@@ -9,8 +9,7 @@
 
 namespace controls {
 
-CommandButton::CommandButton(QWidget *parent)
-    : QPushButton(parent)
+CommandButton::CommandButton(QWidget *parent) : QPushButton(parent)
 {
     init();
 }
@@ -48,9 +47,8 @@ void CommandButton::setDefault_(bool isDefault)
 
 bool CommandButton::event(QEvent *event)
 {
-    if (event->type() == QEvent::Shortcut
-        && !static_cast<QShortcutEvent *>(event)->isAmbiguous() && isEnabled()
-        && focusPolicy() != Qt::NoFocus) {
+    if (event->type() == QEvent::Shortcut && !static_cast<QShortcutEvent *>(event)->isAmbiguous()
+        && isEnabled() && focusPolicy() != Qt::NoFocus) {
         // Alt+letter takes the focus first, so that the control left behind runs its
         // LostFocus (formatting, checks) before the Click; a LostFocus that keeps the focus
         // away from the button cancels the Click.
@@ -70,8 +68,7 @@ void CommandButton::mouseMoveEvent(QMouseEvent *event)
     QPushButton::mouseMoveEvent(event);
 }
 
-Form::Form(QWidget *parent)
-    : QDialog(parent)
+Form::Form(QWidget *parent) : QDialog(parent)
 {
     setMouseTracking(true);
 }
@@ -88,8 +85,7 @@ void Form::keyPressEvent(QKeyEvent *event)
         pressCancelButton(this);
         event->accept();
         return;
-    default:
-        QDialog::keyPressEvent(event);
+    default: QDialog::keyPressEvent(event);
     }
 }
 

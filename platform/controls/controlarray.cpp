@@ -2,10 +2,7 @@
 
 namespace controls {
 
-TextBoxArray::TextBoxArray(QObject *parent)
-    : QObject(parent)
-{
-}
+TextBoxArray::TextBoxArray(QObject *parent) : QObject(parent) {}
 
 void TextBoxArray::add(int index, TextBox *box)
 {
@@ -27,10 +24,7 @@ void TextBoxArray::add(int index, TextBox *box)
             });
 }
 
-CommandButtonArray::CommandButtonArray(QObject *parent)
-    : QObject(parent)
-{
-}
+CommandButtonArray::CommandButtonArray(QObject *parent) : QObject(parent) {}
 
 void CommandButtonArray::add(int index, CommandButton *button)
 {

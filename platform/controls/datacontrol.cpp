@@ -6,12 +6,10 @@ namespace {
 dao::Database *g_sharedDatabase = nullptr;
 }
 
-BoundRecordset::BoundRecordset(std::unique_ptr<dao::Recordset> inner,
-                               std::function<void()> moved)
+BoundRecordset::BoundRecordset(std::unique_ptr<dao::Recordset> inner, std::function<void()> moved)
     : m_inner(std::move(inner))
     , m_moved(std::move(moved))
-{
-}
+{}
 
 void BoundRecordset::MoveFirst()
 {
@@ -55,8 +53,7 @@ void BoundRecordset::Delete()
     m_moved();
 }
 
-DataControl::DataControl(QWidget *parent)
-    : QWidget(parent)
+DataControl::DataControl(QWidget *parent) : QWidget(parent)
 {
     // The screens keep their data controls out of sight.
     setVisible(false);
@@ -89,9 +86,7 @@ void DataControl::Refresh()
     std::unique_ptr<dao::Recordset> rs = db->OpenRecordset(
         sql, m_params, m_readOnly ? dao::RecordsetType::Snapshot : dao::RecordsetType::Dynaset);
     readRows(*rs);
-    m_recordset = std::make_unique<BoundRecordset>(std::move(rs), [this] {
-        emit Reposition();
-    });
+    m_recordset = std::make_unique<BoundRecordset>(std::move(rs), [this] { emit Reposition(); });
     emit Refreshed();
 }
 

@@ -39,10 +39,7 @@ public:
     dao::Value field(int index) const override { return m_inner->field(index); }
     void AddNew() override { m_inner->AddNew(); }
     void Edit() override { m_inner->Edit(); }
-    void setField(int index, const dao::Value &value) override
-    {
-        m_inner->setField(index, value);
-    }
+    void setField(int index, const dao::Value &value) override { m_inner->setField(index, value); }
     void Update() override;
     void CancelUpdate() override { m_inner->CancelUpdate(); }
     void Delete() override;

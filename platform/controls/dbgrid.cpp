@@ -100,9 +100,7 @@ int wrapWidth(const QString &text, const QFont &font, int lines)
 // Paints headings on several lines when the grid asks for more than one.
 class GridHeader : public QHeaderView {
 public:
-    explicit GridHeader(DBGrid *grid)
-        : QHeaderView(Qt::Horizontal, grid)
-        , m_grid(grid)
+    explicit GridHeader(DBGrid *grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid)
     {
         // As the table view's own header.
         setSectionsClickable(true);
@@ -146,11 +144,7 @@ private:
 
 class GridModel : public QAbstractTableModel {
 public:
-    explicit GridModel(DBGrid *grid)
-        : QAbstractTableModel(grid)
-        , m_grid(grid)
-    {
-    }
+    explicit GridModel(DBGrid *grid) : QAbstractTableModel(grid), m_grid(grid) {}
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override
     {
@@ -170,8 +164,7 @@ public:
             return {};
         const GridColumn &column = m_grid->Columns(index.column());
         switch (role) {
-        case Qt::DisplayRole:
-            return column.CellText(index.row());
+        case Qt::DisplayRole: return column.CellText(index.row());
         case Qt::DecorationRole: {
             if (!column.Translate())
                 return {};
@@ -180,10 +173,8 @@ public:
                 return item->Picture;
             return {};
         }
-        case Qt::TextAlignmentRole:
-            return int(column.Alignment());
-        default:
-            return {};
+        case Qt::TextAlignmentRole: return int(column.Alignment());
+        default: return {};
         }
     }
 
@@ -262,8 +253,9 @@ void GridColumn::fitText(const QString &sample)
     const int celda = m_grid->fontMetrics().horizontalAdvance(sample);
     const QHeaderView *header = m_grid->horizontalHeader();
     const int titulo = m_grid->HeadLines() > 1
-        ? wrapWidth(m_caption, header->font(), m_grid->HeadLines())
-        : header->fontMetrics().horizontalAdvance(QString(m_caption).remove(QLatin1Char('&')));
+                           ? wrapWidth(m_caption, header->font(), m_grid->HeadLines())
+                           : header->fontMetrics().horizontalAdvance(
+                               QString(m_caption).remove(QLatin1Char('&')));
     const int ancho = std::max(celda, titulo) + kMargen;
     if (ancho > m_grid->columnWidth(m_index)) {
         m_width = pixelsToTwips(ancho);
@@ -360,9 +352,7 @@ QString GridColumn::Text() const
     return CellText(m_grid->Row());
 }
 
-DBGrid::DBGrid(QWidget *parent)
-    : QTableView(parent)
-    , m_model(new GridModel(this))
+DBGrid::DBGrid(QWidget *parent) : QTableView(parent), m_model(new GridModel(this))
 {
     setHorizontalHeader(new GridHeader(this));
     setModel(m_model);

@@ -70,11 +70,7 @@ public:
 
 private:
     friend class DBGrid;
-    GridColumn(DBGrid *grid, int index)
-        : m_grid(grid)
-        , m_index(index)
-    {
-    }
+    GridColumn(DBGrid *grid, int index) : m_grid(grid), m_index(index) {}
     void changed();
 
     DBGrid *m_grid;

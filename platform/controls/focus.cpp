@@ -22,9 +22,8 @@ public:
     {
         ensureConnected();
         m_owners.insert(target, owner);
-        QObject::connect(target, &QObject::destroyed, this, [this, target] {
-            m_owners.remove(target);
-        });
+        QObject::connect(target, &QObject::destroyed, this,
+                         [this, target] { m_owners.remove(target); });
     }
 
     void untrack(QWidget *target) { m_owners.remove(target); }

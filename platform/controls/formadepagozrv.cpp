@@ -12,8 +12,7 @@
 
 namespace controls {
 
-FormaDePagoZRV::FormaDePagoZRV(QWidget *parent)
-    : QFrame(parent)
+FormaDePagoZRV::FormaDePagoZRV(QWidget *parent) : QFrame(parent)
 {
     setFrameShape(QFrame::NoFrame);
     auto *outer = new QVBoxLayout(this);

@@ -12,10 +12,7 @@ bool isQtMaskCharacter(QChar c)
 
 } // namespace
 
-MaskEdBox::MaskEdBox(QWidget *parent)
-    : TextBox(parent)
-{
-}
+MaskEdBox::MaskEdBox(QWidget *parent) : TextBox(parent) {}
 
 void MaskEdBox::setMask(const QString &mask)
 {

@@ -6,14 +6,12 @@
 
 namespace controls {
 
-OptionButton::OptionButton(QWidget *parent)
-    : QRadioButton(parent)
+OptionButton::OptionButton(QWidget *parent) : QRadioButton(parent)
 {
     init();
 }
 
-OptionButton::OptionButton(const QString &caption, QWidget *parent)
-    : QRadioButton(caption, parent)
+OptionButton::OptionButton(const QString &caption, QWidget *parent) : QRadioButton(caption, parent)
 {
     init();
 }
@@ -36,8 +34,8 @@ void OptionButton::clearSiblings()
     QWidget *container = parentWidget();
     if (!container)
         return;
-    const QList<OptionButton *> siblings
-        = container->findChildren<OptionButton *>(Qt::FindDirectChildrenOnly);
+    const QList<OptionButton *> siblings = container->findChildren<OptionButton *>(
+        Qt::FindDirectChildrenOnly);
     for (OptionButton *other : siblings) {
         if (other != this && other->isChecked()) {
             const QSignalBlocker block(other);
@@ -78,10 +76,7 @@ void OptionButton::mouseMoveEvent(QMouseEvent *event)
     QRadioButton::mouseMoveEvent(event);
 }
 
-OptionArray::OptionArray(QObject *parent)
-    : QObject(parent)
-{
-}
+OptionArray::OptionArray(QObject *parent) : QObject(parent) {}
 
 void OptionArray::add(int index, OptionButton *button)
 {

@@ -47,10 +47,22 @@ void placeTwips(QWidget *widget, int left, int top, int width, int height)
                         twipsToPixels(height));
 }
 
-int leftTwips(const QWidget *widget) { return pixelsToTwips(widget->x()); }
-int topTwips(const QWidget *widget) { return pixelsToTwips(widget->y()); }
-int widthTwips(const QWidget *widget) { return pixelsToTwips(widget->width()); }
-int heightTwips(const QWidget *widget) { return pixelsToTwips(widget->height()); }
+int leftTwips(const QWidget *widget)
+{
+    return pixelsToTwips(widget->x());
+}
+int topTwips(const QWidget *widget)
+{
+    return pixelsToTwips(widget->y());
+}
+int widthTwips(const QWidget *widget)
+{
+    return pixelsToTwips(widget->width());
+}
+int heightTwips(const QWidget *widget)
+{
+    return pixelsToTwips(widget->height());
+}
 
 QString mapFontFamily(const QString &family)
 {
@@ -104,8 +116,7 @@ QColor sysColor(std::uint32_t oleColor)
         default: return pal.color(QPalette::Window);
         }
     }
-    return QColor(int(oleColor & 0xFF), int((oleColor >> 8) & 0xFF),
-                  int((oleColor >> 16) & 0xFF));
+    return QColor(int(oleColor & 0xFF), int((oleColor >> 8) & 0xFF), int((oleColor >> 16) & 0xFF));
 }
 
 void setBackColor(QWidget *widget, std::uint32_t oleColor)

@@ -34,7 +34,10 @@ int heightTwips(const QWidget *widget);
 QString mapFontFamily(const QString &family);
 // The family that stands for "MS Sans Serif": of the sans fonts packaged for the system, the
 // one whose captions came closest to filling the screens' widths without running past them.
-inline QString screenSansFamily() { return QStringLiteral("FreeSans"); }
+inline QString screenSansFamily()
+{
+    return QStringLiteral("FreeSans");
+}
 // Screen fonts are sized in pixels (8.25 pt is 11 px, as at 96 dpi), so that text and the
 // twips geometry keep their proportion whatever the screen's dpi.
 int pointsToPixels(double points);

@@ -8,14 +8,12 @@
 
 namespace controls {
 
-Frame::Frame(QWidget *parent)
-    : QGroupBox(parent)
+Frame::Frame(QWidget *parent) : QGroupBox(parent)
 {
     setMouseTracking(true);
 }
 
-Frame::Frame(const QString &caption, QWidget *parent)
-    : QGroupBox(caption, parent)
+Frame::Frame(const QString &caption, QWidget *parent) : QGroupBox(caption, parent)
 {
     setMouseTracking(true);
 }
@@ -28,14 +26,12 @@ void Frame::mouseMoveEvent(QMouseEvent *event)
     QGroupBox::mouseMoveEvent(event);
 }
 
-Label::Label(QWidget *parent)
-    : QLabel(parent)
+Label::Label(QWidget *parent) : QLabel(parent)
 {
     setMouseTracking(true);
 }
 
-Label::Label(const QString &caption, QWidget *parent)
-    : QLabel(parent)
+Label::Label(const QString &caption, QWidget *parent) : QLabel(parent)
 {
     setMouseTracking(true);
     setCaption(caption);
@@ -110,8 +106,7 @@ void Label::mouseReleaseEvent(QMouseEvent *event)
         emit Click();
 }
 
-ProgressBar::ProgressBar(QWidget *parent)
-    : QProgressBar(parent)
+ProgressBar::ProgressBar(QWidget *parent) : QProgressBar(parent)
 {
     setTextVisible(false);
     setRange(0, 100);

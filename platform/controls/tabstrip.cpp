@@ -19,8 +19,7 @@ namespace {
 // sees the new page.
 class StripBar : public QTabBar {
 public:
-    explicit StripBar(QWidget *parent)
-        : QTabBar(parent)
+    explicit StripBar(QWidget *parent) : QTabBar(parent)
     {
         setFocusPolicy(Qt::TabFocus);
         setElideMode(Qt::ElideNone);
@@ -112,8 +111,8 @@ protected:
 
             QRect text = textRect(rects[i]);
             if (i != currentIndex())
-                text.translate(0, style()->pixelMetric(QStyle::PM_TabBarTabShiftVertical,
-                                                       &option, this));
+                text.translate(0, style()->pixelMetric(QStyle::PM_TabBarTabShiftVertical, &option,
+                                                       this));
             const bool enabled = isEnabled() && isTabEnabled(i);
             style()->drawItemText(&painter, text, textFlags(), palette(), enabled, tabText(i),
                                   QPalette::WindowText);
@@ -218,8 +217,7 @@ const char kPageHelp[] = "TabHelpContextID";
 
 } // namespace
 
-TabStrip::TabStrip(QWidget *parent)
-    : QTabWidget(parent)
+TabStrip::TabStrip(QWidget *parent) : QTabWidget(parent)
 {
     setTabBar(new StripBar(this));
     setUsesScrollButtons(false);

@@ -55,11 +55,7 @@ int keyAsciiOf(const QKeyEvent *event)
 
 class UserEdit {
 public:
-    explicit UserEdit(int &depth)
-        : m_depth(depth)
-    {
-        ++m_depth;
-    }
+    explicit UserEdit(int &depth) : m_depth(depth) { ++m_depth; }
     ~UserEdit() { --m_depth; }
     UserEdit(const UserEdit &) = delete;
     UserEdit &operator=(const UserEdit &) = delete;
@@ -95,8 +91,7 @@ bool pressCancelButton(QWidget *from)
     return false;
 }
 
-TextBox::TextBox(QWidget *parent)
-    : QLineEdit(parent)
+TextBox::TextBox(QWidget *parent) : QLineEdit(parent)
 {
     setMouseTracking(true);
     connect(this, &QLineEdit::textChanged, this, &TextBox::onTextChanged);

@@ -26,8 +26,7 @@ QAction *addMenuItem(QMenu *menu, const QString &name, const QString &caption)
     return action;
 }
 
-Toolbar::Toolbar(QWidget *parent)
-    : QToolBar(parent)
+Toolbar::Toolbar(QWidget *parent) : QToolBar(parent)
 {
     setMovable(false);
     setFloatable(false);

@@ -49,15 +49,13 @@ UbigeoZRV::UbigeoZRV(QWidget *parent)
     });
     connect(m_dist, &Combo::Click, this, [this] {
         const int i = m_dist->ListIndex();
-        m_code = i >= 0 && i < int(m_distCodes.size()) ? m_distCodes[std::size_t(i)]
-                                                      : QString();
+        m_code = i >= 0 && i < int(m_distCodes.size()) ? m_distCodes[std::size_t(i)] : QString();
         emit Change();
     });
 }
 
 void UbigeoZRV::setPlaces(const std::vector<Place> &departments,
-                          const std::vector<Place> &provinces,
-                          const std::vector<Place> &districts)
+                          const std::vector<Place> &provinces, const std::vector<Place> &districts)
 {
     m_departments = departments;
     m_provinces = provinces;

@@ -21,8 +21,7 @@ const char kRulesName[] = "windowStyleRules";
 // toolkit keeps the states it does not manage).
 void skipTaskbar(QWidget *window)
 {
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                        : nullptr;
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || !x11->display())
         return;
     Display *display = x11->display();
@@ -40,8 +39,7 @@ void skipTaskbar(QWidget *window)
 // rules below cover it).
 void setFunctionsHint(QWidget *window, const WindowStyle &style)
 {
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                        : nullptr;
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || !x11->display())
         return;
     enum : unsigned long {
@@ -81,8 +79,8 @@ void setFunctionsHint(QWidget *window, const WindowStyle &style)
     unsigned long hints[5] = {HintsFunctions | HintsDecorations, functions, decorations, 0, 0};
     Display *display = x11->display();
     const Atom atom = XInternAtom(display, "_MOTIF_WM_HINTS", False);
-    XChangeProperty(display, static_cast<Window>(window->winId()), atom, atom, 32,
-                    PropModeReplace, reinterpret_cast<unsigned char *>(hints), 5);
+    XChangeProperty(display, static_cast<Window>(window->winId()), atom, atom, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char *>(hints), 5);
     XFlush(display);
 }
 
@@ -131,8 +129,7 @@ protected:
             if (m_window->isWindow() && QGuiApplication::platformName() == QLatin1String("xcb"))
                 setFunctionsHint(m_window, m_style);
             break;
-        default:
-            break;
+        default: break;
         }
         return false;
     }

@@ -116,39 +116,27 @@ DaoError errorFor(sqlite3 *db, int rc, std::string_view sql, const std::string &
 
     switch (extended) {
     case SQLITE_CONSTRAINT_PRIMARYKEY:
-    case SQLITE_CONSTRAINT_UNIQUE:
-        return error(errDuplicateKey);
-    case SQLITE_CONSTRAINT_NOTNULL:
-        return error(errNullKey);
-    default:
-        break;
+    case SQLITE_CONSTRAINT_UNIQUE: return error(errDuplicateKey);
+    case SQLITE_CONSTRAINT_NOTNULL: return error(errNullKey);
+    default: break;
     }
     switch (rc & 0xFF) {
     case SQLITE_CONSTRAINT:
         return error(errValidation, afterPrefix(message, "CHECK constraint failed: "));
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return error(errLockedForUpdate);
-    case SQLITE_READONLY:
-        return error(errReadOnly);
+    case SQLITE_LOCKED: return error(errLockedForUpdate);
+    case SQLITE_READONLY: return error(errReadOnly);
     case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        return error(errNotADatabase, path);
+    case SQLITE_NOTADB: return error(errNotADatabase, path);
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
-    case SQLITE_AUTH:
-        return error(errLocked, path);
-    case SQLITE_IOERR:
-        return DaoError(3043, "Error de disco o de red.");
+    case SQLITE_AUTH: return error(errLocked, path);
+    case SQLITE_IOERR: return DaoError(3043, "Error de disco o de red.");
     case SQLITE_FULL:
-    case SQLITE_NOMEM:
-        return DaoError(3035, "Se superaron los recursos del sistema.");
-    case SQLITE_RANGE:
-        return error(errTooFewParameters, "1");
-    case SQLITE_MISMATCH:
-        return error(errTypeConversion);
-    case SQLITE_TOOBIG:
-        return error(errTooLong);
+    case SQLITE_NOMEM: return DaoError(3035, "Se superaron los recursos del sistema.");
+    case SQLITE_RANGE: return error(errTooFewParameters, "1");
+    case SQLITE_MISMATCH: return error(errTypeConversion);
+    case SQLITE_TOOBIG: return error(errTooLong);
     case SQLITE_ERROR: {
         std::string item;
         if (!(item = afterPrefix(message, "no such table: ")).empty())
@@ -157,21 +145,19 @@ DaoError errorFor(sqlite3 *db, int rc, std::string_view sql, const std::string &
             return error(errTooFewParameters, "1");
         if (!(item = afterPrefix(message, "no such function: ")).empty())
             return error(errUndefinedFunction, item);
-        if (message.rfind("table ", 0) == 0 && message.find(" already exists") != std::string::npos)
+        if (message.rfind("table ", 0) == 0
+            && message.find(" already exists") != std::string::npos)
             return error(errTableExists, message.substr(6, message.find(" already exists") - 6));
         DaoError e = error(errSyntax, sql);
         return DaoError(e.number(), e.description() + " (" + message + ")");
     }
     default:
-        return DaoError(errGeneric, standardMessage(errGeneric, std::to_string(rc)) + " ("
-                                        + message + ")");
+        return DaoError(errGeneric,
+                        standardMessage(errGeneric, std::to_string(rc)) + " (" + message + ")");
     }
 }
 
-Connection::Connection(sqlite3 *db, std::string path)
-    : m_db(db)
-    , m_path(std::move(path))
-{}
+Connection::Connection(sqlite3 *db, std::string path) : m_db(db), m_path(std::move(path)) {}
 
 Connection::~Connection()
 {
@@ -423,16 +409,14 @@ void Connection::atomically(const std::function<void()> &work)
 Value columnValue(sqlite3_stmt *stmt, int column)
 {
     switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_NULL:
-        return Value();
+    case SQLITE_NULL: return Value();
     case SQLITE_INTEGER:
         return Value(static_cast<std::int64_t>(sqlite3_column_int64(stmt, column)));
-    case SQLITE_FLOAT:
-        return Value(sqlite3_column_double(stmt, column));
+    case SQLITE_FLOAT: return Value(sqlite3_column_double(stmt, column));
     default: {
         const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
-        return Value(std::string(p ? p : "",
-                                 static_cast<std::size_t>(sqlite3_column_bytes(stmt, column))));
+        return Value(
+            std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, column))));
     }
     }
 }

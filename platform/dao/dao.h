@@ -26,30 +26,30 @@ enum ErrorNumber : int {
     errNullKey = 3058,             // Null in a key column
     errValidation = 3316,          // value out of the column's range (Byte 0..255, ...)
     errNoCurrentRecord = 3021,
-    errSyntax = 3075,              // statement the engine cannot run
+    errSyntax = 3075, // statement the engine cannot run
     errTableExists = 3010,
     errNoSuchTable = 3078,
-    errNotADatabase = 3343,        // unrecognised database format
+    errNotADatabase = 3343, // unrecognised database format
     errNoSuchField = 3265,
     errGeneric = 3000,
-    errReservedWorkgroup = 3028,   // workgroup file missing or unreadable
-    errReadOnly = 3027,            // recordset or database cannot be updated
-    errUpdateWithoutEdit = 3020,   // Update or setField without AddNew or Edit
-    errNoTransaction = 3034,       // commit or rollback without BeginTrans
-    errTooFewParameters = 3061,    // a "?" without a value, or an unknown column
-    errSelectExecuted = 3065,      // Execute given a SELECT
+    errReservedWorkgroup = 3028, // workgroup file missing or unreadable
+    errReadOnly = 3027,          // recordset or database cannot be updated
+    errUpdateWithoutEdit = 3020, // Update or setField without AddNew or Edit
+    errNoTransaction = 3034,     // commit or rollback without BeginTrans
+    errTooFewParameters = 3061,  // a "?" without a value, or an unknown column
+    errSelectExecuted = 3065,    // Execute given a SELECT
     errUndefinedFunction = 3085,
-    errTextAfterStatement = 3142,  // more than one statement in one text
+    errTextAfterStatement = 3142, // more than one statement in one text
     errFieldNotUpdatable = 3164,
     errRecordDeleted = 3167,
     errDatabaseExists = 3204,
-    errLockedForUpdate = 3218,     // another program holds the write lock
+    errLockedForUpdate = 3218, // another program holds the write lock
     errInvalidOperation = 3219,
     errPrimaryKeyExists = 3283,
-    errRequired = 3314,            // Null in a Required column
+    errRequired = 3314, // Null in a Required column
     errNoSuchConstraint = 3371,
     errDropMissingTable = 3376,
-    errTypeConversion = 3421,      // value that the column's type cannot hold
+    errTypeConversion = 3421, // value that the column's type cannot hold
 };
 
 class DaoError : public std::runtime_error {
@@ -151,7 +151,7 @@ public:
     virtual void Edit() = 0;
     virtual void setField(int index, const Value &value) = 0;
     void setField(std::string_view name, const Value &value) { setField(fieldIndex(name), value); }
-    virtual void Update() = 0;       // the Jet rules apply here; a failure keeps the edit open
+    virtual void Update() = 0; // the Jet rules apply here; a failure keeps the edit open
     virtual void CancelUpdate() = 0;
     virtual void Delete() = 0;
     virtual void Close() = 0;
@@ -188,8 +188,8 @@ public:
     virtual int RecordsAffected() const = 0;
     virtual std::unique_ptr<Recordset> OpenRecordset(std::string_view sql,
                                                      const Params &params = {},
-                                                     RecordsetType type
-                                                     = RecordsetType::Snapshot) = 0;
+                                                     RecordsetType type = RecordsetType::Snapshot)
+        = 0;
 
     // Table definitions, kept in the database file. Text columns compare without regard
     // to case. On every write (recordset Update and executed INSERT or UPDATE alike) the
@@ -204,14 +204,15 @@ public:
     virtual TableDef GetTableDef(std::string_view table) const = 0;
     virtual void CreateTable(const TableDef &def) = 0;
     virtual void DropTable(std::string_view table) = 0;
-    virtual void SetAllowZeroLength(std::string_view table, std::string_view field,
-                                    bool allow) = 0;
+    virtual void SetAllowZeroLength(std::string_view table, std::string_view field, bool allow)
+        = 0;
     // Named primary-key constraints. Adding fails (and leaves the table as it was) when
     // the rows hold duplicate (errDuplicateKey) or Null (errNullKey) keys, or when the table
     // has a key already (errPrimaryKeyExists); dropping an absent name raises
     // errNoSuchConstraint.
     virtual void AddPrimaryKey(std::string_view table, std::string_view constraintName,
-                               const std::vector<std::string> &columns) = 0;
+                               const std::vector<std::string> &columns)
+        = 0;
     virtual void DropConstraint(std::string_view table, std::string_view constraintName) = 0;
 
     // All or nothing. Nested calls join the outer transaction: an inner Rollback undoes the
@@ -231,7 +232,9 @@ public:
     ~Transaction()
     {
         if (!m_done)
-            try { m_db.Rollback(); } catch (...) {}
+            try {
+                m_db.Rollback();
+            } catch (...) {}
     }
     void commit()
     {

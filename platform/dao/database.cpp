@@ -136,8 +136,8 @@ void configure(sqlite3 *db, const std::string &path)
     if (rc == SQLITE_OK) {
         rc = sqlite3_step(stmt);
         const bool wal = rc == SQLITE_ROW
-                         && std::string_view(reinterpret_cast<const char *>(
-                                sqlite3_column_text(stmt, 0)))
+                         && std::string_view(
+                                reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)))
                                 == "wal";
         rc = rc == SQLITE_ROW ? (wal ? SQLITE_OK : SQLITE_BUSY) : sqlite3_reset(stmt);
     }
@@ -146,8 +146,8 @@ void configure(sqlite3 *db, const std::string &path)
         fail(rc);
     // FULL: a commit the program has acknowledged survives a power cut (under NORMAL, WAL
     // may lose the last transactions).
-    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master; PRAGMA synchronous=FULL",
-                      nullptr, nullptr, nullptr);
+    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master; PRAGMA synchronous=FULL", nullptr,
+                      nullptr, nullptr);
     if (rc != SQLITE_OK)
         fail(rc);
     sqlite3_busy_handler(db, detail::waitForLock, nullptr);
@@ -160,10 +160,10 @@ std::unique_ptr<Database> Database::OpenDatabase(const std::string &path,
                                                  const std::string &workgroupFile,
                                                  const Account &account)
 {
-    struct stat info{};
+    struct stat info {};
     if (path.empty() || ::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
         throw error(errCouldNotOpen, path);
-    struct stat groupInfo{};
+    struct stat groupInfo {};
     if (::stat(workgroupFile.c_str(), &groupInfo) != 0 || !S_ISREG(groupInfo.st_mode)
         || ::access(workgroupFile.c_str(), R_OK) != 0)
         throw error(errReservedWorkgroup);
@@ -188,12 +188,12 @@ std::unique_ptr<Database> Database::OpenDatabase(const std::string &path,
 
 std::unique_ptr<Database> Database::CreateDatabase(const std::string &path)
 {
-    struct stat info{};
+    struct stat info {};
     if (::stat(path.c_str(), &info) == 0)
         throw error(errDatabaseExists);
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                   nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close_v2(db);
         throw error(errLocked, path);

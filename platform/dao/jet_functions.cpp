@@ -25,12 +25,9 @@ bool isNull(sqlite3_value *v)
 std::string textOf(sqlite3_value *v)
 {
     switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL:
-        return {};
-    case SQLITE_INTEGER:
-        return std::to_string(sqlite3_value_int64(v));
-    case SQLITE_FLOAT:
-        return doubleText(sqlite3_value_double(v));
+    case SQLITE_NULL: return {};
+    case SQLITE_INTEGER: return std::to_string(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return doubleText(sqlite3_value_double(v));
     default: {
         const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
         return std::string(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(v)));
@@ -173,15 +170,10 @@ void fnLCase(sqlite3_context *ctx, int, sqlite3_value **argv)
 void fnVal(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     switch (sqlite3_value_type(argv[0])) {
-    case SQLITE_NULL:
-        sqlite3_result_null(ctx);
-        return;
+    case SQLITE_NULL: sqlite3_result_null(ctx); return;
     case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-        sqlite3_result_double(ctx, sqlite3_value_double(argv[0]));
-        return;
-    default:
-        sqlite3_result_double(ctx, numfmt::Val(textOf(argv[0])));
+    case SQLITE_FLOAT: sqlite3_result_double(ctx, sqlite3_value_double(argv[0])); return;
+    default: sqlite3_result_double(ctx, numfmt::Val(textOf(argv[0])));
     }
 }
 
@@ -232,10 +224,8 @@ std::optional<double> numberOf(sqlite3_value *v)
 {
     switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-        return sqlite3_value_double(v);
-    default:
-        return numfmt::CDbl(textOf(v));
+    case SQLITE_FLOAT: return sqlite3_value_double(v);
+    default: return numfmt::CDbl(textOf(v));
     }
 }
 
@@ -324,8 +314,7 @@ void fnIif(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_value(ctx, condition ? argv[1] : argv[2]);
 }
 
-struct DateParts
-{
+struct DateParts {
     int year = 0;
     int month = 0;
     int day = 0;
@@ -371,11 +360,19 @@ bool isDatePattern(std::string_view pattern)
 {
     for (char c : pattern) {
         switch (c) {
-        case 'd': case 'D': case 'm': case 'M': case 'y': case 'Y':
-        case 'h': case 'H': case 'n': case 'N': case 's': case 'S':
-            return true;
-        default:
-            break;
+        case 'd':
+        case 'D':
+        case 'm':
+        case 'M':
+        case 'y':
+        case 'Y':
+        case 'h':
+        case 'H':
+        case 'n':
+        case 'N':
+        case 's':
+        case 'S': return true;
+        default: break;
         }
     }
     return false;
@@ -415,22 +412,14 @@ std::string formatDate(const DateParts &d, std::string_view pattern)
                 out += run >= 2 ? twoDigits(d.month) : std::to_string(d.month);
             afterHour = false;
             break;
-        case 'd':
-            out += run >= 2 ? twoDigits(d.day) : std::to_string(d.day);
-            break;
+        case 'd': out += run >= 2 ? twoDigits(d.day) : std::to_string(d.day); break;
         case 'h':
             out += run >= 2 ? twoDigits(d.hour) : std::to_string(d.hour);
             afterHour = true;
             break;
-        case 'n':
-            out += run >= 2 ? twoDigits(d.minute) : std::to_string(d.minute);
-            break;
-        case 's':
-            out += run >= 2 ? twoDigits(d.second) : std::to_string(d.second);
-            break;
-        default:
-            out.append(pattern.substr(i, run));
-            break;
+        case 'n': out += run >= 2 ? twoDigits(d.minute) : std::to_string(d.minute); break;
+        case 's': out += run >= 2 ? twoDigits(d.second) : std::to_string(d.second); break;
+        default: out.append(pattern.substr(i, run)); break;
         }
         i += run;
     }
@@ -469,8 +458,7 @@ void fnFormat(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     resultText(ctx, numfmt::Format(std::string_view(text), pattern));
 }
 
-struct Function
-{
+struct Function {
     const char *name;
     int args;
     void (*fn)(sqlite3_context *, int, sqlite3_value **);
@@ -481,16 +469,16 @@ struct Function
 void registerJetFunctions(sqlite3 *db)
 {
     static const Function functions[] = {
-        {"mid", -1, fnMid},     {"left", 2, fnLeft},       {"right", 2, fnRight},
-        {"len", 1, fnLen},      {"trim", 1, fnTrim},       {"ltrim", 1, fnLTrim},
-        {"rtrim", 1, fnRTrim},  {"ucase", 1, fnUCase},     {"lcase", 1, fnLCase},
-        {"val", 1, fnVal},      {"instr", -1, fnInstr},    {"cdbl", 1, fnCDbl},
-        {"clng", 1, fnCLng},    {"cint", 1, fnCInt},       {"cstr", 1, fnCStr},
-        {"nz", -1, fnNz},       {"iif", 3, fnIif},         {"format", -1, fnFormat},
+        {"mid", -1, fnMid},    {"left", 2, fnLeft},    {"right", 2, fnRight},
+        {"len", 1, fnLen},     {"trim", 1, fnTrim},    {"ltrim", 1, fnLTrim},
+        {"rtrim", 1, fnRTrim}, {"ucase", 1, fnUCase},  {"lcase", 1, fnLCase},
+        {"val", 1, fnVal},     {"instr", -1, fnInstr}, {"cdbl", 1, fnCDbl},
+        {"clng", 1, fnCLng},   {"cint", 1, fnCInt},    {"cstr", 1, fnCStr},
+        {"nz", -1, fnNz},      {"iif", 3, fnIif},      {"format", -1, fnFormat},
     };
     for (const Function &f : functions)
-        sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                   nullptr, f.fn, nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   f.fn, nullptr, nullptr, nullptr);
 }
 
 } // namespace dao::detail

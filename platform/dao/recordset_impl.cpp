@@ -15,13 +15,12 @@
 
 namespace dao::detail {
 
-struct Column
-{
+struct Column {
     std::string name;
     FieldType type = FieldType::Text;
     int size = 255;
-    bool typed = false;  // from the column's declaration, not guessed from its values
-    std::string origin;  // the table's column it reads, "" for an expression
+    bool typed = false; // from the column's declaration, not guessed from its values
+    std::string origin; // the table's column it reads, "" for an expression
 };
 
 // A statement's columns from `first` on, with their names looked up without regard to case.
@@ -138,8 +137,7 @@ Value convertForField(FieldType type, const Value &value)
         return value;
     switch (type) {
     case FieldType::Text:
-    case FieldType::Memo:
-        return value.isText() ? value : Value(value.toString());
+    case FieldType::Memo: return value.isText() ? value : Value(value.toString());
     case FieldType::Date: {
         if (!value.isText())
             throw error(errTypeConversion);
@@ -148,8 +146,7 @@ Value convertForField(FieldType type, const Value &value)
             throw error(errTypeConversion);
         return Value(*date);
     }
-    default:
-        break;
+    default: break;
     }
     double d = 0;
     if (value.isText()) {
@@ -169,18 +166,15 @@ Value convertForField(FieldType type, const Value &value)
     if (!std::isfinite(d))
         throw error(errTypeConversion);
     switch (type) {
-    case FieldType::Boolean:
-        return Value(d != 0 ? -1 : 0);
+    case FieldType::Boolean: return Value(d != 0 ? -1 : 0);
     case FieldType::Byte:
     case FieldType::Integer:
     case FieldType::Long:
         if (std::fabs(d) > 9.0e18)
             throw error(errValidation);
         return Value(static_cast<std::int64_t>(std::nearbyint(d)));
-    case FieldType::Currency:
-        return Value(std::nearbyint(d * 10000.0) / 10000.0);
-    default:
-        return Value(d);
+    case FieldType::Currency: return Value(std::nearbyint(d * 10000.0) / 10000.0);
+    default: return Value(d);
     }
 }
 
@@ -503,7 +497,7 @@ std::vector<FieldType> guessTypes(const Description &description,
             const Value &v = row[i];
             if (v.isNull())
                 continue;
-            types.back() = v.isInteger() ? FieldType::Long
+            types.back() = v.isInteger()  ? FieldType::Long
                            : v.isDouble() ? FieldType::Double
                                           : FieldType::Text;
             break;
@@ -642,9 +636,9 @@ std::unique_ptr<Recordset> openRecordset(const std::shared_ptr<Connection> &conn
                 continue;
         }
         std::vector<FieldType> types = guessTypes(*description, rows);
-        return std::make_unique<SqlRecordset>(connection, std::move(description),
-                                              std::move(types), std::move(rows),
-                                              std::move(rowids), std::move(table));
+        return std::make_unique<SqlRecordset>(connection, std::move(description), std::move(types),
+                                              std::move(rows), std::move(rowids),
+                                              std::move(table));
     }
 }
 

@@ -44,9 +44,9 @@ const char *typeName(FieldType type)
 
 std::optional<FieldType> typeFromName(std::string_view name)
 {
-    static const FieldType all[] = {FieldType::Boolean, FieldType::Byte, FieldType::Integer,
-                                    FieldType::Long, FieldType::Currency, FieldType::Single,
-                                    FieldType::Double, FieldType::Date, FieldType::Text,
+    static const FieldType all[] = {FieldType::Boolean, FieldType::Byte,     FieldType::Integer,
+                                    FieldType::Long,    FieldType::Currency, FieldType::Single,
+                                    FieldType::Double,  FieldType::Date,     FieldType::Text,
                                     FieldType::Memo};
     for (FieldType t : all)
         if (name == typeName(t))
@@ -72,8 +72,8 @@ std::string literal(std::string_view text)
 
 std::string raiseClause(int number, std::string_view item)
 {
-    return " THEN RAISE(ABORT, " + literal(std::to_string(number) + "|"
-                                         + standardMessage(number, item)) + ")";
+    return " THEN RAISE(ABORT, "
+           + literal(std::to_string(number) + "|" + standardMessage(number, item)) + ")";
 }
 
 bool metaExists(Connection &connection)
@@ -183,8 +183,8 @@ void writeMeta(Connection &connection, const TableDef &def)
     for (const FieldDef &f : def.fields)
         connection.run("INSERT INTO __dao_fields (tbl, pos, name, type, size, allow_zero,"
                        " required) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                       {Value(def.name), Value(position++), Value(f.name),
-                        Value(typeName(f.type)), Value(f.size), Value(f.allowZeroLength ? 1 : 0),
+                       {Value(def.name), Value(position++), Value(f.name), Value(typeName(f.type)),
+                        Value(f.size), Value(f.allowZeroLength ? 1 : 0),
                         Value(f.required ? 1 : 0)});
 }
 
@@ -240,8 +240,8 @@ std::string keyNameFromSql(Connection &connection, const std::string &table)
                                       {Value(table)});
     if (rows.empty())
         return {};
-    static const std::regex pattern(R"re(CONSTRAINT\s+["\[`]?([^"\]`\s]+)["\]`]?\s+PRIMARY\s+KEY)re",
-                                    std::regex::icase);
+    static const std::regex pattern(
+        R"re(CONSTRAINT\s+["\[`]?([^"\]`\s]+)["\]`]?\s+PRIMARY\s+KEY)re", std::regex::icase);
     std::smatch match;
     const std::string sql = rows[0][0].toString();
     if (std::regex_search(sql, match, pattern))
@@ -319,21 +319,15 @@ int fieldSizeOf(FieldType type, int textSize)
 {
     switch (type) {
     case FieldType::Boolean:
-    case FieldType::Byte:
-        return 1;
-    case FieldType::Integer:
-        return 2;
+    case FieldType::Byte: return 1;
+    case FieldType::Integer: return 2;
     case FieldType::Long:
-    case FieldType::Single:
-        return 4;
+    case FieldType::Single: return 4;
     case FieldType::Currency:
     case FieldType::Double:
-    case FieldType::Date:
-        return 8;
-    case FieldType::Text:
-        return textSize;
-    case FieldType::Memo:
-        return 0;
+    case FieldType::Date: return 8;
+    case FieldType::Text: return textSize;
+    case FieldType::Memo: return 0;
     }
     return 0;
 }

@@ -162,8 +162,8 @@ size_t readMantissa(std::string_view s, Decimal &d, bool allowExponent)
     }
     if (!seenDigit)
         return 0;
-    if (allowExponent && i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd'
-                                          || s[i] == 'D')) {
+    if (allowExponent && i < s.size()
+        && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
         size_t j = i + 1;
         bool expNegative = false;
         if (j < s.size() && (s[j] == '+' || s[j] == '-')) {
@@ -261,21 +261,11 @@ std::vector<Section> parsePattern(std::string_view pattern)
         const char c = pattern[i];
         auto &items = sections.back().items;
         switch (c) {
-        case ';':
-            sections.emplace_back();
-            break;
-        case '0':
-            items.push_back({Section::Item::Digit0, {}});
-            break;
-        case '#':
-            items.push_back({Section::Item::DigitHash, {}});
-            break;
-        case '.':
-            items.push_back({Section::Item::Point, {}});
-            break;
-        case ',':
-            items.push_back({Section::Item::Comma, {}});
-            break;
+        case ';': sections.emplace_back(); break;
+        case '0': items.push_back({Section::Item::Digit0, {}}); break;
+        case '#': items.push_back({Section::Item::DigitHash, {}}); break;
+        case '.': items.push_back({Section::Item::Point, {}}); break;
+        case ',': items.push_back({Section::Item::Comma, {}}); break;
         case '\\':
             if (i + 1 < pattern.size())
                 items.push_back({Section::Item::Literal, std::string(1, pattern[++i])});
@@ -283,13 +273,12 @@ std::vector<Section> parsePattern(std::string_view pattern)
         case '"': {
             const size_t end = pattern.find('"', i + 1);
             const size_t stop = end == std::string_view::npos ? pattern.size() : end;
-            items.push_back({Section::Item::Literal,
-                             std::string(pattern.substr(i + 1, stop - i - 1))});
+            items.push_back(
+                {Section::Item::Literal, std::string(pattern.substr(i + 1, stop - i - 1))});
             i = stop;
             break;
         }
-        default:
-            items.push_back({Section::Item::Literal, std::string(1, c)});
+        default: items.push_back({Section::Item::Literal, std::string(1, c)});
         }
     }
     return sections;
@@ -340,8 +329,7 @@ Layout layoutOf(const Section &section)
             if (!inFraction && digitSeen)
                 l.grouping = true;
             break;
-        case K::Literal:
-            break;
+        case K::Literal: break;
         }
     }
     return l;

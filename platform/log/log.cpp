@@ -15,8 +15,8 @@ void write(std::string_view where, const std::string &what)
 {
     if (!lcEngine().isInfoEnabled())
         return;
-    const std::string line
-        = std::string(lcEngine().categoryName()) + ": " + std::string(where) + ": " + what + "\n";
+    const std::string line = std::string(lcEngine().categoryName()) + ": " + std::string(where)
+                             + ": " + what + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }

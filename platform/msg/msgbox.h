@@ -14,7 +14,7 @@ enum class Buttons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCa
 enum class Answer { Ok, Cancel, Abort, Retry, Ignore, Yes, No };
 
 struct Message {
-    std::string text;  // UTF-8
+    std::string text; // UTF-8
     std::string title;
     Buttons buttons = Buttons::Ok;
     Icon icon = Icon::None;

@@ -21,8 +21,7 @@ namespace printer {
 PrintError::PrintError(int number, const std::string &description)
     : std::runtime_error(description)
     , m_number(number)
-{
-}
+{}
 
 namespace {
 

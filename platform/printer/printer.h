@@ -1,8 +1,8 @@
 #pragma once
 // The printer the screens draw on, as the platform's printer object offered it: positioned
 // text in twips (1440 per inch) from the top-left corner of the page, the current font,
-// lines, rectangles, the paper orientation, a new page and the end of the document. A failure raises PrintError
-// with the platform's error number, so callers keep their error tables.
+// lines, rectangles, the paper orientation, a new page and the end of the document. A failure
+// raises PrintError with the platform's error number, so callers keep their error tables.
 
 #include <QString>
 

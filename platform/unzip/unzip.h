@@ -25,9 +25,9 @@ enum class Status {
 
 struct Result {
     Status status = Status::CannotOpen;
-    int entryCount = 0;     // entries in the archive, when it could be opened
-    std::string path;       // the file written, on success
-    std::string entryName;  // the name of the entry that matched, as stored
+    int entryCount = 0;    // entries in the archive, when it could be opened
+    std::string path;      // the file written, on success
+    std::string entryName; // the name of the entry that matched, as stored
 
     bool ok() const { return status == Status::Ok; }
 };

@@ -187,8 +187,7 @@ int Utilitarios::FiltraNumero(int keyAscii, int decimalPoint, int, int) const
 
 int Utilitarios::FiltraDocumento(int keyAscii, int, int) const
 {
-    if (isAsciiLetter(keyAscii) || (keyAscii >= '0' && keyAscii <= '9')
-        || keyAscii == kBackspace)
+    if (isAsciiLetter(keyAscii) || (keyAscii >= '0' && keyAscii <= '9') || keyAscii == kBackspace)
         return keyAscii;
     return 0;
 }
@@ -224,10 +223,8 @@ int Utilitarios::FiltraApellido(int keyAscii, int) const
     case '&':
     case '/':
     case '(':
-    case ')':
-        return keyAscii;
-    default:
-        return 0;
+    case ')': return keyAscii;
+    default: return 0;
     }
 }
 

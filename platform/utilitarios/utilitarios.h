@@ -35,8 +35,7 @@ public:
     bool EsAlfanumerico(std::string_view text, int a = 0, int b = 0) const;
     // All three "dd/mm/yyyy"; true when the date is a real date within the bounds, both
     // included.
-    bool ValidaRangoFecha(std::string_view date, std::string_view from,
-                          std::string_view to) const;
+    bool ValidaRangoFecha(std::string_view date, std::string_view from, std::string_view to) const;
     bool ValidaNumeroOrden(std::string_view controlNumber, std::string_view orderFirst,
                            std::string_view orderSecond) const;
     // The two digits a control number ends with for that order number; empty when a part
@@ -55,6 +54,6 @@ public:
     int FiltraApellido(int keyAscii, int a = 0) const;
     // Shows the text in a message box under the title, with the critical icon and an OK
     // button.
-    void MostrarMensaje(const std::string &text, const std::string &title, int a = 1,
-                        int b = 1, int c = 1) const;
+    void MostrarMensaje(const std::string &text, const std::string &title, int a = 1, int b = 1,
+                        int c = 1) const;
 };

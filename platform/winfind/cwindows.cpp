@@ -53,9 +53,8 @@ bool hasProperty(Display *display, Window window, Atom property)
     unsigned long items = 0;
     unsigned long after = 0;
     unsigned char *data = nullptr;
-    const int status = XGetWindowProperty(display, window, property, 0, 0, False,
-                                          AnyPropertyType, &type, &format, &items, &after,
-                                          &data);
+    const int status = XGetWindowProperty(display, window, property, 0, 0, False, AnyPropertyType,
+                                          &type, &format, &items, &after, &data);
     if (data)
         XFree(data);
     return status == Success && type != None;
@@ -96,7 +95,8 @@ std::string cWindows::fTituloVentana(void *displayHandle, unsigned long window) 
         unsigned long after = 0;
         unsigned char *data = nullptr;
         if (XGetWindowProperty(display, window, netWmName, 0, 1024, False, utf8String, &type,
-                               &format, &items, &after, &data) == Success) {
+                               &format, &items, &after, &data)
+            == Success) {
             std::string caption;
             if (data && type == utf8String && format == 8)
                 caption.assign(reinterpret_cast<const char *>(data), items);

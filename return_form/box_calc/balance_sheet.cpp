@@ -76,18 +76,41 @@ static void totalPatrimonio(Frm863Model &m, int offset)
 
 static void totalPasivoPatrimonio(Frm863Model &m, int offset)
 {
-    const double total = m.ValorCasilla(342 + offset)
-                         + m.ValorCasilla(356 + offset);
+    const double total = m.ValorCasilla(342 + offset) + m.ValorCasilla(356 + offset);
     m.setText(358 + offset, numfmt::Format(total + 0.0, kSignedPicture));
 }
 
-void Frm863Model::Calcular330() { totalActivo(*this, 0); }
-void Frm863Model::Calcular430() { totalActivo(*this, 100); }
-void Frm863Model::Calcular342() { totalPasivo(*this, 0); }
-void Frm863Model::Calcular442() { totalPasivo(*this, 100); }
-void Frm863Model::Calcular356() { totalPatrimonio(*this, 0); }
-void Frm863Model::Calcular456() { totalPatrimonio(*this, 100); }
-void Frm863Model::Calcular358() { totalPasivoPatrimonio(*this, 0); }
-void Frm863Model::Calcular458() { totalPasivoPatrimonio(*this, 100); }
+void Frm863Model::Calcular330()
+{
+    totalActivo(*this, 0);
+}
+void Frm863Model::Calcular430()
+{
+    totalActivo(*this, 100);
+}
+void Frm863Model::Calcular342()
+{
+    totalPasivo(*this, 0);
+}
+void Frm863Model::Calcular442()
+{
+    totalPasivo(*this, 100);
+}
+void Frm863Model::Calcular356()
+{
+    totalPatrimonio(*this, 0);
+}
+void Frm863Model::Calcular456()
+{
+    totalPatrimonio(*this, 100);
+}
+void Frm863Model::Calcular358()
+{
+    totalPasivoPatrimonio(*this, 0);
+}
+void Frm863Model::Calcular458()
+{
+    totalPasivoPatrimonio(*this, 100);
+}
 
 } // namespace boxcalc

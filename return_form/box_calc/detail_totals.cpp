@@ -73,13 +73,13 @@ double Frm863Model::totalPagos(std::string_view tipoAsist, int primera, int ulti
                 factor = 0;
                 rlog::note("box engine", "no price index (PARAM 975) for month 2003" + mes);
                 nota("Sin índice de precios (PARAM 975) para el mes 2003" + mes
-                                  + ": sus pagos no cuentan.");
+                     + ": sus pagos no cuentan.");
             } else {
                 factor = FactorIndice(gsFactorDic, it->second);
                 if (numfmt::Val(it->second) == 0) {
                     rlog::note("box engine", "price index 0 for month 2003" + mes);
                     nota("El índice de precios del mes 2003" + mes
-                                      + " es 0: sus pagos no cuentan.");
+                         + " es 0: sus pagos no cuentan.");
                 }
             }
         }
@@ -194,9 +194,8 @@ double Frm863Model::totalDetalle(std::string_view tabla, std::string_view casill
             if (!n || *n < 1 || *n > 9 || clase.find_first_not_of("0123456789") != clase.npos) {
                 rlog::note("box engine", "a row of " + std::string(tabla)
                                              + " with an asset class outside 1 to 9 is left out");
-                nota("Fila de " + std::string(tabla) + " de la casilla "
-                                  + std::string(casilla) + " con clase de activo '" + clase
-                                  + "' fuera de 1 a 9: no se suma.");
+                nota("Fila de " + std::string(tabla) + " de la casilla " + std::string(casilla)
+                     + " con clase de activo '" + clase + "' fuera de 1 a 9: no se suma.");
                 continue;
             }
             clases[static_cast<std::size_t>(*n)] = importe(rs->field(1));

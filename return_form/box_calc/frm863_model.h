@@ -185,12 +185,12 @@ public:
     void setUtilitarios(const Utilitarios *u) { m_utilitarios = u; }
 
     // ---- Form members and program-wide values the calculations and rules use.
-    int iAccion = 0;          // 0 new return (RUC in CmbRuc), 1 existing (RUC in TxtNumRuc)
+    int iAccion = 0; // 0 new return (RUC in CmbRuc), 1 existing (RUC in TxtNumRuc)
     std::string sRuc;
     bool bHistorico = false;
     std::string sCorrel;
     std::string sNueva;
-    std::string sExonerado;   // stored answers of boxes 803, 804, 807, 802: "0", "1" or ""
+    std::string sExonerado; // stored answers of boxes 803, 804, 807, 802: "0", "1" or ""
     std::string sConvEstab;
     std::string sDomiciliado;
     std::string sAgraria;
@@ -199,7 +199,7 @@ public:
     bool bCargando = false;
     bool AlgunCambio = false;
     std::string gsTasa;
-    std::string gsFactorDic;  // price index of December, "" when missing
+    std::string gsFactorDic; // price index of December, "" when missing
     int giEstadoDecl = 0;
     std::string gsPeriodo = "2003";
     std::string gsFormulario = "0863";
@@ -262,8 +262,7 @@ private:
     template<typename T, typename V>
     void setBoxField(BoxNo box, T BoxState::*field, const V &value);
     template<typename T, typename V>
-    void setControlField(std::string_view name, int index, T ControlState::*field,
-                         const V &value);
+    void setControlField(std::string_view name, int index, T ControlState::*field, const V &value);
     void setPaymentField(std::string PaymentData::*field, std::string_view value);
 
     // Rules of the change handling.

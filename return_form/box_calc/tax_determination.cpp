@@ -89,8 +89,8 @@ void Frm863Model::Calcular113()
     if (sExonerado == "1" || optionSelected(ctl::OptTipoCont, 1)) {
         setText(113, "0");
         fija();
-    } else if (sConvEstab == "1" || optionSelected(ctl::OptConvEstab, 1)
-               || sDomiciliado == "0" || optionSelected(ctl::OptDomiciliado, 0)) {
+    } else if (sConvEstab == "1" || optionSelected(ctl::OptConvEstab, 1) || sDomiciliado == "0"
+               || optionSelected(ctl::OptDomiciliado, 0)) {
         // The user types the tax of a stability agreement or a non-domiciled taxpayer.
         abre();
         return;

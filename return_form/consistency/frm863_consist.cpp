@@ -82,14 +82,12 @@ std::vector<int> rango(std::initializer_list<std::pair<int, int>> tramos, int de
 
 const std::vector<int> &activoHistorico()
 {
-    static const std::vector<int> v
-        = rango({{300, 308}, {310, 311}, {313, 317}, {325, 329}});
+    static const std::vector<int> v = rango({{300, 308}, {310, 311}, {313, 317}, {325, 329}});
     return v;
 }
 const std::vector<int> &activoAjustado()
 {
-    static const std::vector<int> v
-        = rango({{300, 308}, {310, 311}, {313, 317}, {325, 329}}, 100);
+    static const std::vector<int> v = rango({{300, 308}, {310, 311}, {313, 317}, {325, 329}}, 100);
     return v;
 }
 const std::vector<int> &pasivoHistorico()
@@ -114,19 +112,18 @@ const std::vector<int> &patrimonioAjustado()
 }
 const std::vector<int> &estadoResultados()
 {
-    static const std::vector<int> v
-        = {461, 462, 464, 468, 469, 472, 473, 475, 476, 477, 478, 480, 481, 483, 486, 490};
+    static const std::vector<int> v = {461, 462, 464, 468, 469, 472, 473, 475,
+                                       476, 477, 478, 480, 481, 483, 486, 490};
     return v;
 }
 
 // Every historic balance-sheet line with its adjusted twin, 352 to 355 aside; 326 after 328.
 const int kPares[][2] = {
-    {300, 400}, {301, 401}, {302, 402}, {303, 403}, {304, 404}, {305, 405}, {306, 406},
-    {307, 407}, {308, 408}, {310, 410}, {311, 411}, {313, 413}, {314, 414}, {315, 415},
-    {316, 416}, {317, 417}, {325, 425}, {327, 427}, {328, 428}, {326, 426}, {329, 429},
-    {331, 431}, {332, 432}, {333, 433}, {335, 435}, {336, 436}, {337, 437}, {338, 438},
-    {339, 439}, {340, 440}, {341, 441}, {344, 444}, {345, 445}, {346, 446}, {347, 447},
-    {348, 448}, {349, 449}, {350, 450},
+    {300, 400}, {301, 401}, {302, 402}, {303, 403}, {304, 404}, {305, 405}, {306, 406}, {307, 407},
+    {308, 408}, {310, 410}, {311, 411}, {313, 413}, {314, 414}, {315, 415}, {316, 416}, {317, 417},
+    {325, 425}, {327, 427}, {328, 428}, {326, 426}, {329, 429}, {331, 431}, {332, 432}, {333, 433},
+    {335, 435}, {336, 436}, {337, 437}, {338, 438}, {339, 439}, {340, 440}, {341, 441}, {344, 444},
+    {345, 445}, {346, 446}, {347, 447}, {348, 448}, {349, 449}, {350, 450},
 };
 
 const int kAlternas[][3] = {
@@ -138,11 +135,20 @@ const int kAlternas[][3] = {
 int tabIdentificacion(const std::string &control)
 {
     static const std::pair<const char *, int> kTabs[] = {
-        {TxtTelefono, 0},       {boxcalc::ctl::CmbRuc, 0}, {boxcalc::ctl::TxtNumRuc, 0},
-        {MkePeriodo, 1},        {TxtBaseLegal, 1},         {TxtNumOrdenF2119, 1},
-        {TxtNumOrdenF2305, 1},  {TxtUbigeo, 2},            {CmdZona1, 2},
-        {TxtOfReg, 2},          {TxtFicha, 2},             {TxtFolio, 2},
-        {TxtAsiento, 2},        {TxtActFijAmazonia, 2},
+        {TxtTelefono, 0},
+        {boxcalc::ctl::CmbRuc, 0},
+        {boxcalc::ctl::TxtNumRuc, 0},
+        {MkePeriodo, 1},
+        {TxtBaseLegal, 1},
+        {TxtNumOrdenF2119, 1},
+        {TxtNumOrdenF2305, 1},
+        {TxtUbigeo, 2},
+        {CmdZona1, 2},
+        {TxtOfReg, 2},
+        {TxtFicha, 2},
+        {TxtFolio, 2},
+        {TxtAsiento, 2},
+        {TxtActFijAmazonia, 2},
     };
     for (const auto &[nombre, tab] : kTabs) {
         if (control == nombre)
@@ -180,9 +186,7 @@ struct Frm863Consist::Corrida {
     }
 };
 
-Frm863Consist::Frm863Consist(boxcalc::Frm863Model &form)
-    : m_form(form)
-{}
+Frm863Consist::Frm863Consist(boxcalc::Frm863Model &form) : m_form(form) {}
 
 // ---------------------------------------------------------------------------------------
 // Reading the form
@@ -276,8 +280,7 @@ bool Frm863Consist::identificacion(Corrida &r)
         return false;
 
     if (sinRespuesta(OptAgraria) && m_form.controlEnabled(OptAgraria, 1)
-        && r.falla(std::string(kIdExo)
-                   + "Indique si esta acogido o no a la ley de prom. agraria"))
+        && r.falla(std::string(kIdExo) + "Indique si esta acogido o no a la ley de prom. agraria"))
         return false;
     if (opcion(OptAgraria, 1) && mkePeriodo() == kFechaVacia
         && r.falla(std::string(kIdExo)
@@ -386,8 +389,7 @@ bool Frm863Consist::ValidaParCasillas(int primera, int segunda, bool conMensaje)
     return false;
 }
 
-bool Frm863Consist::ValidaCasillasAlternas(int primera, int segunda, bool conMensaje,
-                                           int tercera)
+bool Frm863Consist::ValidaCasillasAlternas(int primera, int segunda, bool conMensaje, int tercera)
 {
     if (vacioCrudo(primera))
         return true;
@@ -586,9 +588,8 @@ bool Frm863Consist::sinPerdidas()
     const std::string sql = "SELECT Tip_doc_d, Doc_id_d, Periodo, Formulario, Anho, Importe "
                             "FROM F863PTCEA WHERE DOC_ID_D=? AND TIP_DOC_D=6 AND PERIODO=? "
                             "AND FORMULARIO=? ORDER BY ANHO";
-    const dao::Params params
-        = {dao::Value(text::trim(m_ruc)), dao::Value(m_form.gsPeriodo),
-           dao::Value(m_form.gsFormulario)};
+    const dao::Params params = {dao::Value(text::trim(m_ruc)), dao::Value(m_form.gsPeriodo),
+                                dao::Value(m_form.gsFormulario)};
     if (enlazaPerdidas)
         enlazaPerdidas(sql, params);
     dao::Database *db = app_state().gdbBase.get();
@@ -725,8 +726,8 @@ bool Frm863Consist::ValidaConsistencia()
 
     std::vector<std::string> lineas;
     const bool sinContribuyente
-        = m_form.iAccion == 0 && text::trim(izquierda(m_form.controlText(boxcalc::ctl::CmbRuc), 11))
-                                     .empty();
+        = m_form.iAccion == 0
+          && text::trim(izquierda(m_form.controlText(boxcalc::ctl::CmbRuc), 11)).empty();
     if (!sinContribuyente)
         lineas = ReglasValidar();
 
@@ -774,8 +775,7 @@ bool Frm863Consist::enfocable(const std::string &nombre, int indice) const
     const int tab = tabIdentificacion(nombre);
     if (tab < 0)
         return true;
-    return m_form.tab(SSTab1) == 0 && m_form.tab(SSTab2) == tab
-           && m_form.tabVisible(SSTab2, tab);
+    return m_form.tab(SSTab1) == 0 && m_form.tab(SSTab2) == tab && m_form.tabVisible(SSTab2, tab);
 }
 
 bool Frm863Consist::rechaza(const std::string &mensaje, Destino destino)
@@ -814,8 +814,7 @@ bool Frm863Consist::ValidaContForm1()
         && text::trim(izquierda(m_form.controlText(boxcalc::ctl::CmbRuc), 11)).empty())
         return falla(kMsgSinContribuyente, -1, boxcalc::ctl::CmbRuc);
     if (lt >= 1 && lt <= 5) {
-        return falla("Ingrese su número de teléfono o un número de referencia.", -1,
-                     TxtTelefono);
+        return falla("Ingrese su número de teléfono o un número de referencia.", -1, TxtTelefono);
     }
     if (m_form.iAccion == 0 && m_form.sNueva == "N")
         return falla(kMsgDeclaracionExiste, -1, boxcalc::ctl::CmbRuc);
@@ -991,13 +990,11 @@ ResultadoValidar Frm863Consist::CmdValidar_Click()
     if (a > s && !(s < 0 && a == 0)) {
         nota = msg::show("El importe a pagar es mayor que el saldo definitivo a pagar. Se "
                          "generará un pago en exceso.",
-                         msg::Buttons::OkCancel, msg::Icon::Information,
-                         boxcalc::kFrm863Caption);
+                         msg::Buttons::OkCancel, msg::Icon::Information, boxcalc::kFrm863Caption);
     } else if (a < s) {
         nota = msg::show("El importe a pagar es menor que el saldo definitivo a pagar.La Orbana "
                          "emitirá una Orden de Pago.",
-                         msg::Buttons::OkCancel, msg::Icon::Information,
-                         boxcalc::kFrm863Caption);
+                         msg::Buttons::OkCancel, msg::Icon::Information, boxcalc::kFrm863Caption);
     }
     if (nota == msg::Answer::Cancel) {
         m_form.setTab(SSTab1, 4);

@@ -23,8 +23,8 @@ namespace consistency {
 
 // Where a failed check took the user.
 struct Destino {
-    int pagina = -1;       // page of SSTab1 brought to the front; -1 none
-    std::string subTab;    // "SSTab2" or "SSTab4" when one of its tabs was chosen
+    int pagina = -1;    // page of SSTab1 brought to the front; -1 none
+    std::string subTab; // "SSTab2" or "SSTab4" when one of its tabs was chosen
     int subPagina = -1;
     std::string control;   // control that should get the focus ("TxtValor" for a box)
     int indice = -1;       // box number or array index; -1 none
@@ -33,22 +33,22 @@ struct Destino {
 
 // How a click of CmdValidar ended.
 enum class FinValidar {
-    SinContribuyente,    // no taxpayer chosen for a new return
-    ArchivoNoGrabado,    // Mens.txt could not be written (reported, run stopped)
-    ChequeoFallido,      // an interactive identity check failed
-    CanceladoImporte,    // Cancel in a note on the amount to pay
-    DeclaracionExiste,   // a new return whose taxpayer already has one
-    PagoCheque,          // bank or cheque number missing or zero
-    ConInconsistencias,  // the list was shown (or passed over in state 3)
-    SinInconsistencias,  // the "no inconsistencies" message was shown
+    SinContribuyente,   // no taxpayer chosen for a new return
+    ArchivoNoGrabado,   // Mens.txt could not be written (reported, run stopped)
+    ChequeoFallido,     // an interactive identity check failed
+    CanceladoImporte,   // Cancel in a note on the amount to pay
+    DeclaracionExiste,  // a new return whose taxpayer already has one
+    PagoCheque,         // bank or cheque number missing or zero
+    ConInconsistencias, // the list was shown (or passed over in state 3)
+    SinInconsistencias, // the "no inconsistencies" message was shown
 };
 
 struct ResultadoValidar {
     FinValidar fin = FinValidar::SinInconsistencias;
     Destino destino;
-    bool mostroConsist = false;     // FrmConsist was shown
+    bool mostroConsist = false;      // FrmConsist was shown
     bool gotFocusCasilla180 = false; // the screen runs box 180's entry behaviour (Cancel)
-    bool cerrarFormulario = false;  // state 3 and no inconsistencies: unload Frm863
+    bool cerrarFormulario = false;   // state 3 and no inconsistencies: unload Frm863
 };
 
 // Texts shown by the Validar button and the checks that other screens share.
@@ -127,8 +127,8 @@ private:
     bool enfocable(const std::string &control, int indice) const;
 
     std::string texto(int casilla) const;
-    bool vacio(int casilla) const;       // trimmed
-    bool vacioCrudo(int casilla) const;  // untrimmed
+    bool vacio(int casilla) const;      // trimmed
+    bool vacioCrudo(int casilla) const; // untrimmed
     double monto(int casilla) const;
     bool opcion(const char *nombre, int indice) const;
     bool sinRespuesta(const char *nombre) const;

@@ -116,9 +116,9 @@ bool EsCasillaDeAsistente(int c)
 
 Presentacion PresentacionCasilla(int c)
 {
-    if (in(c, {101, 105, 107, 108, 111, 123, 136, 138, 141, 144, 146, 150, 303, 326, 328,
-               353, 355, 403, 426, 428, 453, 455, 462, 464, 471, 472, 478, 480, 483, 485,
-               486, 489, 490, 493})
+    if (in(c,
+           {101, 105, 107, 108, 111, 123, 136, 138, 141, 144, 146, 150, 303, 326, 328, 353, 355,
+            403, 426, 428, 453, 455, 462, 464, 471, 472, 478, 480, 483, 485, 486, 489, 490, 493})
         || between(c, 125, 129) || between(c, 467, 469))
         return Presentacion::Deduccion;
     if (in(c, {330, 342, 358, 430, 442, 458, 505}))
@@ -142,14 +142,11 @@ std::string TextoCasilla(int casilla, std::string_view valor)
     if (!numero)
         return std::string(valor);
     switch (p) {
-    case Presentacion::Deduccion:
-        return numfmt::Format(std::fabs(*numero), "(###,###,###,##0)");
+    case Presentacion::Deduccion: return numfmt::Format(std::fabs(*numero), "(###,###,###,##0)");
     case Presentacion::ConSigno:
         return numfmt::Format(*numero, "###,###,###,##0;(###,###,###,##0)");
-    case Presentacion::Documento:
-        return numfmt::Format(std::fabs(*numero), "########");
-    default:
-        return numfmt::Format(*numero, "###,###,###,##0");
+    case Presentacion::Documento: return numfmt::Format(std::fabs(*numero), "########");
+    default: return numfmt::Format(*numero, "###,###,###,##0");
     }
 }
 

@@ -26,11 +26,11 @@ bool EsCasillaDeAsistente(int casilla);
 
 // How the reader shows a stored value in a box of the box list.
 enum class Presentacion {
-    Deduccion,  // absolute value, "(###,###,###,##0)"
-    ConSigno,   // "###,###,###,##0;(###,###,###,##0)"
-    Documento,  // absolute value, "########" (0 shows empty)
-    Literal,    // as stored
-    Importe,    // "###,###,###,##0"
+    Deduccion, // absolute value, "(###,###,###,##0)"
+    ConSigno,  // "###,###,###,##0;(###,###,###,##0)"
+    Documento, // absolute value, "########" (0 shows empty)
+    Literal,   // as stored
+    Importe,   // "###,###,###,##0"
 };
 Presentacion PresentacionCasilla(int casilla);
 

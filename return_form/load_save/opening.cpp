@@ -50,8 +50,8 @@ const char *const kMarcosSoloLectura[] = {
 
 // The annex-list buttons and how many each array has.
 const std::pair<const char *, int> kBotonesAnexos[] = {
-    {"cmdPerdida", 3}, {"cmdNoDomic", 3},     {"cmdVehiculos", 3},
-    {"cmdDistribucion", 4}, {"cmdInvExt", 3}, {"cmdFideicomiso", 3},
+    {"cmdPerdida", 3},      {"cmdNoDomic", 3}, {"cmdVehiculos", 3},
+    {"cmdDistribucion", 4}, {"cmdInvExt", 3},  {"cmdFideicomiso", 3},
 };
 
 } // namespace
@@ -65,8 +65,8 @@ void reportaError(const std::exception &e)
         descripcion = d->description();
     }
     rlog::databaseError("load and save", numero, descripcion);
-    msg::show("Error Número : " + std::to_string(numero) + "\n" + descripcion,
-              msg::Buttons::Ok, msg::Icon::Critical, kTituloErrorSql);
+    msg::show("Error Número : " + std::to_string(numero) + "\n" + descripcion, msg::Buttons::Ok,
+              msg::Icon::Critical, kTituloErrorSql);
 }
 
 Frm863LoadSave::Frm863LoadSave(boxcalc::Frm863Model &form) : m_form(form) {}
@@ -120,8 +120,8 @@ void Frm863LoadSave::seleccionaOpcion(const char *opcion, int index)
 {
     m_form.selectOption(opcion, index);
     static const std::pair<const char *, int> flags[] = {
-        {bc::OptAgraria, 802},     {bc::OptTipoCont, 803},     {bc::OptConvEstab, 804},
-        {bc::OptRectifica, 805},   {bc::OptDomiciliado, 807},  {ctl::OptIngAnual, 808},
+        {bc::OptAgraria, 802},      {bc::OptTipoCont, 803},    {bc::OptConvEstab, 804},
+        {bc::OptRectifica, 805},    {bc::OptDomiciliado, 807}, {ctl::OptIngAnual, 808},
         {bc::OptUbicAmazonia, 809}, {bc::OptLeyAmazonia, 810}, {bc::OptZona, 811},
         {bc::OptDomFiscal, 860},
     };
@@ -139,8 +139,8 @@ void Frm863LoadSave::seleccionaCombo(const char *combo, const std::vector<std::s
                                      int index)
 {
     m_form.setControlNumber(combo, -1, index);
-    m_form.setControlText(combo, -1, index >= 0 ? items[static_cast<std::size_t>(index)]
-                                                : std::string());
+    m_form.setControlText(combo, -1,
+                          index >= 0 ? items[static_cast<std::size_t>(index)] : std::string());
     if (index < 0)
         return;
     if (std::string_view(combo) == ctl::CmbZona) {
@@ -162,8 +162,8 @@ void Frm863LoadSave::pCargaComboRuc()
     auto rs = db().OpenRecordset(consulta.sql, consulta.params);
     // The number and the name are the second and the fourth column of CONT.
     for (; !rs->EOF_(); rs->MoveNext()) {
-        CmbRucItems.push_back(Recorta(Izquierda(rs->field(1).toString(), 11))
-                              + std::string(7, ' ') + rs->field(3).toString());
+        CmbRucItems.push_back(Recorta(Izquierda(rs->field(1).toString(), 11)) + std::string(7, ' ')
+                              + rs->field(3).toString());
     }
 }
 
@@ -239,8 +239,8 @@ void Frm863LoadSave::pCargaIdent(int iAccion)
 
     // Each answer is read when its turn comes: an earlier answer's handling may change it.
     const std::pair<const char *, int> preguntas[] = {
-        {bc::OptTipoCont, 803},    {ctl::OptIngAnual, 808},     {bc::OptConvEstab, 804},
-        {bc::OptAgraria, 802},     {bc::OptDomiciliado, 807},   {bc::OptLeyAmazonia, 810},
+        {bc::OptTipoCont, 803},     {ctl::OptIngAnual, 808},   {bc::OptConvEstab, 804},
+        {bc::OptAgraria, 802},      {bc::OptDomiciliado, 807}, {bc::OptLeyAmazonia, 810},
         {bc::OptUbicAmazonia, 809}, {bc::OptDomFiscal, 860},
     };
     for (const auto &[opcion, casilla] : preguntas) {
@@ -360,8 +360,8 @@ void Frm863LoadSave::soloLectura()
     m_form.setControlEnabled(ctl::frame1, 4, false);
     for (const char *marco : kMarcosSoloLectura)
         m_form.setControlEnabled(marco, -1, false);
-    for (const char *c : {ctl::TxtNombreA, ctl::TxtNombreN, ctl::CmbZona,
-                          bc::cboTipDocRepLegal, ctl::txtApellidoRL, ctl::txtNombreRL}) {
+    for (const char *c : {ctl::TxtNombreA, ctl::TxtNombreN, ctl::CmbZona, bc::cboTipDocRepLegal,
+                          ctl::txtApellidoRL, ctl::txtNombreRL}) {
         m_form.setControlEnabled(c, -1, false);
     }
     for (const auto &[boton, cuantos] : kBotonesAnexos) {
@@ -428,7 +428,8 @@ bool Frm863LoadSave::Form_Load()
         };
         const char *tablas[] = {"TMPF863INVEXT", "TMPF863FIDEICO", "TMPF863VEHIC"};
         for (int i = 0; i < 3; ++i) {
-            EnlaceGrilla e{grillas[i].first, grillas[i].second,
+            EnlaceGrilla e{grillas[i].first,
+                           grillas[i].second,
                            std::string("SELECT * FROM ") + tablas[i]
                                + " WHERE TIP_DOC_D=6 AND DOC_ID_D=? AND PERIODO=?"
                                  " AND FORMULARIO=?",
@@ -456,8 +457,7 @@ void Frm863LoadSave::Form_Activate()
 {
     AppState &app = app_state();
     if (!m_form.AlgunCambio) {
-        if (iTabActual == 0 && m_form.bHistorico
-            && m_form.controlEnabled(ctl::TxtNumOrdenE, 0)) {
+        if (iTabActual == 0 && m_form.bHistorico && m_form.controlEnabled(ctl::TxtNumOrdenE, 0)) {
             m_form.SetFocus(ctl::TxtNumOrdenE, 0);
         }
         if (BarraEstado)

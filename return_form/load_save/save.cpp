@@ -133,8 +133,8 @@ void Frm863LoadSave::grabaCabecera(const std::string &ruc)
         rs->Edit();
     }
     rs->setField("fec_pro",
-                 dao::Value(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))
-                                .toStdString()));
+                 dao::Value(
+                     QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")).toStdString()));
 
     const boxcalc::PaymentData &pago = m_form.FormaDePagoZRV1();
     const std::string importe = Recorta(m_form.text(180)).empty()
@@ -252,8 +252,8 @@ void Frm863LoadSave::grabaCodificadas(const std::string &ruc, bool sinAmazonia)
 
 void Frm863LoadSave::limpiaAmazonia()
 {
-    for (const char *opcion : {bc::OptLeyAmazonia, bc::OptUbicAmazonia, bc::OptDomFiscal,
-                               bc::OptZona}) {
+    for (const char *opcion :
+         {bc::OptLeyAmazonia, bc::OptUbicAmazonia, bc::OptDomFiscal, bc::OptZona}) {
         m_form.clearOption(opcion);
     }
     for (const char *campo : {ctl::TxtUbigeo, ctl::TxtOfReg, ctl::TxtFicha, ctl::TxtFolio,
@@ -452,8 +452,7 @@ ResultadoGrabar Frm863LoadSave::registraNumeroOrden(const std::string &ruc)
         return {FinGrabar::OrdenNoCorresponde, false};
     }
     if (!fAccesoContribuyente(ruc)) {
-        msg::show(kMsgSinAcceso, msg::Buttons::Ok, msg::Icon::Critical,
-                  boxcalc::kFrm863Caption);
+        msg::show(kMsgSinAcceso, msg::Buttons::Ok, msg::Icon::Critical, boxcalc::kFrm863Caption);
         return {FinGrabar::SinAcceso, false};
     }
 

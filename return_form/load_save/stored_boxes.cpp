@@ -68,8 +68,7 @@ bool Frm863LoadSave::CargaCasillas()
         cab = db().OpenRecordset("SELECT bcolibrad, nrocheque FROM HCAB WHERE doc_id_d=?"
                                  " AND tip_doc_d=6 AND periodo=? AND formulario=? AND correl=?",
                                  {dao::Value(ruc), dao::Value(m_form.gsPeriodo),
-                                  dao::Value(m_form.gsFormulario),
-                                  dao::Value(m_form.sCorrel)});
+                                  dao::Value(m_form.gsFormulario), dao::Value(m_form.sCorrel)});
     } else {
         cab = db().OpenRecordset("SELECT bcolibrad, nrocheque FROM CAB WHERE doc_id_d=?"
                                  " AND tip_doc_d=6 AND periodo=? AND formulario=?",

@@ -48,12 +48,11 @@ void Frm863LoadSave::pCargaTemporales(const std::string &ruc)
                                         {dao::Value(ruc), dao::Value(periodo),
                                          dao::Value(formulario)});
         }
-        auto copia = base.OpenRecordset("SELECT * FROM TMPACTA", {},
-                                        dao::RecordsetType::Dynaset);
+        auto copia = base.OpenRecordset("SELECT * FROM TMPACTA", {}, dao::RecordsetType::Dynaset);
         for (; !origen->EOF_(); origen->MoveNext()) {
             copia->AddNew();
-            for (const char *c : {"per_pag", "saluti", "compen", "otrcre", "pago_r",
-                                  "tipo_asist", "factor"}) {
+            for (const char *c :
+                 {"per_pag", "saluti", "compen", "otrcre", "pago_r", "tipo_asist", "factor"}) {
                 copia->setField(c, origen->field(c));
             }
             copia->Update();
@@ -77,8 +76,7 @@ void Frm863LoadSave::pCargaTemporales(const std::string &ruc)
                                         {dao::Value(ruc), dao::Value(periodo),
                                          dao::Value(formulario)});
         }
-        auto copia = base.OpenRecordset("SELECT * FROM " + tmp, {},
-                                        dao::RecordsetType::Dynaset);
+        auto copia = base.OpenRecordset("SELECT * FROM " + tmp, {}, dao::RecordsetType::Dynaset);
         for (; !origen->EOF_(); origen->MoveNext()) {
             copia->AddNew();
             for (const char *k : kClaveAnexo)
@@ -118,9 +116,9 @@ void Frm863LoadSave::pCargaListasGrillas()
         const std::string funcion = rs->field(0).toString();
         if (Medio(funcion, 88, 1) != "1")
             continue;
-        const ItemValor item{
-            dao::Value(static_cast<std::int64_t>(numfmt::Val(rs->field(1).toString()))),
-            Medio(funcion, 32, 12)};
+        const ItemValor item{dao::Value(
+                                 static_cast<std::int64_t>(numfmt::Val(rs->field(1).toString()))),
+                             Medio(funcion, 32, 12)};
         for (int i = 0; i < 3; ++i)
             ListasGrillas[static_cast<std::size_t>(i)].items.push_back(item);
     }
@@ -129,8 +127,7 @@ void Frm863LoadSave::pCargaListasGrillas()
         const char *numero;
         int lista;
         int largo;
-    } otras[] = {{"918", 3, 100}, {"919", 4, 60}, {"976", 5, 50}, {"927", 6, 65},
-                 {"926", 7, 80}};
+    } otras[] = {{"918", 3, 100}, {"919", 4, 60}, {"976", 5, 50}, {"927", 6, 65}, {"926", 7, 80}};
     for (const auto &o : otras) {
         rs = filas(o.numero);
         for (; !rs->EOF_(); rs->MoveNext()) {

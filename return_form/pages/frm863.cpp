@@ -18,7 +18,6 @@
 #include <QTabBar>
 #include <QScrollBar>
 
-
 namespace {
 
 QString q(const char *s)
@@ -74,8 +73,7 @@ std::function<void()> &Frm863::abreFrmUbigeo()
     return abridor;
 }
 
-Frm863::Frm863(QWidget *parent)
-    : controls::Form(parent)
+Frm863::Frm863(QWidget *parent) : controls::Form(parent)
 {
     setObjectName(QStringLiteral("Frm863"));
     setWindowTitle(q(boxcalc::kFrm863Caption));
@@ -215,8 +213,7 @@ void Frm863::creaControles()
         s->setTabsPerRow(s->Tabs());
 }
 
-controls::TextBox *Frm863::creaCasilla(QWidget *padre, int casilla, int left, int top,
-                                       int width)
+controls::TextBox *Frm863::creaCasilla(QWidget *padre, int casilla, int left, int top, int width)
 {
     auto *t = new controls::TextBox(padre);
     t->setObjectName(QStringLiteral("TxtValor_%1").arg(casilla));
@@ -302,8 +299,7 @@ QWidget *Frm863::creaPaginaIdentificacion()
     registra("Frame17", -1, Frame17);
     registra("Rectificatoria", -1, Frame17);
     connect(Frame17, &controls::Frame::MouseMove, this, [this] { pAyudaGeneral(); });
-    etiqueta(Frame17, q("¿La presente declaración rectifica o sustituye a otra?"), 120, 330,
-             5400);
+    etiqueta(Frame17, q("¿La presente declaración rectifica o sustituye a otra?"), 120, 330, 5400);
     creaOpciones(Frame17, boxcalc::ctl::OptRectifica, q("No"), q("Si"), 6000, 300, 1200);
 
     fraNOrden = marco(p0, q("Número de orden"), 120, 2280, 8940, 840);
@@ -358,8 +354,8 @@ QWidget *Frm863::creaPaginaIdentificacion()
 
     auto *conv = marco(p1, q("Convenio de Estabilidad"), 120, 2820, 8940, 1500);
     registra("Convenio de Estabilidad", -1, conv);
-    Label1.add(4, etiqueta(conv, q("¿Ha suscrito alguno de los siguientes convenios?"), 120,
-                           270, 5700));
+    Label1.add(4, etiqueta(conv, q("¿Ha suscrito alguno de los siguientes convenios?"), 120, 270,
+                           5700));
     registra("Label10", -1, etiqueta(conv, q("Convenios :"), 120, 540, 1100));
     const char *convenios[3] = {"- Convenio de Estabilidad Jurídica",
                                 "- Convenio de Estabilidad Tributaria",
@@ -414,8 +410,10 @@ QWidget *Frm863::creaPaginaIdentificacion()
 
     auto *registros = marco(regimen, q("Registros Públicos"), 4560, 240, 4260, 2040);
     registra("Registros Públicos", -1, registros);
-    const std::pair<int, const char *> registro[4] = {
-        {18, "Oficina registral :"}, {19, "Tomo o Ficha :"}, {20, "Folio :"}, {22, "Asiento :"}};
+    const std::pair<int, const char *> registro[4] = {{18, "Oficina registral :"},
+                                                      {19, "Tomo o Ficha :"},
+                                                      {20, "Folio :"},
+                                                      {22, "Asiento :"}};
     const char *nombres[4] = {"TxtOfReg", "TxtFicha", "TxtFolio", "TxtAsiento"};
     controls::TextBox **campos[4] = {&TxtOfReg, &TxtFicha, &TxtFolio, &TxtAsiento};
     for (int i = 0; i < 4; ++i) {
@@ -437,10 +435,10 @@ QWidget *Frm863::creaPaginaIdentificacion()
         SSTab2->setTabHelpContextID(i, 1037);
     for (int n : Label1.indexes())
         registra("Label1", n, Label1(n));
-    for (controls::TextBox *t : {TxtTelefono, TxtNumOrdenE[0], TxtNumOrdenE[1], TxtBaseLegal,
-                                 TxtNumOrdenF2119, TxtNumOrdenF2305, TxtActFijAmazonia, TxtOfReg,
-                                 TxtFicha, TxtFolio, TxtAsiento,
-                                 static_cast<controls::TextBox *>(MkePeriodo)}) {
+    for (controls::TextBox *t :
+         {TxtTelefono, TxtNumOrdenE[0], TxtNumOrdenE[1], TxtBaseLegal, TxtNumOrdenF2119,
+          TxtNumOrdenF2305, TxtActFijAmazonia, TxtOfReg, TxtFicha, TxtFolio, TxtAsiento,
+          static_cast<controls::TextBox *>(MkePeriodo)}) {
         t->setFiltered(true);
         connect(t, &controls::TextBox::KeyPress, this,
                 [this, t](int &k) { teclaIdentificacion(t, k); });
@@ -620,7 +618,8 @@ QWidget *Frm863::creaPaginaEstados()
     columna(izquierda, 60);
     columna(derecha, 4620);
 
-    const char *titulos[3] = {"A&ctivo", "&Pasivo y Patrimonio", "Estado de Ganancias &y Pérdidas"};
+    const char *titulos[3] = {"A&ctivo", "&Pasivo y Patrimonio",
+                              "Estado de Ganancias &y Pérdidas"};
     const int indices[3] = {1, 6, 7};
     for (int i = 0; i < 3; ++i) {
         auto *p = new QWidget;
@@ -730,8 +729,7 @@ QWidget *Frm863::creaPaginaComplementaria()
 
     // Información General.
     auto *p0 = new QWidget;
-    auto *ingresos = marco(p0, q("Monto de Ingresos Anuales no considerados"), 60, 60, 4500,
-                           1500);
+    auto *ingresos = marco(p0, q("Monto de Ingresos Anuales no considerados"), 60, 60, 4500, 1500);
     registra("Monto de Ingresos Anuales no considerados", -1, ingresos);
     etiqueta(ingresos,
              q("¿ Ha sido Ud. parte de una Asociación, Entidad o Contrato de Colaboración "
@@ -841,20 +839,19 @@ QWidget *Frm863::creaPaginaComplementaria()
 
     auto *p1 = new QWidget;
     lista(p1, dtaDistribucionUtilidades, grdDistribucion, cmdDistribucion, "grdDistribucion",
-          "cmdDistribucion",
-          tres + QStringList{q("&Importar")}, 3480);
-    const std::pair<const char *, const char *> colDist[] = {
-        {"Tip_doc_d", "tip_doc_d"},
-        {"Doc_id_d", "Doc_id_d"},
-        {"Periodo", "Periodo"},
-        {"Formulario", "Formulario"},
-        {"tipo_doc", "Tipo de Documento"},
-        {"nro_doc", "Número de Documento"},
-        {"des_nom_razon", "Nombres o Razón Social"},
-        {"fec_dist_div", "Fecha de Acuerdo"},
-        {"mto_imp_base", "Importe (Base Imponible)"},
-        {"mto_retenc", "Retención del 4.1%"},
-        {"fec_pago", "Fecha de Pago de la Retención"}};
+          "cmdDistribucion", tres + QStringList{q("&Importar")}, 3480);
+    const std::pair<const char *, const char *> colDist[]
+        = {{"Tip_doc_d", "tip_doc_d"},
+           {"Doc_id_d", "Doc_id_d"},
+           {"Periodo", "Periodo"},
+           {"Formulario", "Formulario"},
+           {"tipo_doc", "Tipo de Documento"},
+           {"nro_doc", "Número de Documento"},
+           {"des_nom_razon", "Nombres o Razón Social"},
+           {"fec_dist_div", "Fecha de Acuerdo"},
+           {"mto_imp_base", "Importe (Base Imponible)"},
+           {"mto_retenc", "Retención del 4.1%"},
+           {"fec_pago", "Fecha de Pago de la Retención"}};
     for (const auto &[campo, titulo] : colDist)
         grdDistribucion->addColumn(q(campo), q(titulo));
     for (int i = 0; i < 4; ++i)
@@ -888,8 +885,7 @@ QWidget *Frm863::creaPaginaComplementaria()
     SSTab4->addTab(p2, q("Pérdida tributaria compensable de ejercicios an&teriores"));
 
     auto *p3 = new QWidget;
-    lista(p3, dtaNoDomiciliados, grdGastos, cmdNoDomic, "grdGastos", "cmdNoDomic", tres,
-          3060);
+    lista(p3, dtaNoDomiciliados, grdGastos, cmdNoDomic, "grdGastos", "cmdNoDomic", tres, 3060);
     const std::pair<const char *, const char *> colGastos[] = {
         {"Beneficiario", "Beneficiario"},
         {"Pais", "País"},
@@ -898,8 +894,7 @@ QWidget *Frm863::creaPaginaComplementaria()
         {"nro_doc", "Nro. Documento"},
         {"No_retencion",
          "Gastos y/o costo anual (sólo mayores a S/. 9,300). No sujeto a retención S/."},
-        {"retencion",
-         "Gastos y/o costo anual (sólo mayores a S/. 9,300). Sujeto a retención S/."},
+        {"retencion", "Gastos y/o costo anual (sólo mayores a S/. 9,300). Sujeto a retención S/."},
         {"mto_retenido", "Monto Retenido"},
         {"cod_pais", "País"}};
     for (const auto &[campo, titulo] : colGastos)
@@ -936,8 +931,8 @@ QWidget *Frm863::creaPaginaComplementaria()
           2640);
     grdVehiculos->addColumn(q("cod_categ"), q("Categoría de Vehículo"));
     {
-        controls::GridColumn &cc
-            = grdVehiculos->addColumn(q("cod_categ"), q("Centímetros Cúbicos (cc)"));
+        controls::GridColumn &cc = grdVehiculos->addColumn(q("cod_categ"),
+                                                           q("Centímetros Cúbicos (cc)"));
         cc.addValueItem(QStringLiteral("A2"), q("De 1,051 a 1,500 cc."));
         cc.addValueItem(QStringLiteral("A3"), q("De 1,501 a 2,000 cc."));
         cc.addValueItem(QStringLiteral("A4"), q("Mas de 2,000 cc."));
@@ -951,8 +946,7 @@ QWidget *Frm863::creaPaginaComplementaria()
     grdVehiculos->setHeadLines(2);
     for (int i = 0; i < 6; ++i)
         grdVehiculos->Columns(i).fitText(i == 1 ? q("De 1,051 a 1,500 cc.") : QString());
-    connect(cmdVehiculos, &controls::CommandButtonArray::Click, this,
-            &Frm863::cmdVehiculos_Click);
+    connect(cmdVehiculos, &controls::CommandButtonArray::Click, this, &Frm863::cmdVehiculos_Click);
     connect(grdVehiculos, &controls::DBGrid::DblClick, this, [this] {
         if (!m_model.bHistorico)
             cmdVehiculos_Click(1);
@@ -1005,16 +999,18 @@ QWidget *Frm863::creaPaginaAdicional()
 
 void Frm863::ordenTabulacion()
 {
-    static const int orden[] = {
-        461, 462, 463, 464, 466, 467, 468, 469, 470, 471, 472, 473, 475, 476, 477, 478, 480, 481,
-        483, 484, 485, 486, 487, 489, 490, 492, 493, 100, 101, 103, 105, 106, 107, 108, 150, 110,
-        111, 113, 123, 136, 125, 504, 126, 127, 128, 129, 137, 138, 139, 140, 505, 141, 144, 145,
-        146, 180, 300, 400, 301, 401, 302, 402, 304, 404, 303, 403, 305, 405, 306, 406, 307, 407,
-        308, 408, 310, 410, 311, 411, 313, 413, 314, 414, 315, 415, 316, 416, 317, 417, 328, 428,
-        325, 425, 326, 426, 327, 427, 329, 429, 430, 330, 331, 431, 332, 432, 333, 433, 335, 435,
-        336, 436, 337, 437, 338, 438, 339, 439, 340, 440, 341, 441, 344, 444, 345, 445, 346, 446,
-        347, 447, 348, 448, 349, 449, 350, 450, 352, 452, 353, 453, 354, 454, 355, 455, 342, 442,
-        358, 356, 458, 456, 208, 211, 212, 226};
+    static const int orden[] = {461, 462, 463, 464, 466, 467, 468, 469, 470, 471, 472, 473, 475,
+                                476, 477, 478, 480, 481, 483, 484, 485, 486, 487, 489, 490, 492,
+                                493, 100, 101, 103, 105, 106, 107, 108, 150, 110, 111, 113, 123,
+                                136, 125, 504, 126, 127, 128, 129, 137, 138, 139, 140, 505, 141,
+                                144, 145, 146, 180, 300, 400, 301, 401, 302, 402, 304, 404, 303,
+                                403, 305, 405, 306, 406, 307, 407, 308, 408, 310, 410, 311, 411,
+                                313, 413, 314, 414, 315, 415, 316, 416, 317, 417, 328, 428, 325,
+                                425, 326, 426, 327, 427, 329, 429, 430, 330, 331, 431, 332, 432,
+                                333, 433, 335, 435, 336, 436, 337, 437, 338, 438, 339, 439, 340,
+                                440, 341, 441, 344, 444, 345, 445, 346, 446, 347, 447, 348, 448,
+                                349, 449, 350, 450, 352, 452, 353, 453, 354, 454, 355, 455, 342,
+                                442, 358, 356, 458, 456, 208, 211, 212, 226};
     QWidget *anterior = nullptr;
     for (int n : orden) {
         QWidget *w = TxtValor->item(n);

@@ -196,13 +196,13 @@ private:
     QWidget *creaPaginaComplementaria();
     QWidget *creaPaginaAdicional();
     controls::TextBox *creaCasilla(QWidget *padre, int casilla, int left, int top, int width);
-    void filaCasilla(QWidget *padre, int casilla, const QString &titulo, int top,
-                     int anchoTitulo, int left = 120);
+    void filaCasilla(QWidget *padre, int casilla, const QString &titulo, int top, int anchoTitulo,
+                     int left = 120);
     controls::OptionArray *creaOpciones(QWidget *padre, const std::string &nombre,
                                         const QString &no, const QString &si, int left, int top,
                                         int ancho = 1500);
-    controls::TextBox *creaTexto(QWidget *padre, const char *nombre, int left, int top,
-                                 int width, int maxLength);
+    controls::TextBox *creaTexto(QWidget *padre, const char *nombre, int left, int top, int width,
+                                 int maxLength);
     void ordenTabulacion();
 
     // Binding.

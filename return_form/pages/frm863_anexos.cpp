@@ -66,8 +66,8 @@ std::string Frm863::RucAnexo() const
     return TxtNumRuc->Text().toStdString();
 }
 
-void Frm863::enlazaLista(controls::DataControl *dta, controls::DBGrid *grd,
-                         const std::string &sql, const dao::Params &params)
+void Frm863::enlazaLista(controls::DataControl *dta, controls::DBGrid *grd, const std::string &sql,
+                         const dao::Params &params)
 {
     if (!controls::DataControl::sharedDatabase())
         dta->setDatabase(app_state().gdbBase.get());
@@ -216,8 +216,7 @@ void Frm863::accionLista(controls::DataControl *dta, controls::DBGrid *grd, int 
         return;
     }
     if (Index == 2) {
-        const msg::Answer r = msg::show(mensajes::kConfirmaEliminar,
-                                        msg::Buttons::YesNo,
+        const msg::Answer r = msg::show(mensajes::kConfirmaEliminar, msg::Buttons::YesNo,
                                         preguntaConIcono ? msg::Icon::Question : msg::Icon::None,
                                         boxcalc::kFrm863Caption);
         if (r != msg::Answer::Yes) {
@@ -249,8 +248,8 @@ void Frm863::accionLista(controls::DataControl *dta, controls::DBGrid *grd, int 
         return;
     }
     if (Index == 3 && distribucion) {
-        fAbreAnexo(m_model.sRuc, 0, "frmImportarU41", "", "", m_model.bHistorico,
-                   m_model.sCorrel, {""});
+        fAbreAnexo(m_model.sRuc, 0, "frmImportarU41", "", "", m_model.bHistorico, m_model.sCorrel,
+                   {""});
         refresca(dta);
     }
 }

@@ -51,13 +51,13 @@ struct Asistente {
 
 const Asistente *asistenteDe(int n)
 {
-    static const Asistente tabla[] = {
-        {128, "frmanexo131", true},   {126, "frmanexo126", true},
-        {301, "frasiscasillasef", true}, {304, "frasiscasillasef", true},
-        {335, "frasiscasillasef", true}, {337, "frasiscasillasef", true},
-        {103, "frmAnexo103", false},  {105, "frmAnexo105", false},
-        {317, "frmanexo317A", false}, {417, "frmanexo317A", false},
-        {328, "frmanexo328B", false}, {428, "frmanexo328B", false}};
+    static const Asistente tabla[]
+        = {{128, "frmanexo131", true},      {126, "frmanexo126", true},
+           {301, "frasiscasillasef", true}, {304, "frasiscasillasef", true},
+           {335, "frasiscasillasef", true}, {337, "frasiscasillasef", true},
+           {103, "frmAnexo103", false},     {105, "frmAnexo105", false},
+           {317, "frmanexo317A", false},    {417, "frmanexo317A", false},
+           {328, "frmanexo328B", false},    {428, "frmanexo328B", false}};
     for (const Asistente &a : tabla) {
         if (a.casilla == n)
             return &a;
@@ -224,9 +224,9 @@ void Frm863::TxtValor_KeyPress(int Index, int &KeyAscii)
             } else {
                 datos = {std::to_string(n), tituloDetalle(n)};
             }
-            const ResultadoAnexo r = fAbreAnexo(m_model.sRuc, m_model.iAccion,
-                                                asistente->clave, contexto1, contexto2,
-                                                m_model.bHistorico, m_model.sCorrel, datos);
+            const ResultadoAnexo r = fAbreAnexo(m_model.sRuc, m_model.iAccion, asistente->clave,
+                                                contexto1, contexto2, m_model.bHistorico,
+                                                m_model.sCorrel, datos);
             ponTexto(n, fTextoResultado(r));
             controls::DoEvents();
             m_model.SetFocus(n);
@@ -250,8 +250,8 @@ void Frm863::TxtValor_KeyPress(int Index, int &KeyAscii)
             KeyAscii = 0;
     } else if (en(n, {211, 212, 225})) {
         const int u = QChar(k).toUpper().unicode();
-        const bool vale = u == ' ' || (u >= 'A' && u <= 'Z') || u == '-' || u == '.'
-                          || u == '/' || digito || u == 8;
+        const bool vale = u == ' ' || (u >= 'A' && u <= 'Z') || u == '-' || u == '.' || u == '/'
+                          || digito || u == 8;
         KeyAscii = vale ? u : 0;
     } else if (n == 226) {
         const int u = QChar(k).toUpper().unicode();
@@ -290,8 +290,7 @@ void Frm863::TxtValor_MouseMove(int Index)
     pages::RegimenAyuda regimen;
     regimen.exonerado = m_model.sExonerado == "1" || opcion(boxcalc::ctl::OptTipoCont, 1);
     regimen.convenio = m_model.sConvEstab == "1" || opcion(boxcalc::ctl::OptConvEstab, 1);
-    regimen.noDomiciliado = m_model.sDomiciliado == "0"
-                            || opcion(boxcalc::ctl::OptDomiciliado, 0);
+    regimen.noDomiciliado = m_model.sDomiciliado == "0" || opcion(boxcalc::ctl::OptDomiciliado, 0);
     regimen.gsTasa = m_model.gsTasa;
     const auto formula = pages::fAyudaFormula(Index, regimen);
     if (!formula) {

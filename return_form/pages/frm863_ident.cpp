@@ -190,7 +190,8 @@ void Frm863::reglaPestanaAmazonia()
 
 void Frm863::abreRegimen()
 {
-    for (const char *f : {"Régimen de Amazonía", "Domicilio Fiscal", "Registros Públicos", "Activos Fijos"})
+    for (const char *f :
+         {"Régimen de Amazonía", "Domicilio Fiscal", "Registros Públicos", "Activos Fijos"})
         habilita(f, -1, true);
     habilita("Label1", 13, true);
     m_model.clearOption(ctl::OptDomFiscal);
@@ -214,7 +215,8 @@ void Frm863::cierraRegimen()
 {
     app_state().gsUbigeo.clear();
     ponControl("TxtUbigeo", "");
-    for (const char *f : {"Régimen de Amazonía", "Domicilio Fiscal", "Registros Públicos", "Activos Fijos"})
+    for (const char *f :
+         {"Régimen de Amazonía", "Domicilio Fiscal", "Registros Públicos", "Activos Fijos"})
         habilita(f, -1, false);
     habilita("Label1", 13, false);
     m_model.clearOption(ctl::OptDomFiscal);
@@ -224,8 +226,7 @@ void Frm863::cierraRegimen()
     habilita("CmdZona1", -1, false);
     for (int l : {14, 18, 19, 20, 22, 23, 24})
         habilita("Label1", l, false);
-    for (const char *t :
-         {"TxtOfReg", "TxtFicha", "TxtFolio", "TxtAsiento", "TxtActFijAmazonia"}) {
+    for (const char *t : {"TxtOfReg", "TxtFicha", "TxtFolio", "TxtAsiento", "TxtActFijAmazonia"}) {
         habilita(t, -1, false);
         ponControl(t, "");
     }
@@ -268,7 +269,8 @@ void Frm863::OptClick(const std::string &nombre, int Index)
         const std::vector<int> etiquetas = {4, 6, 7};
         if (!si) {
             m_model.setTabVisible(ctl::SSTab2, 2, false);
-            for (const char *f : {"Exoneración", "Convenio de Estabilidad", "Promoción del Sector Agrario"})
+            for (const char *f :
+                 {"Exoneración", "Convenio de Estabilidad", "Promoción del Sector Agrario"})
                 habilita(f, -1, false);
             for (const char *o : {ctl::OptTipoCont, ctl::OptConvEstab, ctl::OptAgraria})
                 seleccionaOpcion(o, 0);
@@ -283,7 +285,8 @@ void Frm863::OptClick(const std::string &nombre, int Index)
                 m_model.clearOption(o);
         } else {
             m_model.gsTasa = "100";
-            for (const char *f : {"Exoneración", "Convenio de Estabilidad", "Promoción del Sector Agrario"})
+            for (const char *f :
+                 {"Exoneración", "Convenio de Estabilidad", "Promoción del Sector Agrario"})
                 habilita(f, -1, true);
             for (int l : etiquetas)
                 habilita("Label1", l, true);
@@ -308,8 +311,7 @@ void Frm863::OptClick(const std::string &nombre, int Index)
         } else {
             ponControl("TxtBaseLegal", "");
             ponControl("TxtNumOrdenF2119", "");
-            if ((m_model.sConvEstab == "1" || opcion(ctl::OptConvEstab, 1))
-                && !m_model.bCargando)
+            if ((m_model.sConvEstab == "1" || opcion(ctl::OptConvEstab, 1)) && !m_model.bCargando)
                 ponTexto(113, "");
             reglaPestanaAmazonia();
         }

@@ -265,8 +265,7 @@ void Frm863::CmdValidar_Click()
             FrmConsist dlg(this);
             dlg.exec();
         } catch (const std::exception &e) {
-            msg::show(e.what(), msg::Buttons::Ok, msg::Icon::Critical,
-                      boxcalc::kFrm863Caption);
+            msg::show(e.what(), msg::Buttons::Ok, msg::Icon::Critical, boxcalc::kFrm863Caption);
         }
     };
     const consistency::ResultadoValidar r = m_consist->CmdValidar_Click();
@@ -314,8 +313,7 @@ void Frm863::CmdCancelar_Click()
     const std::string ruc = text::trim(izquierda(m_model.controlText(ctl::CmbRuc), 11));
     const dao::Params clave = {dao::Value(ruc), dao::Value(app.gsPeriodo),
                                dao::Value(app.gsFormulario)};
-    const std::string where
-        = " WHERE DOC_ID_D=? AND TIP_DOC_D=6 AND PERIODO=? AND FORMULARIO=?";
+    const std::string where = " WHERE DOC_ID_D=? AND TIP_DOC_D=6 AND PERIODO=? AND FORMULARIO=?";
     if (db) {
         try {
             auto cabecera = [&] {

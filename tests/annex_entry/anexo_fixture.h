@@ -18,7 +18,7 @@ class QWidget;
 namespace controls {
 class Combo;
 class TextBox;
-}
+} // namespace controls
 
 class AnexoTest : public ::testing::Test {
 protected:

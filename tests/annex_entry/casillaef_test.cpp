@@ -60,9 +60,9 @@ TEST_F(CasillaEFTest, LineAboveThreeUitIsStoredAndExactlyThreeUitIsRefused)
     f->txtSaldo->setText(QStringLiteral("9301"));
     f->cmdAccion(0)->click();
     ASSERT_EQ(lineas().size(), 1u);
-    EXPECT_EQ(lineas()[0], (std::vector<std::string>{"301", "6", famdb::kRucSent, "0",
-                                                     "CLIENTE UNO SAC", "CLIENTE UNO SAC", "",
-                                                     "9301", "000000"}));
+    EXPECT_EQ(lineas()[0],
+              (std::vector<std::string>{"301", "6", famdb::kRucSent, "0", "CLIENTE UNO SAC",
+                                        "CLIENTE UNO SAC", "", "9301", "000000"}));
     EXPECT_EQ(f->documento->cboDocumento->ListIndex(), -1);
 }
 
@@ -173,9 +173,8 @@ TEST_F(CasillaEFTest, ModifyToANaturalPersonKeepsTheFormerCompanyName)
     EXPECT_TRUE(f->Descargado());
     const auto rows = lineas();
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0], (std::vector<std::string>{"301", "6", famdb::kRucSent, "1",
-                                                 "PEREZ , LUIS", "CLIENTE UNO SAC", "PEREZ",
-                                                 "12500", "000000"}));
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"301", "6", famdb::kRucSent, "1", "PEREZ , LUIS",
+                                                 "CLIENTE UNO SAC", "PEREZ", "12500", "000000"}));
     EXPECT_EQ(rows[1][4], "OTRA");
 }
 

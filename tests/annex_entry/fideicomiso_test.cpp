@@ -57,8 +57,8 @@ TEST_F(FideicomisoTest, NewTrustIsStoredWithBothBlocksAndItsSevenKeyValues)
         " cod_pat_fide, mto_saldo, cnumero FROM TMPF863FIDEICO");
     ASSERT_EQ(rows.size(), 1u) << (mensajes().empty() ? "" : mensajes().back());
     EXPECT_EQ(rows[0], (std::vector<std::string>{"6", famdb::kRucSent, "0", "INVERSIONES SUR",
-                                                 "01", "FIDUCIARIA O'HARA", "1", "12345678",
-                                                 "1", "ROJAS , EVA", "02", "5000", "000000"}));
+                                                 "01", "FIDUCIARIA O'HARA", "1", "12345678", "1",
+                                                 "ROJAS , EVA", "02", "5000", "000000"}));
     EXPECT_EQ(f->fide->cboDocumento->ListIndex(), -1);
 
     llena(*f, QStringLiteral("fiduciaria o'hara;"), QStringLiteral("10"));
@@ -103,10 +103,9 @@ TEST_F(FideicomisoTest, ChecksNameTheirBlock)
 TEST(Registro, EveryScreenIsRegisteredUnderItsKey)
 {
     pRegistraAnexos();
-    for (const char *clave :
-         {"frasiscasillasef", "frasiscasillasefing", "frmRetDistribucionUtil", "frmNoDomic",
-          "frmAsistGastosSujRet", "frmGastosNoDomDet", "frmInverExtranjero", "frmFideicomiso",
-          "frmDetVehiculos"})
+    for (const char *clave : {"frasiscasillasef", "frasiscasillasefing", "frmRetDistribucionUtil",
+                              "frmNoDomic", "frmAsistGastosSujRet", "frmGastosNoDomDet",
+                              "frmInverExtranjero", "frmFideicomiso", "frmDetVehiculos"})
         EXPECT_TRUE(fAnexoRegistrado(clave)) << clave;
 }
 

@@ -22,8 +22,7 @@ const char *kRuc = famdb::kRucUnsent;
 
 class PerdidaTest : public AnexoTest {
 protected:
-    std::unique_ptr<frmPerdidaEjercAnt> abre(const std::string &modo,
-                                             const std::string &anho = {},
+    std::unique_ptr<frmPerdidaEjercAnt> abre(const std::string &modo, const std::string &anho = {},
                                              const std::string &importe = {})
     {
         auto f = std::make_unique<frmPerdidaEjercAnt>();
@@ -196,7 +195,7 @@ TEST_F(VehiculoTest, PercentageIsCappedAndChecked)
         const char *anho;
         const char *porcentaje;
         bool ok;
-    } casos[] = {{"____", "", true},  {"1799", "", false}, {"1800", "", true},
+    } casos[] = {{"____", "", true},    {"1799", "", false}, {"1800", "", true},
                  {"2003", "100", true}, {"20__", "", false}, {"____", "0", false}};
     for (const auto &c : casos) {
         DatosVehiculo d{0, "P1", "M", c.anho, c.porcentaje};
@@ -217,15 +216,15 @@ TEST_F(VehiculoTest, ModifyLocksCategoryAndPlateAndKeepsOtherRows)
     EXPECT_TRUE(f->Descargado());
     const auto rows = vehiculos();
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0], (std::vector<std::string>{"A2", "O'B;1", "MAZDA 3", "2001", "20.00",
-                                                 "000000"}));
+    EXPECT_EQ(rows[0],
+              (std::vector<std::string>{"A2", "O'B;1", "MAZDA 3", "2001", "20.00", "000000"}));
     EXPECT_EQ(rows[1][2], "KIA");
 }
 
 class InversionTest : public AnexoTest {
 protected:
-    std::unique_ptr<frmInverExtranjero> abre(int iAccion, std::vector<std::string> k = {"", "",
-                                                                                        "", ""})
+    std::unique_ptr<frmInverExtranjero> abre(int iAccion,
+                                             std::vector<std::string> k = {"", "", "", ""})
     {
         auto f = std::make_unique<frmInverExtranjero>();
         f->sRuc = kRuc;

@@ -63,9 +63,9 @@ TEST_F(RetencionTest, NewRowIsStoredWithItsKeyAndTheScreenClearsForTheNext)
 
     const auto rows = retenciones();
     ASSERT_EQ(rows.size(), 1u) << (mensajes().empty() ? "" : mensajes().back());
-    EXPECT_EQ(rows[0], (std::vector<std::string>{"6", famdb::kRucSent, "31/12/2003",
-                                                 "07/04/2004", "0", "DISTRIBUIDORA ANDINA S.A.",
-                                                 "1001", "41.04", "000000", "0", kRuc}));
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"6", famdb::kRucSent, "31/12/2003", "07/04/2004",
+                                                 "0", "DISTRIBUIDORA ANDINA S.A.", "1001", "41.04",
+                                                 "000000", "0", kRuc}));
     EXPECT_FALSE(f->Descargado());
     EXPECT_EQ(f->documento->cboDocumento->ListIndex(), -1);
     EXPECT_EQ(f->mkeFecPago->Text(), QStringLiteral("__/__/____"));
@@ -96,11 +96,11 @@ TEST_F(RetencionTest, ModifyChangesTheBaseOnlyAndLocksTheKey)
 {
     {
         auto f = abre(1);
-        llena(*f, QStringLiteral("ANDINA"), QStringLiteral("31122003"),
-              QStringLiteral("15012004"), QStringLiteral("1000"));
+        llena(*f, QStringLiteral("ANDINA"), QStringLiteral("31122003"), QStringLiteral("15012004"),
+              QStringLiteral("1000"));
         f->cmdAccion(0)->click();
-        llena(*f, QStringLiteral("OTRA"), QStringLiteral("30122003"),
-              QStringLiteral("15012004"), QStringLiteral("500"));
+        llena(*f, QStringLiteral("OTRA"), QStringLiteral("30122003"), QStringLiteral("15012004"),
+              QStringLiteral("500"));
         f->cmdAccion(0)->click();
     }
     auto f = abre(2, "6", famdb::kRucSent, "31/12/2003", "15/01/2004");

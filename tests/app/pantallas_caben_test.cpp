@@ -128,8 +128,8 @@ protected:
         app.gsBaseDatos = m_family.dir() + famdb::kDatabaseName;
         app.gsRutaRpt = m_family.dir() + "RPT";
         app.giOpcion = 0;
-        const test_support::TabloadRun run
-            = m_family.installModule(test_support::kOneTransferDefinition);
+        const test_support::TabloadRun run = m_family.installModule(
+            test_support::kOneTransferDefinition);
         ASSERT_TRUE(m_family.addDemoAnnexes()) << run.errors;
 
         static bool registradas = false;
@@ -166,8 +166,7 @@ protected:
         p.abre();
         sondeo.stop();
         if (!visto)
-            m_hallazgos.push_back({p.nombre, QStringLiteral("the screen did not open"), 0,
-                                   false});
+            m_hallazgos.push_back({p.nombre, QStringLiteral("the screen did not open"), 0, false});
     }
 
     void mira(QWidget *w, const QString &nombre)
@@ -299,7 +298,9 @@ TEST_F(PantallasCabenTest, EveryScreenShowsItsTextsWholeAndUncovered)
          }},
         // The modify mode last: its working copies feed the annex screens below.
         {"Frm863 modify",
-         [&] { pAbreDeclaracion(1, {rucPendiente, razonPendiente, "False"}); },
+         [&] {
+             pAbreDeclaracion(1, {rucPendiente, razonPendiente, "False"});
+         },
          {{"longest amounts", montosMasLargos}}},
         {"FrmContAbrir modify", [&] { principal.mnuModificar_Click(); }},
         {"FrmContAbrir delete", [&] { principal.mnuEliminar_Click(); }},
@@ -315,19 +316,26 @@ TEST_F(PantallasCabenTest, EveryScreenShowsItsTextsWholeAndUncovered)
         // Box assistants.
         {"frmAnexo103", anexo("frmAnexo103", 0), {{"longest amounts", montosMasLargos}}},
         {"frmAnexo105", anexo("frmAnexo105", 0), {{"longest amounts", montosMasLargos}}},
-        {"frmanexo126", anexo("frmanexo126", 0, {}, "126"),
+        {"frmanexo126",
+         anexo("frmanexo126", 0, {}, "126"),
          {{"longest amounts", montosMasLargos}}},
-        {"frmanexo131", anexo("frmanexo131", 0, {}, "128"),
+        {"frmanexo131",
+         anexo("frmanexo131", 0, {}, "128"),
          {{"longest amounts", montosMasLargos}}},
-        {"frmanexo317A 317", anexo("frmanexo317A", 0, {}, "317"),
+        {"frmanexo317A 317",
+         anexo("frmanexo317A", 0, {}, "317"),
          {{"scrolled", desplazaALaDerecha}, {"longest amounts", montosMasLargos}}},
-        {"frmanexo317A 417", anexo("frmanexo317A", 0, {}, "417"),
+        {"frmanexo317A 417",
+         anexo("frmanexo317A", 0, {}, "417"),
          {{"longest amounts", montosMasLargos}}},
-        {"frmanexo328B 328", anexo("frmanexo328B", 0, {}, "328"),
+        {"frmanexo328B 328",
+         anexo("frmanexo328B", 0, {}, "328"),
          {{"scrolled", desplazaALaDerecha}, {"longest amounts", montosMasLargos}}},
-        {"frmanexo328B 428", anexo("frmanexo328B", 0, {}, "428"),
+        {"frmanexo328B 428",
+         anexo("frmanexo328B", 0, {}, "428"),
          {{"longest amounts", montosMasLargos}}},
-        {"frmanexo317A 317 sent", anexo("frmanexo317A", 0, {}, "317", true),
+        {"frmanexo317A 317 sent",
+         anexo("frmanexo317A", 0, {}, "317", true),
          {{"scrolled", desplazaALaDerecha}}},
         // Annex entry screens and their lists.
         {"frasiscasillasef", anexo("frasiscasillasef", 1, {"301", "Cuentas por cobrar"})},
@@ -346,8 +354,7 @@ TEST_F(PantallasCabenTest, EveryScreenShowsItsTextsWholeAndUncovered)
         {"frmFideicomiso new", anexo("frmFideicomiso", 0, {"", "", "", "", "", "", ""})},
         {"frmDetVehiculos new", anexo("frmDetVehiculos", 1, {"", ""})},
         {"frmDetVehiculos modify", anexo("frmDetVehiculos", 2, {"A2", "PGA-457"})},
-        {"frmPerdidaEjercAnt new",
-         [&] { anexo::pAbrePerdidaEjercAnt(rucPendiente, "0"); }},
+        {"frmPerdidaEjercAnt new", [&] { anexo::pAbrePerdidaEjercAnt(rucPendiente, "0"); }},
         // Imports.
         {"frmImportarU41", anexo("frmImportarU41", 0)},
         {"frasiscasillasefimp", anexo("frasiscasillasefimp", 0, {"301"})},

@@ -43,18 +43,44 @@ const std::set<QString> &clasesConocidas()
 {
     static const std::set<QString> clases = {
         // containers
-        "QWidget", "QFrame", "controls::Frame", "controls::FormaDePagoZRV",
-        "controls::UbigeoZRV", "controls::TabStrip", "QStackedWidget",
+        "QWidget",
+        "QFrame",
+        "controls::Frame",
+        "controls::FormaDePagoZRV",
+        "controls::UbigeoZRV",
+        "controls::TabStrip",
+        "QStackedWidget",
         // texts
-        "controls::Label", "QLabel", "controls::CommandButton", "QPushButton", "QToolButton",
-        "controls::OptionButton", "QRadioButton", "QCheckBox", "controls::TextBox",
-        "controls::MaskEdBox", "QLineEdit", "controls::Combo", "QComboBox",
-        "imports::ListaUnidades", "controls::DBGrid",
+        "controls::Label",
+        "QLabel",
+        "controls::CommandButton",
+        "QPushButton",
+        "QToolButton",
+        "controls::OptionButton",
+        "QRadioButton",
+        "QCheckBox",
+        "controls::TextBox",
+        "controls::MaskEdBox",
+        "QLineEdit",
+        "controls::Combo",
+        "QComboBox",
+        "imports::ListaUnidades",
+        "controls::DBGrid",
         // no text of their own to fit, or texts that scroll
-        "QScrollBar", "QPlainTextEdit", "QListWidget", "imports::ListaArchivos",
-        "imports::ListaDirectorios", "controls::ProgressBar", "QProgressBar",
-        "controls::DataControl", "controls::Toolbar", "controls::BarradeEstadoZRV",
-        "PicPrevia", "printing::PicPrevia", "QMenuBar", "QToolBarExtension",
+        "QScrollBar",
+        "QPlainTextEdit",
+        "QListWidget",
+        "imports::ListaArchivos",
+        "imports::ListaDirectorios",
+        "controls::ProgressBar",
+        "QProgressBar",
+        "controls::DataControl",
+        "controls::Toolbar",
+        "controls::BarradeEstadoZRV",
+        "PicPrevia",
+        "printing::PicPrevia",
+        "QMenuBar",
+        "QToolBarExtension",
     };
     return clases;
 }
@@ -95,8 +121,7 @@ double fContraste(const QColor &a, const QColor &b)
 
 class Revision {
 public:
-    Revision(QWidget *pantalla, const QString &caso)
-        : m_caso(caso)
+    Revision(QWidget *pantalla, const QString &caso) : m_caso(caso)
     {
         QString clase = QString::fromLatin1(pantalla->metaObject()->className());
         m_nombre = clase.mid(clase.lastIndexOf(QLatin1Char(':')) + 1);
@@ -192,7 +217,7 @@ bool Revision::revisaTexto(QWidget *w)
         if (l->buddy() || l->textFormat() != Qt::PlainText)
             texto = sinMarcas(texto);
         QRect caja = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(),
-                                               -l->margin());
+                                                -l->margin());
         cabe(w, texto, caja, l->wordWrap(), QStringLiteral("caption"));
         return true;
     }
@@ -203,8 +228,9 @@ bool Revision::revisaTexto(QWidget *w)
         QStyleOptionButton opt;
         opt.initFrom(b);
         opt.text = b->text();
-        const QRect caja = st->subElementRect(
-            rb ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &opt, b);
+        const QRect caja = st->subElementRect(rb ? QStyle::SE_RadioButtonContents
+                                                 : QStyle::SE_CheckBoxContents,
+                                              &opt, b);
         cabe(w, sinMarcas(b->text()), caja, false,
              rb ? QStringLiteral("option") : QStringLiteral("check box"));
         return true;
@@ -223,8 +249,7 @@ bool Revision::revisaTexto(QWidget *w)
         const QMargins m = le->textMargins();
         // QLineEdit keeps two pixels between its frame and the text.
         const QRect caja = le->rect().adjusted(marco + 2 + m.left(), marco + m.top(),
-                                               -(marco + 2 + m.right()),
-                                               -(marco + m.bottom()));
+                                               -(marco + 2 + m.right()), -(marco + m.bottom()));
         cabe(w, le->displayText(), caja, false, QStringLiteral("text"));
         if (!le->isEnabled() && !le->displayText().trimmed().isEmpty()) {
             const QPalette &pal = le->palette();
@@ -266,8 +291,8 @@ bool Revision::revisaTexto(QWidget *w)
             if (fm.horizontalAdvance(entrada.trimmed()) > fm.horizontalAdvance(mayor.trimmed()))
                 mayor = entrada;
         }
-        cabe(w, mayor.trimmed(), texto, false, QStringLiteral("closed combo text \"")
-             + mayor.trimmed() + QLatin1Char('"'));
+        cabe(w, mayor.trimmed(), texto, false,
+             QStringLiteral("closed combo text \"") + mayor.trimmed() + QLatin1Char('"'));
         if (!combo->isEnabled() && !combo->currentText().trimmed().isEmpty()) {
             const QPalette &pal = combo->palette();
             if (fContraste(pal.color(QPalette::Disabled, QPalette::ButtonText),
@@ -358,9 +383,8 @@ void Revision::revisaTabs(QTabWidget *tabs)
         QApplication::processEvents();
         const QString carpeta = qEnvironmentVariable("SCREENS_FIT_PNG");
         if (!carpeta.isEmpty()) {
-            tabs->window()->grab().save(QStringLiteral("%1/%2 %3 %4.png")
-                                            .arg(carpeta, m_caso, tabs->objectName())
-                                            .arg(i));
+            tabs->window()->grab().save(
+                QStringLiteral("%1/%2 %3 %4.png").arg(carpeta, m_caso, tabs->objectName()).arg(i));
         }
         QWidget *pagina = tabs->widget(i);
         QList<QWidget *> hijos;
@@ -384,8 +408,8 @@ bool pintaSuFondo(const QWidget *w)
         return true;
     // A line edit fills its panel even without a frame.
     return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QAbstractScrollArea *>(w)
-           || qobject_cast<const QComboBox *>(w)
-           || qobject_cast<const QPushButton *>(w) || qobject_cast<const QScrollBar *>(w);
+           || qobject_cast<const QComboBox *>(w) || qobject_cast<const QPushButton *>(w)
+           || qobject_cast<const QScrollBar *>(w);
 }
 
 // Where a widget puts its text or its content, in its parent's coordinates: a label's
@@ -429,8 +453,7 @@ void Revision::revisaHermanos(QWidget *contenedor, const QList<QWidget *> &hijos
         if (!dentro.contains(g)) {
             const int fuera = std::max({dentro.left() - g.left(), g.right() - dentro.right(),
                                         dentro.top() - g.top(), g.bottom() - dentro.bottom()});
-            falla(hijos[i], QStringLiteral("reaches past its container ") + id(contenedor),
-                  fuera);
+            falla(hijos[i], QStringLiteral("reaches past its container ") + id(contenedor), fuera);
             hallazgos.back().caso += QStringLiteral(", %1,%2 %3x%4 in %5x%6")
                                          .arg(g.x())
                                          .arg(g.y())

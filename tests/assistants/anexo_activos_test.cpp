@@ -88,7 +88,9 @@ protected:
 TEST_F(ActivosTest, Box317LoadsTheStoredMovementAsStored)
 {
     addMov("F863MOV_IME", "317", "1",
-           {{"saldoini", "1234"}, {"RetVentas", "-1234"}, {"RetOtros", "0"},
+           {{"saldoini", "1234"},
+            {"RetVentas", "-1234"},
+            {"RetOtros", "0"},
             {"SaldoFin", "5000"}}); // a final balance that does not match its movement
     addMov("F863MOV_IME", "317", "3", {{"SaldoFin", "700"}});
     addMov("F863MOV_IME", "417", "2", {{"SaldoFin", "99"}});
@@ -195,8 +197,7 @@ TEST_F(ActivosTest, Box417HoldsOnlyTheAdjustedBalances)
     EXPECT_EQ(detBoxes(418, 497), boxes);
     EXPECT_EQ(movRows("F863MOV_IME", "317")[0]["saldoini"], "5");
     EXPECT_EQ(detBoxes(318, 318).at("318"), "5");
-    EXPECT_EQ(count("SELECT * FROM CAB WHERE doc_id_d=? AND cnumero='0'", {dao::Value(kRuc)}),
-              0);
+    EXPECT_EQ(count("SELECT * FROM CAB WHERE doc_id_d=? AND cnumero='0'", {dao::Value(kRuc)}), 0);
 }
 
 TEST_F(ActivosTest, TheGridSlidesUnderTheClassCaptions)
@@ -257,8 +258,12 @@ TEST_F(ActivosTest, Box328ChargesPeriodTotalsAndFloor)
 TEST_F(ActivosTest, Box328LoadsThePeriodTotalFromItsCharges)
 {
     addMov("F863MOVDA_IME", "328", "6",
-           {{"saldoini", "1000"}, {"Deprec", "10"}, {"CarDPCompMej", "1234"},
-            {"CarDPTotCarPer", "5"}, {"RetVentas", "-1"}, {"SaldoFin", "777"}});
+           {{"saldoini", "1000"},
+            {"Deprec", "10"},
+            {"CarDPCompMej", "1234"},
+            {"CarDPTotCarPer", "5"},
+            {"RetVentas", "-1"},
+            {"SaldoFin", "777"}});
     FrmAnexo328B frm;
     open(frm, "328");
     EXPECT_EQ(frm.TxtDeprec(6)->Text(), "10.00");
@@ -277,8 +282,8 @@ TEST_F(ActivosTest, ThePercentageStaysBetweenZeroAndOneHundred)
     const struct {
         const char *typed;
         const char *shown;
-    } cases[] = {{"150", "100.00"}, {"1234", "100.00"}, {"0991", "099"}, {"12.3.4", "12.34"},
-                 {"100.5", "100.00"}, {"9a-,", "9"}, {"50.25", "50.25"}};
+    } cases[] = {{"150", "100.00"},   {"1234", "100.00"}, {"0991", "099"},   {"12.3.4", "12.34"},
+                 {"100.5", "100.00"}, {"9a-,", "9"},      {"50.25", "50.25"}};
     for (const auto &c : cases) {
         p->setText("");
         p->setMaxLength(6);

@@ -89,7 +89,7 @@ TEST_F(ItemsTest, WithoutItemsEverythingIsEmptyAndAceptarHandsBackZero)
 
 TEST_F(ItemsTest, TypingUpdatesTheTotalAndAceptarStoresOnlyThisReturnsRange)
 {
-    addDet(kRuc, "520", "50");   // emptied below: its row goes
+    addDet(kRuc, "520", "50"); // emptied below: its row goes
     addDet(kRuc, "545", "7");
     addDet(kOtroRuc, "520", "99"); // another return's row stays
     FrmAnexo103 frm;
@@ -167,8 +167,7 @@ TEST_F(ItemsTest, HeaderStepOnlyForAReturnOpenedAsNew)
     EXPECT_EQ(cab[0]["estado"], "<null>");
 
     // A saved return opened as new gets its marker back; its other fields stay.
-    db().Execute("UPDATE CAB SET cnumero='123456', estado=0 WHERE doc_id_d=?",
-                 {dao::Value(kRuc)});
+    db().Execute("UPDATE CAB SET cnumero='123456', estado=0 WHERE doc_id_d=?", {dao::Value(kRuc)});
     FrmAnexo103 frm;
     open(frm, kRuc, 0);
     frm.CmdGrabar->click();

@@ -66,9 +66,8 @@ TEST_F(PagosTest, FactorsFollowBoxes481And483)
         const char *c481;
         const char *c483;
         bool adjusted;
-    } cases[] = {{"", "", false},       {"0", "0", false}, {"-5", "", false},
-                 {"(5)", "", false},    {"1", "", true},   {"", "(5)", true},
-                 {"", "5", true},       {"1,500", "", true}};
+    } cases[] = {{"", "", false}, {"0", "0", false}, {"-5", "", false}, {"(5)", "", false},
+                 {"1", "", true}, {"", "(5)", true}, {"", "5", true},   {"1,500", "", true}};
     for (const auto &c : cases) {
         FrmAnexo128 frm;
         open(frm, c.c481, c.c483);
@@ -90,7 +89,7 @@ TEST_F(PagosTest, FactorsFollowBoxes481And483)
 TEST_F(PagosTest, Box128StoresAllFifteenMonthsAndOnlyItsKind)
 {
     addTmpActa("200302", "4", "100", "20", "3", "4");
-    addTmpActa("200404", "4", "77");  // outside the screen: removed
+    addTmpActa("200404", "4", "77");   // outside the screen: removed
     addTmpActa("200305", "7", "1200"); // the other kind stays
     FrmAnexo128 frm;
     open(frm);
@@ -288,10 +287,11 @@ TEST_F(PagosTest, TheLastRowsAndTheButtonsLieInsideTheWindow)
 {
     FrmAnexo128 frm128;
     FrmAnexo126 frm126;
-    for (asistentes::FrmAnexoPagos *frm : std::initializer_list<asistentes::FrmAnexoPagos *>{&frm128, &frm126}) {
-        for (QWidget *w : {static_cast<QWidget *>(frm->CmdImportar),
-                           static_cast<QWidget *>(frm->CmdGrabar),
-                           static_cast<QWidget *>(frm->cmdCerrar)}) {
+    for (asistentes::FrmAnexoPagos *frm :
+         std::initializer_list<asistentes::FrmAnexoPagos *>{&frm128, &frm126}) {
+        for (QWidget *w :
+             {static_cast<QWidget *>(frm->CmdImportar), static_cast<QWidget *>(frm->CmdGrabar),
+              static_cast<QWidget *>(frm->cmdCerrar)}) {
             EXPECT_TRUE(frm->rect().contains(w->geometry()))
                 << frm->windowTitle().toStdString() << " " << w->objectName().toStdString();
         }

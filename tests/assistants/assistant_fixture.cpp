@@ -9,8 +9,8 @@ void AssistantTest::SetUp()
     test_support::application();
     m_family.open();
     // The installer reads its transfer definitions from the work folder.
-    const test_support::TabloadRun run
-        = m_family.installModule(test_support::demoTransferDefinitions());
+    const test_support::TabloadRun run = m_family.installModule(
+        test_support::demoTransferDefinitions());
     ASSERT_EQ(run.failures, 0) << run.errors;
     app_state().gsFactorDic = "157.506072";
 }

@@ -22,9 +22,9 @@ protected:
     int count(const std::string &sql, const dao::Params &params = {});
 
     void addDet(const std::string &ruc, const std::string &casilla, const std::string &valor);
-    void addTmpActa(const std::string &perPag, const std::string &tipo,
-                    const std::string &saluti, const std::string &compen = "",
-                    const std::string &otrcre = "", const std::string &pagoR = "");
+    void addTmpActa(const std::string &perPag, const std::string &tipo, const std::string &saluti,
+                    const std::string &compen = "", const std::string &otrcre = "",
+                    const std::string &pagoR = "");
 
     // The family is written with the default workgroup account.
     test_support::ScopedEnv m_user{"TRIVOX_DBUSER", nullptr};

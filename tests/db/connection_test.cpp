@@ -90,8 +90,8 @@ TEST(WorkgroupAccount, DefaultsStandWholeInNoProgramFile)
     const dao::Account a = db::workgroupAccount();
     const char *env = std::getenv("RENTFORM_BUILD_DIR");
     const std::string buildDir = env ? env : RENTFORM_BUILD_DIR_DEFAULT;
-    for (const char *program : {"app/rentform", "sumprint/sumprint", "installer/tabload",
-                                "famdb/famdb"}) {
+    for (const char *program :
+         {"app/rentform", "sumprint/sumprint", "installer/tabload", "famdb/famdb"}) {
         const fs::path path = fs::path(buildDir) / program;
         std::ifstream in(path, std::ios::binary);
         ASSERT_TRUE(in) << path;
@@ -136,8 +136,7 @@ TEST_F(OpenShared, FailuresCarryTheEngineNumbers)
     } cases[] = {
         {"missing database", folder.path(), folder.path() + "otra.db", nullptr,
          dao::errCouldNotOpen},
-        {"wrong password", folder.path(), databaseFile(), "errada99",
-         dao::errNotWorkgroupAccount},
+        {"wrong password", folder.path(), databaseFile(), "errada99", dao::errNotWorkgroupAccount},
         {"no database name: the folder itself", folder.path(), folder.path(), nullptr, -1},
     };
     for (const auto &c : cases) {

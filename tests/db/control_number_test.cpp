@@ -124,7 +124,8 @@ TEST(NumeroControl, LeadingFieldsAddTheirNumericValue)
          "237"},
     };
     for (const auto &c : cases) {
-        RowRecordset row({{"tip_doc_d", FieldType::Byte, Value(6)}, c.field,
+        RowRecordset row({{"tip_doc_d", FieldType::Byte, Value(6)},
+                          c.field,
                           {"cnumero", FieldType::Text, Value()}});
         EXPECT_EQ(db::fNumeroControl(row, 2), std::string(c.expected) + "000") << c.what;
     }
@@ -152,7 +153,8 @@ TEST(NumeroControl, OtherFieldsAddPositionTimesCharacterCode)
         {"boolean counts nothing", {"f", FieldType::Boolean, Value(1)}, "000"},
     };
     for (const auto &c : cases) {
-        RowRecordset row({{"tip_doc_d", FieldType::Byte, Value(6)}, c.field,
+        RowRecordset row({{"tip_doc_d", FieldType::Byte, Value(6)},
+                          c.field,
                           {"cnumero", FieldType::Text, Value()}});
         EXPECT_EQ(db::fNumeroControl(row, 1), std::string("006") + c.expected) << c.what;
     }

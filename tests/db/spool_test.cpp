@@ -90,12 +90,10 @@ TEST_F(Spool, SequencePerCodeAndFileNumberAcrossCodes)
     addRow("RPJ013", "000001", "00000123.PRN");
     addRow("RPJ011", "000004", "00000045.PRN");
 
-    EXPECT_EQ(db::fRegistraSpool(*database, "RPJ012", 6, "20451789032", "ADMIN"),
-              "00000124.PRN");
+    EXPECT_EQ(db::fRegistraSpool(*database, "RPJ012", 6, "20451789032", "ADMIN"), "00000124.PRN");
     EXPECT_EQ(secuenciaOf("00000124.PRN"), "000001");
 
-    EXPECT_EQ(db::fRegistraSpool(*database, "RPJ010", 6, "20451789032", "ADMIN"),
-              "00000125.PRN");
+    EXPECT_EQ(db::fRegistraSpool(*database, "RPJ010", 6, "20451789032", "ADMIN"), "00000125.PRN");
     EXPECT_EQ(secuenciaOf("00000125.PRN"), "000008");
 }
 

@@ -33,7 +33,10 @@ TEST(DemoAnnexes, WrittenOnceTheModuleTablesExist)
     const struct {
         const char *table;
         int n;
-    } tables[] = {{"F863VEHIC", 7}, {"F863CASEF", 8}, {"F863REDUIT", 9}, {"F863INVEXT", 9},
+    } tables[] = {{"F863VEHIC", 7},
+                  {"F863CASEF", 8},
+                  {"F863REDUIT", 9},
+                  {"F863INVEXT", 9},
                   {"HF863VEHIC", 8}};
     for (const auto &t : tables) {
         auto rs = database->OpenRecordset(std::string("SELECT * FROM ") + t.table);

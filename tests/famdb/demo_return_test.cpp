@@ -22,13 +22,12 @@ namespace ctl = boxcalc::ctl;
 
 // Boxes that the engine writes; every other box of a return is typed (or written by an
 // assistant, as 126 and 128 are, and then taken again from their rows).
-const std::set<int> kComputed = {
-    100, 101, 103, 105, 106, 107, 110, 111, 113, 126, 128, 138, 139, 146, 317, 328, 330, 342,
-    356, 358, 417, 428, 430, 442, 456, 458, 463, 466, 467, 470, 471, 484, 485, 487, 489, 492,
-    493, 504, 505};
+const std::set<int> kComputed = {100, 101, 103, 105, 106, 107, 110, 111, 113, 126, 128, 138, 139,
+                                 146, 317, 328, 330, 342, 356, 358, 417, 428, 430, 442, 456, 458,
+                                 463, 466, 467, 470, 471, 484, 485, 487, 489, 492, 493, 504, 505};
 
-const char *const kOptions[] = {ctl::OptRectifica,   ctl::OptAgraria,      ctl::OptTipoCont,
-                                ctl::OptConvEstab,   ctl::OptDomiciliado,  ctl::OptLeyAmazonia,
+const char *const kOptions[] = {ctl::OptRectifica,    ctl::OptAgraria,     ctl::OptTipoCont,
+                                ctl::OptConvEstab,    ctl::OptDomiciliado, ctl::OptLeyAmazonia,
                                 ctl::OptUbicAmazonia, ctl::OptDomFiscal,   ctl::OptZona};
 
 class DemoReturn : public ::testing::Test {
@@ -36,8 +35,8 @@ protected:
     void SetUp() override
     {
         m_family.open();
-        const test_support::TabloadRun run
-            = m_family.installModule(test_support::kOneTransferDefinition);
+        const test_support::TabloadRun run = m_family.installModule(
+            test_support::kOneTransferDefinition);
         ASSERT_TRUE(m_family.addDemoAnnexes()) << run.errors;
     }
     void TearDown() override
@@ -92,8 +91,8 @@ protected:
     }
 
     // The stored i_valor of one box, "<none>" without a row.
-    std::string stored(const std::string &table, const std::string &ruc,
-                       const std::string &correl, int box)
+    std::string stored(const std::string &table, const std::string &ruc, const std::string &correl,
+                       int box)
     {
         std::string sql = "SELECT i_valor FROM " + table
                           + " WHERE doc_id_d=? AND periodo='2003' AND formulario='0863'"

@@ -20,9 +20,8 @@ namespace fs = std::filesystem;
 
 std::string upper(std::string s)
 {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) {
-        return static_cast<char>(std::toupper(c));
-    });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return s;
 }
 
@@ -121,8 +120,7 @@ TEST_F(Family, UsersAndTheirTaxpayers)
     auto cont = database->OpenRecordset("SELECT Tip_doc_d, Doc_id_d FROM CONT");
     for (; !cont->EOF_(); cont->MoveNext()) {
         EXPECT_EQ(cont->field(0).toInt(), 6);
-        EXPECT_TRUE(utilitarios.ValidaRUC(cont->field(1).toString()))
-            << cont->field(1).toString();
+        EXPECT_TRUE(utilitarios.ValidaRUC(cont->field(1).toString())) << cont->field(1).toString();
     }
 }
 
@@ -160,8 +158,7 @@ TEST_F(Family, ReferenceRowsOfEveryTableTheModuleReads)
               2);
     // The bank placeholder and the home country the lists leave out.
     EXPECT_EQ(count("SELECT count(*) FROM PARAM WHERE Numero = '004' AND Argumento = '00'"), 1);
-    EXPECT_EQ(count("SELECT count(*) FROM PARAM WHERE Numero = '976' AND Argumento = '9589'"),
-              1);
+    EXPECT_EQ(count("SELECT count(*) FROM PARAM WHERE Numero = '976' AND Argumento = '9589'"), 1);
     // Short bank names stand at positions 38-49.
     auto bank = database->OpenRecordset(
         "SELECT Funcion FROM PARAM WHERE Numero = '004' AND Argumento = '02'");

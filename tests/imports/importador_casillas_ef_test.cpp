@@ -26,8 +26,8 @@ protected:
     std::vector<std::string> mensajes(const imports::ResultadoImportacion &r)
     {
         std::vector<std::string> out;
-        for (const std::string &l : reportBodyLines(app_state().gsRutaRpt + "/"
-                                                    + r.archivoReporte))
+        for (const std::string &l :
+             reportBodyLines(app_state().gsRutaRpt + "/" + r.archivoReporte))
             out.push_back(l.size() > 42 ? l.substr(42) : "");
         return out;
     }

@@ -33,8 +33,8 @@ protected:
     std::vector<std::string> mensajes(const imports::ResultadoImportacion &r)
     {
         std::vector<std::string> out;
-        for (const std::string &l : reportBodyLines(app_state().gsRutaRpt + "/"
-                                                    + r.archivoReporte))
+        for (const std::string &l :
+             reportBodyLines(app_state().gsRutaRpt + "/" + r.archivoReporte))
             out.push_back(l.size() > 42 ? l.substr(42) : "");
         return out;
     }
@@ -127,8 +127,8 @@ TEST_F(RetencionesTest, ImportingTwiceUpdatesAndReports)
     EXPECT_EQ(r.contadores.modificados, 3);
     EXPECT_TRUE(r.mostrarReporte);
     EXPECT_EQ(filas(), 3);
-    const std::string ya =
-        "Ya existe el tipo y número de documento. Se está actualizando el existente";
+    const std::string ya
+        = "Ya existe el tipo y número de documento. Se está actualizando el existente";
     EXPECT_THAT(mensajes(r), ElementsAre(ya, ya, ya));
 }
 
@@ -213,8 +213,7 @@ TEST_F(RetencionesTest, EachFailedCheckWritesItsLine)
          {"El número de documento está en blanco", "El número de documento es inválido",
           "Si el tipo de documento es diferente de RUC debe registrar por lo menos Apellido "
           "Paterno y Nombres.",
-          "La fecha de Acuerdo no es válida.",
-          "La fecha de Pago no puede ser mayor a 07/04/2004.",
+          "La fecha de Acuerdo no es válida.", "La fecha de Pago no puede ser mayor a 07/04/2004.",
           "La Base Imponible debe ser Numérico de hasta 12 posiciones sin Decimales ni comas"}},
     };
     for (const auto &c : cases) {
@@ -233,8 +232,9 @@ TEST_F(RetencionesTest, ReportLinesCarryTypeAndNumberInTheirColumns)
     EXPECT_EQ(r.contadores.rechazados, 2);
     const auto lines = reportBodyLines(app_state().gsRutaRpt + "/" + r.archivoReporte);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], std::string(10, ' ') + "1           41234567            "
-                            "La fecha de Acuerdo no es válida.");
+    EXPECT_EQ(lines[0], std::string(10, ' ')
+                            + "1           41234567            "
+                              "La fecha de Acuerdo no es válida.");
     EXPECT_EQ(lines[1].substr(42), "La fecha de Pago no puede ser mayor a 07/04/2004.");
 }
 
@@ -285,11 +285,12 @@ TEST_F(RetencionesTest, AValueLongerThanItsColumnStopsTheImportAndKeepsTheRowsBe
     importador.alAvanzar = [&](const imports::Contadores &c) { pintados.push_back(c); };
     // The first line updates the row above, the second adds one; the third is refused by its
     // column and the fourth is never read.
-    const auto r = importador.ImportarArchivo(writeLines(
-        "b.txt", {"1|41234567|1|Perez|Diaz|Ana||20030131|1000|20030410|",
-                  "1|41234569|1|Soto|Diaz|Luis||20030131|2000|20030410|",
-                  "1|41234568|1|Perezperezperezperezperez|Diaz|Ana||20030131|1000|20030410|",
-                  "1|41234570|1|Rios|Diaz|Eva||20030131|3000|20030410|"}));
+    const auto r = importador.ImportarArchivo(
+        writeLines("b.txt",
+                   {"1|41234567|1|Perez|Diaz|Ana||20030131|1000|20030410|",
+                    "1|41234569|1|Soto|Diaz|Luis||20030131|2000|20030410|",
+                    "1|41234568|1|Perezperezperezperezperez|Diaz|Ana||20030131|1000|20030410|",
+                    "1|41234570|1|Rios|Diaz|Eva||20030131|3000|20030410|"}));
     EXPECT_FALSE(r.completada);
     EXPECT_FALSE(r.mostrarReporte);
     ASSERT_EQ(messages().size(), 1u);

@@ -106,10 +106,9 @@ TEST_F(ZipTest, PaymentsOnAccountReplaceTheirRowsOnly)
     ImportadorZip z(d);
     EXPECT_EQ(z.Importar(zip, m_trabajo), ResultadoZip::Importado);
     EXPECT_THAT(messages(), ElementsAre("La importación ha terminado satisfactoriamente"));
-    EXPECT_THAT(filas("4"),
-                ElementsAre(Fila{"200301", "0", "0", "0", "1500"},
-                            Fila{"200302", "10", "0", "<null>", "2,000"},
-                            Fila{"200303", "0", "0", "0", "ABC"}));
+    EXPECT_THAT(filas("4"), ElementsAre(Fila{"200301", "0", "0", "0", "1500"},
+                                        Fila{"200302", "10", "0", "<null>", "2,000"},
+                                        Fila{"200303", "0", "0", "0", "ABC"}));
     EXPECT_THAT(filas("7"), ElementsAre(Fila{"200312", "1", "2", "3", "4"}));
     // The extracted file does not stay behind.
     EXPECT_TRUE(std::filesystem::is_empty(m_trabajo));
@@ -207,8 +206,8 @@ TEST_F(ZipTest, EntriesThatWouldChooseAPathAreIgnored)
 
     // Only names with a folder part hold the file: it is missing.
     m_script->clear();
-    const std::string soloMalos = archivo(d, {{"/tmp/" + texto(d), malo},
-                                              {"sub/" + texto(d), malo}});
+    const std::string soloMalos = archivo(d,
+                                          {{"/tmp/" + texto(d), malo}, {"sub/" + texto(d), malo}});
     EXPECT_EQ(ImportadorZip(d).Importar(soloMalos, m_trabajo), ResultadoZip::ArchivoDanado);
     EXPECT_EQ(filas("4").size(), 3u);
 }

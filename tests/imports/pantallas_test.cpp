@@ -109,9 +109,8 @@ TEST_F(PantallasTest, ZipScreenImportsTheArchiveOfTheRuc)
 {
     imports::ImportadorZip z(imports::kPagosACuenta());
     const std::string nombre = z.fNombreArchivo(kRuc);
-    writeZip("entrada/" + nombre,
-             {{imports::ImportadorZip::fNombreTexto(nombre),
-               *files::readBytes(fixture("payments_on_account.txt"))}});
+    writeZip("entrada/" + nombre, {{imports::ImportadorZip::fNombreTexto(nombre),
+                                    *files::readBytes(fixture("payments_on_account.txt"))}});
     app_state().giOpcion = 3;
     imports::FrmImportar pantalla;
     pantalla.sRuc = kRuc;
@@ -141,8 +140,7 @@ TEST_F(PantallasTest, ZipScreenWithoutTheArchiveChangesNothing)
     pantalla.sRuc = kRuc;
     pantalla.sCarpetaInicial = QString::fromStdString(m_carpeta);
     pantalla.Form_Load();
-    EXPECT_EQ(pantalla.windowTitle(),
-              "Importar Pagos Anticipo Adicional del Impuesto a la Renta");
+    EXPECT_EQ(pantalla.windowTitle(), "Importar Pagos Anticipo Adicional del Impuesto a la Renta");
     pantalla.CmdGrabar->click();
     EXPECT_FALSE(pantalla.gbImportado);
     EXPECT_THAT(messages(), ElementsAre("No se ha encontrado el archivo de información"));

@@ -15,8 +15,12 @@ TEST(TextoImportacion, CharacterSlicesAndUpperCase)
         int n;
         const char *mid;
     } slices[] = {
-        {"Pérez Díaz", 1, 5, "Pérez"}, {"Pérez Díaz", 7, 20, "Díaz"}, {"Pérez", 2, 1, "é"},
-        {"Pérez", 6, 1, ""},           {"abc", 0, 2, ""},             {"abc", 2, 0, ""},
+        {"Pérez Díaz", 1, 5, "Pérez"},
+        {"Pérez Díaz", 7, 20, "Díaz"},
+        {"Pérez", 2, 1, "é"},
+        {"Pérez", 6, 1, ""},
+        {"abc", 0, 2, ""},
+        {"abc", 2, 0, ""},
         {"ñandú€", 5, 2, "ú€"},
     };
     for (const auto &c : slices)
@@ -44,10 +48,18 @@ TEST_F(TiposDocumentoTest, AnswersAsTheLookUpOfEachCall)
     const struct {
         const char *tipo;
         const char *numero;
-    } cases[] = {{"1", "41234567"}, {"01", "4123456"},      {"6", "20100123453"},
-                 {"06", "2010012345"}, {" 6 ", "20100123453"}, {"4", "AB12345"},
-                 {"7", "X-1"},       {"99", "1"},            {"", "1"},
-                 {"55", "1"},        {"a", "1"},             {"1", ""}};
+    } cases[] = {{"1", "41234567"},
+                 {"01", "4123456"},
+                 {"6", "20100123453"},
+                 {"06", "2010012345"},
+                 {" 6 ", "20100123453"},
+                 {"4", "AB12345"},
+                 {"7", "X-1"},
+                 {"99", "1"},
+                 {"", "1"},
+                 {"55", "1"},
+                 {"a", "1"},
+                 {"1", ""}};
     for (const auto &c : cases) {
         for (int columna : {0, 88, 1}) {
             EXPECT_EQ(tipos.fExisteTipoDoc(c.tipo, columna), fExisteTipoDoc(c.tipo, columna))

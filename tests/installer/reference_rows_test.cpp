@@ -38,19 +38,18 @@ TEST(ReferenceRows, CountsPerTableAndOneRowPerKey)
         EXPECT_TRUE(keys.insert({r.Numero, r.Argumento}).second) << r.Numero << r.Argumento;
     }
     EXPECT_EQ(keys.size(), 92u);
-    const std::map<std::string, int> expected{{"996", 20}, {"992", 1},  {"916", 1},
-                                              {"917", 18}, {"918", 8},  {"919", 8},
-                                              {"926", 7},  {"927", 2},  {"044", 15},
-                                              {"975", 12}};
+    const std::map<std::string, int> expected{{"996", 20}, {"992", 1}, {"916", 1}, {"917", 18},
+                                              {"918", 8},  {"919", 8}, {"926", 7}, {"927", 2},
+                                              {"044", 15}, {"975", 12}};
     EXPECT_EQ(counts, expected);
     EXPECT_EQ(installer::reportRows().size(), 4u);
 }
 
 TEST(ReferenceRows, EveryFuncionHasItsTablesLength)
 {
-    const std::map<std::string, std::size_t> lengths{{"996", 25}, {"992", 1},  {"916", 9},
+    const std::map<std::string, std::size_t> lengths{{"996", 25}, {"992", 1},   {"916", 9},
                                                      {"917", 83}, {"918", 106}, {"919", 71},
-                                                     {"926", 71}, {"927", 41}, {"044", 130},
+                                                     {"926", 71}, {"927", 41},  {"044", 130},
                                                      {"975", 10}};
     for (const ParamRow &r : allParamRows())
         EXPECT_EQ(r.Funcion.size(), lengths.at(r.Numero)) << r.Numero << " " << r.Argumento;
@@ -70,30 +69,32 @@ TEST(ReferenceRows, WholeTextsByteForByte)
         {"996", "269", "HF863MOVDA_IME R 1000   6", ""},
         {"992", "0863", "1", ""},
         {"916", "20030101", "000.04100", ""},
-        {"917", "01",
-         "ACTIVIDADES DE SEGUROS" + std::string(48, ' ') + "007.00 030.00", ""},
-        {"917", "16",
-         "INTERESES CREDITOS EXTERNOS" + std::string(43, ' ') + "100.00 004.99", ""},
+        {"917", "01", "ACTIVIDADES DE SEGUROS" + std::string(48, ' ') + "007.00 030.00", ""},
+        {"917", "16", "INTERESES CREDITOS EXTERNOS" + std::string(43, ' ') + "100.00 004.99", ""},
         {"917", "19", "OTROS" + std::string(78, ' '), ""},
         {"918", "02",
-         "PARTICIPACION EN LA EMPRESA DEL EXTERIOR - ACCIONES" + std::string(54, ' ') + "1",
-         ""},
+         "PARTICIPACION EN LA EMPRESA DEL EXTERIOR - ACCIONES" + std::string(54, ' ') + "1", ""},
         {"919", "04", "PRESTAMOS" + std::string(60, ' ') + "01", ""},
-        {"926", "03",
-         "ACTIVOS MOBILIARIOS(CERTIFICADOS,ACCIONES O BONOS DE TITULIZACION)   11", ""},
+        {"926", "03", "ACTIVOS MOBILIARIOS(CERTIFICADOS,ACCIONES O BONOS DE TITULIZACION)   11",
+         ""},
         {"927", "01", "EMPRESA EMISORA O SOCIEDAD TITULIZADORA  ", ""},
         {"927", "02", "SOCIEDADES DE PROPOSITO ESPECIAL - S.A.C.", ""},
         {"044", "6",
          "REG. UNICO DE CONTRIBUYENTES   RUC           11 000110 01 "
-         "0000010000011001110111110101111" + std::string(36, ' ') + "0 5 1",
+         "0000010000011001110111110101111"
+             + std::string(36, ' ') + "0 5 1",
          "010"},
         {"044", "10",
-         "AUTOGENERADO" + std::string(19, ' ') + "AUTOGENERADO1 15 001001 09 "
-         "0100000110010000001000000000000" + std::string(36, ' ') + "1 0 1",
+         "AUTOGENERADO" + std::string(19, ' ')
+             + "AUTOGENERADO1 15 001001 09 "
+               "0100000110010000001000000000000"
+             + std::string(36, ' ') + "1 0 1",
          "003"},
         {"044", "-",
-         "SIN DOCUMENTO" + std::string(31, ' ') + " 15 000000 00 "
-         "0000000000001000000000000000000" + std::string(36, ' ') + "0 0 1",
+         "SIN DOCUMENTO" + std::string(31, ' ')
+             + " 15 000000 00 "
+               "0000000000001000000000000000000"
+             + std::string(36, ' ') + "0 0 1",
          "001"},
         {"975", "200312", "157.506072", "048"},
     };
@@ -124,8 +125,8 @@ TEST(ReferenceRows, ArgumentsInWritingOrder)
         if (r.Numero == "044")
             arguments.push_back(r.Argumento);
     }
-    const std::vector<std::string> expected{"-",  "0", "1", "10", "11", "12", "13", "2",
-                                            "3",  "4", "5", "6",  "7",  "8",  "99"};
+    const std::vector<std::string> expected{"-", "0", "1", "10", "11", "12", "13", "2",
+                                            "3", "4", "5", "6",  "7",  "8",  "99"};
     EXPECT_EQ(arguments, expected);
     EXPECT_EQ(installer::moduleParamRows().back().Numero, "992");
     EXPECT_EQ(installer::reportRows()[1].DescRep, "Reporte de Envío 2003 -  0863");

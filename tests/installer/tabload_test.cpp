@@ -64,8 +64,8 @@ protected:
 
     std::string iniFor(const std::string &sysPath, const std::string &dbName) const
     {
-        return "[Options]\r\nSysPath=" + sysPath + "\r\nDBPath=" + m_dir
-               + "/\r\nDBName=" + dbName + "\r\nSysUser=ADMIN\r\n";
+        return "[Options]\r\nSysPath=" + sysPath + "\r\nDBPath=" + m_dir + "/\r\nDBName=" + dbName
+               + "\r\nSysUser=ADMIN\r\n";
     }
 
     int run()
@@ -164,10 +164,10 @@ TEST_F(TabloadRun, KeysLeaveOutTheColumnsTheirTablesLeaveOut)
         {"HF863REDUIT",
          "tip_doc_d, doc_id_d, periodo, formulario, semana, correl, tipo_doc, nro_doc, "
          "fec_dist_div, fec_pago, cnumero",
-         {6, "20451789032", "2003", "0863", 0, "001", 6, "20100000001",
-          "2003-05-01 00:00:00", "2003-06-01 00:00:00", "000000"},
-         {6, "20451789032", "2003", "0863", 1, "001", 6, "20100000001",
-          "2003-05-01 00:00:00", "2003-06-01 00:00:00", "000000"}},
+         {6, "20451789032", "2003", "0863", 0, "001", 6, "20100000001", "2003-05-01 00:00:00",
+          "2003-06-01 00:00:00", "000000"},
+         {6, "20451789032", "2003", "0863", 1, "001", 6, "20100000001", "2003-05-01 00:00:00",
+          "2003-06-01 00:00:00", "000000"}},
         {"HF863FIDEICO",
          "tip_doc_d, doc_id_d, periodo, formulario, semana, correl, tipo_doc_fide, "
          "nro_doc_fide, tip_emp_fidu, des_razon_fidu, tipo_doc_ben, nro_doc_ben, cod_pat_fide",
@@ -376,7 +376,7 @@ TEST_F(TabloadRun, PaymentTablesRekeyedWhateverTheirOldKey)
 
 TEST_F(TabloadRun, ActaWithRepeatedKeysKeepsItsKeyAndRows)
 {
-    const std::vector<std::string> wider{"tip_doc_d", "doc_id_d", "periodo", "formulario",
+    const std::vector<std::string> wider{"tip_doc_d", "doc_id_d",   "periodo", "formulario",
                                          "per_pag",   "tipo_asist", "cnumero"};
     Rows before;
     {
@@ -483,8 +483,8 @@ TEST_F(TabloadRun, TransferLineInsertedThenUpdatedInPlace)
     writeEnv("x|T1|D2| E2 |2|1|7|1.5|2|3|4|5|6|\r\nx| T1|D3|E3|3|1|7|8|9|10|11|12|13|ignored\r\n");
     ASSERT_EQ(run(), 0) << m_err;
     auto db = open();
-    EXPECT_EQ(rows(*db, select), (Rows{{"0863", "T1", "D3", "E3", "3", "1", "7", "8", "9", "10",
-                                        "11", "12", "13"}}));
+    EXPECT_EQ(rows(*db, select),
+              (Rows{{"0863", "T1", "D3", "E3", "3", "1", "7", "8", "9", "10", "11", "12", "13"}}));
     EXPECT_EQ(rows(*db, "SELECT formulario, tabla_d FROM envio_t WHERE formulario <> '0863' "
                         "OR tabla_o = 'OTRA'"),
               (Rows{{"0621", "X"}, {"0863", "X"}}));
@@ -493,7 +493,8 @@ TEST_F(TabloadRun, TransferLineInsertedThenUpdatedInPlace)
 TEST_F(TabloadRun, TransferFieldsAreDataNeverSql)
 {
     // A quote, a statement separator and Windows-1252 accents on disk.
-    writeEnv("0|O'Brien; DROP TABLE PARAM|C\xf3" "digo||1|0|6|1|2|3|4|5|6|\r\n");
+    writeEnv("0|O'Brien; DROP TABLE PARAM|C\xf3"
+             "digo||1|0|6|1|2|3|4|5|6|\r\n");
     ASSERT_EQ(run(), 0) << m_err;
     auto db = open();
     EXPECT_EQ(rows(*db, "SELECT tabla_o, tabla_d FROM envio_t WHERE formulario = '0863'"),
@@ -506,8 +507,7 @@ TEST_F(TabloadRun, TransferFileEndsAtItsFirstBlankLine)
     writeEnv("0|A|D||1|0|6|1|2|3|4|5|6|\r\n   \r\n0|B|D||1|0|6|1|2|3|4|5|6|\r\n");
     ASSERT_EQ(run(), 0) << m_err;
     auto db = open();
-    EXPECT_EQ(rows(*db, "SELECT tabla_o FROM envio_t WHERE formulario = '0863'"),
-              (Rows{{"A"}}));
+    EXPECT_EQ(rows(*db, "SELECT tabla_o FROM envio_t WHERE formulario = '0863'"), (Rows{{"A"}}));
 }
 
 TEST_F(TabloadRun, BadTransferFiles)
@@ -522,8 +522,8 @@ TEST_F(TabloadRun, BadTransferFiles)
     const Case cases[] = {
         {"missing", nullptr, 1, "env863.txt", 0},
         {"empty", "", 0, "", 0},
-        {"twelve fields", "0|A|D||1|0|6|1|2|3|4|5|6|\r\n0|B|D||1|0|6|1|2|3|4|5|\r\n", 1,
-         "línea 2", 1},
+        {"twelve fields", "0|A|D||1|0|6|1|2|3|4|5|6|\r\n0|B|D||1|0|6|1|2|3|4|5|\r\n", 1, "línea 2",
+         1},
         {"not a number", "0|A|D||uno|0|6|1|2|3|4|5|6|\r\n", 1, "indice", 0},
         {"byte out of range", "0|A|D||1|0|300|1|2|3|4|5|6|\r\n", 1, "c_tip_doc_d", 0},
     };
@@ -603,8 +603,8 @@ TEST_F(TabloadRun, DatabaseThatCannotBeOpened)
         std::string text;
     };
     const Case cases[] = {
-        {"no DBName", "", "", db::openFailureText(dao::errCouldNotOpen,
-                                                  db::OpenFailureWording::Installer)},
+        {"no DBName", "", "",
+         db::openFailureText(dao::errCouldNotOpen, db::OpenFailureWording::Installer)},
         {"DBName out of the folder", "../familia.db", "",
          db::openFailureText(dao::errCouldNotOpen, db::OpenFailureWording::Installer)},
         // The engine's own text names the file that failed.
@@ -632,8 +632,8 @@ TEST_F(TabloadRun, DatabaseHeldByAnotherProgramOrReadOnly)
     {
         sqlite3 *holder = nullptr;
         ASSERT_EQ(sqlite3_open(dbFile().c_str(), &holder), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;",
-                               nullptr, nullptr, nullptr),
+        ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                               nullptr, nullptr),
                   SQLITE_OK);
         EXPECT_NE(run(), 0);
         sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -643,8 +643,8 @@ TEST_F(TabloadRun, DatabaseHeldByAnotherProgramOrReadOnly)
         EXPECT_EQ(m_script.shown()[0].title, "Error de Conección");
     }
     m_script.clear();
-    fs::permissions(dbFile(), fs::perms::owner_read | fs::perms::group_read
-                                  | fs::perms::others_read);
+    fs::permissions(dbFile(),
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     EXPECT_NE(run(), 0);
     fs::permissions(dbFile(), fs::perms::owner_write, fs::perm_options::add);
     ASSERT_EQ(m_script.shown().size(), 1u);

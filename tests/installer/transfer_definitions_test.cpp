@@ -65,13 +65,13 @@ TEST(EnvioLine, NumbersReadLikeThePlatform)
 TEST(EnvioLine, BadLinesAreRefusedWithTheirReason)
 {
     const char *bad[] = {
-        "0|K|D|E|1|1|1|1|1|1|1|1|",    // twelve fields
-        "",                            // nothing
-        "0|K|D|E||1|1|1|1|1|1|1|1|",   // empty byte
-        "0|K|D|E|x|1|1|1|1|1|1|1|1|",  // not a number
+        "0|K|D|E|1|1|1|1|1|1|1|1|",     // twelve fields
+        "",                             // nothing
+        "0|K|D|E||1|1|1|1|1|1|1|1|",    // empty byte
+        "0|K|D|E|x|1|1|1|1|1|1|1|1|",   // not a number
         "0|K|D|E|256|1|1|1|1|1|1|1|1|", // out of byte range
-        "0|K|D|E|1|1|-1|1|1|1|1|1|1|", // negative byte
-        "0|K|D|E|1|1|1|1|1|1|1|1||",   // empty number
+        "0|K|D|E|1|1|-1|1|1|1|1|1|1|",  // negative byte
+        "0|K|D|E|1|1|1|1|1|1|1|1||",    // empty number
         "0|K|D|E|1|1|1|1|1|abc|1|1|1|",
     };
     for (const char *line : bad) {

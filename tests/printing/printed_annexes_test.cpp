@@ -110,13 +110,20 @@ protected:
     {
         if (correl) {
             insertRow(db(), "HF863PTCEA",
-                      {{"tip_doc_d", 6}, {"doc_id_d", ruc}, {"periodo", "2003"},
-                       {"formulario", "0863"}, {"correl", correl},
-                       {"Anho", std::to_string(year)}, {"Importe", importe}});
+                      {{"tip_doc_d", 6},
+                       {"doc_id_d", ruc},
+                       {"periodo", "2003"},
+                       {"formulario", "0863"},
+                       {"correl", correl},
+                       {"Anho", std::to_string(year)},
+                       {"Importe", importe}});
         } else {
             insertRow(db(), "F863PTCEA",
-                      {{"tip_doc_d", 6}, {"doc_id_d", ruc}, {"periodo", "2003"},
-                       {"formulario", "0863"}, {"Anho", std::to_string(year)},
+                      {{"tip_doc_d", 6},
+                       {"doc_id_d", ruc},
+                       {"periodo", "2003"},
+                       {"formulario", "0863"},
+                       {"Anho", std::to_string(year)},
                        {"Importe", importe}});
         }
     }
@@ -126,22 +133,37 @@ protected:
                     const std::string &ret = "0", const std::string &retenido = "0")
     {
         insertRow(db(), "F863NODOMIC",
-                  {{"tip_doc_d", 6}, {"doc_id_d", ruc}, {"Periodo", "2003"},
-                   {"formulario", "0863"}, {"Semana", 0}, {"tipo_doc", "07"},
-                   {"nro_doc", nroDoc}, {"Beneficiario", beneficiario}, {"cod_pais", "9249"},
-                   {"direccion", "5TH AVENUE 100"}, {"No_retencion", noRet},
-                   {"retencion", ret}, {"mto_retenido", retenido}});
+                  {{"tip_doc_d", 6},
+                   {"doc_id_d", ruc},
+                   {"Periodo", "2003"},
+                   {"formulario", "0863"},
+                   {"Semana", 0},
+                   {"tipo_doc", "07"},
+                   {"nro_doc", nroDoc},
+                   {"Beneficiario", beneficiario},
+                   {"cod_pais", "9249"},
+                   {"direccion", "5TH AVENUE 100"},
+                   {"No_retencion", noRet},
+                   {"retencion", ret},
+                   {"mto_retenido", retenido}});
     }
 
     void addReduit(const std::string &ruc, int n)
     {
         insertRow(db(), "F863REDUIT",
-                  {{"tip_doc_d", 6}, {"doc_id_d", ruc}, {"periodo", "2003"},
-                   {"formulario", "0863"}, {"semana", 0}, {"tipo_doc", 6},
-                   {"nro_doc", "20100" + std::to_string(100000 + n)}, {"tipo_des", "0"},
+                  {{"tip_doc_d", 6},
+                   {"doc_id_d", ruc},
+                   {"periodo", "2003"},
+                   {"formulario", "0863"},
+                   {"semana", 0},
+                   {"tipo_doc", 6},
+                   {"nro_doc", "20100" + std::to_string(100000 + n)},
+                   {"tipo_des", "0"},
                    {"des_razon", "SOCIO " + std::to_string(n)},
-                   {"fec_dist_div", "2003-04-10 00:00:00"}, {"mto_imp_base", "1000"},
-                   {"mto_retenc", "41"}, {"fec_pago", "2003-05-02 00:00:00"}});
+                   {"fec_dist_div", "2003-04-10 00:00:00"},
+                   {"mto_imp_base", "1000"},
+                   {"mto_retenc", "41"},
+                   {"fec_pago", "2003-05-02 00:00:00"}});
     }
 
     void addCasef(const std::string &ruc, const std::string &casilla, int n,
@@ -152,16 +174,31 @@ protected:
         const std::string razon = "CLIENTE " + std::to_string(n);
         if (correl) {
             insertRow(db(), table,
-                      {{"tip_doc_d", 6}, {"doc_id_d", ruc}, {"periodo", "2003"},
-                       {"formulario", "0863"}, {"semana", 0}, {"correl", correl},
-                       {"Casilla", casilla}, {"tipo_doc", 6}, {"nro_doc", nroDoc},
-                       {"tipo_des", "0"}, {"des_razon", razon}, {"saldo", saldo}});
+                      {{"tip_doc_d", 6},
+                       {"doc_id_d", ruc},
+                       {"periodo", "2003"},
+                       {"formulario", "0863"},
+                       {"semana", 0},
+                       {"correl", correl},
+                       {"Casilla", casilla},
+                       {"tipo_doc", 6},
+                       {"nro_doc", nroDoc},
+                       {"tipo_des", "0"},
+                       {"des_razon", razon},
+                       {"saldo", saldo}});
         } else {
             insertRow(db(), table,
-                      {{"tip_doc_d", 6}, {"doc_id_d", ruc}, {"periodo", "2003"},
-                       {"formulario", "0863"}, {"semana", 0}, {"Casilla", casilla},
-                       {"tipo_doc", 6}, {"nro_doc", nroDoc}, {"tipo_des", "0"},
-                       {"des_razon", razon}, {"saldo", saldo}});
+                      {{"tip_doc_d", 6},
+                       {"doc_id_d", ruc},
+                       {"periodo", "2003"},
+                       {"formulario", "0863"},
+                       {"semana", 0},
+                       {"Casilla", casilla},
+                       {"tipo_doc", 6},
+                       {"nro_doc", nroDoc},
+                       {"tipo_des", "0"},
+                       {"des_razon", razon},
+                       {"saldo", saldo}});
         }
     }
 };
@@ -416,10 +453,13 @@ TEST_F(PrintedAnnexesTest, SentPaymentsReadTheirCorrelative)
 void addMovimiento(dao::Database &db, const char *table, const char *casilla, int clase,
                    Columns values, const char *correl = nullptr)
 {
-    std::vector<std::pair<const char *, dao::Value>> cols{
-        {"tip_doc_d", 6}, {"doc_id_d", famdb::kRucUnsent}, {"periodo", "2003"},
-        {"formulario", "0863"}, {"semana", 0}, {"casilla", casilla},
-        {"claseact", std::to_string(clase)}};
+    std::vector<std::pair<const char *, dao::Value>> cols{{"tip_doc_d", 6},
+                                                          {"doc_id_d", famdb::kRucUnsent},
+                                                          {"periodo", "2003"},
+                                                          {"formulario", "0863"},
+                                                          {"semana", 0},
+                                                          {"casilla", casilla},
+                                                          {"claseact", std::to_string(clase)}};
     std::string t = table;
     if (correl) {
         cols[1].second = famdb::kRucSent;
@@ -482,8 +522,11 @@ TEST_F(PrintedAnnexesTest, AssetPagesWithoutRowsAreWrittenWhole)
 TEST_F(PrintedAnnexesTest, AssetValuesRetirementsRatesAndTotals)
 {
     addMovimiento(db(), "F863MOV_IME", "317", 1,
-                  {{"saldoini", "125000"}, {"AdiCompMej", "-300"}, {"RetVentas", "-2500"},
-                   {"RetOtros", "0"}, {"SaldoFin", "5000"}});
+                  {{"saldoini", "125000"},
+                   {"AdiCompMej", "-300"},
+                   {"RetVentas", "-2500"},
+                   {"RetOtros", "0"},
+                   {"SaldoFin", "5000"}});
     addMovimiento(db(), "F863MOV_IME", "317", 3, {{"RetVentas", "700"}, {"SaldoFin", "2000"}});
     addMovimiento(db(), "F863MOVDA_IME", "328", 2, {{"Deprec", "10"}, {"SaldoFin", "-900"}});
     addMovimiento(db(), "F863MOV_IME", "417", 1, {{"SaldoFin", "7000"}});
@@ -568,13 +611,22 @@ void setDet(dao::Database &db, const char *table, const std::string &ruc,
 {
     if (correl) {
         insertRow(db, table,
-                  {{"tip_doc_d", 6}, {"doc_id_d", ruc}, {"periodo", "2003"},
-                   {"formulario", "0863"}, {"correl", correl}, {"casilla", casilla},
-                   {"i_valor", valor}, {"idcasilla", "01"}});
+                  {{"tip_doc_d", 6},
+                   {"doc_id_d", ruc},
+                   {"periodo", "2003"},
+                   {"formulario", "0863"},
+                   {"correl", correl},
+                   {"casilla", casilla},
+                   {"i_valor", valor},
+                   {"idcasilla", "01"}});
     } else {
         insertRow(db, table,
-                  {{"tip_doc_d", 6}, {"doc_id_d", ruc}, {"periodo", "2003"},
-                   {"formulario", "0863"}, {"casilla", casilla}, {"i_valor", valor},
+                  {{"tip_doc_d", 6},
+                   {"doc_id_d", ruc},
+                   {"periodo", "2003"},
+                   {"formulario", "0863"},
+                   {"casilla", casilla},
+                   {"i_valor", valor},
                    {"idcasilla", "01"}});
     }
 }
@@ -641,15 +693,29 @@ TEST_F(PrintedAnnexesTest, DetailLinesFiftyAPage)
 TEST_F(PrintedAnnexesTest, DetailNamesAndDocumentTypes)
 {
     insertRow(db(), "F863CASEF",
-              {{"tip_doc_d", 6}, {"doc_id_d", kRucVacio}, {"periodo", "2003"},
-               {"formulario", "0863"}, {"semana", 0}, {"Casilla", "337"}, {"tipo_doc", 1},
-               {"nro_doc", "41234567"}, {"tipo_des", "1"},
-               {"des_apellido_p", "VILLANUEVA"}, {"des_apellido_m", "SANTISTEBAN"},
-               {"des_nombres", "MARIA FERNANDA"}, {"saldo", "250"}});
+              {{"tip_doc_d", 6},
+               {"doc_id_d", kRucVacio},
+               {"periodo", "2003"},
+               {"formulario", "0863"},
+               {"semana", 0},
+               {"Casilla", "337"},
+               {"tipo_doc", 1},
+               {"nro_doc", "41234567"},
+               {"tipo_des", "1"},
+               {"des_apellido_p", "VILLANUEVA"},
+               {"des_apellido_m", "SANTISTEBAN"},
+               {"des_nombres", "MARIA FERNANDA"},
+               {"saldo", "250"}});
     insertRow(db(), "F863CASEF",
-              {{"tip_doc_d", 6}, {"doc_id_d", kRucVacio}, {"periodo", "2003"},
-               {"formulario", "0863"}, {"semana", 0}, {"Casilla", "337"}, {"tipo_doc", 99},
-               {"nro_doc", "99999999"}, {"tipo_des", "0"},
+              {{"tip_doc_d", 6},
+               {"doc_id_d", kRucVacio},
+               {"periodo", "2003"},
+               {"formulario", "0863"},
+               {"semana", 0},
+               {"Casilla", "337"},
+               {"tipo_doc", 99},
+               {"nro_doc", "99999999"},
+               {"tipo_des", "0"},
                {"des_razon", "CONSOLIDADO DE ACREEDORES DEL EJERCICIO"},
                {"saldo", "100"}});
     ImpRep r(contexto(kRucVacio));
@@ -677,13 +743,24 @@ TEST_F(PrintedAnnexesTest, SentDetailLinesReadTheirCorrelative)
 TEST_F(PrintedAnnexesTest, NullAmountStopsThePageForTheDriverToReport)
 {
     insertRow(db(), "DET",
-              {{"tip_doc_d", 6}, {"doc_id_d", famdb::kRucUnsent}, {"periodo", "2003"},
-               {"formulario", "0863"}, {"casilla", "521"}, {"i_valor", nullptr},
+              {{"tip_doc_d", 6},
+               {"doc_id_d", famdb::kRucUnsent},
+               {"periodo", "2003"},
+               {"formulario", "0863"},
+               {"casilla", "521"},
+               {"i_valor", nullptr},
                {"idcasilla", "01"}});
     insertRow(db(), "F863CASEF",
-              {{"tip_doc_d", 6}, {"doc_id_d", kRucVacio}, {"periodo", "2003"},
-               {"formulario", "0863"}, {"semana", 0}, {"Casilla", "301"}, {"tipo_doc", 6},
-               {"nro_doc", "20100045215"}, {"tipo_des", "0"}, {"des_razon", "X"},
+              {{"tip_doc_d", 6},
+               {"doc_id_d", kRucVacio},
+               {"periodo", "2003"},
+               {"formulario", "0863"},
+               {"semana", 0},
+               {"Casilla", "301"},
+               {"tipo_doc", 6},
+               {"nro_doc", "20100045215"},
+               {"tipo_des", "0"},
+               {"des_razon", "X"},
                {"saldo", nullptr}});
     ImpRep adiciones(unsentContext());
     EXPECT_THROW(printing::ReporteAnexos1(adiciones), markup::ReportError);

@@ -324,8 +324,8 @@ TEST_F(PageRangeTest, ChecksInOrder)
         } else {
             EXPECT_TRUE(script.shown().empty()) << c.desde;
             ASSERT_EQ(m_log.size(), 1u) << c.desde;
-            EXPECT_EQ(m_log[0], std::make_tuple(std::string("00000007.PRN"), true, c.first,
-                                                c.last))
+            EXPECT_EQ(m_log[0],
+                      std::make_tuple(std::string("00000007.PRN"), true, c.first, c.last))
                 << c.desde;
         }
         // Out of force once the viewer has closed; the values typed stay.

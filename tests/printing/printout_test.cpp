@@ -69,7 +69,10 @@ TEST_F(PrintoutTest, CurrentReturnIsRegisteredAndWrittenWhole)
     const auto bytes = files::readBytes(m_dir + "RPT/" + archivo);
     ASSERT_TRUE(bytes);
     EXPECT_EQ(bytes->substr(0, 30), "<!font!>Courier New<!/font!>\r\n");
-    EXPECT_NE(bytes->find("Mercader\xED" "as"), std::string::npos) << "Windows-1252 on disk";
+    EXPECT_NE(bytes->find("Mercader\xED"
+                          "as"),
+              std::string::npos)
+        << "Windows-1252 on disk";
     EXPECT_TRUE(bytes->ends_with("<!nHojas!>7<!/nHojas!>\r\n<!Color!>&H00FFFFC0&<!/Color!>\r\n"));
 
     const auto report = readWritten(archivo);
@@ -296,7 +299,7 @@ TEST(PageEstimate, CountsAnnexPages)
         int casillas;
         int hojas;
     } cases[] = {
-        {0, 0, 0, false, 0, 5}, {0, 0, 0, true, 0, 11},  {13, 0, 0, false, 0, 5},
+        {0, 0, 0, false, 0, 5},  {0, 0, 0, true, 0, 11},  {13, 0, 0, false, 0, 5},
         {14, 0, 0, false, 0, 6}, {37, 0, 0, false, 0, 6}, {38, 0, 0, false, 0, 7},
         {62, 0, 0, false, 0, 8}, {0, 50, 0, false, 0, 6}, {0, 51, 0, false, 0, 7},
         {0, 0, 23, false, 0, 6}, {0, 0, 24, false, 0, 7}, {0, 0, 0, true, 3, 14},

@@ -36,7 +36,8 @@ TEST(ReportWriter, WritesEachCallAsOneLine)
         std::function<void(ReportWriter &)> call;
         std::vector<std::string> expected;
     } cases[] = {
-        {"plain text", [](ReportWriter &w) { w.pGrabaPos(300, 750, "DECLARACION", false, 8, 0); },
+        {"plain text",
+         [](ReportWriter &w) { w.pGrabaPos(300, 750, "DECLARACION", false, 8, 0); },
          {"pPos|300|750|DECLARACION|False|8|0|"}},
         {"bold text keeps its blanks",
          [](ReportWriter &w) { w.pGrabaPos(8700, 1170, " N° DE TELEFONO ", true, 16, 3); },
@@ -45,15 +46,19 @@ TEST(ReportWriter, WritesEachCallAsOneLine)
          [](ReportWriter &w) { w.pGrabaPos(-50, -1, "x", false, 8, 0); },
          {"pPos|-50|-1|x|False|8|0|"}},
         {"page break ignores the rest",
-         [](ReportWriter &w) { w.pGrabaPos(1, 2, "pNuevaHoja", true, 99, 7); }, {"pNuevaHoja"}},
+         [](ReportWriter &w) { w.pGrabaPos(1, 2, "pNuevaHoja", true, 99, 7); },
+         {"pNuevaHoja"}},
         {"tag through pGrabaPos",
          [](ReportWriter &w) { w.pGrabaPos(0, 0, markup::kLandscapeTag, false, 8, 0); },
          {"<!Orientacion!>H<!/Orientacion!>"}},
-        {"rectangle", [](ReportWriter &w) { w.pGrabaCuadro(150, 1700, 11000, 1970, 0); },
+        {"rectangle",
+         [](ReportWriter &w) { w.pGrabaCuadro(150, 1700, 11000, 1970, 0); },
          {"pCuadro|150|1700|11000|1970|0|"}},
-        {"empty line-mode text", [](ReportWriter &w) { w.pGrabaLinea(""); },
+        {"empty line-mode text",
+         [](ReportWriter &w) { w.pGrabaLinea(""); },
          {"pPos|10|175||False|8|0|"}},
-        {"tag in line mode", [](ReportWriter &w) { w.pGrabaLinea(markup::kFontTag); },
+        {"tag in line mode",
+         [](ReportWriter &w) { w.pGrabaLinea(markup::kFontTag); },
          {"<!font!>Courier New<!/font!>"}},
         {"separator in a text cannot break the record",
          [](ReportWriter &w) { w.pGrabaPos(1, 2, "A|B\r\nC", false, 8, 0); },
@@ -142,8 +147,8 @@ TEST(ReportWriter, LineModeBreaksThePageWithItsHeader)
     const std::string taxpayer = "  CONTRIBUYENTE:  20451789032  INDUSTRIAS ANDINAS DEL SUR S.A.";
     EXPECT_EQ(all[92], "pPos|10|1575|" + taxpayer + std::string(110 - taxpayer.size(), ' ')
                            + "|False|8|1|");
-    EXPECT_EQ(all[93], "pPos|10|1750|" + std::string(15, ' ') + std::string(91, '_')
-                           + "|False|8|1|");
+    EXPECT_EQ(all[93],
+              "pPos|10|1750|" + std::string(15, ' ') + std::string(91, '_') + "|False|8|1|");
 
     // At the header's width 82 the next break comes after 85 lines.
     for (int i = 0; i < 85 - 13 - 1; ++i)
@@ -204,8 +209,8 @@ TEST(MarkupReader, ReadsNumbersAndBoldAsTheViewerDoes)
     const struct {
         const char *field;
         int value;
-    } numbers[] = {{"350", 350}, {"  -50", -50}, {"", 0}, {"abc", 0}, {"12abc", 12},
-                   {"2.5", 2},   {"3.5", 4},     {"32767", 32767}};
+    } numbers[] = {{"350", 350},  {"  -50", -50}, {"", 0},    {"abc", 0},
+                   {"12abc", 12}, {"2.5", 2},     {"3.5", 4}, {"32767", 32767}};
     for (const auto &n : numbers)
         EXPECT_EQ(markup::readNumber(n.field), n.value) << n.field;
     EXPECT_THROW(markup::readNumber("32768"), markup::ReportError);

@@ -114,14 +114,14 @@ TEST_F(DispatcherTest, EachKeySetsOnlyTheMembersItsScreenTakes)
         {"frasiscasillasefing", {"sCasilla", "sTipoDoc", "sNumDoc"}, false, false},
         {"frasiscasillasefimp", {"sCasilla"}, false, true},
         {"frmImportarU41", {}, false, true},
-        {"frmRetDistribucionUtil", {"sTipoDoc", "sNumDoc", "sFecDist", "sFecPago"}, false,
-         false},
+        {"frmRetDistribucionUtil", {"sTipoDoc", "sNumDoc", "sFecDist", "sFecPago"}, false, false},
         {"frmGastosNoDomDet", {"sTipoDoc", "sNumeroDoc", "sCodServ"}, false, false},
         {"frmInverExtranjero", {"sEmpresa", "sPais", "sVinculo", "sOperacion"}, false, false},
         {"frmFideicomiso",
-         {"sTipoDocFide", "sNroDocFide", "sTipoEmpFidu", "sRazonFidu", "sTipoDocBen",
-          "sNroDocBen", "sCodPatFide"},
-         false, false},
+         {"sTipoDocFide", "sNroDocFide", "sTipoEmpFidu", "sRazonFidu", "sTipoDocBen", "sNroDocBen",
+          "sCodPatFide"},
+         false,
+         false},
         {"frmDetVehiculos", {"sCategoria", "sPlaca"}, false, false},
         {"frmanexo328B", {}, true, false},
     };
@@ -247,8 +247,7 @@ TEST_F(DispatcherTest, PreviewOnlyForExactlyVprevia)
     pAbrePreview("00000012.PRN", "Vprevia");
     pAbrePreview("00000012.PRN", "vprevia");
     pAbrePreview("00000013.PRN", "xx");
-    EXPECT_EQ(log, (std::vector<std::string>{"ver 00000012.PRN",
-                                             "imprimir 00000012.PRN vprevia",
+    EXPECT_EQ(log, (std::vector<std::string>{"ver 00000012.PRN", "imprimir 00000012.PRN vprevia",
                                              "imprimir 00000013.PRN xx"}));
 }
 

@@ -27,13 +27,15 @@ namespace {
 
 using dao::Value;
 
-const char *const kLiveTables[] = {
-    "F863VEHIC", "F863FIDEICO", "F863INVEXT", "F863GNDOMRRTA", "F863REDUIT", "F863CASEF",
-    "F863MOV_IME", "F863MOVDA_IME", "F863PTCEA", "F863NODOMIC", "ACTA", "DET", "CAB"};
-const char *const kSentTables[] = {
-    "HACTA", "HDET", "HCAB", "HF863NODOMIC", "HF863PTCEA", "HF863MOV_IME", "HF863MOVDA_IME",
-    "HF863VEHIC", "HF863FIDEICO", "HF863INVEXT", "HF863GNDOMRRTA", "HF863REDUIT",
-    "HF863CASEF"};
+const char *const kLiveTables[] = {"F863VEHIC",  "F863FIDEICO", "F863INVEXT",  "F863GNDOMRRTA",
+                                   "F863REDUIT", "F863CASEF",   "F863MOV_IME", "F863MOVDA_IME",
+                                   "F863PTCEA",  "F863NODOMIC", "ACTA",        "DET",
+                                   "CAB"};
+const char *const kSentTables[] = {"HACTA",          "HDET",           "HCAB",
+                                   "HF863NODOMIC",   "HF863PTCEA",     "HF863MOV_IME",
+                                   "HF863MOVDA_IME", "HF863VEHIC",     "HF863FIDEICO",
+                                   "HF863INVEXT",    "HF863GNDOMRRTA", "HF863REDUIT",
+                                   "HF863CASEF"};
 
 // A RUC with a return in CAB but no taxpayer row.
 const char kRucSinCont[] = "20999999990";
@@ -114,8 +116,7 @@ protected:
     // Every visible column shows its caption and its cells whole. Unsent returns: a long
     // name widens its column and the grid scrolls sideways to the others. Sent returns: the
     // row needs no scrolling, and only the name may be cut.
-    static void expectColumnsWhole(const controls::DBGrid *grid, const char *which,
-                                   bool enviadas)
+    static void expectColumnsWhole(const controls::DBGrid *grid, const char *which, bool enviadas)
     {
         const QFontMetrics celdas = grid->fontMetrics();
         const QFontMetrics titulos = grid->horizontalHeader()->fontMetrics();
@@ -136,8 +137,7 @@ protected:
             }
         }
         QApplication::processEvents();
-        const int vista
-            = grid->width() - 2 * grid->frameWidth() - grid->verticalHeader()->width();
+        const int vista = grid->width() - 2 * grid->frameWidth() - grid->verticalHeader()->width();
         if (enviadas) {
             EXPECT_LE(usado, vista) << which;
         } else if (usado > vista) {
@@ -247,8 +247,7 @@ TEST_F(ListasTest, ARestrictedUserCannotDeleteAnotherUsersReturn)
 {
     app_state().gsUsuario = famdb::kOtherUser;
     EXPECT_THROW(pEliminaDeclaracion(famdb::kRucUnsent), AccesoDenegado);
-    EXPECT_THROW(pEliminaDeclaracionEnviada(famdb::kRucSent, famdb::kCorrelFirst),
-                 AccesoDenegado);
+    EXPECT_THROW(pEliminaDeclaracionEnviada(famdb::kRucSent, famdb::kCorrelFirst), AccesoDenegado);
     EXPECT_EQ(count("CAB", famdb::kRucUnsent), 1);
     EXPECT_EQ(count("F863VEHIC", famdb::kRucUnsent), 1);
     EXPECT_EQ(count("HCAB", famdb::kRucSent), 2);
@@ -372,8 +371,7 @@ TEST_F(ListasTest, DeletingOneSentCopyLeavesTheOther)
     frm.CmdOpciones(0)->Value();
 
     ASSERT_EQ(script.shown().size(), 1u);
-    EXPECT_EQ(script.shown()[0].text,
-              "¿Confirma que va a eliminar la declaración seleccionada?");
+    EXPECT_EQ(script.shown()[0].text, "¿Confirma que va a eliminar la declaración seleccionada?");
     for (const char *table : kSentTables)
         EXPECT_EQ(count(table, famdb::kRucSent, famdb::kCorrelFirst), 0) << table;
     EXPECT_EQ(count("HCAB", famdb::kRucSent, famdb::kCorrelSecond), 1);

@@ -68,18 +68,18 @@ TEST_F(ReferenceTest, ValidaDocumentoTable)
     };
     const Case cases[] = {
         {"6", "20451789032", true},
-        {"06", "20451789032", true},     // "06" looks up "6"
+        {"06", "20451789032", true}, // "06" looks up "6"
         {" 6 ", "20451789032", true},
-        {"6", "2045178903", false},      // 10 digits
-        {"6", "204517890321", false},    // 12 digits
-        {"6", "2045178903A", false},     // a letter
-        {"7", "A", true},                // at most 15 letters and digits
+        {"6", "2045178903", false},   // 10 digits
+        {"6", "204517890321", false}, // 12 digits
+        {"6", "2045178903A", false},  // a letter
+        {"7", "A", true},             // at most 15 letters and digits
         {"7", "AB1234567890123", true},
         {"7", "AB12345678901234", false},
         {"4", "X1234", true},
-        {"1", "1234'678", false},        // a quote is no digit
+        {"1", "1234'678", false}, // a quote is no digit
         {"7", "AB'12", false},
-        {"5", "12345678", false},        // type missing from PARAM 044
+        {"5", "12345678", false}, // type missing from PARAM 044
         {"", "12345678", false},
         {"1", "   ", false},
         {"6' OR '1'='1", "20451789032", true}, // read as the number 6, as the rule says
@@ -96,8 +96,12 @@ TEST_F(ReferenceTest, ExisteTipoDocTable)
         bool existe;
     };
     const Case cases[] = {
-        {"6", 0, true},   {"6", 88, true}, {"6", 82, false}, {" 7 ", 82, true},
-        {"5", 0, false},  {"06", 0, false}, // the key is taken as written
+        {"6", 0, true},
+        {"6", 88, true},
+        {"6", 82, false},
+        {" 7 ", 82, true},
+        {"5", 0, false},
+        {"06", 0, false}, // the key is taken as written
         {"6' OR '1'='1", 0, false},
     };
     for (const Case &c : cases)
@@ -114,8 +118,8 @@ TEST_F(ReferenceTest, ComboTipoDocKeepsCodeNameAndHiddenTailByPosition)
     const QStringList list = items(combo);
     ASSERT_EQ(list.size(), 4);
     EXPECT_EQ(list[0], QString(75, ' '));
-    EXPECT_EQ(list[1], "01  -  " + QString("DOC. NACIONAL DE IDENTIDAD").leftJustified(60)
-                           + "08 1 1");
+    EXPECT_EQ(list[1],
+              "01  -  " + QString("DOC. NACIONAL DE IDENTIDAD").leftJustified(60) + "08 1 1");
     // Ordered by positions 56-57; accented names keep the tail at character 68.
     EXPECT_EQ(list[2].left(2), "04");
     EXPECT_EQ(list[2].mid(7, 60).trimmed(), "CARNÉ DE EXTRANJERÍA");
@@ -179,8 +183,8 @@ TEST_F(ComboParamTest, ItemsAreKeyTwelveWideFiveBlanksAndTheSlice)
     const QStringList list = items(combo);
     ASSERT_EQ(list.size(), 5);
     EXPECT_EQ(list[0], QString(75, ' '));
-    EXPECT_EQ(list[1], QString("01").leftJustified(17) + QString("ADQUISICION DE ACCIONES")
-                                                            .leftJustified(30));
+    EXPECT_EQ(list[1], QString("01").leftJustified(17)
+                           + QString("ADQUISICION DE ACCIONES").leftJustified(30));
     EXPECT_EQ(list[2].left(17).trimmed(), "02");
     EXPECT_EQ(list[3].left(17).trimmed(), "03");
     // A slice whose first 15 characters are blank adds nothing after the key.
@@ -221,10 +225,8 @@ TEST_F(ComboParamTest, SeleccionaComboClicksEachEntryPassed)
         int clicks;
     };
     const Case cases[] = {
-        {"01", 12, 0, 1},
-        {" 03 ", 12, 2, 3},
-        {"03", 2, 2, 3},
-        {"99", 12, 3, 4}, // no match: the last entry stays selected
+        {"01", 12, 0, 1}, {" 03 ", 12, 2, 3},
+        {"03", 2, 2, 3},  {"99", 12, 3, 4}, // no match: the last entry stays selected
         {"0", 1, 0, 1},
     };
     for (const Case &c : cases) {

@@ -89,14 +89,26 @@ TEST_F(LookupTest, EachOptionListsItsRowsInItsOrder)
         int count;
     };
     const Case cases[] = {
-        {1, "Bancos", "Código", "Descripción",
-         {{"01", "BANCO CENTRAL ANDINO"}, {"02", "BANCO DEL PACIFICO SUR"},
+        {1,
+         "Bancos",
+         "Código",
+         "Descripción",
+         {{"01", "BANCO CENTRAL ANDINO"},
+          {"02", "BANCO DEL PACIFICO SUR"},
           {"03", "BANCO INTERAMERICANO DEL NORTE"}},
          5},
-        {2, "Paises", "Código", "Descripción",
-         {{"9023", "ALEMANIA"}, {"9101", "ARGENTINA"}, {"9105", "BOLIVIA"}}, 12},
-        {3, "UIT", "Periodo", "Valor",
-         {{"20040101", "3200"}, {"20030101", "3100"}, {"20020101", "3100"}}, 3},
+        {2,
+         "Paises",
+         "Código",
+         "Descripción",
+         {{"9023", "ALEMANIA"}, {"9101", "ARGENTINA"}, {"9105", "BOLIVIA"}},
+         12},
+        {3,
+         "UIT",
+         "Periodo",
+         "Valor",
+         {{"20040101", "3200"}, {"20030101", "3100"}, {"20020101", "3100"}},
+         3},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.caption);
@@ -263,7 +275,12 @@ TEST_F(UbigeoTest, AZoneRestrictsTheChoiceToItsDistricts)
         const char *codigo;
     } cases[] = {
         {"1", "1000000000", {"LORETO", "UCAYALI"}, "LORETO", "MAYNAS", "IQUITOS", "160101"},
-        {"1", "1000000000", {"LORETO", "UCAYALI"}, "UCAYALI", "CORONEL PORTILLO", "CALLERIA",
+        {"1",
+         "1000000000",
+         {"LORETO", "UCAYALI"},
+         "UCAYALI",
+         "CORONEL PORTILLO",
+         "CALLERIA",
          "250101"},
         {"2", "0100000000", {"SAN MARTIN"}, "SAN MARTIN", "MOYOBAMBA", "MOYOBAMBA", "220101"},
     };
@@ -407,9 +424,10 @@ TEST_F(ConsistTest, ThreeLinesPrintAtThePositionsOfTheLayout)
 
     const auto frame = p.lines();
     ASSERT_EQ(frame.size(), 4u);
-    const std::vector<std::array<int, 4>> expected = {
-        {300, 720, 300, 2080}, {10000, 720, 10000, 2080},
-        {300, 720, 10000, 720}, {300, 2080, 10000, 2080}};
+    const std::vector<std::array<int, 4>> expected = {{300, 720, 300, 2080},
+                                                      {10000, 720, 10000, 2080},
+                                                      {300, 720, 10000, 720},
+                                                      {300, 2080, 10000, 2080}};
     for (size_t i = 0; i < frame.size(); ++i) {
         EXPECT_EQ((std::array<int, 4>{frame[i].x, frame[i].y, frame[i].x2, frame[i].y2}),
                   expected[i]);
@@ -569,22 +587,20 @@ TEST_F(MainWindowTest, MenusToolbarAndCaptionAreThoseOfTheModule)
     QStringList bar;
     for (QAction *a : m_window->menuBar()->actions())
         bar << a->text();
-    EXPECT_EQ(bar, QStringList({"&Declaraciones", "Declaraciones &Enviadas", "&Consultas",
-                                "&Ayuda"}));
+    EXPECT_EQ(bar,
+              QStringList({"&Declaraciones", "Declaraciones &Enviadas", "&Consultas", "&Ayuda"}));
     EXPECT_EQ(menuCaptions("mnuDeclara"),
-              QStringList({"&Nueva", "&Modificar", "&Eliminar", "-", "&Imprimir", "-",
-                           "&Salir"}));
+              QStringList({"&Nueva", "&Modificar", "&Eliminar", "-", "&Imprimir", "-", "&Salir"}));
     EXPECT_EQ(menuCaptions("mnuDeclarEnv"),
               QStringList({"&Registrar número de orden", "&Eliminar", "-", "&Imprimir"}));
     EXPECT_EQ(menuCaptions("mnuConsultas"),
               QStringList({"&Número Indice Base 1994", "&Bancos", "&Paises", "&UIT"}));
-    EXPECT_EQ(menuCaptions("mnuayuda"),
-              QStringList({"&Contenido", "-", "Acerca &de ZRV"}));
+    EXPECT_EQ(menuCaptions("mnuayuda"), QStringList({"&Contenido", "-", "Acerca &de ZRV"}));
 
     controls::Toolbar *tlb = m_window->tlbMenu();
     ASSERT_EQ(tlb->Count(), 10);
-    const QString tips[] = {"Nueva", "Modificar", "Eliminar", "Imprimir", "Salir", "",
-                            "Num. Orden", "", "", "Ayuda"};
+    const QString tips[] = {"Nueva", "Modificar",  "Eliminar", "Imprimir", "Salir",
+                            "",      "Num. Orden", "",         "",         "Ayuda"};
     for (int i = 1; i <= 10; ++i)
         EXPECT_EQ(tlb->button(i)->toolTip(), tips[i - 1]) << i;
     EXPECT_EQ(m_window->BarradeEstadoZRV1()->objectName(), "BarradeEstadoZRV1");
@@ -610,9 +626,8 @@ TEST_F(MainWindowTest, CommandsHandTheirScreensTheOptionOfTheMenu)
     std::vector<std::pair<MDIFrm::Pantalla, int>> abiertas;
     for (auto p : {MDIFrm::Pantalla::Declaracion, MDIFrm::Pantalla::ListaPendientes,
                    MDIFrm::Pantalla::ListaEnviadas, MDIFrm::Pantalla::TipoImpresion}) {
-        MDIFrm::setAbridor(p, [&abiertas, p](int argumento) {
-            abiertas.emplace_back(p, argumento);
-        });
+        MDIFrm::setAbridor(p,
+                           [&abiertas, p](int argumento) { abiertas.emplace_back(p, argumento); });
     }
     MDIFrm window; // a window built after the screens registered
     EXPECT_TRUE(window.menuItem("mnuNueva")->isEnabled());
@@ -635,9 +650,9 @@ TEST_F(MainWindowTest, CommandsHandTheirScreensTheOptionOfTheMenu)
         window.tlbMenu_ButtonClick(placeholder);
 
     using P = MDIFrm::Pantalla;
-    const std::vector<std::pair<P, int>> expected = {
-        {P::ListaEnviadas, 1}, {P::ListaEnviadas, 3}, {P::ListaPendientes, 3},
-        {P::Declaracion, 0},   {P::TipoImpresion, 1}, {P::TipoImpresion, 0}};
+    const std::vector<std::pair<P, int>> expected
+        = {{P::ListaEnviadas, 1}, {P::ListaEnviadas, 3}, {P::ListaPendientes, 3},
+           {P::Declaracion, 0},   {P::TipoImpresion, 1}, {P::TipoImpresion, 0}};
     EXPECT_EQ(abiertas, expected);
     for (auto p : {P::Declaracion, P::ListaPendientes, P::ListaEnviadas, P::TipoImpresion})
         MDIFrm::setAbridor(p, nullptr);

@@ -211,8 +211,8 @@ TEST(UltimaPosicion, Cases)
         {"C:\\TMP\\A.TXT", ".", 9},
         {"C:/TMP/A.TXT", "\\", 0},
         {"", "\\", 0},
-        {"ABCA", "a", 0},    // case counts
-        {"ÁÉÁX", "Á", 3},    // characters, not bytes
+        {"ABCA", "a", 0}, // case counts
+        {"ÁÉÁX", "Á", 3}, // characters, not bytes
         {"ABC", "", 0},
     };
     for (const Case &c : cases)

@@ -47,8 +47,8 @@ public:
         if (const char *display = std::getenv("DISPLAY"))
             m_given = display;
         m_xvfb.setProgram("Xvfb");
-        m_xvfb.setArguments({"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten",
-                             "tcp"});
+        m_xvfb.setArguments(
+            {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
         m_xvfb.start();
         if (!m_xvfb.waitForStarted(5000))
             return;

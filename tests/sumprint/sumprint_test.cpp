@@ -81,8 +81,8 @@ protected:
 
     void setUser(const std::string &user)
     {
-        ASSERT_TRUE(profile::WritePrivateProfileString("Options", "SysUser", user,
-                                                       dir() + "Trivox.INI"));
+        ASSERT_TRUE(
+            profile::WritePrivateProfileString("Options", "SysUser", user, dir() + "Trivox.INI"));
     }
 
     int spoolRows(const std::string &codRep)
@@ -123,8 +123,7 @@ TEST(SumprintArgument, CutByFixedColumns)
         {kDemoArg + "ZZZZ", "06", "20451789032    ", "0863", "200300", "1", "X0000123"},
         {"", "", "", "", "", "", ""},
         // Accented letters count one column each, as in the code page.
-        {"06ÑANDÚ          08632003121ÁB", "06", "ÑANDÚ          ", "0863", "200312", "1",
-         "ÁB"},
+        {"06ÑANDÚ          08632003121ÁB", "06", "ÑANDÚ          ", "0863", "200312", "1", "ÁB"},
     };
     for (const auto &c : cases) {
         const sumprint::Argumento a = sumprint::fCortaArgumento(c.text);
@@ -145,11 +144,11 @@ TEST(SumprintArgument, MalformedArgumentsAreNamed)
     } cases[] = {
         {kDemoArg, true},
         {kDemoArg.substr(0, 27), true},
-        {kDemoArg.substr(0, 26), false},        // the period is cut
-        {"XX" + kDemoArg.substr(2), false},      // the type is no number
-        {"06               08632003001X0000123", false}, // no document number
-        {"0620451789032    08632003AB1X0000123", false}, // the period is no number
-        {"0620451789032    0863200300/../../x", false},  // the base name leaves its folder
+        {kDemoArg.substr(0, 26), false},                  // the period is cut
+        {"XX" + kDemoArg.substr(2), false},               // the type is no number
+        {"06               08632003001X0000123", false},  // no document number
+        {"0620451789032    08632003AB1X0000123", false},  // the period is no number
+        {"0620451789032    0863200300/../../x", false},   // the base name leaves its folder
         {"0620451789032    08632003001X00\n0123", false}, // a line break
     };
     for (const auto &c : cases) {
@@ -207,7 +206,8 @@ TEST_F(SumprintTest, RendererCopiesTextAndDropsTags)
     } cases[] = {
         {"plain.PRN", "uno\r\n\r\n   \r\n  dos  \r\n", {"uno", " ", " ", "  dos  "}},
         {"empty.PRN", "", {}},
-        {"np.PRN", "<!np!>\r\nuno\r\n<!np!>\r\n<!np!>\r\ndos\r\n<!np!>\r\n\r\n",
+        {"np.PRN",
+         "<!np!>\r\nuno\r\n<!np!>\r\n<!np!>\r\ndos\r\n<!np!>\r\n\r\n",
          {"\x0F", "uno", "\x0F", "dos", "\x0F", " "}},
         {"tags.PRN",
          "<!font!>Courier New<!/font!>\r\n<!nHojas!>1<!/nHojas!>\r\nantes<!bold!>despues\r\n"
@@ -279,8 +279,8 @@ TEST_F(SumprintTest, RendererFailures)
 TEST_F(SumprintTest, DemoReturnWritesBothSummariesAndSpoolRow)
 {
     Sumprint &s = abierto();
-    const std::string base = s.fResumenEnvio("06", "20451789032    ", "0863", "200300",
-                                             "X0000123", "1");
+    const std::string base = s.fResumenEnvio("06", "20451789032    ", "0863", "200300", "X0000123",
+                                             "1");
     EXPECT_EQ(base, kDemoBase);
     EXPECT_EQ(s.gsArchivo, "00000001.PRN");
 
@@ -300,7 +300,8 @@ TEST_F(SumprintTest, DemoReturnWritesBothSummariesAndSpoolRow)
         "pPos|300|2500|FORMA DE PAGO   : EFECTIVO|False|10|0|",
         "pPos|300|3250|RECTIFICATORIA  : NO|False|10|0|",
         "pPos|300|3750|TRIBUTO          IMP.RESULT.     MONTO PAGO|False|10|0|",
-        "pPos|500|4000|" + std::string(19, ' ') + "7,800" + std::string(13, ' ') + "7,800|False|10|0|",
+        "pPos|500|4000|" + std::string(19, ' ') + "7,800" + std::string(13, ' ')
+            + "7,800|False|10|0|",
         "pPos|300|4500|NC X0000123  Fec.Generación: 05/04/2004|False|10|0|",
     };
     EXPECT_EQ(lines(rpt("00000001.PRN")), tagged);
@@ -347,11 +348,15 @@ TEST_F(SumprintTest, PaymentAndRectifyingLines)
         std::vector<std::string> expected; // plain lines 5 to the RECTIFICATORIA line
     } cases[] = {
         {"1500", " ", "1", {"FORMA DE PAGO  : EFECTIVO", "RECTIFICATORIA : SI"}},
-        {" ", "18500", "0",
+        {" ",
+         "18500",
+         "0",
          {"FORMA DE PAGO  : CHEQUE", "BANCO          : 02 - BCO PACIFICO",
           "NUMERO CHEQUE  : 00457812", "RECTIFICATORIA : NO"}},
         {" ", " ", "", {"FORMA DE PAGO  : EFECTIVO", "RECTIFICATORIA : SI"}},
-        {"100", "200", dao::Value(),
+        {"100",
+         "200",
+         dao::Value(),
          {"FORMA DE PAGO  : EFECTIVO", "FORMA DE PAGO  : CHEQUE",
           "BANCO          : 02 - BCO PACIFICO", "NUMERO CHEQUE  : 00457812",
           "RECTIFICATORIA : NO"}},
@@ -371,8 +376,7 @@ TEST_F(SumprintTest, PaymentAndRectifyingLines)
         const std::vector<std::string> all = lines(rpt("08632003002" + nc + ".PRN"));
         ASSERT_GE(all.size(), 4 + c.expected.size());
         EXPECT_EQ(std::vector<std::string>(all.begin() + 4,
-                                           all.begin() + 4
-                                               + static_cast<long>(c.expected.size())),
+                                           all.begin() + 4 + static_cast<long>(c.expected.size())),
                   c.expected)
             << nc;
     }
@@ -393,8 +397,8 @@ TEST_F(SumprintTest, ShortDocumentTypeNameComesFromItsRow)
     s.fResumenEnvio("06", famdb::kRucUnsent, "0863", "200300", "X0", "1");
     const std::vector<std::string> tagged = lines(rpt(s.gsArchivo));
     EXPECT_NE(std::find(tagged.begin(), tagged.end(),
-                        std::string("pPos|300|1500|DOCUMENTO       : R.U.C.  ")
-                            + famdb::kRucUnsent + "|False|10|0|"),
+                        std::string("pPos|300|1500|DOCUMENTO       : R.U.C.  ") + famdb::kRucUnsent
+                            + "|False|10|0|"),
               tagged.end());
 }
 
@@ -513,10 +517,14 @@ TEST_F(SumprintTest, ProgramRefusals)
         {{}, famdb::kAdminUser, sumprint::salidaArgumento, "Uso: sumprint"},
         {{"06", "20451789032"}, famdb::kAdminUser, sumprint::salidaArgumento, "Uso: sumprint"},
         {{"0620451789032"}, famdb::kAdminUser, sumprint::salidaArgumento, "27 caracteres"},
-        {{"0699999999999    08632003001X0000123"}, famdb::kAdminUser,
-         sumprint::salidaDesconocida, "No existe la declaración"},
-        {{"0620451789032    08632002001X0000123"}, famdb::kAdminUser,
-         sumprint::salidaDesconocida, "No existe la declaración"},
+        {{"0699999999999    08632003001X0000123"},
+         famdb::kAdminUser,
+         sumprint::salidaDesconocida,
+         "No existe la declaración"},
+        {{"0620451789032    08632002001X0000123"},
+         famdb::kAdminUser,
+         sumprint::salidaDesconocida,
+         "No existe la declaración"},
         // CONTADOR is restricted to its own taxpayers; the demo return is ADMIN's.
         {{kDemoArg}, famdb::kOtherUser, sumprint::salidaRestringida, "no tiene acceso"},
         // A user without a CLAVES row counts as restricted.
@@ -670,13 +678,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Damaged pages after a good open end the run with the database status.
         FalloCaso{"cab_damaged", [](SumprintFailure &t) { damageTable(t.database(), "CAB"); },
                   sumprint::salidaConfiguracion, "error", true},
-        FalloCaso{"cont_damaged",
-                  [](SumprintFailure &t) { damageTable(t.database(), "CONT"); },
+        FalloCaso{"cont_damaged", [](SumprintFailure &t) { damageTable(t.database(), "CONT"); },
                   sumprint::salidaConfiguracion, "error", true},
         FalloCaso{"det_damaged", [](SumprintFailure &t) { damageTable(t.database(), "DET"); },
                   sumprint::salidaConfiguracion, "(DET)", true},
-        FalloCaso{"spool_damaged",
-                  [](SumprintFailure &t) { damageTable(t.database(), "SPOOL"); },
+        FalloCaso{"spool_damaged", [](SumprintFailure &t) { damageTable(t.database(), "SPOOL"); },
                   sumprint::salidaConfiguracion, "SPOOL", false}),
     [](const ::testing::TestParamInfo<FalloCaso> &info) { return std::string(info.param.name); });
 

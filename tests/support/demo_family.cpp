@@ -82,8 +82,7 @@ TabloadRun DemoFamily::createModuleTablesWithReferenceRows()
         t.pCreaTablas();
         try {
             t.pCargaParametros();
-        } catch (const installer::StopRun &) {
-        }
+        } catch (const installer::StopRun &) {}
     });
 }
 

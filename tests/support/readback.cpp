@@ -25,9 +25,8 @@ Rows rows(dao::Database &database, const std::string &sql, const dao::Params &pa
     return out;
 }
 
-std::vector<std::map<std::string, std::string>> namedRows(dao::Database &database,
-                                                          const std::string &sql,
-                                                          const dao::Params &params)
+std::vector<std::map<std::string, std::string>>
+namedRows(dao::Database &database, const std::string &sql, const dao::Params &params)
 {
     std::vector<std::map<std::string, std::string>> out;
     auto rs = database.OpenRecordset(sql, params);

@@ -16,9 +16,8 @@ using Rows = std::vector<std::vector<std::string>>;
 Rows rows(dao::Database &database, const std::string &sql, const dao::Params &params = {},
           const std::string &nullText = "<null>");
 // The same rows as column name to text.
-std::vector<std::map<std::string, std::string>> namedRows(dao::Database &database,
-                                                          const std::string &sql,
-                                                          const dao::Params &params = {});
+std::vector<std::map<std::string, std::string>>
+namedRows(dao::Database &database, const std::string &sql, const dao::Params &params = {});
 
 // The texts of the messages shown so far.
 std::vector<std::string> shownTexts(const msg::Script &script);

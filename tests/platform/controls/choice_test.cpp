@@ -179,9 +179,7 @@ TEST_F(ChoiceTest, TabStripClickOnlyForUsersPageChange)
 {
     Strip s;
     std::vector<int> clicks;
-    QObject::connect(s.strip, &TabStrip::Click, [&](int previous) {
-        clicks.push_back(previous);
-    });
+    QObject::connect(s.strip, &TabStrip::Click, [&](int previous) { clicks.push_back(previous); });
     s.strip->setTab(2);
     s.strip->setTab(0);
     s.strip->setTabVisible_(0, false); // the page in front goes: no Click either

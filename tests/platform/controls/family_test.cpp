@@ -25,7 +25,8 @@ protected:
 
 std::vector<std::pair<QString, QString>> banks()
 {
-    return {{"02", "BANCO DE CREDITO DEL PERU"}, {"03", "BANCO INTERBANK"},
+    return {{"02", "BANCO DE CREDITO DEL PERU"},
+            {"03", "BANCO INTERBANK"},
             {"11", "BANCO CONTINENTAL"}};
 }
 

@@ -255,8 +255,7 @@ TEST_F(FocusTest, MessageBoxBelongsToTheScreenThatAsksAndGivesItsFocusBack)
         msg::show("Debe registrar el Saldo .", msg::Buttons::Ok, msg::Icon::Critical, "Error");
         QApplication::processEvents();
         EXPECT_EQ(parent, &screen) << deactivate;
-        EXPECT_LE((centre - screen.frameGeometry().center()).manhattanLength(), 4)
-            << deactivate;
+        EXPECT_LE((centre - screen.frameGeometry().center()).manhattanLength(), 4) << deactivate;
         EXPECT_EQ(QApplication::activeWindow(), &screen) << deactivate;
         EXPECT_EQ(QApplication::focusWidget(), second) << deactivate;
     }

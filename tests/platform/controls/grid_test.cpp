@@ -170,8 +170,8 @@ TEST(GridWidths, FitTextWidensToTheSampleAndCaptionAndTheFillTakesTheRest)
     EXPECT_EQ(grid.columnWidth(0), antes);
     // The caption counts when it is wider than the cells.
     grid.Columns(2).fitText(QStringLiteral("0863"));
-    EXPECT_GT(grid.columnWidth(2),
-              grid.horizontalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("Formulario")));
+    EXPECT_GT(grid.columnWidth(2), grid.horizontalHeader()->fontMetrics().horizontalAdvance(
+                                       QStringLiteral("Formulario")));
 
     grid.fillWidthWith(1, 1500);
     const int usado = grid.columnWidth(0) + grid.columnWidth(1) + grid.columnWidth(2);

@@ -16,7 +16,8 @@ protected:
     void SetUp() override
     {
         // A folder no other run shares: parallel runs and other build trees each get theirs.
-        std::string pattern = (std::filesystem::temp_directory_path() / "dao_test_XXXXXX").string();
+        std::string pattern
+            = (std::filesystem::temp_directory_path() / "dao_test_XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_dir = pattern;
         dao::workgroup::createFile(workgroupPath(), {account()});

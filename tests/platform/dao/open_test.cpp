@@ -72,8 +72,8 @@ TEST_F(OpenTest, FolderInPlaceOfFileIsNotFound)
 TEST_F(OpenTest, ReadOnlyOrUnreadableFileIsLocked)
 {
     makeDatabase();
-    for (const fs::perms perms : {fs::perms::owner_read | fs::perms::group_read,
-                                  fs::perms::none}) {
+    for (const fs::perms perms :
+         {fs::perms::owner_read | fs::perms::group_read, fs::perms::none}) {
         fs::permissions(dbPath(), perms);
         try {
             open();
@@ -221,15 +221,12 @@ TEST_F(OpenTest, AccountIsCheckedAgainstTheWorkgroupFile)
         {{"otro", account().password}, dao::errNotWorkgroupAccount},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(errorOf([&] {
-                      dao::Database::OpenDatabase(dbPath(), workgroupPath(), c.account);
-                  }),
+        EXPECT_EQ(errorOf(
+                      [&] { dao::Database::OpenDatabase(dbPath(), workgroupPath(), c.account); }),
                   c.expected)
             << c.account.user << "/" << c.account.password;
 
-    EXPECT_EQ(errorOf([&] {
-                  dao::Database::OpenDatabase(dbPath(), path("none.mdw"), account());
-              }),
+    EXPECT_EQ(errorOf([&] { dao::Database::OpenDatabase(dbPath(), path("none.mdw"), account()); }),
               dao::errReservedWorkgroup);
 }
 

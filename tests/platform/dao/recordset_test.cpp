@@ -22,8 +22,8 @@ protected:
                           {"doc_id_d", "des_placa"}};
         db->CreateTable(def);
         const char *insert = "INSERT INTO VEHIC VALUES (?, ?, ?, ?, ?, ?, ?)";
-        db->Execute(insert, {"20111222333", 0, "XY123", 1999, 20.5, "2003-12-31 00:00:00",
-                             "000000"});
+        db->Execute(insert,
+                    {"20111222333", 0, "XY123", 1999, 20.5, "2003-12-31 00:00:00", "000000"});
         db->Execute(insert, {"20111222333", 0, "AB456", 2001, Value(), Value(), "000000"});
         db->Execute(insert, {"10000000001", 1, "CD789", 2002, 3, Value(), "000000"});
     }
@@ -39,7 +39,7 @@ TEST_F(RecordsetTest, SelectStarKeepsTheTableColumnOrderAndTypes)
         const char *name;
         FieldType type;
         int size;
-    } expected[] = {{"doc_id_d", FieldType::Text, 11}, {"Semana", FieldType::Byte, 1},
+    } expected[] = {{"doc_id_d", FieldType::Text, 11},  {"Semana", FieldType::Byte, 1},
                     {"des_placa", FieldType::Text, 10}, {"anho", FieldType::Integer, 2},
                     {"monto", FieldType::Double, 8},    {"fec_pago", FieldType::Date, 8},
                     {"cnumero", FieldType::Text, 6}};
@@ -191,8 +191,8 @@ TEST_F(RecordsetTest, QueriesOverExpressionsOrSeveralTablesAreReadOnly)
     EXPECT_EQ(sum->field("TOTAL").toInt(), 1999 + 2001 + 2002);
     EXPECT_EQ(errorOf([&] { sum->AddNew(); }), dao::errReadOnly);
 
-    auto mixed = db->OpenRecordset("SELECT des_placa, anho + 1 AS siguiente FROM VEHIC",
-                                   {}, RecordsetType::Dynaset);
+    auto mixed = db->OpenRecordset("SELECT des_placa, anho + 1 AS siguiente FROM VEHIC", {},
+                                   RecordsetType::Dynaset);
     mixed->Edit();
     EXPECT_EQ(errorOf([&] { mixed->setField("siguiente", 1); }), dao::errFieldNotUpdatable);
     mixed->CancelUpdate();
@@ -222,8 +222,8 @@ TEST_F(RecordsetTest, StatementsAreCheckedBeforeTheyRun)
 TEST_F(RecordsetTest, ManyDistinctStatementsKeepWorking)
 {
     for (int i = 0; i < 1100; ++i) {
-        auto rs = db->OpenRecordset("SELECT * FROM VEHIC WHERE anho <> " + std::to_string(i),
-                                    {}, RecordsetType::Dynaset);
+        auto rs = db->OpenRecordset("SELECT * FROM VEHIC WHERE anho <> " + std::to_string(i), {},
+                                    RecordsetType::Dynaset);
         ASSERT_EQ(rs->RecordCount(), 3);
         rs->Edit();
         rs->setField("monto", i);
@@ -284,15 +284,16 @@ TEST_F(RecordsetTest, ATableReMadeByAnotherProgramIsDescribedAfresh)
 
 TEST_F(RecordsetTest, FieldNamesAreFoundWithoutRegardToCase)
 {
-    db->CreateTable({"AÑOS", {{"Año", FieldType::Text, 4}, {"ÉPOCA", FieldType::Text, 10}}, "", {}});
+    db->CreateTable(
+        {"AÑOS", {{"Año", FieldType::Text, 4}, {"ÉPOCA", FieldType::Text, 10}}, "", {}});
     db->Execute("INSERT INTO AÑOS VALUES ('2003', 'verano')");
     auto rs = db->OpenRecordset("SELECT Año, ÉPOCA, Año AS otro, 1 AS ÍNDICE FROM AÑOS");
     const struct {
         const char *name;
         int index;
-    } cases[] = {{"año", 0},     {"AÑO", 0},    {"Año", 0},     {"época", 1}, {"ÉPOCA", 1},
-                 {"OTRO", 2},    {"índice", 3}, {"ano", -1},    {"AÑ", -1},   {"", -1},
-                 {"año ", -1},   {"epoca", -1}};
+    } cases[] = {{"año", 0},   {"AÑO", 0},  {"Año", 0},    {"época", 1},
+                 {"ÉPOCA", 1}, {"OTRO", 2}, {"índice", 3}, {"ano", -1},
+                 {"AÑ", -1},   {"", -1},    {"año ", -1},  {"epoca", -1}};
     for (const auto &c : cases) {
         if (c.index < 0)
             EXPECT_EQ(errorOf([&] { rs->fieldIndex(c.name); }), dao::errNoSuchField) << c.name;

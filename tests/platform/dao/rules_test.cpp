@@ -28,8 +28,11 @@ protected:
         db->Execute("INSERT INTO REGLAS (k, r) VALUES ('abc', 'r')");
     }
 
-    int count() { return static_cast<int>(
-            db->OpenRecordset("SELECT count(*) FROM REGLAS")->field(0).toInt()); }
+    int count()
+    {
+        return static_cast<int>(
+            db->OpenRecordset("SELECT count(*) FROM REGLAS")->field(0).toInt());
+    }
 
     std::unique_ptr<dao::Database> db;
 };
@@ -72,9 +75,8 @@ TEST_F(RulesTest, JetRulesHoldOnEveryWritePath)
         const int before = count();
 
         // INSERT: a fresh key unless the key itself is tried.
-        const std::string insert = "INSERT INTO REGLAS (k, r" + (keyCase || requiredCase
-                                                                     ? std::string()
-                                                                     : ", " + col)
+        const std::string insert = "INSERT INTO REGLAS (k, r"
+                                   + (keyCase || requiredCase ? std::string() : ", " + col)
                                    + ") VALUES (?, ?" + (keyCase || requiredCase ? "" : ", ?")
                                    + ")";
         dao::Params params{keyCase ? c.value : Value("new"), requiredCase ? c.value : "r"};
@@ -115,8 +117,7 @@ TEST_F(RulesTest, JetRulesHoldOnEveryWritePath)
 
 TEST_F(RulesTest, ExecutedTextsOfOtherTypesAreRefused)
 {
-    EXPECT_EQ(errorOf([&] { db->Execute("UPDATE REGLAS SET b = 'x'"); }),
-              dao::errTypeConversion);
+    EXPECT_EQ(errorOf([&] { db->Execute("UPDATE REGLAS SET b = 'x'"); }), dao::errTypeConversion);
     EXPECT_EQ(errorOf([&] { db->Execute("UPDATE REGLAS SET d = '31/12/2003'"); }),
               dao::errTypeConversion);
     EXPECT_EQ(errorOf([&] { db->Execute("UPDATE REGLAS SET b = '12'"); }), 0);
@@ -130,7 +131,8 @@ TEST_F(RulesTest, ErrorCarriesTheStandardMessage)
         FAIL();
     } catch (const dao::DaoError &e) {
         EXPECT_EQ(e.number(), 3315);
-        EXPECT_EQ(e.description(), "El campo 'REGLAS.t' no puede ser una cadena de longitud cero.");
+        EXPECT_EQ(e.description(),
+                  "El campo 'REGLAS.t' no puede ser una cadena de longitud cero.");
     }
     try {
         db->Execute("UPDATE REGLAS SET t = 'abcdefgh'");
@@ -169,8 +171,7 @@ TEST_F(RulesTest, TablesAreCreatedListedAndDropped)
 {
     EXPECT_TRUE(db->HasTable("reglas"));
     EXPECT_EQ(db->TableNames(), std::vector<std::string>{"REGLAS"});
-    EXPECT_EQ(errorOf([&] { db->CreateTable({"Reglas", {{"x"}}, "", {}}); }),
-              dao::errTableExists);
+    EXPECT_EQ(errorOf([&] { db->CreateTable({"Reglas", {{"x"}}, "", {}}); }), dao::errTableExists);
     db->DropTable("Reglas");
     EXPECT_FALSE(db->HasTable("REGLAS"));
     EXPECT_EQ(errorOf([&] { db->DropTable("REGLAS"); }), dao::errDropMissingTable);
@@ -210,8 +211,7 @@ protected:
 
 TEST_F(KeyTest, KeyIsReplacedByName)
 {
-    EXPECT_EQ(errorOf([&] { db->DropConstraint("ACTA", "PK_ACTA"); }),
-              dao::errNoSuchConstraint);
+    EXPECT_EQ(errorOf([&] { db->DropConstraint("ACTA", "PK_ACTA"); }), dao::errNoSuchConstraint);
     EXPECT_EQ(errorOf([&] { db->AddPrimaryKey("ACTA", "PK_ACTA", {"doc_id_d"}); }),
               dao::errPrimaryKeyExists);
     db->DropConstraint("ACTA", "primarykey");
@@ -237,8 +237,10 @@ TEST_F(KeyTest, RefusedKeyLeavesTableAsItWas)
     db->Execute("INSERT INTO ACTA VALUES ('1', '200302', '30')");
     const std::vector<std::string> before = rows();
 
-    EXPECT_EQ(errorOf([&] { db->DropConstraint("ACTA", "PK_OLD");
-                            db->AddPrimaryKey("ACTA", "PK_ACTA", {"doc_id_d"}); }),
+    EXPECT_EQ(errorOf([&] {
+                  db->DropConstraint("ACTA", "PK_OLD");
+                  db->AddPrimaryKey("ACTA", "PK_ACTA", {"doc_id_d"});
+              }),
               dao::errDuplicateKey);
     // The drop ran on its own and stays; only the refused key left nothing behind.
     EXPECT_TRUE(db->GetTableDef("ACTA").primaryKey.empty());

@@ -46,11 +46,10 @@ TEST(Codec, EveryByteRoundTrips)
 TEST(Codec, CharactersOutsideTheCodePageBecomeQuestionMarks)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"a→b", "a?b"},         // outside the code page
-        {"日本", "??"},
-        {"x\xC3", "x?"},        // truncated sequence
-        {"\xC0\x80", "??"},     // overlong form
-        {"\xED\xA0\x80", "???"}, // surrogate
+        {"a→b", "a?b"},                           // outside the code page
+        {"日本", "??"},          {"x\xC3", "x?"}, // truncated sequence
+        {"\xC0\x80", "??"},                       // overlong form
+        {"\xED\xA0\x80", "???"},                  // surrogate
     };
     for (const auto &[in, expected] : cases) {
         bool lossy = false;
@@ -154,10 +153,9 @@ TEST(JoinInside, RefusesNamesThatEscapeTheFolder)
         {"a..b.txt", "/base/a..b.txt"},
     };
     for (const auto &[name, expected] : accepted)
-        EXPECT_EQ(files::joinInside("/base", name), std::optional<std::string>(expected))
-            << name;
-    const char *refused[] = {"", "/etc/passwd", "../x", "sub/../../x", "..\\x", "C:\\x",
-                             "sub/..", ".", "\\\\server\\share"};
+        EXPECT_EQ(files::joinInside("/base", name), std::optional<std::string>(expected)) << name;
+    const char *refused[] = {"",      "/etc/passwd", "../x", "sub/../../x",      "..\\x",
+                             "C:\\x", "sub/..",      ".",    "\\\\server\\share"};
     for (const char *name : refused)
         EXPECT_FALSE(files::joinInside("/base/", name)) << name;
     EXPECT_EQ(files::joinInside("/base/", "x"), std::optional<std::string>("/base/x"));

@@ -88,9 +88,9 @@ TEST(NumFmt, FormatsTextsThatReadAsNumbersAndLeavesOthers)
 TEST(NumFmt, ValReadsTheLeadingNumber)
 {
     const std::pair<const char *, double> cases[] = {
-        {"  12abc", 12}, {"1,500", 1},  {"", 0},       {"-3.5", -3.5}, {"1 2 3", 123},
-        {"1e3", 1000},   {".5", 0.5},   {"abc", 0},    {"(5)", 0},     {"+7", 7},
-        {"0863", 863},   {"00123", 123}, {"1E", 1},    {"12.5.6", 12.5}, {"- 4", -4},
+        {"  12abc", 12}, {"1,500", 1},   {"", 0},    {"-3.5", -3.5},   {"1 2 3", 123},
+        {"1e3", 1000},   {".5", 0.5},    {"abc", 0}, {"(5)", 0},       {"+7", 7},
+        {"0863", 863},   {"00123", 123}, {"1E", 1},  {"12.5.6", 12.5}, {"- 4", -4},
     };
     for (const auto &[text, expected] : cases)
         EXPECT_DOUBLE_EQ(numfmt::Val(text), expected) << '"' << text << '"';
@@ -99,12 +99,11 @@ TEST(NumFmt, ValReadsTheLeadingNumber)
 TEST(NumFmt, IsNumericAcceptsOnlyWholeNumbers)
 {
     const std::pair<const char *, bool> cases[] = {
-        {"", false},      {"   ", false},     {"12", true},      {" 12 ", true},
-        {"(1,234)", true}, {"1,234.5", true}, {"-5", true},      {"5-", true},
-        {"1E5", true},    {".", false},       {"abc", false},    {"12abc", false},
-        {"1,,2", false},  {"(-5)", false},    {",5", false},     {".5", true},
-        {"5.", true},     {"1.2.3", false},   {"1E", false},     {"-", false},
-        {"()", false},    {"0863", true},     {"A2", false},     {"1.5,0", false},
+        {"", false},       {"   ", false},   {"12", true},     {" 12 ", true},   {"(1,234)", true},
+        {"1,234.5", true}, {"-5", true},     {"5-", true},     {"1E5", true},    {".", false},
+        {"abc", false},    {"12abc", false}, {"1,,2", false},  {"(-5)", false},  {",5", false},
+        {".5", true},      {"5.", true},     {"1.2.3", false}, {"1E", false},    {"-", false},
+        {"()", false},     {"0863", true},   {"A2", false},    {"1.5,0", false},
     };
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(numfmt::IsNumeric(text), expected) << '"' << text << '"';
@@ -118,7 +117,7 @@ TEST(NumFmt, ConversionsFailWhereThePlatformRaises)
     EXPECT_FALSE(numfmt::CDbl(""));
 
     const std::pair<const char *, std::optional<std::int16_t>> ints[] = {
-        {"2.5", 2}, {"3.5", 4}, {"-2.5", -2}, {"32767", 32767}, {"32768", std::nullopt},
+        {"2.5", 2},          {"3.5", 4},  {"-2.5", -2}, {"32767", 32767}, {"32768", std::nullopt},
         {"x", std::nullopt}, {"(7)", -7},
     };
     for (const auto &[text, expected] : ints)
@@ -143,9 +142,12 @@ TEST(NumFmt, RoundsTheDecimalTheDoubleDenotes)
         double expected;
     };
     const Case cases[] = {
-        {1000 * 1.013, 0, 1013}, {2.675, 2, 2.68},      {-2.5, 0, -3},     {2.5, 0, 3},
-        {1.0234567, 3, 1.023},   {0.98765, 3, 0.988},  {0.0004, 3, 0},    {9.9995, 3, 10},
-        {1.005, 2, 1.01},        {123456789012345, 0, 123456789012345}, {1250, -2, 1300},
+        {1000 * 1.013, 0, 1013}, {2.675, 2, 2.68},
+        {-2.5, 0, -3},           {2.5, 0, 3},
+        {1.0234567, 3, 1.023},   {0.98765, 3, 0.988},
+        {0.0004, 3, 0},          {9.9995, 3, 10},
+        {1.005, 2, 1.01},        {123456789012345, 0, 123456789012345},
+        {1250, -2, 1300},
     };
     for (const auto &c : cases)
         EXPECT_DOUBLE_EQ(numfmt::RoundDecimal(c.value, c.decimals), c.expected)
@@ -157,11 +159,19 @@ TEST(NumFmt, RoundsTheDecimalTheDoubleDenotes)
 TEST(NumFmt, NumberTextIsPlainDecimal)
 {
     const std::pair<double, const char *> cases[] = {
-        {0.5, ".5"},          {-0.5, "-.5"},      {1e15, "1E+15"},
-        {999999999999999, "999999999999999"},     {1234.5, "1234.5"},
-        {-7, "-7"},           {0, "0"},           {0.1 + 0.2, ".3"},
-        {20111222333, "20111222333"},             {1.5e16, "1.5E+16"},
-        {0.0001, ".0001"},    {0.00001, "1E-05"}, {-2.5e-7, "-2.5E-07"},
+        {0.5, ".5"},
+        {-0.5, "-.5"},
+        {1e15, "1E+15"},
+        {999999999999999, "999999999999999"},
+        {1234.5, "1234.5"},
+        {-7, "-7"},
+        {0, "0"},
+        {0.1 + 0.2, ".3"},
+        {20111222333, "20111222333"},
+        {1.5e16, "1.5E+16"},
+        {0.0001, ".0001"},
+        {0.00001, "1E-05"},
+        {-2.5e-7, "-2.5E-07"},
     };
     for (const auto &[value, expected] : cases)
         EXPECT_EQ(numfmt::NumberText(value), expected) << value;

@@ -65,15 +65,15 @@ TEST_F(ProfileTest, ReadsKeysWithoutRegardToCaseOfSectionKeyOrFileName)
         {{"Options", "SysPath"}, "/opt/trivox/"},
         {{"OPTIONS", "syspath"}, "/opt/trivox/"},
         {{"options", "DBNAME"}, "Trivox.mdb"},
-        {{"Options", "SysUser"}, "  PEREZ  "},       // blanks around the value kept
+        {{"Options", "SysUser"}, "  PEREZ  "}, // blanks around the value kept
         {{"Options", "Empty"}, ""},
         {{"Options", "Quoted"}, "con comillas"},
-        {{"Options", "Nombre"}, "Señor Ñandú"},      // Windows-1252 on disk
-        {{"Options", "Commented"}, "<default>"},     // a ";" line is a comment
+        {{"Options", "Nombre"}, "Señor Ñandú"},  // Windows-1252 on disk
+        {{"Options", "Commented"}, "<default>"}, // a ";" line is a comment
         {{"Options", "Missing"}, "<default>"},
         {{"Other", "SysPath"}, "/other/"},
         {{"Absent", "SysPath"}, "<default>"},
-        {{"Options", "Dup"}, "first"},               // the first of a repeated key
+        {{"Options", "Dup"}, "first"}, // the first of a repeated key
     };
     for (const auto &[where, expected] : cases)
         EXPECT_EQ(get(where.first, where.second), expected) << where.first << "." << where.second;
@@ -144,11 +144,11 @@ TEST_F(ProfileTest, WriteCreatesAMissingFile)
 TEST_F(ProfileTest, WriteRefusesWhatWouldBreakTheFile)
 {
     put("trivox.ini", "[Options]\r\nSysPath=/a/\r\n");
-    EXPECT_FALSE(profile::WritePrivateProfileString("Options", "SysPath", "x\r\n[Evil]",
-                                                    "Trivox.INI"));
+    EXPECT_FALSE(
+        profile::WritePrivateProfileString("Options", "SysPath", "x\r\n[Evil]", "Trivox.INI"));
     EXPECT_FALSE(profile::WritePrivateProfileString("Options", "a=b", "x", "Trivox.INI"));
-    EXPECT_FALSE(profile::WritePrivateProfileString("Options", "K", "x",
-                                                    dir() + "no/such/dir/t.ini"));
+    EXPECT_FALSE(
+        profile::WritePrivateProfileString("Options", "K", "x", dir() + "no/such/dir/t.ini"));
     EXPECT_EQ(bytesOf(dir() + "trivox.ini"), "[Options]\r\nSysPath=/a/\r\n");
 }
 
@@ -156,8 +156,8 @@ TEST_F(ProfileTest, FileGivenAsPath)
 {
     put("elsewhere.ini", "[Options]\nDBPath=/db/\n");
     EXPECT_EQ(get("Options", "DBPath", (dir() + "ELSEWHERE.INI").c_str()), "/db/");
-    ASSERT_TRUE(profile::WritePrivateProfileString("Options", "DBName", "t.mdb",
-                                                   dir() + "elsewhere.ini"));
+    ASSERT_TRUE(
+        profile::WritePrivateProfileString("Options", "DBName", "t.mdb", dir() + "elsewhere.ini"));
     EXPECT_EQ(bytesOf(dir() + "elsewhere.ini"), "[Options]\nDBPath=/db/\nDBName=t.mdb\n");
 }
 

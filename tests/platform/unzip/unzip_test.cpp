@@ -55,8 +55,10 @@ TEST_F(UnzipTest, WritesOnlyTheExpectedEntryUnderTheCallersName)
 {
     const struct {
         const char *archive;
-    } cases[] = {{"archive_one_text_file.zip"}, {"archive_two_files.zip"},
-                 {"archive_lower_case_entry.zip"}, {"archive_path_escaping_entry.zip"},
+    } cases[] = {{"archive_one_text_file.zip"},
+                 {"archive_two_files.zip"},
+                 {"archive_lower_case_entry.zip"},
+                 {"archive_path_escaping_entry.zip"},
                  // Two copies at the top level among names with folders, drives, "..":
                  // the last copy, as when the archive was unpacked flat.
                  {"archive_unsafe_entries_around_the_expected_one.zip"}};
@@ -74,8 +76,8 @@ TEST_F(UnzipTest, WritesOnlyTheExpectedEntryUnderTheCallersName)
 TEST_F(UnzipTest, ReplacesAFileOfTheSameName)
 {
     std::ofstream(m_target + "/PAGOS.001") << "viejo";
-    const unzip::Result r =
-        unzip::extractOne(fixture("archive_one_text_file.zip"), "PAGOS.001", m_target);
+    const unzip::Result r = unzip::extractOne(fixture("archive_one_text_file.zip"), "PAGOS.001",
+                                              m_target);
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(readAll(m_target + "/PAGOS.001"), "200301|0|0|0|1500|\r\n");
 }
@@ -105,8 +107,8 @@ TEST_F(UnzipTest, RefusedArchivesWriteNothing)
 TEST_F(UnzipTest, ACallersNameWithAFolderIsRefused)
 {
     for (const char *name : {"../PAGOS.001", "sub/PAGOS.001", "/tmp/PAGOS.001", ""}) {
-        const unzip::Result r =
-            unzip::extractOne(fixture("archive_one_text_file.zip"), name, m_target);
+        const unzip::Result r = unzip::extractOne(fixture("archive_one_text_file.zip"), name,
+                                                  m_target);
         EXPECT_EQ(r.status, unzip::Status::WriteFailed) << name;
     }
     EXPECT_TRUE(filesWritten().empty());
@@ -117,9 +119,11 @@ TEST(UnzipNames, UnsafeEntryNames)
     const struct {
         const char *name;
         bool unsafe;
-    } cases[] = {{"PAGOS.001", false}, {"sub/PAGOS.001", false}, {"a..b", false},
-                 {"../PAGOS.001", true}, {"sub/../../x", true}, {"..\\x", true},
-                 {"/etc/passwd", true},  {"\\x", true},          {"C:x", true}};
+    } cases[] = {{"PAGOS.001", false},  {"sub/PAGOS.001", false},
+                 {"a..b", false},       {"../PAGOS.001", true},
+                 {"sub/../../x", true}, {"..\\x", true},
+                 {"/etc/passwd", true}, {"\\x", true},
+                 {"C:x", true}};
     for (const auto &c : cases)
         EXPECT_EQ(unzip::isUnsafeEntryName(c.name), c.unsafe) << c.name;
 }

@@ -15,13 +15,13 @@ const Utilitarios u;
 TEST(Utilitarios, ValidaRUC)
 {
     const std::pair<const char *, bool> cases[] = {
-        {"20111222330", true},  // 11 - 1 = 10 gives 0
-        {"10123456781", true},  // 11 - 0 = 11 gives 1
+        {"20111222330", true}, // 11 - 1 = 10 gives 0
+        {"10123456781", true}, // 11 - 0 = 11 gives 1
         {"20100000009", true},
         {"20456789014", true},
         {"20111222333", false}, // wrong check digit
         {"20456789015", false},
-        {"2045678901", false},  // 10 digits
+        {"2045678901", false}, // 10 digits
         {"204567890140", false},
         {"2045678901A", false},
         {" 20456789014", false},
@@ -56,9 +56,9 @@ TEST(Utilitarios, ValidaNumeroOrden)
         bool fits;
     };
     const Case cases[] = {
-        {"4711002", "12345678", "90", true},  // 1234567890 mod 97 = 2
+        {"4711002", "12345678", "90", true}, // 1234567890 mod 97 = 2
         {"4711002", "12345678", "91", false},
-        {"4711078", "123", "", true},         // an empty part reads 0
+        {"4711078", "123", "", true}, // an empty part reads 0
         {"4711078", "00000123", "00", true},
         {"900", "", "", true},
         {"900", "0", "", true},
@@ -96,14 +96,14 @@ TEST(Utilitarios, PaddingKeepsLongerTextsWhole)
 TEST(Utilitarios, CharacterTests)
 {
     const std::pair<const char *, bool> numeric[] = {
-        {"0123", true}, {"", false}, {"12 ", false}, {"-1", false}, {"1.5", false},
-        {"1,5", false}, {"12a", false},
+        {"0123", true}, {"", false},    {"12 ", false}, {"-1", false},
+        {"1.5", false}, {"1,5", false}, {"12a", false},
     };
     for (const auto &[text, expected] : numeric)
         EXPECT_EQ(u.EsNumerico(text), expected) << '"' << text << '"';
     const std::pair<const char *, bool> alnum[] = {
-        {"AB12cd", true}, {"", false}, {"AB-12", false}, {"AB 12", false}, {"AÑO", false},
-        {"123", true},
+        {"AB12cd", true}, {"", false},    {"AB-12", false},
+        {"AB 12", false}, {"AÑO", false}, {"123", true},
     };
     for (const auto &[text, expected] : alnum)
         EXPECT_EQ(u.EsAlfanumerico(text), expected) << '"' << text << '"';
@@ -112,10 +112,10 @@ TEST(Utilitarios, CharacterTests)
 TEST(Utilitarios, ValidaRangoFecha)
 {
     const std::pair<const char *, bool> cases[] = {
-        {"15/06/2003", true}, {"01/01/1850", true}, {"01/01/2500", true},
-        {"31/12/1849", false}, {"02/01/2500", false}, {"31/02/2003", false},
-        {"29/02/2004", true}, {"29/02/1900", false}, {"00/01/2003", false},
-        {"01/13/2003", false}, {"__/__/____", false}, {"1/1/2003", false}, {"", false},
+        {"15/06/2003", true},  {"01/01/1850", true},  {"01/01/2500", true},  {"31/12/1849", false},
+        {"02/01/2500", false}, {"31/02/2003", false}, {"29/02/2004", true},  {"29/02/1900", false},
+        {"00/01/2003", false}, {"01/13/2003", false}, {"__/__/____", false}, {"1/1/2003", false},
+        {"", false},
     };
     for (const auto &[date, inRange] : cases)
         EXPECT_EQ(u.ValidaRangoFecha(date, "01/01/1850", "01/01/2500"), inRange) << date;
@@ -125,28 +125,28 @@ TEST(Utilitarios, KeyFilters)
 {
     struct Case {
         int key;
-        int numero;   // FiltraNumero(key, 0)
-        int decimal;  // FiltraNumero(key, -1)
+        int numero;  // FiltraNumero(key, 0)
+        int decimal; // FiltraNumero(key, -1)
         int documento;
         int nombre;
         int apellido;
     };
     const Case cases[] = {
         {'5', '5', '5', '5', '5', '5'},
-        {8, 8, 8, 8, 8, 8},                       // Backspace
-        {13, 0, 0, 0, 0, 0},                      // Enter
+        {8, 8, 8, 8, 8, 8},  // Backspace
+        {13, 0, 0, 0, 0, 0}, // Enter
         {'.', 0, '.', 0, '.', '.'},
         {'-', 0, 0, 0, '-', '-'},
         {'a', 0, 0, 'a', 'A', 'a'},
         {'Z', 0, 0, 'Z', 'Z', 'Z'},
         {' ', 0, 0, 0, ' ', ' '},
-        {0xF1, 0, 0, 0, 0xD1, 0xF1},              // ñ
-        {0xE9, 0, 0, 0, 0xC9, 0xE9},              // é
+        {0xF1, 0, 0, 0, 0xD1, 0xF1}, // ñ
+        {0xE9, 0, 0, 0, 0xC9, 0xE9}, // é
         {'\'', 0, 0, 0, '\'', '\''},
         {'&', 0, 0, 0, '&', '&'},
         {'*', 0, 0, 0, '*', 0},
         {'%', 0, 0, 0, '%', 0},
-        {22, 0, 0, 0, 0, 0},                      // Ctrl+V
+        {22, 0, 0, 0, 0, 0}, // Ctrl+V
     };
     for (const auto &c : cases) {
         EXPECT_EQ(u.FiltraNumero(c.key, 0, 0, 0), c.numero) << c.key;

@@ -117,8 +117,8 @@ protected:
         if (const char *d = std::getenv("DISPLAY"))
             m_savedDisplay = d;
         // Xvfb writes its display number to stdout (-displayfd 1) once it accepts clients.
-        if (!m_xvfb.start({"Xvfb", "-displayfd", "1", "-screen", "0", "800x600x24",
-                           "-nolisten", "tcp"},
+        if (!m_xvfb.start({"Xvfb", "-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten",
+                           "tcp"},
                           {})) {
             GTEST_SKIP() << "Xvfb cannot be started";
         }
@@ -188,14 +188,12 @@ TEST_P(CaptionMismatchTest, OnlyTheWholeExactCaptionMatches)
     EXPECT_FALSE(finder.CorreApp(c.sought));
 }
 
-INSTANTIATE_TEST_SUITE_P(Captions, CaptionMismatchTest,
-                         ::testing::Values(CaptionCase{"kalvari", "Kalvari"},
-                                           CaptionCase{"KALVARI", "Kalvari"},
-                                           CaptionCase{"Kalvari ", "Kalvari"},
-                                           CaptionCase{"Kalvari", "Kalvari "},
-                                           CaptionCase{"Kalvari", "kalvari"},
-                                           CaptionCase{"Kalvari - Menú", "Kalvari"},
-                                           CaptionCase{"Kalvari", "Kalv"}));
+INSTANTIATE_TEST_SUITE_P(
+    Captions, CaptionMismatchTest,
+    ::testing::Values(CaptionCase{"kalvari", "Kalvari"}, CaptionCase{"KALVARI", "Kalvari"},
+                      CaptionCase{"Kalvari ", "Kalvari"}, CaptionCase{"Kalvari", "Kalvari "},
+                      CaptionCase{"Kalvari", "kalvari"}, CaptionCase{"Kalvari - Menú", "Kalvari"},
+                      CaptionCase{"Kalvari", "Kalv"}));
 
 TEST_F(CorreAppTest, HiddenHostWindowIsNotFound)
 {

@@ -93,8 +93,10 @@ TEST(Frm863Model, ValorCasillaReadsBoxAmounts)
         const char *text;
         double amount;
     };
-    const Case cases[] = {{"", 0},     {"   ", 0},      {"1,234", 1234}, {"(1,234)", -1234},
-                          {"12.5", 13}, {"abc", 0},     {"(0)", 0},      {"-0", 0},
+    const Case cases[] = {{"", 0},           {"   ", 0},
+                          {"1,234", 1234},   {"(1,234)", -1234},
+                          {"12.5", 13},      {"abc", 0},
+                          {"(0)", 0},        {"-0", 0},
                           {"-1,234", -1234}, {"999,999,999,999,999", 999999999999999.0}};
     Frm863Model m;
     for (const Case &c : cases) {
@@ -153,8 +155,8 @@ TEST(Frm863Model, PriorYearLossesTab)
         const char *text108;
         bool visible;
     };
-    const Case cases[] = {{"(1,000)", true}, {"   ", false}, {"0", false}, {"(0)", false},
-                          {"5", true},       {"", false}};
+    const Case cases[] = {{"(1,000)", true}, {"   ", false}, {"0", false},
+                          {"(0)", false},    {"5", true},    {"", false}};
     Frm863Model m;
     for (const Case &c : cases) {
         m.setText(108, c.text108);

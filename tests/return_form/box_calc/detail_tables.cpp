@@ -53,8 +53,12 @@ DetailDatabase::DetailDatabase()
 
     dao::TableDef acta;
     acta.name = "TMPACTA";
-    acta.fields = {text("per_pag", 6), text("tipo_asist", 1), text("saluti", 15),
-                   text("compen", 15), text("otrcre", 15), text("pago_r", 15),
+    acta.fields = {text("per_pag", 6),
+                   text("tipo_asist", 1),
+                   text("saluti", 15),
+                   text("compen", 15),
+                   text("otrcre", 15),
+                   text("pago_r", 15),
                    number("factor", dao::FieldType::Double)};
     acta.primaryKeyName = "PK_TMPACTA";
     acta.primaryKey = {"per_pag", "tipo_asist"};

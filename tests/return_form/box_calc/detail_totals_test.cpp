@@ -35,10 +35,14 @@ TEST(PaymentFactors, FactorOfAMonth)
         const char *mes;
         double factor;
     };
-    const Case cases[] = {{"157.506072", "154.161062", 1.022}, {"110.5", "108.0", 1.023},
-                          {"157.506072", "157.506072", 1},     {"100", "101.2658", 0.988},
-                          {"", "154.161062", 0},               {"157.506072", "0", 0},
-                          {"157.506072", "", 0},               {"157.506072", "abc", 0}};
+    const Case cases[] = {{"157.506072", "154.161062", 1.022},
+                          {"110.5", "108.0", 1.023},
+                          {"157.506072", "157.506072", 1},
+                          {"100", "101.2658", 0.988},
+                          {"", "154.161062", 0},
+                          {"157.506072", "0", 0},
+                          {"157.506072", "", 0},
+                          {"157.506072", "abc", 0}};
     for (const Case &c : cases)
         EXPECT_EQ(boxcalc::FactorIndice(c.dic, c.mes), c.factor) << c.dic << " / " << c.mes;
 }
@@ -154,7 +158,7 @@ TEST_F(DetailTotals, Box126MayToApril)
     data.addPayment("200304", "7", "1000"); // before the window
     data.addPayment("200305", "7", "1000", "999", "999", "999");
     data.addPayment("200404", "7", "50");
-    data.addPayment("200405", "7", "70"); // after the window
+    data.addPayment("200405", "7", "70");   // after the window
     data.addPayment("200306", "4", "3000"); // the other kind
     m.Calcular126_131(126);
     EXPECT_EQ(m.text(126), "(1,050)");
@@ -169,8 +173,8 @@ TEST_F(DetailTotals, Boxes103And105FromDet)
     data.addDet(kRuc, "545", "");
     data.addDet(kRuc, "546", "2000");
     data.addDet(kRuc, "552", "-100");
-    data.addDet(kRuc, "553", "777");         // outside both ranges
-    data.addDet("20999999999", "521", "9");  // another taxpayer
+    data.addDet(kRuc, "553", "777");        // outside both ranges
+    data.addDet("20999999999", "521", "9"); // another taxpayer
     m.setText(100, "50,000");
     m.setText(101, "(0)");
     EXPECT_EQ(m.text(103), "5,000");

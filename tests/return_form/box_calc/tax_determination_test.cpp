@@ -36,16 +36,15 @@ void amazonia(Frm863Model &m, int domFiscal, int zona)
 struct RegimeCase {
     const char *name;
     std::function<void(Frm863Model &)> answers;
-    const char *tasa;  // gsTasa afterwards ("" when untouched)
-    const char *tax;   // box 113 with 999 in box 110
-    bool fixed;        // box 113 locked on button face
+    const char *tasa; // gsTasa afterwards ("" when untouched)
+    const char *tax;  // box 113 with 999 in box 110
+    bool fixed;       // box 113 locked on button face
 };
 
 const RegimeCase kRegimes[] = {
-    {"general rate, RUC 20", [](Frm863Model &m) { general(m, "20100066603"); }, "27", "270",
+    {"general rate, RUC 20", [](Frm863Model &m) { general(m, "20100066603"); }, "27", "270", true},
+    {"general rate, other RUC", [](Frm863Model &m) { general(m, "10087654321"); }, "30", "300",
      true},
-    {"general rate, other RUC", [](Frm863Model &m) { general(m, "10087654321"); }, "30",
-     "300", true},
     {"existing return's RUC",
      [](Frm863Model &m) {
          general(m, "10087654321");
@@ -74,8 +73,8 @@ const RegimeCase kRegimes[] = {
          m.selectOption(ctl::OptLeyAmazonia, 1);
      },
      "5", "50", true},
-    {"Amazonia outside the fiscal domicile", [](Frm863Model &m) { amazonia(m, 0, -1); },
-     "27", "270", true},
+    {"Amazonia outside the fiscal domicile", [](Frm863Model &m) { amazonia(m, 0, -1); }, "27",
+     "270", true},
     {"Amazonia without a zone", [](Frm863Model &m) { amazonia(m, 1, -1); }, "", "0", false},
     {"Amazonia tab hidden",
      [](Frm863Model &m) {
@@ -174,9 +173,7 @@ const FormulaCase kChain[] = {
     {"prior-year losses larger than the income",
      {{461, "10,000"}, {108, "(15,000)"}},
      {{110, "0"}, {111, "(5,000)"}, {113, "0"}}},
-    {"Amazonia investment",
-     {{461, "10,000"}, {150, "(4,000)"}},
-     {{110, "6,000"}, {111, "(0)"}}},
+    {"Amazonia investment", {{461, "10,000"}, {150, "(4,000)"}}, {{110, "6,000"}, {111, "(0)"}}},
     {"only 108 typed", {{108, "500"}}, {{110, "0"}, {111, "(500)"}, {106, ""}}},
 };
 
@@ -209,8 +206,14 @@ const FormulaCase kCredits[] = {
     {"credits above the tax", {{113, "1,000"}, {125, "(3,000)"}}, {{504, "0"}}},
     {"credits with refund in parentheses leave a favourable balance",
      {{113, "25,500"}, {127, "(10,000)"}, {129, "(20,000)"}},
-     {{504, "25,500"}, {138, "(4,500)"}, {139, "0"}, {140, ""}, {141, ""}, {145, ""},
-      {505, "0"}, {146, "0"}}},
+     {{504, "25,500"},
+      {138, "(4,500)"},
+      {139, "0"},
+      {140, ""},
+      {141, ""},
+      {145, ""},
+      {505, "0"},
+      {146, "0"}}},
     {"an update of the balance with an inflation result",
      {{481, "5,000"}, {113, "3,000"}, {140, "200"}},
      {{504, "3,000"}, {138, "0"}, {139, "3,000"}, {505, "3,200"}}},
@@ -223,9 +226,7 @@ const FormulaCase kCredits[] = {
     {"balance of the debt",
      {{481, "5,000"}, {113, "3,000"}, {140, "200"}, {144, "(1,000)"}, {145, "50"}},
      {{505, "3,200"}, {146, "2,250"}}},
-    {"payments above the debt",
-     {{113, "3,000"}, {144, "(5,000)"}},
-     {{146, "0"}}},
+    {"payments above the debt", {{113, "3,000"}, {144, "(5,000)"}}, {{146, "0"}}},
     {"a debt below zero shows in parentheses", // 140 may hold a minus sign
      {{481, "5,000"}, {113, "100"}, {140, "-500"}},
      {{505, "(400)"}, {146, "0"}}},

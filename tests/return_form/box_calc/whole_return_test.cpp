@@ -51,8 +51,14 @@ std::string grp(Int v)
     return v < 0 ? "-" + d : d;
 }
 
-std::string ded(Int v) { return "(" + grp(v < 0 ? -v : v) + ")"; }
-std::string sgn(Int v) { return v < 0 ? ded(v) : grp(v); }
+std::string ded(Int v)
+{
+    return "(" + grp(v < 0 ? -v : v) + ")";
+}
+std::string sgn(Int v)
+{
+    return v < 0 ? ded(v) : grp(v);
+}
 
 // Micro-units of an index text such as "154.161062".
 Int micro(const std::string &text)
@@ -83,10 +89,10 @@ struct Payment {
     Int saluti, compen, otrcre, pagoR;
 };
 
-const Payment kPayments[] = {{"200301", "4", 10000, 0, 0, 0},  {"200302", "4", 12000, 500, 0, 0},
+const Payment kPayments[] = {{"200301", "4", 10000, 0, 0, 0},    {"200302", "4", 12000, 500, 0, 0},
                              {"200307", "4", 8000, 0, 250, 100}, {"200312", "4", 9500, 0, 0, 0},
-                             {"200402", "4", 3000, 0, 0, 0},   {"200305", "7", 4000, 0, 0, 0},
-                             {"200310", "7", 2500, 0, 0, 0},   {"200404", "7", 1000, 0, 0, 0}};
+                             {"200402", "4", 3000, 0, 0, 0},     {"200305", "7", 4000, 0, 0, 0},
+                             {"200310", "7", 2500, 0, 0, 0},     {"200404", "7", 1000, 0, 0, 0}};
 
 // Payments of one kind, each month adjusted (481 is above 0 in the fixture).
 Int payments(const std::string &tipo)
@@ -130,8 +136,8 @@ std::map<int, std::string> expectedBoxes(const std::map<int, std::string> &typed
     // Balance sheet.
     for (int o : {0, 100}) {
         Int assets = 0;
-        for (int b : {300, 301, 302, 304, 305, 306, 307, 308, 310, 311, 313, 314, 315, 316, 325,
-                      327, 329})
+        for (int b :
+             {300, 301, 302, 304, 305, 306, 307, 308, 310, 311, 313, 314, 315, 316, 325, 327, 329})
             assets += A(b + o);
         assets += v[317 + o] - abs(A(303 + o)) - abs(v[328 + o]) - abs(A(326 + o));
         e[330 + o] = sgn(assets);
@@ -157,9 +163,10 @@ std::map<int, std::string> expectedBoxes(const std::map<int, std::string> &typed
     e[463] = x463 >= 0 ? grp(x463) : "0";
     const Int r466 = pair(466, 467, (x463 > 0 ? x463 : 0) - abs(A(464)));
     const Int r470 = pair(470, 471, r466 - abs(A(468)) - abs(A(469)));
-    const Int r484 = pair(484, 485, r470 - abs(A(472)) + abs(A(473)) + abs(A(475))
-                                        + abs(A(476)) + abs(A(477)) - abs(A(478))
-                                        - abs(A(480)) + abs(A(481)) - abs(A(483)));
+    const Int r484 = pair(484, 485,
+                          r470 - abs(A(472)) + abs(A(473)) + abs(A(475)) + abs(A(476))
+                              + abs(A(477)) - abs(A(478)) - abs(A(480)) + abs(A(481))
+                              - abs(A(483)));
     const Int r487 = pair(487, 489, r484 - abs(A(486)));
     pair(492, 493, r487 - abs(A(490)));
     e[100] = e[487];

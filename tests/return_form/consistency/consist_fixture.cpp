@@ -29,8 +29,7 @@ BoxTexts readSample()
 }
 
 // A PARAM 044 Funcion: length at 46-47, digits-only flag at 128, exact-length flag at 130.
-std::string tipoDoc(const std::string &nombre, const std::string &largo, char digitos,
-                    char exacto)
+std::string tipoDoc(const std::string &nombre, const std::string &largo, char digitos, char exacto)
 {
     std::string f(130, ' ');
     f.replace(0, nombre.size(), nombre);
@@ -53,22 +52,22 @@ void ConsistFixture::SetUp()
     app.gdbBase = dao::Database::CreateDatabase(m_sysPath + "familia.db");
     dao::Database &db = *app.gdbBase;
 
-    db.CreateTable({"PARAM",
-                    {text("Numero", 3), text("Argumento", 20), text("Funcion", 255),
-                     text("Correl_param", 5)},
-                    "",
-                    {}});
+    db.CreateTable(
+        {"PARAM",
+         {text("Numero", 3), text("Argumento", 20), text("Funcion", 255), text("Correl_param", 5)},
+         "",
+         {}});
     db.CreateTable({"F863PTCEA",
                     {byte("tip_doc_d"), text("doc_id_d", 15), text("periodo", 6),
                      text("formulario", 4), text("Anho", 4), text("Importe", 15)},
                     "PK_F857PTCEA",
                     {"tip_doc_d", "doc_id_d", "periodo", "formulario", "Anho"}});
-    db.CreateTable({"TMPF863VEHIC",
-                    {byte("tip_doc_d"), text("doc_id_d", 15), text("periodo", 6),
-                     text("formulario", 4), byte("semana"), text("cod_categ", 2),
-                     text("des_placa", 10)},
-                    "",
-                    {}});
+    db.CreateTable(
+        {"TMPF863VEHIC",
+         {byte("tip_doc_d"), text("doc_id_d", 15), text("periodo", 6), text("formulario", 4),
+          byte("semana"), text("cod_categ", 2), text("des_placa", 10)},
+         "",
+         {}});
     setUit({{"2002", "3100"}, {"2003", " 3100 "}, {"2004", "3200"}});
     db.Execute("INSERT INTO PARAM (Numero, Argumento, Funcion, Correl_param) VALUES (?,?,?,?)",
                {"044", "6", tipoDoc("RUC", "11", '1', '1'), "1"});

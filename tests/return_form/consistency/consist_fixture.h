@@ -18,9 +18,9 @@
 
 namespace consist_test {
 
-inline constexpr const char *kRuc = "20451789032";      // the taxpayer
-inline constexpr const char *kOtroRuc = "20603214570";  // a valid RUC of someone else
-inline constexpr const char *kRucMalo = "20603214571";  // bad check digit
+inline constexpr const char *kRuc = "20451789032";     // the taxpayer
+inline constexpr const char *kOtroRuc = "20603214570"; // a valid RUC of someone else
+inline constexpr const char *kRucMalo = "20603214571"; // bad check digit
 
 using BoxTexts = std::vector<std::pair<int, std::string>>;
 

@@ -8,8 +8,8 @@ void LoadSaveTest::SetUp()
 {
     m_family.open();
     app_state().gsUbigeo.clear();
-    const test_support::TabloadRun run
-        = m_family.installModule(test_support::kOneTransferDefinition);
+    const test_support::TabloadRun run = m_family.installModule(
+        test_support::kOneTransferDefinition);
     ASSERT_TRUE(m_family.addDemoAnnexes()) << "module tables missing: " << run.errors;
 }
 

@@ -28,8 +28,8 @@ protected:
     // A fresh form and engine (the previous ones dropped), members set, Load run.
     bool openNew();
     bool openModify(const std::string &ruc, const std::string &razon = "RAZON");
-    bool openSent(const std::string &ruc, const std::string &correl,
-                  const std::string &numControl, const std::string &norden = "");
+    bool openSent(const std::string &ruc, const std::string &correl, const std::string &numControl,
+                  const std::string &norden = "");
 
     // Every row of a query as texts (Null as "<null>").
     Rows rows(const std::string &sql, const dao::Params &params = {});

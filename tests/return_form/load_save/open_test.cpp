@@ -66,8 +66,7 @@ TEST_F(LoadSaveTest, WorkingCopiesHoldOnlyTheOpenReturn)
     ASSERT_TRUE(openModify(famdb::kRucUnsent));
 
     EXPECT_EQ(count("SELECT * FROM TMPACTA"), 13);
-    EXPECT_EQ(one("SELECT factor FROM TMPACTA WHERE per_pag='200305' AND tipo_asist='7'"),
-              "1");
+    EXPECT_EQ(one("SELECT factor FROM TMPACTA WHERE per_pag='200305' AND tipo_asist='7'"), "1");
     EXPECT_EQ(rows("SELECT des_placa, cnumero FROM TMPF863VEHIC"),
               (loadsave_test::Rows{{"PGA-457", "000000"}}));
     EXPECT_EQ(rows("SELECT des_nom_razon, cnumero FROM TMPF863CASEF"),
@@ -95,8 +94,8 @@ TEST_F(LoadSaveTest, DisplayNameOfLongNaturalPersonIsCutAt60)
                   dao::Value(std::string(20, 'N'))});
     ASSERT_TRUE(openModify(famdb::kRucUnsent));
     const std::string nombre = one("SELECT des_nom_razon FROM TMPF863REDUIT");
-    EXPECT_EQ(nombre, std::string(20, 'P') + " " + std::string(20, 'M') + ", "
-                          + std::string(17, 'N'));
+    EXPECT_EQ(nombre,
+              std::string(20, 'P') + " " + std::string(20, 'M') + ", " + std::string(17, 'N'));
 }
 
 TEST_F(LoadSaveTest, NewReturnListsTheUsersTaxpayersAndStartsAtNo)
@@ -204,10 +203,10 @@ TEST_F(LoadSaveTest, StoredLossesShowTheirPage)
 
 TEST_F(LoadSaveTest, CodedRowsFillTheirFields)
 {
-    const std::pair<const char *, const char *> extra[] = {
-        {"200", "20030415"}, {"812", "160101"}, {"142", "-500"}, {"140", "0"},
-        {"530", "999"},      {"872", "X"},      {"002", "20451789032"}, {"280", "LIMA"},
-        {"481", "1000"}};
+    const std::pair<const char *, const char *> extra[]
+        = {{"200", "20030415"},    {"812", "160101"}, {"142", "-500"},
+           {"140", "0"},           {"530", "999"},    {"872", "X"},
+           {"002", "20451789032"}, {"280", "LIMA"},   {"481", "1000"}};
     for (const auto &[c, v] : extra) {
         db().Execute("INSERT INTO DET (tip_doc_d, doc_id_d, periodo, formulario, casilla,"
                      " i_valor, idcasilla, cnumero) VALUES (6, ?, '2003', '0863', ?, ?, '01',"

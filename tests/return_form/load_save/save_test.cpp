@@ -117,8 +117,7 @@ TEST_F(SaveTest, SaveThenReloadGivesTheSameReturn)
               (Rows{{"0", "1",
                      QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")).toStdString()}}));
     EXPECT_EQ(count("SELECT * FROM ACTA WHERE doc_id_d=?", {dao::Value(famdb::kRucUnsent)}), 14);
-    EXPECT_EQ(count("SELECT * FROM F863VEHIC WHERE doc_id_d=?",
-                    {dao::Value(famdb::kRucUnsent)}),
+    EXPECT_EQ(count("SELECT * FROM F863VEHIC WHERE doc_id_d=?", {dao::Value(famdb::kRucUnsent)}),
               2);
     expectControlNumbers("CAB", 5);
     expectControlNumbers("DET", 6);
@@ -186,8 +185,7 @@ TEST_F(SaveTest, ChecksStopTheSaveBeforeAnyWrite)
         };
     };
     const CheckCase cases[] = {
-        {"partial date",
-         [](auto &f, auto &) { f.setControlText("MkePeriodo", -1, "15/04/____"); },
+        {"partial date", [](auto &f, auto &) { f.setControlText("MkePeriodo", -1, "15/04/____"); },
          loadsave::kMsgFechaInvalida, 0, 0},
         {"date outside 2003",
          [](auto &f, auto &) { f.setControlText("MkePeriodo", -1, "15/04/2004"); },
@@ -196,8 +194,8 @@ TEST_F(SaveTest, ChecksStopTheSaveBeforeAnyWrite)
          loadsave::kMsgRucInvalido, 5, 231},
         {"231 the taxpayer", [](auto &f, auto &) { f.setText(231, famdb::kRucUnsent); },
          loadsave::kMsgRucIgual, 5, 231},
-        {"232 no RUC", [](auto &f, auto &) { f.setText(232, "123"); },
-         loadsave::kMsgRucInvalido, 5, 232},
+        {"232 no RUC", [](auto &f, auto &) { f.setText(232, "123"); }, loadsave::kMsgRucInvalido,
+         5, 232},
         {"231 and 232 equal",
          [](auto &f, auto &) {
              f.setText(231, famdb::kRucOtherUser);
@@ -312,7 +310,7 @@ TEST_F(SaveTest, PaymentFactors)
     ASSERT_EQ(grabar(), FinGrabar::Grabado);
     EXPECT_EQ(factor("200301", "4"), 1.022); // 157.506072 / 154.161062
     EXPECT_EQ(factor("200312", "4"), 1);
-    EXPECT_EQ(factor("200305", "4"), 0);     // no index for May
+    EXPECT_EQ(factor("200305", "4"), 0); // no index for May
     EXPECT_EQ(factor("200305", "7"), 0);
     EXPECT_EQ(factor("200401", "4"), 1);
     EXPECT_EQ(factor("200404", "7"), 0.777); // outside the fifteen months
@@ -332,12 +330,9 @@ TEST_F(SaveTest, AdjustedPaymentsNeedDecembersIndex)
         const char *t483;
         FinGrabar fin;
     } cases[] = {
-        {"1,000", "", FinGrabar::Rechazado},
-        {"", "(5)", FinGrabar::Rechazado},
-        {"", "7", FinGrabar::Rechazado},
-        {"(1,000)", "", FinGrabar::Grabado},
-        {"", "", FinGrabar::Grabado},
-        {"0", "0", FinGrabar::Grabado},
+        {"1,000", "", FinGrabar::Rechazado}, {"", "(5)", FinGrabar::Rechazado},
+        {"", "7", FinGrabar::Rechazado},     {"(1,000)", "", FinGrabar::Grabado},
+        {"", "", FinGrabar::Grabado},        {"0", "0", FinGrabar::Grabado},
     };
     for (const auto &c : cases) {
         openUnsent();
@@ -468,8 +463,7 @@ TEST_F(SaveTest, ClosingMessagesAndState)
         EXPECT_EQ(texts(), c.mensajes) << c.p180 << " " << c.p146;
         EXPECT_EQ(m_script.shown().back().icon,
                   c.completa ? msg::Icon::Information : msg::Icon::Exclamation);
-        EXPECT_EQ(one("SELECT estado FROM CAB WHERE doc_id_d=?",
-                      {dao::Value(famdb::kRucUnsent)}),
+        EXPECT_EQ(one("SELECT estado FROM CAB WHERE doc_id_d=?", {dao::Value(famdb::kRucUnsent)}),
                   c.estado);
         EXPECT_EQ(m_form->giEstadoDecl, 1);
         EXPECT_FALSE(m_form->AlgunCambio);
@@ -512,8 +506,7 @@ TEST_F(SaveTest, NewReturnOfAChosenTaxpayer)
     EXPECT_EQ(one("SELECT i_valor FROM DET WHERE doc_id_d=? AND casilla='801'",
                   {dao::Value(famdb::kRucOtherUser2)}),
               "   AGROINDUSTRI");
-    EXPECT_EQ(one("SELECT estado FROM CAB WHERE doc_id_d=?",
-                  {dao::Value(famdb::kRucOtherUser2)}),
+    EXPECT_EQ(one("SELECT estado FROM CAB WHERE doc_id_d=?", {dao::Value(famdb::kRucOtherUser2)}),
               "9");
     EXPECT_EQ(one("SELECT i_valor FROM DET WHERE doc_id_d=? AND casilla='300'",
                   {dao::Value(famdb::kRucOtherUser2)}),
@@ -523,8 +516,7 @@ TEST_F(SaveTest, NewReturnOfAChosenTaxpayer)
               famdb::kRucOtherUser2);
     // A second save changes the header it created.
     ASSERT_EQ(grabar(), FinGrabar::Grabado);
-    EXPECT_EQ(count("SELECT * FROM CAB WHERE doc_id_d=?", {dao::Value(famdb::kRucOtherUser2)}),
-              1);
+    EXPECT_EQ(count("SELECT * FROM CAB WHERE doc_id_d=?", {dao::Value(famdb::kRucOtherUser2)}), 1);
 }
 
 TEST_F(SaveTest, OnlyTheOpenReturnsRowsAreWritten)
@@ -537,8 +529,7 @@ TEST_F(SaveTest, OnlyTheOpenReturnsRowsAreWritten)
                  {dao::Value(famdb::kRucOtherUser)});
     ASSERT_EQ(grabar(), FinGrabar::Grabado);
     EXPECT_EQ(count("SELECT * FROM F863VEHIC WHERE des_placa='OTRO-1'"), 0);
-    EXPECT_EQ(count("SELECT * FROM F863VEHIC WHERE doc_id_d=?",
-                    {dao::Value(famdb::kRucUnsent)}),
+    EXPECT_EQ(count("SELECT * FROM F863VEHIC WHERE doc_id_d=?", {dao::Value(famdb::kRucUnsent)}),
               1);
 
     // A user who does not own the taxpayer writes nothing.
@@ -566,8 +557,7 @@ TEST_F(SaveTest, ARestrictedUserCannotSaveAnotherUsersReturnUnderItsOwnRuc)
     EXPECT_EQ(m_script.shown()[0].text, loadsave::kMsgSinAcceso);
     EXPECT_EQ(m_script.shown()[0].icon, msg::Icon::Critical);
     EXPECT_TRUE(stored() == before);
-    EXPECT_EQ(one("SELECT count(*) FROM CAB WHERE doc_id_d=?",
-                  {dao::Value(famdb::kRucOtherUser)}),
+    EXPECT_EQ(one("SELECT count(*) FROM CAB WHERE doc_id_d=?", {dao::Value(famdb::kRucOtherUser)}),
               ownCab);
 }
 

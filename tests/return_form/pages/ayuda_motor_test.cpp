@@ -20,8 +20,10 @@ namespace {
 
 using Int = std::int64_t;
 
-const std::string kNegativo = "(Si es negativo \u2018" "0\u2019)";
-const std::string kPositivo = "(Si es positivo \u2018" "0\u2019)";
+const std::string kNegativo = "(Si es negativo \u2018"
+                              "0\u2019)";
+const std::string kPositivo = "(Si es positivo \u2018"
+                              "0\u2019)";
 
 // Boxes whose help line and engine formula disagree as the form's rules give them; the help
 // line is kept as it is.
@@ -147,8 +149,8 @@ TEST(AyudaFormulasMotor, PlainSumsHoldOnTheEngine)
             if (m.locked(casilla))
                 continue;
             const std::string monto = std::to_string(valor(azar));
-            m.setText(casilla, boxcalc::Frm863Model::isDeduction(casilla) ? "(" + monto + ")"
-                                                                           : monto);
+            m.setText(casilla,
+                      boxcalc::Frm863Model::isDeduction(casilla) ? "(" + monto + ")" : monto);
         }
         compruebaLineas(m, todas, "return " + std::to_string(caso));
     }

@@ -22,8 +22,8 @@ void Frm863Test::SetUp()
     app.gsBaseDatos = m_family.dir() + famdb::kDatabaseName;
     app.gsUbigeo.clear();
     app.giOpcion = 0;
-    const test_support::TabloadRun run
-        = m_family.installModule(test_support::kOneTransferDefinition);
+    const test_support::TabloadRun run = m_family.installModule(
+        test_support::kOneTransferDefinition);
     ASSERT_TRUE(m_family.addDemoAnnexes()) << run.errors;
 }
 

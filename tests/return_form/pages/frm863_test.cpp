@@ -110,11 +110,10 @@ TEST_F(Frm863Test, BoxesShowTheEditFormWhileFocusedAndTheDisplayFormWhenLeft)
         const char *mostrado;
         const char *edicion;
     } casos[] = {
-        {300, "85,000", "85000"},      // plain amount
-        {462, "(780,000)", "780000"},  // deduction
-        {303, "(1,234)", "1234"},
-        {302, "", ""},                 // empty stays empty
-        {106, "100,000", "100,000"},   // locked: left alone
+        {300, "85,000", "85000"},                    // plain amount
+        {462, "(780,000)", "780000"},                // deduction
+        {303, "(1,234)", "1234"},     {302, "", ""}, // empty stays empty
+        {106, "100,000", "100,000"},                 // locked: left alone
     };
     for (const auto &c : casos) {
         EXPECT_EQ(textoCasilla(c.casilla), c.mostrado) << c.casilla;
@@ -263,7 +262,8 @@ TEST_F(Frm863Test, PointingAtAComputedBoxShowsItsFormula)
 
     mueveRaton(casilla(107));
     mueveRaton(casilla(138));
-    EXPECT_EQ(m_form->TxtAyuda1->text(), QString::fromUtf8("(Si es positivo \u2018" "0\u2019)"));
+    EXPECT_EQ(m_form->TxtAyuda1->text(), QString::fromUtf8("(Si es positivo \u2018"
+                                                           "0\u2019)"));
 
     mueveRaton(casilla(180));
     EXPECT_EQ(m_form->TxtAyuda->text(),
@@ -287,7 +287,7 @@ TEST_F(Frm863Test, VehicleListButtonsOpenTheEntryScreenThroughTheDispatcher)
     EXPECT_EQ(aperturas[0].sRuc, famdb::kRucUnsent);
     EXPECT_EQ(aperturas[1].iAccion, 2);
     const std::vector<std::pair<std::string, std::string>> clave = {{"sCategoria", "A2"},
-                                                                      {"sPlaca", "PGA-457"}};
+                                                                    {"sPlaca", "PGA-457"}};
     EXPECT_EQ(aperturas[1].miembros, clave);
 
     // Eliminar answered No keeps the row.
@@ -345,8 +345,9 @@ TEST_F(Frm863Test, EveryPageRenders)
             QDir().mkpath(carpeta);
             imagen.save(carpeta + QStringLiteral("/frm863_page%1.png").arg(p));
             if (p == 0 || p == 1 || p == 5) {
-                controls::TabStrip *sub = p == 0 ? m_form->SSTab2
-                                                 : p == 1 ? m_form->SSTab3 : m_form->SSTab4;
+                controls::TabStrip *sub = p == 0   ? m_form->SSTab2
+                                          : p == 1 ? m_form->SSTab3
+                                                   : m_form->SSTab4;
                 for (int s = 1; s < sub->Tabs(); ++s) {
                     sub->setTab(s);
                     processEvents();
@@ -358,7 +359,6 @@ TEST_F(Frm863Test, EveryPageRenders)
         }
     }
 }
-
 
 TEST_F(Frm863Test, PickingATaxpayerInANewReturnShowsItsRucAndName)
 {
@@ -422,8 +422,8 @@ TEST_F(Frm863Test, EveryStripShowsItsTabsOnOneRowWithWholeCaptions)
 {
     abreNueva();
     // Captions were cut ("Identi...", "Estados Fina...") when they did not fit one line.
-    for (controls::TabStrip *s : {m_form->SSTab1, m_form->SSTab2, m_form->SSTab3,
-                                  m_form->SSTab4, m_form->SSTab5}) {
+    for (controls::TabStrip *s :
+         {m_form->SSTab1, m_form->SSTab2, m_form->SSTab3, m_form->SSTab4, m_form->SSTab5}) {
         const std::string nombre = s->objectName().toStdString();
         EXPECT_EQ(s->tabBar()->elideMode(), Qt::ElideNone) << nombre;
         const QFontMetrics metricas = s->tabBar()->fontMetrics();
@@ -435,16 +435,16 @@ TEST_F(Frm863Test, EveryStripShowsItsTabsOnOneRowWithWholeCaptions)
             EXPECT_EQ(celda.top(), arriba) << nombre << " " << i;
             // Clicks aimed by the bar's own tab rectangles land on the same tab.
             EXPECT_EQ(s->tabBar()->tabRect(i), celda) << nombre << " " << i;
-            const QRect texto = metricas.boundingRect(
-                QRect(0, 0, celda.width(), 1 << 16),
-                Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, s->TabCaption(i));
+            const QRect texto = metricas.boundingRect(QRect(0, 0, celda.width(), 1 << 16),
+                                                      Qt::AlignCenter | Qt::TextWordWrap
+                                                          | Qt::TextShowMnemonic,
+                                                      s->TabCaption(i));
             EXPECT_LE(texto.height(), celda.height()) << nombre << " " << i;
         }
     }
     // The main strip's six shown tabs share its width.
     EXPECT_EQ(m_form->SSTab1->TabButtonRect(5).right() + 1, m_form->SSTab1->width());
 }
-
 
 TEST_F(Frm863Test, NotDomiciledListShowsTheStoredBeneficiaries)
 {
