@@ -401,7 +401,12 @@ std::string Sumprint::fResumenEnvio(const std::string &tip_doc_d, const std::str
     };
 
     auto falla = [this](Salida salida, const std::string &que, const std::exception &e) {
-        gFallos.push_back({salida, que + ": " + fDescribeError(e)});
+        std::string texto = que + ": " + fDescribeError(e);
+        // Both summaries read the same rows: one failure is told once.
+        for (const auto &f : gFallos)
+            if (f.texto == texto)
+                return;
+        gFallos.push_back({salida, std::move(texto)});
     };
 
     // 1. The SPOOL row names the tagged summary; without it the run writes nothing else.

@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <streambuf>
@@ -647,6 +648,12 @@ TEST_P(SumprintFailure, SaysWhatFailedAndExitsNonZero)
     for (const auto &m : script.shown())
         shown += m.text + "\n";
     EXPECT_NE(shown.find(c.words), std::string::npos) << shown;
+    // Both summaries read the same rows; a failure of theirs is told once.
+    std::vector<std::string> lines;
+    for (const auto &m : script.shown())
+        lines.push_back(m.text);
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(std::adjacent_find(lines.begin(), lines.end()), lines.end()) << shown;
     EXPECT_EQ(files::fileExists(dir() + "TMP/" + kDemoBase + ".TXT"), c.copied) << shown;
 }
 
