@@ -175,17 +175,20 @@ void ImportadorRetenciones::GrabarRegistro(const std::vector<std::string> &f)
         std::string pago;
         FechaValida(f[Acuerdo], &acuerdo);
         FechaValida(f[Pago], &pago);
-        nueva = {{"tip_doc_d", dao::Value(6)},
-                 {"doc_id_d", dao::Value(sRuc)},
-                 {"periodo", dao::Value(gsPeriodo)},
-                 {"formulario", dao::Value(gsFormulario)},
-                 {"semana", dao::Value(0)},
-                 {"tipo_doc", dao::Value(static_cast<std::int64_t>(tipo))},
-                 {"nro_doc", dao::Value(f[Numero])},
-                 {"fec_dist_div", dao::Value(acuerdo + " 00:00:00")},
-                 {"fec_pago", dao::Value(pago + " 00:00:00")}};
+        // Added one by one: a list in braces would copy every text once more.
+        nueva.reserve(9);
+        nueva.emplace_back("tip_doc_d", 6);
+        nueva.emplace_back("doc_id_d", sRuc);
+        nueva.emplace_back("periodo", gsPeriodo);
+        nueva.emplace_back("formulario", gsFormulario);
+        nueva.emplace_back("semana", 0);
+        nueva.emplace_back("tipo_doc", static_cast<std::int64_t>(tipo));
+        nueva.emplace_back("nro_doc", f[Numero]);
+        nueva.emplace_back("fec_dist_div", std::move(acuerdo += " 00:00:00"));
+        nueva.emplace_back("fec_pago", std::move(pago += " 00:00:00"));
     }
     Columnas resto;
+    resto.reserve(10);
     pAsignaNombres(resto, f, tipo);
     resto.emplace_back("mto_imp_base", f[Base]);
     resto.emplace_back("mto_retenc", fRetencion(f[Base], m_tasa));

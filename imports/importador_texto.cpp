@@ -44,14 +44,16 @@ ImportadorTexto::ImportadorTexto(std::string tituloReporte, bool conNumeroHojas,
 std::vector<std::string> ImportadorTexto::campos(const std::string &linea) const
 {
     std::vector<std::string> f;
+    f.reserve(static_cast<size_t>(m_numCampos));
+    const std::string_view texto(linea);
     size_t start = 0;
     for (int i = 0; i < m_numCampos; ++i) {
-        const size_t p = linea.find('|', start);
-        const std::string campo = p == std::string::npos
-                                      ? linea.substr(std::min(start, linea.size()))
-                                      : linea.substr(start, p - start);
-        f.push_back(m_recortar ? Trim(campo) : campo);
-        start = p == std::string::npos ? linea.size() : p + 1;
+        const size_t p = texto.find('|', start);
+        const std::string_view campo = p == std::string::npos
+                                           ? texto.substr(std::min(start, texto.size()))
+                                           : texto.substr(start, p - start);
+        f.push_back(m_recortar ? Trim(campo) : std::string(campo));
+        start = p == std::string::npos ? texto.size() : p + 1;
     }
     return f;
 }

@@ -161,6 +161,9 @@ std::string Mid(std::string_view text, int start, int n)
 
 std::string Left(std::string_view text, int n)
 {
+    // A text of no more bytes than n has no more characters either.
+    if (n >= 0 && text.size() <= static_cast<size_t>(n))
+        return std::string(text);
     return Mid(text, 1, n);
 }
 

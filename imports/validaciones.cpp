@@ -4,8 +4,6 @@
 #include "platform/utilitarios/utilitarios.h"
 #include "shell/data_helpers.h"
 
-#include <unordered_map>
-
 namespace imports {
 
 namespace {
@@ -89,41 +87,88 @@ void pAsignaNombres(Columnas &columnas, const std::vector<std::string> &f, long 
     }
 }
 
+namespace {
+
+// A statement text made for one table, one kind of write and one list of columns.
+struct TextoGrabacion {
+    std::string tabla;
+    bool actualiza = false;
+    std::vector<std::string> columnas;
+    std::string sql;
+
+    bool sirve(std::string_view t, bool a, const Columnas &clave, const Columnas &resto) const
+    {
+        if (a != actualiza || t != tabla)
+            return false;
+        const size_t n = (a ? 0 : clave.size()) + resto.size();
+        if (n != columnas.size())
+            return false;
+        size_t i = 0;
+        if (!a) {
+            for (const auto &columna : clave) {
+                if (columnas[i++] != columna.first)
+                    return false;
+            }
+        }
+        for (const auto &columna : resto) {
+            if (columnas[i++] != columna.first)
+                return false;
+        }
+        return true;
+    }
+};
+
+const std::string &textoGrabacion(std::string_view tabla, bool actualiza, const Columnas &clave,
+                                  const Columnas &resto)
+{
+    // The texts repeat line after line: the last one used is looked at first, and nothing is
+    // allocated to find a text made before.
+    static std::vector<TextoGrabacion> textos;
+    static size_t ultimo = 0;
+    if (ultimo < textos.size() && textos[ultimo].sirve(tabla, actualiza, clave, resto))
+        return textos[ultimo].sql;
+    for (size_t i = 0; i < textos.size(); ++i) {
+        if (textos[i].sirve(tabla, actualiza, clave, resto)) {
+            ultimo = i;
+            return textos[i].sql;
+        }
+    }
+    TextoGrabacion t;
+    t.tabla = std::string(tabla);
+    t.actualiza = actualiza;
+    if (!actualiza) {
+        for (const auto &columna : clave)
+            t.columnas.emplace_back(columna.first);
+    }
+    for (const auto &columna : resto)
+        t.columnas.emplace_back(columna.first);
+    std::string &sql = t.sql;
+    if (actualiza) {
+        sql = "UPDATE " + t.tabla + " SET ";
+        for (size_t i = 0; i < t.columnas.size(); ++i)
+            sql += (i ? ", " : "") + t.columnas[i] + "=?";
+        sql += " WHERE rowid=?";
+    } else {
+        sql = "INSERT INTO " + t.tabla + " (";
+        std::string marcas;
+        for (size_t i = 0; i < t.columnas.size(); ++i) {
+            sql += (i ? ", " : "") + t.columnas[i];
+            marcas += i ? ", ?" : "?";
+        }
+        sql += ") VALUES (" + marcas + ")";
+    }
+    textos.push_back(std::move(t));
+    ultimo = textos.size() - 1;
+    return textos[ultimo].sql;
+}
+
+} // namespace
+
 void pGrabaFila(dao::Database &db, std::string_view tabla, std::optional<std::int64_t> rowid,
                 Columnas clave, Columnas resto)
 {
-    // Only column names enter the text; each value is a parameter. The texts repeat line
-    // after line, so each is made once.
-    static std::unordered_map<std::string, std::string> textos;
-    std::string firma(tabla);
-    firma += rowid ? "|U" : "|I";
-    for (const Columnas *parte : {&clave, &resto}) {
-        for (const auto &columna : *parte) {
-            firma += '|';
-            firma += columna.first;
-        }
-    }
-    auto texto = textos.find(firma);
-    if (texto == textos.end()) {
-        std::string sql;
-        if (rowid) {
-            sql = "UPDATE " + std::string(tabla) + " SET ";
-            for (size_t i = 0; i < resto.size(); ++i)
-                sql += (i ? ", " : "") + std::string(resto[i].first) + "=?";
-            sql += " WHERE rowid=?";
-        } else {
-            sql = "INSERT INTO " + std::string(tabla) + " (";
-            std::string marcas;
-            for (const Columnas *parte : {&clave, &resto}) {
-                for (const auto &columna : *parte) {
-                    sql += (marcas.empty() ? "" : ", ") + std::string(columna.first);
-                    marcas += marcas.empty() ? "?" : ", ?";
-                }
-            }
-            sql += ") VALUES (" + marcas + ")";
-        }
-        texto = textos.emplace(std::move(firma), std::move(sql)).first;
-    }
+    // Only column names enter the text; each value is a parameter.
+    const std::string &texto = textoGrabacion(tabla, rowid.has_value(), clave, resto);
     dao::Params valores;
     valores.reserve(clave.size() + resto.size() + 1);
     if (!rowid) {
@@ -134,7 +179,7 @@ void pGrabaFila(dao::Database &db, std::string_view tabla, std::optional<std::in
         valores.push_back(std::move(columna.second));
     if (rowid)
         valores.emplace_back(*rowid);
-    db.Execute(texto->second, valores);
+    db.Execute(texto, valores);
 }
 
 } // namespace imports

@@ -93,8 +93,14 @@ bool tipoUsable(const std::u32string *funcion, int columna)
 std::string argumentoDocumento(const std::string &sTipoDoc, const std::string &sNumDoc)
 {
     const std::string tipo = text::trim(sTipoDoc);
-    if (tipo.empty() || text::trim(sNumDoc).empty())
+    if (tipo.empty() || text::trimView(sNumDoc).empty())
         return {};
+    // Plain digits, the usual case, read as their number without a conversion.
+    if (tipo.size() <= 15
+        && std::all_of(tipo.begin(), tipo.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        const size_t cifra = tipo.find_first_not_of('0');
+        return cifra == std::string::npos ? std::string("0") : tipo.substr(cifra);
+    }
     return numfmt::NumberText(numfmt::Val(tipo));
 }
 

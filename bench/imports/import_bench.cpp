@@ -8,8 +8,8 @@
 //  - screen: the same import through frmImportarU41's Aceptar, offscreen.
 //
 // Every line is a new, valid record, so the three store the same rows. Each figure is the
-// best of a few runs over an emptied table. Targets: engine >= 0.8 x baseline lines a
-// second; screen >= 0.8 x engine.
+// best of a few runs over an emptied table, the three ways taking turns. Targets: engine >= 0.8 x
+// baseline lines a second; screen >= 0.8 x engine.
 
 #include "famdb/famdb.h"
 #include "imports/frmimportartexto.h"
@@ -163,19 +163,28 @@ struct Figura {
     double lineasPorSegundo(int lineas) const { return lineas / segundos; }
 };
 
-// The best of `veces` runs of `correr`, each over an emptied table.
-Figura medir(int veces, int lineas, const std::function<void()> &correr)
+// One run of `correr` over an emptied table; its seconds.
+double correrUnaVez(int lineas, const std::function<void()> &correr)
 {
-    double mejor = 1e30;
+    app_state().gdbBase->Execute("DELETE FROM TMPF863REDUIT");
+    const auto t0 = Clock::now();
+    correr();
+    const double segundos = std::chrono::duration<double>(Clock::now() - t0).count();
+    const auto rs = app_state().gdbBase->OpenRecordset("SELECT count(*) FROM TMPF863REDUIT");
+    comprobar(rs->field(0).toInt() == lineas, "the run did not store every line");
+    return segundos;
+}
+
+// The best of `veces` runs of each way. The ways take turns, so that a burst of load from
+// other programs falls on all of them alike.
+std::vector<Figura> medir(int veces, int lineas, const std::vector<std::function<void()>> &maneras)
+{
+    std::vector<Figura> mejores(maneras.size(), Figura{1e30});
     for (int i = 0; i < veces; ++i) {
-        app_state().gdbBase->Execute("DELETE FROM TMPF863REDUIT");
-        const auto t0 = Clock::now();
-        correr();
-        mejor = std::min(mejor, std::chrono::duration<double>(Clock::now() - t0).count());
-        const auto rs = app_state().gdbBase->OpenRecordset("SELECT count(*) FROM TMPF863REDUIT");
-        comprobar(rs->field(0).toInt() == lineas, "the run did not store every line");
+        for (size_t m = 0; m < maneras.size(); ++m)
+            mejores[m].segundos = std::min(mejores[m].segundos, correrUnaVez(lineas, maneras[m]));
     }
-    return Figura{mejor};
+    return mejores;
 }
 
 } // namespace
@@ -216,21 +225,26 @@ int main(int argc, char **argv)
         const std::string texto = archivoDe(lineas);
         comprobar(files::writeText(archivo, texto), "cannot write the file");
         const std::string bytes = *files::readBytes(archivo);
-        const int veces = lineas >= 100000 ? 2 : 3;
+        const int veces = lineas >= 100000 ? 3 : 5;
 
-        const Figura base = medir(veces, lineas, [&] { baseline.importar(bytes); });
-        const Figura motor = medir(veces, lineas, [&] {
-            imports::ImportadorRetenciones importador;
-            importador.sRuc = kRuc;
-            importador.pObtieneTasa();
-            comprobar(importador.ImportarArchivo(archivo).completada, "engine import");
-        });
-        // The screen is loaded once, as the user opens it; each run is one Aceptar.
+        // The screen is loaded once, as the user opens it; each of its runs is one Aceptar.
         imports::frmImportarU41 frm;
         frm.sRuc = kRuc;
         frm.sCarpetaInicial = QString::fromStdString(carpeta);
         frm.Form_Load();
-        const Figura pantalla = medir(veces, lineas, [&] { frm.cmdTransferir->click(); });
+        const std::vector<Figura> figuras = medir(
+            veces, lineas,
+            {[&] { baseline.importar(bytes); },
+             [&] {
+                 imports::ImportadorRetenciones importador;
+                 importador.sRuc = kRuc;
+                 importador.pObtieneTasa();
+                 comprobar(importador.ImportarArchivo(archivo).completada, "engine import");
+             },
+             [&] { frm.cmdTransferir->click(); }});
+        const Figura &base = figuras[0];
+        const Figura &motor = figuras[1];
+        const Figura &pantalla = figuras[2];
 
         auto celda = [&](const Figura &f) {
             char s[64];

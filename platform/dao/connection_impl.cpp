@@ -264,9 +264,11 @@ void Connection::bind(sqlite3_stmt *stmt, const Params &params)
         } else if (v.isDouble()) {
             rc = sqlite3_bind_double(stmt, i + 1, v.toDouble());
         } else {
-            const std::string text = v.toString();
+            // Not copied: the values outlive the statement's run, and every run ends by
+            // clearing its bindings (finish, fetch), so the engine never keeps the pointer.
+            const std::string &text = *v.text();
             rc = sqlite3_bind_text(stmt, i + 1, text.data(), static_cast<int>(text.size()),
-                                   SQLITE_TRANSIENT);
+                                   SQLITE_STATIC);
         }
         if (rc != SQLITE_OK) {
             sqlite3_clear_bindings(stmt);

@@ -89,6 +89,8 @@ public:
 
     // Null reads as "" and 0; numbers as their plain decimal text; texts as numbers by Val.
     std::string toString() const;
+    // The text held, without a copy; nullptr unless isText().
+    const std::string *text() const { return std::get_if<std::string>(&m_v); }
     std::int64_t toInt() const;
     double toDouble() const;
 

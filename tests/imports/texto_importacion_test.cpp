@@ -26,6 +26,10 @@ TEST(TextoImportacion, CharacterSlicesAndUpperCase)
     for (const auto &c : slices)
         EXPECT_EQ(imports::Mid(c.text, c.start, c.n), c.mid) << c.text << " " << c.start;
     EXPECT_EQ(imports::Left("Ana María", 6), "Ana Ma");
+    EXPECT_EQ(imports::Left("Ana María", 9), "Ana María"); // ten bytes, nine characters
+    EXPECT_EQ(imports::Left("Ana María", 8), "Ana Marí");
+    EXPECT_EQ(imports::Left("Ana", 3), "Ana");
+    EXPECT_EQ(imports::Left("Ana", 0), "");
 
     const struct {
         const char *text;

@@ -69,6 +69,8 @@ TEST_F(ReferenceTest, ValidaDocumentoTable)
     const Case cases[] = {
         {"6", "20451789032", true},
         {"06", "20451789032", true}, // "06" looks up "6"
+        {"006", "20451789032", true},
+        {"0", "20451789032", false},
         {" 6 ", "20451789032", true},
         {"6", "2045178903", false},   // 10 digits
         {"6", "204517890321", false}, // 12 digits
