@@ -1,5 +1,7 @@
 #include "platform/controls/window_style.h"
 
+#include "platform/controls/commandbutton.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -204,11 +206,12 @@ protected:
             break;
         }
         case QEvent::Show:
-            if (m_style.fixedBorder)
+            // A screen sizes and places itself in its own show event (its load runs there), so
+            // its size is fixed and its place taken after that, by placeOnShow.
+            if (m_style.fixedBorder && !qobject_cast<Form *>(m_window))
                 m_window->setFixedSize(m_window->size());
             if (m_window->isWindow() && QGuiApplication::platformName() == QLatin1String("xcb"))
                 setFunctionsHint(m_window, m_style);
-            // Dialogs place themselves in their own show event, after QDialog's placement.
             if (m_window->isWindow() && !qobject_cast<QDialog *>(m_window))
                 placeOnShow(m_window, m_window->testAttribute(Qt::WA_Moved));
             m_kept.reset();
@@ -243,6 +246,10 @@ void placeOnShow(QWidget *window, bool placed)
 {
     if (!window->isWindow())
         return;
+    const auto *rules = window->findChild<WindowRules *>(QLatin1String(kRulesName),
+                                                         Qt::FindDirectChildrenOnly);
+    if (rules && rules->m_style.fixedBorder)
+        window->setFixedSize(window->size());
     QPoint pos = window->pos();
     if (!placed) {
         if (const QWidget *owner = opener(window)) {
