@@ -250,6 +250,10 @@ void placeOnShow(QWidget *window, bool placed)
                                                          Qt::FindDirectChildrenOnly);
     if (rules && rules->m_style.fixedBorder)
         window->setFixedSize(window->size());
+    // Every screen but the main window is modal: out of the taskbar also where its design
+    // sets no style.
+    if (!rules && qobject_cast<Form *>(window) && x11Display())
+        skipTaskbar(window);
     QPoint pos = window->pos();
     if (!placed) {
         if (const QWidget *owner = opener(window)) {

@@ -28,7 +28,8 @@ void setWindowStyle(QWidget *window, const WindowStyle &style);
 // manager frames it; without a window manager it has no frame, and it stays inside the screen.
 // A window that was not `placed` (before QDialog's own placement, which centres a dialog
 // without owner on the bare screen) is centred over its owner, else over the window that
-// opens it. Call from the window's show event, before the window is mapped.
+// opens it. A screen without a style of its own stays out of the taskbar. Call from the
+// window's show event, before the window is mapped.
 void placeOnShow(QWidget *window, bool placed);
 
 // A fixed dialog without control box, minimise or maximise button, out of the taskbar.
