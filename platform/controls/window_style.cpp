@@ -217,16 +217,19 @@ protected:
             m_kept.reset();
             break;
         case QEvent::WindowActivate:
-            // The place it opened at, once the window manager has framed it.
+            // The place it opened at, by its client area, which stays put when the window
+            // manager's frame becomes known.
             if (!m_style.movable && !m_kept)
-                m_kept = m_window->pos();
+                m_kept = m_window->geometry().topLeft();
             break;
         case QEvent::Move:
             // A window manager that moves it anyway (or a user there) is undone.
-            if (!m_style.movable && m_kept && event->spontaneous() && m_window->pos() != *m_kept) {
+            if (!m_style.movable && m_kept && event->spontaneous()
+                && m_window->geometry().topLeft() != *m_kept) {
                 QTimer::singleShot(0, m_window, [w = m_window, kept = *m_kept] {
-                    if (w && w->isVisible() && w->pos() != kept)
-                        w->move(kept);
+                    const QPoint off = w ? kept - w->geometry().topLeft() : QPoint();
+                    if (w && w->isVisible() && !off.isNull())
+                        w->move(w->pos() + off);
                 });
             }
             break;
