@@ -2,6 +2,7 @@
 
 #include "annex_entry/perdida_reglas.h"
 #include "platform/controls/screen_compat.h"
+#include "platform/controls/window_style.h"
 #include "platform/format/numfmt.h"
 #include "shell/shared_helpers.h"
 
@@ -13,6 +14,11 @@ namespace anexo {
 frmPerdidaEjercAnt::frmPerdidaEjercAnt(QWidget *parent) : AnexoForm(parent)
 {
     setWindowTitle(QStringLiteral("Pérdida tributaria compensable de Ejercicios anteriores"));
+    // Unlike the other entry screens it keeps a resizable border.
+    controls::WindowStyle estilo = controls::fixedDialog();
+    estilo.fixedBorder = false;
+    controls::setWindowStyle(this, estilo);
+    cuerpo()->setSizeConstraint(QLayout::SetDefaultConstraint);
     controls::Frame *fra = fFrame(QStringLiteral("Año e Importe"));
     QGridLayout *g = fRejilla(fra);
     MkeAnho = fMascara(QStringLiteral("MkeAnho"), QStringLiteral("####"), fra);
@@ -51,8 +57,11 @@ frmPerdidaEjercAnt::frmPerdidaEjercAnt(QWidget *parent) : AnexoForm(parent)
 
 void frmPerdidaEjercAnt::Form_Load()
 {
-    // Centred at the size it shows: its layout fixes that size only once it is laid out.
-    layout()->activate();
+    // Centred at the size it shows, which its layout gives; it may grow, never shrink past its
+    // controls.
+    ensurePolished();
+    adjustSize();
+    setMinimumSize(size());
     pCentraFormulario(this);
     if (gsModoAnexo == "1")
         MkeAnho->setEnabled(false);

@@ -43,7 +43,9 @@ std::int16_t fPagina(double valor)
 frmImpxPag::frmImpxPag(QWidget *parent) : controls::Form(parent)
 {
     setObjectName(QStringLiteral("frmImpxPag"));
-    controls::setWindowStyle(this, controls::fixedDialog());
+    controls::WindowStyle estilo = controls::fixedDialog();
+    estilo.movable = false;
+    controls::setWindowStyle(this, estilo);
     controls::moveTwips(this, 2040, 1665);
     controls::resizeTwips(this, 5625, 2880);
     setFixedSize(size());

@@ -52,7 +52,9 @@ void PicPrevia::paintEvent(QPaintEvent *)
 frmPreview::frmPreview(QWidget *parent) : controls::Form(parent)
 {
     setObjectName(QStringLiteral("frmPreview"));
-    controls::setWindowStyle(this, controls::fixedDialog());
+    controls::WindowStyle estilo = controls::fixedDialog();
+    estilo.movable = false;
+    controls::setWindowStyle(this, estilo);
     setWindowTitle(QStringLiteral("Presentación Preliminar"));
     controls::moveTwips(this, 75, 915);
     controls::resizeTwips(this, 9510, 5760);

@@ -2,6 +2,7 @@
 
 #include "platform/controls/textbox.h"
 #include "platform/controls/screen_compat.h"
+#include "platform/controls/window_style.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -71,6 +72,14 @@ void CommandButton::mouseMoveEvent(QMouseEvent *event)
 Form::Form(QWidget *parent) : QDialog(parent)
 {
     setMouseTracking(true);
+}
+
+void Form::showEvent(QShowEvent *event)
+{
+    const bool placed = testAttribute(Qt::WA_Moved);
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        placeOnShow(this, placed);
 }
 
 void Form::keyPressEvent(QKeyEvent *event)

@@ -60,6 +60,8 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    // Opens the screen at its place (controls::placeOnShow).
+    void showEvent(QShowEvent *event) override;
 };
 
 } // namespace controls

@@ -1,11 +1,14 @@
 #include "platform/controls/msgbox_qt.h"
 
+#include "platform/controls/window_style.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QShowEvent>
 
 #include <vector>
 
@@ -53,11 +56,25 @@ QMessageBox::Icon iconOf(msg::Icon icon)
 
 const char kAnswerProperty[] = "msgAnswer";
 
+// Centred over its owner also where a window manager would place it by its own rule.
+class MessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        if (!event->spontaneous())
+            placeOnShow(this, false);
+    }
+};
+
 } // namespace
 
 QMessageBox *buildMessageBox(const msg::Message &message, QWidget *parent)
 {
-    auto *box = new QMessageBox(parent);
+    auto *box = new MessageBox(parent);
     box->setIcon(iconOf(message.icon));
     QString title = QString::fromStdString(message.title);
     if (title.isEmpty())

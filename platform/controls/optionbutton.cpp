@@ -3,6 +3,7 @@
 #include "platform/controls/screen_compat.h"
 
 #include <QMouseEvent>
+#include <QPalette>
 
 namespace controls {
 
@@ -21,6 +22,13 @@ void OptionButton::init()
     // Exclusion is ours: Qt's would forbid a group with nothing selected.
     setAutoExclusive(false);
     setMouseTracking(true);
+    // A disabled option (a key that cannot change) stays readable: dark text, not the
+    // toolkit's faint disabled grey; its greyed indicator tells that it is disabled.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Disabled, QPalette::WindowText, sysColor(sysWindowText));
+    pal.setColor(QPalette::Disabled, QPalette::ButtonText, sysColor(sysWindowText));
+    pal.setColor(QPalette::Disabled, QPalette::Text, sysColor(sysWindowText));
+    setPalette(pal);
     // Only the exclusion follows toggled; the screens' rules hang on Click.
     connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
         if (checked)

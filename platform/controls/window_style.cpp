@@ -1,8 +1,14 @@
 #include "platform/controls/window_style.h"
 
+#include "platform/controls/commandbutton.h"
+
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMainWindow>
+#include <QScreen>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -11,9 +17,61 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
+#include <optional>
+
 namespace controls {
 
 namespace {
+
+Display *x11Display()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->display() : nullptr;
+}
+
+// A window manager that follows the desktop conventions names its check window on the root.
+bool windowManagerRunning(Display *display)
+{
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None)
+        return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                          XA_WINDOW, &type, &format, &count, &after, &data);
+    const bool running = status == Success && type == XA_WINDOW && count == 1;
+    if (data)
+        XFree(data);
+    return running;
+}
+
+// The owner, else the modal screen or the active window that opens `window`, else the main
+// window.
+QWidget *opener(QWidget *window)
+{
+    if (QWidget *parent = window->parentWidget())
+        return parent->window();
+    for (QWidget *w : {QApplication::activeModalWidget(), QApplication::activeWindow()}) {
+        if (w && w != window && w->isVisible())
+            return w;
+    }
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w != window && w->isVisible() && qobject_cast<QMainWindow *>(w))
+            return w;
+    }
+    return nullptr;
+}
+
+int floorHalf(int value)
+{
+    return value >= 0 ? value / 2 : -((-value + 1) / 2);
+}
 
 const char kRulesName[] = "windowStyleRules";
 
@@ -57,7 +115,9 @@ void setFunctionsHint(QWidget *window, const WindowStyle &style)
         DecorMinimize = 32,
         DecorMaximize = 64,
     };
-    unsigned long functions = FuncMove;
+    unsigned long functions = 0;
+    if (style.movable)
+        functions |= FuncMove;
     unsigned long decorations = DecorBorder | DecorTitle;
     if (!style.fixedBorder) {
         functions |= FuncResize;
@@ -83,6 +143,28 @@ void setFunctionsHint(QWidget *window, const WindowStyle &style)
                     reinterpret_cast<unsigned char *>(hints), 5);
     XFlush(display);
 }
+
+// Puts the frame at its place when the native window is shown, then goes.
+class FramePlacer : public QObject {
+public:
+    FramePlacer(QWindow *handle, QPoint pos) : QObject(handle), m_pos(pos)
+    {
+        handle->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            static_cast<QWindow *>(watched)->setFramePosition(m_pos);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPoint m_pos;
+};
 
 class WindowRules : public QObject {
 public:
@@ -124,10 +206,32 @@ protected:
             break;
         }
         case QEvent::Show:
-            if (m_style.fixedBorder)
+            // A screen sizes and places itself in its own show event (its load runs there), so
+            // its size is fixed and its place taken after that, by placeOnShow.
+            if (m_style.fixedBorder && !qobject_cast<Form *>(m_window))
                 m_window->setFixedSize(m_window->size());
             if (m_window->isWindow() && QGuiApplication::platformName() == QLatin1String("xcb"))
                 setFunctionsHint(m_window, m_style);
+            if (m_window->isWindow() && !qobject_cast<QDialog *>(m_window))
+                placeOnShow(m_window, m_window->testAttribute(Qt::WA_Moved));
+            m_kept.reset();
+            break;
+        case QEvent::WindowActivate:
+            // The place it opened at, by its client area, which stays put when the window
+            // manager's frame becomes known.
+            if (!m_style.movable && !m_kept)
+                m_kept = m_window->geometry().topLeft();
+            break;
+        case QEvent::Move:
+            // A window manager that moves it anyway (or a user there) is undone.
+            if (!m_style.movable && m_kept && event->spontaneous()
+                && m_window->geometry().topLeft() != *m_kept) {
+                QTimer::singleShot(0, m_window, [w = m_window, kept = *m_kept] {
+                    const QPoint off = w ? kept - w->geometry().topLeft() : QPoint();
+                    if (w && w->isVisible() && !off.isNull())
+                        w->move(w->pos() + off);
+                });
+            }
             break;
         default: break;
         }
@@ -136,9 +240,52 @@ protected:
 
 private:
     QPointer<QWidget> m_window;
+    std::optional<QPoint> m_kept;
 };
 
 } // namespace
+
+void placeOnShow(QWidget *window, bool placed)
+{
+    if (!window->isWindow())
+        return;
+    const auto *rules = window->findChild<WindowRules *>(QLatin1String(kRulesName),
+                                                         Qt::FindDirectChildrenOnly);
+    if (rules && rules->m_style.fixedBorder)
+        window->setFixedSize(window->size());
+    // Every screen but the main window is modal: out of the taskbar also where its design
+    // sets no style.
+    if (!rules && qobject_cast<Form *>(window) && x11Display())
+        skipTaskbar(window);
+    QPoint pos = window->pos();
+    if (!placed) {
+        if (const QWidget *owner = opener(window)) {
+            const QRect frame = owner->frameGeometry();
+            pos = QPoint(frame.left() + floorHalf(owner->width() - window->width()),
+                         frame.top() + (owner->height() - window->height()) / 2);
+        }
+    }
+    Display *display = x11Display();
+    const bool framed = display && windowManagerRunning(display);
+    // Without a frame there is no border to hide past the screen's edge: what would go there
+    // is the window's own caption or menu.
+    if (!framed || !placed) {
+        if (const QScreen *screen = window->screen()) {
+            const QRect area = screen->availableGeometry();
+            pos.setX(std::max(pos.x(), area.left()));
+            pos.setY(std::max(pos.y(), area.top()));
+        }
+    }
+    if (pos != window->pos())
+        window->move(pos);
+    // The toolkit tells the window manager either the client's position or the frame's,
+    // depending on how and when the window was created, moved and sized; a screen's place is
+    // its frame's. Set at the last moment before the window is mapped.
+    if (display) {
+        if (QWindow *handle = window->windowHandle())
+            new FramePlacer(handle, pos);
+    }
+}
 
 void setWindowStyle(QWidget *window, const WindowStyle &style)
 {

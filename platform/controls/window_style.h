@@ -15,11 +15,22 @@ struct WindowStyle {
     bool maxButton = false;
     bool fixedBorder = true;
     bool inTaskbar = false;
+    // False: the window stays where it opened (the window manager is told it cannot move it,
+    // and a move it makes anyway is undone).
+    bool movable = true;
 };
 
 // Sets the window flags and installs the rules. A fixed border keeps the size the window has
 // when it is shown.
 void setWindowStyle(QWidget *window, const WindowStyle &style);
+
+// Where a top-level window opens. Its position is that of its outer window, as a window
+// manager frames it; without a window manager it has no frame, and it stays inside the screen.
+// A window that was not `placed` (before QDialog's own placement, which centres a dialog
+// without owner on the bare screen) is centred over its owner, else over the window that
+// opens it. A screen without a style of its own stays out of the taskbar. Call from the
+// window's show event, before the window is mapped.
+void placeOnShow(QWidget *window, bool placed);
 
 // A fixed dialog without control box, minimise or maximise button, out of the taskbar.
 inline WindowStyle fixedDialog()

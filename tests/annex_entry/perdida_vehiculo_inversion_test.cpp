@@ -61,6 +61,16 @@ TEST_F(PerdidaTest, TheScreenIsCentredOverTheMainWindowAtItsOwnSize)
     EXPECT_EQ(f->geometry(), antes);
     EXPECT_LE(std::abs(f->x() + f->width() / 2 - (principal.x() + principal.width() / 2)), 1);
     EXPECT_LE(std::abs(f->y() + f->height() / 2 - (principal.y() + principal.height() / 2)), 1);
+
+    // Its border is resizable: it grows, but does not shrink past its controls.
+    EXPECT_NE(f->minimumSize(), f->maximumSize());
+    const QSize tamano = f->size();
+    f->resize(tamano + QSize(120, 80));
+    QApplication::processEvents();
+    EXPECT_EQ(f->size(), tamano + QSize(120, 80));
+    f->resize(tamano - QSize(100, 60));
+    QApplication::processEvents();
+    EXPECT_EQ(f->size(), tamano);
 }
 
 TEST_F(PerdidaTest, NewYearIsStoredLiveWithItsControlNumberAndCloses)

@@ -166,7 +166,8 @@ protected:
         p.abre();
         sondeo.stop();
         if (!visto)
-            m_hallazgos.push_back({p.nombre, QStringLiteral("the screen did not open"), 0, false});
+            m_hallazgos.push_back(
+                {p.nombre, QStringLiteral("the screen did not open"), 0, false, p.nombre});
     }
 
     void mira(QWidget *w, const QString &nombre)

@@ -233,6 +233,13 @@ bool Revision::revisaTexto(QWidget *w)
                                               &opt, b);
         cabe(w, sinMarcas(b->text()), caja, false,
              rb ? QStringLiteral("option") : QStringLiteral("check box"));
+        if (!b->isEnabled() && !b->text().trimmed().isEmpty()) {
+            const QPalette &pal = b->palette();
+            if (fContraste(pal.color(QPalette::Disabled, QPalette::WindowText),
+                           pal.color(QPalette::Disabled, QPalette::Window))
+                < 4.5)
+                falla(w, QStringLiteral("disabled text faint on its background"), 0, false);
+        }
         return true;
     }
     if (auto *b = qobject_cast<QAbstractButton *>(w)) {

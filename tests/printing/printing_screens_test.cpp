@@ -4,6 +4,7 @@
 #include "platform/controls/barradeestadozrv.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/dbgrid.h"
+#include "platform/controls/screen_compat.h"
 #include "platform/controls/textbox.h"
 #include "platform/files/files.h"
 #include "platform/msg/msgbox.h"
@@ -429,10 +430,14 @@ TEST_F(ChooserTest, ContextOfTheChosenRow)
     EXPECT_EQ(c->gsCorrel, famdb::kCorrelSecond); // the latest sending first
     EXPECT_TRUE(c->gbHistorico);
     EXPECT_TRUE(c->gbConAnexos);
+    EXPECT_EQ(frm.width(), controls::twipsToPixels(8985));
     frm.CmdImprimir_Click(2);
 
+    // Current returns: the narrower chooser, its size fixed at that width.
     FrmTipPrnR actual;
     actual.show();
+    EXPECT_EQ(actual.width(), controls::twipsToPixels(7000));
+    EXPECT_EQ(actual.maximumWidth(), controls::twipsToPixels(7000));
     const auto u = actual.fContexto();
     ASSERT_TRUE(u);
     EXPECT_TRUE(u->gsCorrel.empty());

@@ -1,5 +1,7 @@
 #include "platform/controls/window_style.h"
 
+#include "platform/controls/commandbutton.h"
+
 #include "tests/support/qt_application.h"
 
 #include <QApplication>
@@ -72,6 +74,41 @@ TEST(WindowStyle, TheMainWindowClosesButIsNeitherMinimisedNorMaximised)
     processEvents();
     EXPECT_EQ(main.windowState(), Qt::WindowNoState);
     EXPECT_TRUE(closeFromOutside(&main));
+}
+
+// Without a window manager a window has no frame: the main window's border that its place
+// hides past the screen's edge would be its menu. A screen placed by its code keeps its place;
+// one that is not is centred over the window that opens it, not over the bare screen.
+TEST(WindowStyle, ScreensOpenAtTheirPlaceOrOverTheirOpener)
+{
+    test_support::application();
+    QMainWindow main;
+    controls::WindowStyle style;
+    style.controlBox = true;
+    style.inTaskbar = true;
+    controls::setWindowStyle(&main, style);
+    main.resize(648, 488);
+    main.move(-4, -4);
+    main.show();
+    main.activateWindow();
+    processEvents();
+    EXPECT_EQ(main.pos(), QPoint(0, 0));
+
+    controls::Form placed;
+    controls::setWindowStyle(&placed, controls::fixedDialog());
+    placed.resize(375, 192);
+    placed.move(136, 111);
+    placed.show();
+    processEvents();
+    EXPECT_EQ(placed.pos(), QPoint(136, 111));
+    placed.hide();
+
+    controls::Form unplaced;
+    controls::setWindowStyle(&unplaced, controls::fixedDialog());
+    unplaced.resize(354, 287);
+    unplaced.show();
+    processEvents();
+    EXPECT_EQ(unplaced.pos(), QPoint((648 - 354) / 2, (488 - 287) / 2));
 }
 
 } // namespace

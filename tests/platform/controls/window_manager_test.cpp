@@ -1,0 +1,226 @@
+// Screens under a real window manager: an Xvfb display of the suite's own with openbox on it,
+// the program's widgets on that display. Skipped where either cannot be started.
+
+#include "platform/controls/commandbutton.h"
+#include "platform/controls/window_style.h"
+
+#include "tests/support/qt_application.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QProcess>
+#include <QThread>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+// After the test framework, whose names the X11 macros would replace.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace {
+
+bool waitFor(const std::function<bool()> &done, int ms = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
+}
+
+// The display and its window manager, started once for the suite; the application is made
+// on that display.
+class WindowManagerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_xvfb = new QProcess;
+        s_xvfb->start(QStringLiteral("Xvfb"),
+                      {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                       QStringLiteral("-screen"), QStringLiteral("0"),
+                       QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                       QStringLiteral("tcp")});
+        if (!s_xvfb->waitForStarted(5000))
+            return;
+        QByteArray number;
+        QElapsedTimer timer;
+        timer.start();
+        while (!number.contains('\n') && timer.elapsed() < 10000) {
+            s_xvfb->waitForReadyRead(200);
+            number += s_xvfb->readAllStandardOutput();
+        }
+        if (!number.contains('\n'))
+            return;
+        const QByteArray display = ":" + number.trimmed();
+        s_wm = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
+        s_wm->setProcessEnvironment(env);
+        s_wm->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        if (!s_wm->waitForStarted(5000))
+            return;
+        Display *x = XOpenDisplay(display.constData());
+        if (!x)
+            return;
+        QElapsedTimer wait;
+        wait.start();
+        while (!windowManagerNamed(x) && wait.elapsed() < 10000)
+            QThread::msleep(100);
+        const bool running = windowManagerNamed(x);
+        XCloseDisplay(x);
+        if (!running)
+            return;
+        qputenv("DISPLAY", display);
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        test_support::application();
+        s_ready = QGuiApplication::platformName() == QLatin1String("xcb");
+    }
+
+    static void TearDownTestSuite()
+    {
+        for (QProcess *p : {s_wm, s_xvfb}) {
+            if (p && p->state() != QProcess::NotRunning) {
+                p->terminate();
+                p->waitForFinished(3000);
+            }
+        }
+    }
+
+    void SetUp() override
+    {
+        if (!s_ready)
+            GTEST_SKIP() << "Xvfb or openbox cannot be started";
+    }
+
+    static bool windowManagerNamed(Display *x)
+    {
+        const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char *data = nullptr;
+        XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, XA_WINDOW, &type, &format,
+                           &count, &after, &data);
+        if (data)
+            XFree(data);
+        return count == 1;
+    }
+
+    // The atoms of a window's property, by name.
+    static QStringList atoms(QWidget *w, const char *property)
+    {
+        Display *x = XOpenDisplay(nullptr);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char *data = nullptr;
+        XGetWindowProperty(x, static_cast<Window>(w->winId()), XInternAtom(x, property, False), 0,
+                           64, False, XA_ATOM, &type, &format, &count, &after, &data);
+        QStringList names;
+        for (unsigned long i = 0; i < count; ++i) {
+            char *name = XGetAtomName(x, reinterpret_cast<Atom *>(data)[i]);
+            names << QString::fromLatin1(name);
+            XFree(name);
+        }
+        if (data)
+            XFree(data);
+        XCloseDisplay(x);
+        return names;
+    }
+
+    // Shown and framed by the window manager.
+    static bool framed(QWidget *w)
+    {
+        return waitFor([w] { return w->isVisible() && w->frameGeometry() != w->geometry(); });
+    }
+
+    static QProcess *s_xvfb;
+    static QProcess *s_wm;
+    static bool s_ready;
+};
+
+QProcess *WindowManagerTest::s_xvfb = nullptr;
+QProcess *WindowManagerTest::s_wm = nullptr;
+bool WindowManagerTest::s_ready = false;
+
+// A screen's place is its frame's, whichever way the toolkit tells the window manager; one
+// without a place is centred over the window that opens it.
+TEST_F(WindowManagerTest, TheFrameStandsWhereTheScreenPutsIt)
+{
+    QMainWindow main;
+    controls::WindowStyle style;
+    style.controlBox = true;
+    style.fixedBorder = false;
+    style.inTaskbar = true;
+    controls::setWindowStyle(&main, style);
+    main.resize(648, 488);
+    main.move(-4, -4);
+    main.show();
+    ASSERT_TRUE(framed(&main));
+    EXPECT_EQ(main.frameGeometry().topLeft(), QPoint(-4, -4));
+
+    // Placed in its own show event, as the screens' loads do.
+    class Placed : public controls::Form {
+    protected:
+        void showEvent(QShowEvent *event) override
+        {
+            resize(375, 192);
+            move(136, 111);
+            controls::Form::showEvent(event);
+        }
+    };
+    Placed placed;
+    controls::setWindowStyle(&placed, controls::fixedDialog());
+    placed.show();
+    ASSERT_TRUE(framed(&placed));
+    EXPECT_EQ(placed.frameGeometry().topLeft(), QPoint(136, 111));
+    EXPECT_GT(placed.geometry().top(), 111);
+    placed.hide();
+
+    controls::Form unplaced;
+    controls::setWindowStyle(&unplaced, controls::fixedDialog());
+    unplaced.resize(354, 287);
+    unplaced.show();
+    ASSERT_TRUE(framed(&unplaced));
+    EXPECT_EQ(unplaced.frameGeometry().topLeft(),
+              main.frameGeometry().topLeft() + QPoint((648 - 354) / 2, (488 - 287) / 2));
+}
+
+// A screen that cannot be moved is told so to the window manager, which then offers no move.
+TEST_F(WindowManagerTest, AScreenThatCannotBeMovedIsNotMoved)
+{
+    controls::Form fixed;
+    controls::WindowStyle style = controls::fixedDialog();
+    style.movable = false;
+    controls::setWindowStyle(&fixed, style);
+    fixed.resize(375, 192);
+    fixed.move(136, 111);
+    fixed.show();
+    ASSERT_TRUE(framed(&fixed));
+    ASSERT_TRUE(waitFor([&] { return !atoms(&fixed, "_NET_WM_ALLOWED_ACTIONS").isEmpty(); }));
+    const QStringList actions = atoms(&fixed, "_NET_WM_ALLOWED_ACTIONS");
+    EXPECT_FALSE(actions.contains(QStringLiteral("_NET_WM_ACTION_MOVE")))
+        << actions.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(actions.contains(QStringLiteral("_NET_WM_ACTION_RESIZE")));
+    EXPECT_TRUE(
+        atoms(&fixed, "_NET_WM_STATE").contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")));
+
+    controls::Form movable;
+    controls::setWindowStyle(&movable, controls::fixedDialog());
+    movable.resize(375, 192);
+    movable.move(200, 200);
+    movable.show();
+    ASSERT_TRUE(framed(&movable));
+    ASSERT_TRUE(waitFor([&] { return !atoms(&movable, "_NET_WM_ALLOWED_ACTIONS").isEmpty(); }));
+    EXPECT_TRUE(atoms(&movable, "_NET_WM_ALLOWED_ACTIONS")
+                    .contains(QStringLiteral("_NET_WM_ACTION_MOVE")));
+}
+
+} // namespace
