@@ -927,8 +927,10 @@ QWidget *Frm863::creaPaginaComplementaria()
                          "Bruta"));
 
     auto *p4 = new QWidget;
+    // The sub-strip's tabs take four lines here: the list is shorter so that the caption of box
+    // 877, on two lines, ends inside the page.
     lista(p4, dtaVehiculos, grdVehiculos, cmdVehiculos, "grdVehiculos", "cmdVehiculos", tres,
-          2640);
+          2400);
     grdVehiculos->addColumn(q("cod_categ"), q("Categoría de Vehículo"));
     {
         controls::GridColumn &cc = grdVehiculos->addColumn(q("cod_categ"),
@@ -951,14 +953,14 @@ QWidget *Frm863::creaPaginaComplementaria()
         if (!m_model.bHistorico)
             cmdVehiculos_Click(1);
     });
-    filaCasilla(p4, 876, q("Ingresos Netos Anuales del Ejercicio Anterior :"), 3480, 5900);
+    filaCasilla(p4, 876, q("Ingresos Netos Anuales del Ejercicio Anterior :"), 3240, 5900);
     auto *l877 = etiqueta(p4,
                           q("Total de vehículos asignados a actividades de dirección, "
                             "representación y administración :"),
-                          120, 3840, 5900, 420);
+                          120, 3600, 5900, 420);
     Q_UNUSED(l877);
-    etiqueta(p4, q("877"), 6080, 3885, 420)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    creaCasilla(p4, 877, 6560, 3870, 1800);
+    etiqueta(p4, q("877"), 6080, 3645, 420)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    creaCasilla(p4, 877, 6560, 3630, 1800);
     SSTab4->addTab(p4, q("Identificación de Vehículos categorías A2, A3, A4"));
 
     const int ayudas[5] = {1038, 1041, 1040, 1036, 1042};
