@@ -199,17 +199,27 @@ QString AnexoForm::fPreguntaSalir() const
 
 void AnexoForm::pCreaBotones(QVBoxLayout *layout, const QString &sGuardar)
 {
-    auto *fila = new QHBoxLayout;
-    fila->addStretch();
     auto *grabar = new controls::CommandButton(sGuardar, this);
     auto *salir = new controls::CommandButton(QStringLiteral("&Salir"), this);
     grabar->setObjectName(QStringLiteral("cmdAccion0"));
     salir->setObjectName(QStringLiteral("cmdAccion1"));
     cmdAccion.add(0, grabar);
     cmdAccion.add(1, salir);
+    if (!layout)
+        return;
+    auto *fila = new QHBoxLayout;
+    fila->addStretch();
     fila->addWidget(grabar);
     fila->addWidget(salir);
     layout->addLayout(fila);
+}
+
+void AnexoForm::pTamanoTwips(int ancho, int alto)
+{
+    delete m_cuerpo;
+    m_cuerpo = nullptr;
+    controls::resizeTwips(this, ancho, alto);
+    setFixedSize(size());
 }
 
 void AnexoForm::cmdAccion_Click(int Index)

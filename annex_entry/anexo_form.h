@@ -101,8 +101,11 @@ protected:
     virtual QWidget *fPrimerControl() { return nullptr; }
     virtual QString fPreguntaSalir() const;
 
-    // The two buttons, "&Grabar" or "&Aceptar" first, and their flow.
+    // The two buttons, "&Grabar" or "&Aceptar" first, and their flow; without a layout the
+    // screen places them.
     void pCreaBotones(QVBoxLayout *layout, const QString &sGuardar);
+    // A screen placed in twips: its client area, fixed, and no layout.
+    void pTamanoTwips(int ancho, int alto);
     virtual void cmdAccion_Click(int Index);
     // The layout the screen's controls go into.
     QVBoxLayout *cuerpo() const { return m_cuerpo; }
