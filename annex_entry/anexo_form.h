@@ -144,7 +144,14 @@ public:
         bool bRecortaNombres = false;  // surnames and first names trimmed on leaving
         bool bRecortaRazon = false;    // the company name trimmed on leaving
     };
-    BloqueDocumento(AnexoForm *form, QVBoxLayout *layout, Config config);
+    // The two frames go into `layout`, or, without one, into `padre` (the form when none),
+    // where pUbica places them.
+    BloqueDocumento(AnexoForm *form, QVBoxLayout *layout, Config config, QWidget *padre = nullptr);
+    // The block's width and height, in twips.
+    static constexpr int kAnchoTwips = 5760;
+    static constexpr int kAltoTwips = 3450;
+    // Places the document frame at `left`, `top` (twips) and the person frame below it.
+    void pUbica(int left, int top);
 
     controls::Frame *fraDocumento;
     controls::Combo *cboDocumento;
