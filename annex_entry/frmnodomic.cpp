@@ -40,11 +40,11 @@ frmNoDomic::frmNoDomic(QWidget *parent) : AnexoForm(parent)
                                   "Renta Bruta"));
     controls::setHelpContextID(this, 1036);
     using controls::placeTwips;
-    pTamanoTwips(7200, 5985);
+    pTamanoTwips(7200, 6045);
     controls::Frame *datos = fFrame(QStringLiteral("Datos del no domiciliado"));
-    placeTwips(datos, 120, 60, 6960, 3270);
+    placeTwips(datos, 120, 60, 6960, 3330);
     controls::Frame *fraId = fFrame(QStringLiteral("Identificación"), datos);
-    placeTwips(fraId, 120, 240, 6720, 1005);
+    placeTwips(fraId, 120, 300, 6720, 1005);
     txtTipoDoc = fTexto(QStringLiteral("txtTipoDoc"), 15, fraId);
     txtNumDoc = fTexto(QStringLiteral("txtNumDoc"), 15, fraId);
     placeTwips(new controls::Label(QStringLiteral("Tipo de Documento  :"), fraId), 120, 300, 1905,
@@ -54,11 +54,11 @@ frmNoDomic::frmNoDomic(QWidget *parent) : AnexoForm(parent)
                255);
     placeTwips(txtNumDoc, 2100, 585, 2400, 315);
     controls::Frame *fraBen = fFrame(QStringLiteral("Beneficiario"), datos);
-    placeTwips(fraBen, 120, 1305, 6720, 660);
+    placeTwips(fraBen, 120, 1365, 6720, 660);
     TxtBeneficiario = fTexto(QStringLiteral("TxtBeneficiario"), 25, fraBen);
     placeTwips(TxtBeneficiario, 120, 240, 6480, 315);
     controls::Frame *fraDom = fFrame(QStringLiteral("Domicilio"), datos);
-    placeTwips(fraDom, 120, 2025, 6720, 1125);
+    placeTwips(fraDom, 120, 2085, 6720, 1125);
     cboPais = fLista(QStringLiteral("cboPais"), fraDom);
     lblPais = new controls::Label(fraDom);
     lblPais->setFrameShape(QFrame::Box);
@@ -71,7 +71,7 @@ frmNoDomic::frmNoDomic(QWidget *parent) : AnexoForm(parent)
 
     controls::Frame *fraMontos = fFrame(
         QStringLiteral("Gastos y/o costo anual (sólo mayores a S/.9,300)"));
-    placeTwips(fraMontos, 120, 3390, 6960, 1005);
+    placeTwips(fraMontos, 120, 3450, 6960, 1005);
     txtSinRetencion = fTexto(QStringLiteral("txtSinRetencion"), 12, fraMontos);
     txtConRetencion = fTexto(QStringLiteral("txtConRetencion"), 12, fraMontos);
     txtConRetencion->setLocked(true);
@@ -83,14 +83,14 @@ frmNoDomic::frmNoDomic(QWidget *parent) : AnexoForm(parent)
                2205, 255);
     placeTwips(txtConRetencion, 2400, 585, 2100, 315);
     controls::Frame *fraRet = fFrame(QStringLiteral("Monto Retenido"));
-    placeTwips(fraRet, 120, 4455, 6960, 660);
+    placeTwips(fraRet, 120, 4515, 6960, 660);
     txtMontoRetenido = fTexto(QStringLiteral("txtMontoRetenido"), 12, fraRet);
     txtMontoRetenido->setLocked(true);
     txtMontoRetenido->setBackColor(controls::sysButtonFace);
     placeTwips(txtMontoRetenido, 2400, 240, 2100, 315);
     pCreaBotones(nullptr, QStringLiteral("&Aceptar"));
-    placeTwips(cmdAccion(0), 4080, 5310, 1440, 375);
-    placeTwips(cmdAccion(1), 5640, 5310, 1440, 375);
+    placeTwips(cmdAccion(0), 4080, 5370, 1440, 375);
+    placeTwips(cmdAccion(1), 5640, 5370, 1440, 375);
 
     pFiltroNombre(txtTipoDoc, false);
     pFiltroNombre(txtDireccion, false);
