@@ -872,8 +872,9 @@ QWidget *Frm863::creaPaginaComplementaria()
 
     auto *p2 = new QWidget;
     auto *fraPerdida = marco(p2, QString(), 60, 0, 9120, 4780);
+    // Short enough that the buttons stay whole under the sub-strip's four-line tabs.
     lista(fraPerdida, dtaPerdidaTributaria, grdPerdidaTributaria, cmdPerdida,
-          "grdPerdidaTributaria", "cmdPerdida", tres, 3480);
+          "grdPerdidaTributaria", "cmdPerdida", tres, 3240);
     for (const char *campo : {"Tip_doc_d", "Doc_id_d", "Periodo", "Formulario"})
         grdPerdidaTributaria->addColumn(q(campo), q(campo)).setVisible(false);
     grdPerdidaTributaria->addColumn(q("Anho"), q("Año"));
@@ -913,8 +914,10 @@ QWidget *Frm863::creaPaginaComplementaria()
         t->setLocked(true);
         t->setAlignment(Qt::AlignRight);
     }
+    // The buttons stand beside the totals: below them the sub-strip's four-line tabs leave no
+    // room.
     for (int i = 0; i < 3; ++i)
-        controls::placeTwips(cmdNoDomic->item(i), 120 + i * 1320, 3840, 1200, 400);
+        controls::placeTwips(cmdNoDomic->item(i), 120 + i * 1320, 3300, 1200, 400);
     connect(cmdNoDomic, &controls::CommandButtonArray::Click, this, &Frm863::cmdNoDomic_Click);
     disconnect(grdGastos, &controls::DBGrid::RowColChange, this, nullptr);
     connect(grdGastos, &controls::DBGrid::RowColChange, this,
