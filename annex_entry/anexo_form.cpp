@@ -387,8 +387,7 @@ void AnexoForm::pBloquea(QWidget *control)
 
 // ---------------------------------------------------------------------------------------
 
-BloqueDocumento::BloqueDocumento(AnexoForm *form, QVBoxLayout *layout, Config config,
-                                 QWidget *padre)
+BloqueDocumento::BloqueDocumento(AnexoForm *form, Config config, QWidget *padre)
     : QObject(form)
     , m_form(form)
     , m_config(std::move(config))
@@ -475,13 +474,6 @@ BloqueDocumento::BloqueDocumento(AnexoForm *form, QVBoxLayout *layout, Config co
     fraDescripcion.add(0, fra0);
     fraDescripcion.add(1, fra1);
     fra0->hide();
-    if (layout) {
-        for (QWidget *fra :
-             {static_cast<QWidget *>(fraDocumento), static_cast<QWidget *>(fraDesc)}) {
-            fra->setFixedSize(fra->size());
-            layout->addWidget(fra);
-        }
-    }
 
     connect(cboDocumento, &controls::Combo::Click, this, [this] { cboDocumento_Click(); });
     connect(&optDesc, &controls::OptionArray::Click, this,

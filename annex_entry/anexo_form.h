@@ -144,9 +144,8 @@ public:
         bool bRecortaNombres = false;  // surnames and first names trimmed on leaving
         bool bRecortaRazon = false;    // the company name trimmed on leaving
     };
-    // The two frames go into `layout`, or, without one, into `padre` (the form when none),
-    // where pUbica places them.
-    BloqueDocumento(AnexoForm *form, QVBoxLayout *layout, Config config, QWidget *padre = nullptr);
+    // The two frames go into `padre` (the form when none), where pUbica places them.
+    BloqueDocumento(AnexoForm *form, Config config, QWidget *padre = nullptr);
     // The block's width and height, in twips.
     static constexpr int kAnchoTwips = 5760;
     static constexpr int kAltoTwips = 3450;

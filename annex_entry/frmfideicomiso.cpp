@@ -35,11 +35,11 @@ frmFideicomiso::frmFideicomiso(QWidget *parent) : AnexoForm(parent)
     const int alto = BloqueDocumento::kAltoTwips + 420;
     controls::Frame *fraFide = fFrame(QStringLiteral("Fideicomitente"));
     placeTwips(fraFide, 120, 60, ancho, alto);
-    fide = new BloqueDocumento(this, nullptr, configBloque(QStringLiteral("Fide")), fraFide);
+    fide = new BloqueDocumento(this, configBloque(QStringLiteral("Fide")), fraFide);
     fide->pUbica(120, 300);
     controls::Frame *fraBen = fFrame(QStringLiteral("Beneficiario"));
     placeTwips(fraBen, 240 + ancho, 60, ancho, alto);
-    ben = new BloqueDocumento(this, nullptr, configBloque(QStringLiteral("Ben")), fraBen);
+    ben = new BloqueDocumento(this, configBloque(QStringLiteral("Ben")), fraBen);
     ben->pUbica(120, 300);
 
     const int abajo = 60 + alto + 60;

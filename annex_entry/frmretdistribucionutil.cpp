@@ -15,7 +15,7 @@ frmRetDistribucionUtil::frmRetDistribucionUtil(QWidget *parent) : AnexoForm(pare
     BloqueDocumento::Config config;
     config.codigosAmbos = {QStringLiteral("00"), QStringLiteral("06")};
     config.opcionPara = [](const QString &) { return 0; };
-    documento = new BloqueDocumento(this, nullptr, config);
+    documento = new BloqueDocumento(this, config);
     documento->pUbica(120, 60);
 
     controls::Frame *fra = fFrame(QStringLiteral("Dividendo"));
