@@ -23,16 +23,6 @@ namespace anexo {
 
 namespace {
 
-// The width a text box needs to show `caracteres` capital letters of its font, frame and
-// margins included: names are typed upper-case.
-int fAnchoTexto(const controls::TextBox *box, int caracteres)
-{
-    const QString letras = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-    const int letra = box->fontMetrics().horizontalAdvance(letras) / int(letras.size()) + 1;
-    const int marco = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
-    return letra * caracteres + 2 * marco + 4;
-}
-
 // The width a closed list needs to show a text `texto` pixels wide, its arrow included.
 int fAnchoLista(const controls::Combo *lista, int texto)
 {
@@ -199,17 +189,27 @@ QString AnexoForm::fPreguntaSalir() const
 
 void AnexoForm::pCreaBotones(QVBoxLayout *layout, const QString &sGuardar)
 {
-    auto *fila = new QHBoxLayout;
-    fila->addStretch();
     auto *grabar = new controls::CommandButton(sGuardar, this);
     auto *salir = new controls::CommandButton(QStringLiteral("&Salir"), this);
     grabar->setObjectName(QStringLiteral("cmdAccion0"));
     salir->setObjectName(QStringLiteral("cmdAccion1"));
     cmdAccion.add(0, grabar);
     cmdAccion.add(1, salir);
+    if (!layout)
+        return;
+    auto *fila = new QHBoxLayout;
+    fila->addStretch();
     fila->addWidget(grabar);
     fila->addWidget(salir);
     layout->addLayout(fila);
+}
+
+void AnexoForm::pTamanoTwips(int ancho, int alto)
+{
+    delete m_cuerpo;
+    m_cuerpo = nullptr;
+    controls::resizeTwips(this, ancho, alto);
+    setFixedSize(size());
 }
 
 void AnexoForm::cmdAccion_Click(int Index)
@@ -387,16 +387,21 @@ void AnexoForm::pBloquea(QWidget *control)
 
 // ---------------------------------------------------------------------------------------
 
-BloqueDocumento::BloqueDocumento(AnexoForm *form, QVBoxLayout *layout, Config config)
+BloqueDocumento::BloqueDocumento(AnexoForm *form, Config config, QWidget *padre)
     : QObject(form)
     , m_form(form)
     , m_config(std::move(config))
 {
+    using controls::placeTwips;
     const QString &s = m_config.sufijo;
     auto nombre = [&](const QString &base) { return base + s; };
+    QWidget *contenedor = padre ? padre : form;
+    const int ancho = kAnchoTwips;
+    // The boxes start where the longest label, "Número de Documento :", ends.
+    const int caja = 1920;
 
-    fraDocumento = new controls::Frame(QStringLiteral("Documento"), form);
-    auto *g = new QGridLayout(fraDocumento);
+    fraDocumento = new controls::Frame(QStringLiteral("Documento"), contenedor);
+    controls::resizeTwips(fraDocumento, ancho, 1395);
     cboDocumento = new controls::Combo(fraDocumento);
     cboDocumento->setObjectName(nombre(QStringLiteral("cboDocumento")));
     txtDescDoc = new controls::TextBox(fraDocumento);
@@ -408,43 +413,46 @@ BloqueDocumento::BloqueDocumento(AnexoForm *form, QVBoxLayout *layout, Config co
     TxtNumDoc->setAlignment(Qt::AlignRight);
     TxtNumDoc->setMaxLength(8);
     TxtNumDoc->setFiltered(true);
-    // The longest document type shows whole in the closed list.
-    cboDocumento->setMinimumWidth(
-        fAnchoLista(cboDocumento, cboDocumento->fontMetrics().horizontalAdvance(
-                                      QStringLiteral("06  -  REG. UNICO DE CONTRIBUYENTES"))));
-    g->addWidget(new controls::Label(QStringLiteral("Codigo :"), fraDocumento), 0, 0);
-    g->addWidget(cboDocumento, 0, 1);
-    g->addWidget(new controls::Label(QStringLiteral("Descripción :"), fraDocumento), 1, 0);
-    g->addWidget(txtDescDoc, 1, 1);
-    g->addWidget(new controls::Label(QStringLiteral("Número de Documento :"), fraDocumento), 2, 0);
-    g->addWidget(TxtNumDoc, 2, 1);
-    layout->addWidget(fraDocumento);
+    // The list is wide enough for the longest document type, "06  -  REG. UNICO DE
+    // CONTRIBUYENTES".
+    placeTwips(new controls::Label(QStringLiteral("Codigo :"), fraDocumento), 120, 300, 1740, 255);
+    placeTwips(cboDocumento, caja, 240, ancho - caja - 120, 315);
+    // The description box holds its 60 characters, the blanks after the name included: it
+    // starts where its own label ends.
+    placeTwips(new controls::Label(QStringLiteral("Descripción :"), fraDocumento), 120, 645, 1020,
+               255);
+    placeTwips(txtDescDoc, 1200, 585, ancho - 1320, 315);
+    placeTwips(new controls::Label(QStringLiteral("Número de Documento :"), fraDocumento), 120,
+               990, 1785, 255);
+    placeTwips(TxtNumDoc, caja, 930, 1800, 315);
 
-    fraDesc = new controls::Frame(QStringLiteral("Nombre o Razón Social"), form);
+    fraDesc = new controls::Frame(QStringLiteral("Nombre o Razón Social"), contenedor);
     fraDesc->setObjectName(nombre(QStringLiteral("fraDesc")));
-    auto *v = new QVBoxLayout(fraDesc);
+    controls::resizeTwips(fraDesc, ancho, 1995);
     auto *opciones = new QWidget(fraDesc);
-    auto *h = new QHBoxLayout(opciones);
+    placeTwips(opciones, 120, 210, ancho - 240, 315);
     auto *opt0 = new controls::OptionButton(QStringLiteral("Razón Social"), opciones);
     auto *opt1 = new controls::OptionButton(QStringLiteral("Nombre "), opciones);
     opt0->setObjectName(nombre(QStringLiteral("optDesc")) + QLatin1Char('0'));
     opt1->setObjectName(nombre(QStringLiteral("optDesc")) + QLatin1Char('1'));
-    h->addWidget(opt0);
-    h->addWidget(opt1);
+    placeTwips(opt0, 120, 30, 1800, 255);
+    placeTwips(opt1, 2640, 30, 1500, 255);
     optDesc.add(0, opt0);
     optDesc.add(1, opt1);
-    v->addWidget(opciones);
 
+    // Both person frames take one place, so that the screen keeps its size and place when the
+    // choice switches.
+    const int anchoPersona = ancho - 240;
     auto *fra0 = new controls::Frame(QString(), fraDesc);
-    auto *g0 = new QGridLayout(fra0);
+    placeTwips(fra0, 120, 555, anchoPersona, 1320);
     TxtRazon = new controls::TextBox(fra0);
     TxtRazon->setObjectName(nombre(QStringLiteral("TxtRazon")));
     TxtRazon->setMaxLength(40);
-    TxtRazon->setMinimumWidth(fAnchoTexto(TxtRazon, 40));
-    g0->addWidget(new controls::Label(QStringLiteral("Razón Social :"), fra0), 0, 0);
-    g0->addWidget(TxtRazon, 0, 1);
+    // A name of 40 capitals needs the whole width: the box stands under its label.
+    placeTwips(new controls::Label(QStringLiteral("Razón Social :"), fra0), 120, 180, 1380, 255);
+    placeTwips(TxtRazon, 120, 465, anchoPersona - 240, 315);
     auto *fra1 = new controls::Frame(QString(), fraDesc);
-    auto *g1 = new QGridLayout(fra1);
+    placeTwips(fra1, 120, 555, anchoPersona, 1320);
     TxtApePat = new controls::TextBox(fra1);
     TxtApePat->setObjectName(s.isEmpty()
                                  ? QStringLiteral("TxtApePat")
@@ -455,28 +463,17 @@ BloqueDocumento::BloqueDocumento(AnexoForm *form, QVBoxLayout *layout, Config co
     txtNombre1 = new controls::TextBox(fra1);
     txtNombre1->setObjectName(s.isEmpty() ? QStringLiteral("txtNombre1")
                                           : nombre(QStringLiteral("txtNombres")));
-    for (controls::TextBox *b : {TxtApePat, txtApeMat, txtNombre1})
-        b->setMaxLength(20);
-    g1->addWidget(new controls::Label(QStringLiteral("Apellido Paterno :"), fra1), 0, 0);
-    g1->addWidget(TxtApePat, 0, 1);
-    g1->addWidget(new controls::Label(QStringLiteral("Apellido Materno :"), fra1), 1, 0);
-    g1->addWidget(txtApeMat, 1, 1);
-    g1->addWidget(new controls::Label(QStringLiteral("Nombres :"), fra1), 2, 0);
-    g1->addWidget(txtNombre1, 2, 1);
+    const char *etiquetas[] = {"Apellido Paterno :", "Apellido Materno :", "Nombres :"};
+    controls::TextBox *cajas[] = {TxtApePat, txtApeMat, txtNombre1};
+    for (int i = 0; i < 3; ++i) {
+        cajas[i]->setMaxLength(20);
+        placeTwips(new controls::Label(QString::fromUtf8(etiquetas[i]), fra1), 120, 180 + 345 * i,
+                   1500, 255);
+        placeTwips(cajas[i], 1680, 120 + 345 * i, 2700, 315);
+    }
     fraDescripcion.add(0, fra0);
     fraDescripcion.add(1, fra1);
-    // Both person frames share one place that keeps its size whichever shows, so that the
-    // screen keeps its size and place when the choice switches.
-    auto *lugar = new QGridLayout();
-    v->addLayout(lugar);
-    for (QWidget *fra : {static_cast<QWidget *>(fra0), static_cast<QWidget *>(fra1)}) {
-        QSizePolicy politica = fra->sizePolicy();
-        politica.setRetainSizeWhenHidden(true);
-        fra->setSizePolicy(politica);
-        lugar->addWidget(fra, 0, 0);
-    }
     fra0->hide();
-    layout->addWidget(fraDesc);
 
     connect(cboDocumento, &controls::Combo::Click, this, [this] { cboDocumento_Click(); });
     connect(&optDesc, &controls::OptionArray::Click, this,
@@ -513,6 +510,12 @@ BloqueDocumento::BloqueDocumento(AnexoForm *form, QVBoxLayout *layout, Config co
     if (m_config.bRecortaRazon)
         connect(TxtRazon, &controls::TextBox::LostFocus, this,
                 [this] { TxtRazon->setText(TxtRazon->Text().trimmed()); });
+}
+
+void BloqueDocumento::pUbica(int left, int top)
+{
+    controls::moveTwips(fraDocumento, left, top);
+    controls::moveTwips(fraDesc, left, top + 1455);
 }
 
 std::string BloqueDocumento::fEntrada() const

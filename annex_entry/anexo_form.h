@@ -101,8 +101,11 @@ protected:
     virtual QWidget *fPrimerControl() { return nullptr; }
     virtual QString fPreguntaSalir() const;
 
-    // The two buttons, "&Grabar" or "&Aceptar" first, and their flow.
+    // The two buttons, "&Grabar" or "&Aceptar" first, and their flow; without a layout the
+    // screen places them.
     void pCreaBotones(QVBoxLayout *layout, const QString &sGuardar);
+    // A screen placed in twips: its client area, fixed, and no layout.
+    void pTamanoTwips(int ancho, int alto);
     virtual void cmdAccion_Click(int Index);
     // The layout the screen's controls go into.
     QVBoxLayout *cuerpo() const { return m_cuerpo; }
@@ -141,7 +144,13 @@ public:
         bool bRecortaNombres = false;  // surnames and first names trimmed on leaving
         bool bRecortaRazon = false;    // the company name trimmed on leaving
     };
-    BloqueDocumento(AnexoForm *form, QVBoxLayout *layout, Config config);
+    // The two frames go into `padre` (the form when none), where pUbica places them.
+    BloqueDocumento(AnexoForm *form, Config config, QWidget *padre = nullptr);
+    // The block's width and height, in twips.
+    static constexpr int kAnchoTwips = 5760;
+    static constexpr int kAltoTwips = 3450;
+    // Places the document frame at `left`, `top` (twips) and the person frame below it.
+    void pUbica(int left, int top);
 
     controls::Frame *fraDocumento;
     controls::Combo *cboDocumento;

@@ -5,9 +5,6 @@
 #include "shell/app_state.h"
 #include "shell/shared_helpers.h"
 
-#include <QGridLayout>
-#include <QVBoxLayout>
-
 namespace anexo {
 
 frmAsisCasillasEFIng::frmAsisCasillasEFIng(QWidget *parent) : AnexoForm(parent)
@@ -20,17 +17,21 @@ frmAsisCasillasEFIng::frmAsisCasillasEFIng(QWidget *parent) : AnexoForm(parent)
     config.bRazonPorTecla = true;
     config.bNombre1PorTecla = true;
     config.bRecortaNombres = true;
-    documento = new BloqueDocumento(this, cuerpo(), config);
+    using controls::placeTwips;
+    pTamanoTwips(6000, 4890);
+    documento = new BloqueDocumento(this, config);
+    documento->pUbica(120, 60);
     documento->alElegirTipo = [this](const QString &codigo) { pTipoElegido(codigo); };
 
     controls::Frame *fra = fFrame(QStringLiteral("Saldo al 31/12/2003"));
-    QGridLayout *g = fRejilla(fra);
+    placeTwips(fra, 120, 3570, BloqueDocumento::kAnchoTwips, 660);
     txtSaldo = fTexto(QStringLiteral("txtSaldo"), 12, fra);
     txtSaldo->setAlignment(Qt::AlignRight);
     txtSaldo->setFiltered(true);
-    g->addWidget(txtSaldo, 0, 0);
-    cuerpo()->addWidget(fra);
-    pCreaBotones(cuerpo(), QStringLiteral("&Grabar"));
+    placeTwips(txtSaldo, 120, 240, 2100, 315);
+    pCreaBotones(nullptr, QStringLiteral("&Grabar"));
+    placeTwips(cmdAccion(0), 2880, 4395, 1440, 375);
+    placeTwips(cmdAccion(1), 4440, 4395, 1440, 375);
 
     connect(txtSaldo, &controls::TextBox::KeyPress, this, [this](int &KeyAscii) {
         pModifica();

@@ -5,9 +5,6 @@
 #include "shell/app_state.h"
 #include "shell/shared_helpers.h"
 
-#include <QGridLayout>
-#include <QVBoxLayout>
-
 namespace anexo {
 
 namespace {
@@ -30,42 +27,51 @@ BloqueDocumento::Config configBloque(const QString &sufijo)
 frmFideicomiso::frmFideicomiso(QWidget *parent) : AnexoForm(parent)
 {
     setWindowTitle(QStringLiteral("Inversión en Fideicomiso"));
+    using controls::placeTwips;
+    // The settlor and the beneficiary side by side, so that the screen fits a 1024 x 768
+    // display.
+    pTamanoTwips(12360, 5985);
+    const int ancho = BloqueDocumento::kAnchoTwips + 240;
+    const int alto = BloqueDocumento::kAltoTwips + 420;
     controls::Frame *fraFide = fFrame(QStringLiteral("Fideicomitente"));
-    auto *vFide = new QVBoxLayout(fraFide);
-    fide = new BloqueDocumento(this, vFide, configBloque(QStringLiteral("Fide")));
-    cuerpo()->addWidget(fraFide);
+    placeTwips(fraFide, 120, 60, ancho, alto);
+    fide = new BloqueDocumento(this, configBloque(QStringLiteral("Fide")), fraFide);
+    fide->pUbica(120, 300);
+    controls::Frame *fraBen = fFrame(QStringLiteral("Beneficiario"));
+    placeTwips(fraBen, 240 + ancho, 60, ancho, alto);
+    ben = new BloqueDocumento(this, configBloque(QStringLiteral("Ben")), fraBen);
+    ben->pUbica(120, 300);
 
+    const int abajo = 60 + alto + 60;
     controls::Frame *fraFidu = fFrame(QStringLiteral("Empresa Fiduciaria"));
-    QGridLayout *g = fRejilla(fraFidu);
+    placeTwips(fraFidu, 120, abajo, ancho, 1740);
     cboTipoFid = fLista(QStringLiteral("cboTipoFid"), fraFidu);
     txtDescTipoEmpFidu = fDescripcion(QStringLiteral("txtDescTipoEmpFidu"), fraFidu);
     txtRazonFidu = fTexto(QStringLiteral("txtRazonFidu"), 40, fraFidu);
-    g->addWidget(new controls::Label(QStringLiteral("Cod.Tipo :  "), fraFidu), 0, 0);
-    g->addWidget(cboTipoFid, 0, 1);
-    g->addWidget(new controls::Label(QStringLiteral("Descripción :  "), fraFidu), 1, 0);
-    g->addWidget(txtDescTipoEmpFidu, 1, 1);
-    g->addWidget(new controls::Label(QStringLiteral("Razón Social  Fiduciario :"), fraFidu), 2, 0);
-    g->addWidget(txtRazonFidu, 2, 1);
-    cuerpo()->addWidget(fraFidu);
-
-    controls::Frame *fraBen = fFrame(QStringLiteral("Beneficiario"));
-    auto *vBen = new QVBoxLayout(fraBen);
-    ben = new BloqueDocumento(this, vBen, configBloque(QStringLiteral("Ben")));
-    cuerpo()->addWidget(fraBen);
+    placeTwips(new controls::Label(QStringLiteral("Cod.Tipo :  "), fraFidu), 120, 300, 1260, 255);
+    placeTwips(cboTipoFid, 1440, 240, ancho - 1560, 315);
+    placeTwips(new controls::Label(QStringLiteral("Descripción :  "), fraFidu), 120, 645, 1260,
+               255);
+    placeTwips(txtDescTipoEmpFidu, 1440, 585, ancho - 1560, 315);
+    // A name of 40 capitals needs the whole width: the box stands under its label.
+    placeTwips(new controls::Label(QStringLiteral("Razón Social  Fiduciario :"), fraFidu), 120,
+               990, 2100, 255);
+    placeTwips(txtRazonFidu, 120, 1275, ancho - 240, 315);
 
     controls::Frame *fraPat = fFrame(QStringLiteral("Patrimonio Fideicometido"));
-    QGridLayout *gp = fRejilla(fraPat);
+    placeTwips(fraPat, 240 + ancho, abajo, ancho, 660);
     cboPatrimonio = fLista(QStringLiteral("cboPatrimonio"), fraPat);
     txtDescTipoPat = fDescripcion(QStringLiteral("txtDescTipoPat"), fraPat);
-    gp->addWidget(cboPatrimonio, 0, 0);
-    gp->addWidget(txtDescTipoPat, 0, 1);
-    cuerpo()->addWidget(fraPat);
+    placeTwips(cboPatrimonio, 120, 240, 1200, 315);
+    placeTwips(txtDescTipoPat, 1440, 240, ancho - 1560, 315);
 
     controls::Frame *fraSaldo = fFrame(QStringLiteral("Saldo al 31/12/2003"));
+    placeTwips(fraSaldo, 240 + ancho, abajo + 720, ancho, 660);
     txtSaldo = fTexto(QStringLiteral("txtSaldo"), 12, fraSaldo);
-    fRejilla(fraSaldo)->addWidget(txtSaldo, 0, 0);
-    cuerpo()->addWidget(fraSaldo);
-    pCreaBotones(cuerpo(), QStringLiteral("&Grabar"));
+    placeTwips(txtSaldo, 120, 240, 2100, 315);
+    pCreaBotones(nullptr, QStringLiteral("&Grabar"));
+    placeTwips(cmdAccion(0), 240 + 2 * ancho - 3000, abajo + 1365, 1440, 375);
+    placeTwips(cmdAccion(1), 240 + 2 * ancho - 1440, abajo + 1365, 1440, 375);
 
     fide->optDesc(0)->setChecked(true);
     fide->fraDescripcion(0)->show();

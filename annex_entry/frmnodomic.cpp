@@ -7,9 +7,6 @@
 #include "shell/app_state.h"
 #include "shell/shared_helpers.h"
 
-#include <QGridLayout>
-#include <QVBoxLayout>
-
 namespace anexo {
 
 namespace {
@@ -42,54 +39,58 @@ frmNoDomic::frmNoDomic(QWidget *parent) : AnexoForm(parent)
     setWindowTitle(QStringLiteral("Gastos Realizados con no domiciliados deducibles de la "
                                   "Renta Bruta"));
     controls::setHelpContextID(this, 1036);
+    using controls::placeTwips;
+    pTamanoTwips(7200, 6045);
     controls::Frame *datos = fFrame(QStringLiteral("Datos del no domiciliado"));
-    auto *v = new QVBoxLayout(datos);
+    placeTwips(datos, 120, 60, 6960, 3330);
     controls::Frame *fraId = fFrame(QStringLiteral("Identificación"), datos);
-    QGridLayout *gi = fRejilla(fraId);
+    placeTwips(fraId, 120, 300, 6720, 1005);
     txtTipoDoc = fTexto(QStringLiteral("txtTipoDoc"), 15, fraId);
     txtNumDoc = fTexto(QStringLiteral("txtNumDoc"), 15, fraId);
-    gi->addWidget(new controls::Label(QStringLiteral("Tipo de Documento  :"), fraId), 0, 0);
-    gi->addWidget(txtTipoDoc, 0, 1);
-    gi->addWidget(new controls::Label(QStringLiteral("Número de Documento :"), fraId), 1, 0);
-    gi->addWidget(txtNumDoc, 1, 1);
-    v->addWidget(fraId);
+    placeTwips(new controls::Label(QStringLiteral("Tipo de Documento  :"), fraId), 120, 300, 1905,
+               255);
+    placeTwips(txtTipoDoc, 2100, 240, 2400, 315);
+    placeTwips(new controls::Label(QStringLiteral("Número de Documento :"), fraId), 120, 645, 1905,
+               255);
+    placeTwips(txtNumDoc, 2100, 585, 2400, 315);
     controls::Frame *fraBen = fFrame(QStringLiteral("Beneficiario"), datos);
+    placeTwips(fraBen, 120, 1365, 6720, 660);
     TxtBeneficiario = fTexto(QStringLiteral("TxtBeneficiario"), 25, fraBen);
-    fRejilla(fraBen)->addWidget(TxtBeneficiario, 0, 0);
-    v->addWidget(fraBen);
+    placeTwips(TxtBeneficiario, 120, 240, 6480, 315);
     controls::Frame *fraDom = fFrame(QStringLiteral("Domicilio"), datos);
-    QGridLayout *gd = fRejilla(fraDom);
+    placeTwips(fraDom, 120, 2085, 6720, 1125);
     cboPais = fLista(QStringLiteral("cboPais"), fraDom);
     lblPais = new controls::Label(fraDom);
     lblPais->setFrameShape(QFrame::Box);
     txtDireccion = fTexto(QStringLiteral("txtDireccion"), 30, fraDom);
-    gd->addWidget(new controls::Label(QStringLiteral("País :"), fraDom), 0, 0);
-    gd->addWidget(cboPais, 0, 1);
-    gd->addWidget(lblPais, 0, 2);
-    gd->addWidget(new controls::Label(QStringLiteral("Dirección :"), fraDom), 1, 0);
-    gd->addWidget(txtDireccion, 1, 1, 1, 2);
-    v->addWidget(fraDom);
-    cuerpo()->addWidget(datos);
+    placeTwips(new controls::Label(QStringLiteral("País :"), fraDom), 120, 300, 855, 255);
+    placeTwips(cboPais, 1035, 240, 1155, 315);
+    placeTwips(lblPais, 2265, 240, 4335, 315);
+    placeTwips(new controls::Label(QStringLiteral("Dirección :"), fraDom), 120, 705, 855, 255);
+    placeTwips(txtDireccion, 1035, 645, 5565, 315);
 
     controls::Frame *fraMontos = fFrame(
         QStringLiteral("Gastos y/o costo anual (sólo mayores a S/.9,300)"));
-    QGridLayout *gm = fRejilla(fraMontos);
+    placeTwips(fraMontos, 120, 3450, 6960, 1005);
     txtSinRetencion = fTexto(QStringLiteral("txtSinRetencion"), 12, fraMontos);
     txtConRetencion = fTexto(QStringLiteral("txtConRetencion"), 12, fraMontos);
     txtConRetencion->setLocked(true);
     txtConRetencion->setBackColor(0x00FFFF00);
-    gm->addWidget(new controls::Label(QStringLiteral("No Sujeto a Retención :"), fraMontos), 0, 0);
-    gm->addWidget(txtSinRetencion, 0, 1);
-    gm->addWidget(new controls::Label(QStringLiteral("Sujeto a Retención :"), fraMontos), 1, 0);
-    gm->addWidget(txtConRetencion, 1, 1);
-    cuerpo()->addWidget(fraMontos);
+    placeTwips(new controls::Label(QStringLiteral("No Sujeto a Retención :"), fraMontos), 120, 300,
+               2205, 255);
+    placeTwips(txtSinRetencion, 2400, 240, 2100, 315);
+    placeTwips(new controls::Label(QStringLiteral("Sujeto a Retención :"), fraMontos), 120, 645,
+               2205, 255);
+    placeTwips(txtConRetencion, 2400, 585, 2100, 315);
     controls::Frame *fraRet = fFrame(QStringLiteral("Monto Retenido"));
+    placeTwips(fraRet, 120, 4515, 6960, 660);
     txtMontoRetenido = fTexto(QStringLiteral("txtMontoRetenido"), 12, fraRet);
     txtMontoRetenido->setLocked(true);
     txtMontoRetenido->setBackColor(controls::sysButtonFace);
-    fRejilla(fraRet)->addWidget(txtMontoRetenido, 0, 0);
-    cuerpo()->addWidget(fraRet);
-    pCreaBotones(cuerpo(), QStringLiteral("&Aceptar"));
+    placeTwips(txtMontoRetenido, 2400, 240, 2100, 315);
+    pCreaBotones(nullptr, QStringLiteral("&Aceptar"));
+    placeTwips(cmdAccion(0), 4080, 5370, 1440, 375);
+    placeTwips(cmdAccion(1), 5640, 5370, 1440, 375);
 
     pFiltroNombre(txtTipoDoc, false);
     pFiltroNombre(txtDireccion, false);

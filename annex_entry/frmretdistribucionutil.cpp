@@ -5,21 +5,21 @@
 #include "shell/app_state.h"
 #include "shell/shared_helpers.h"
 
-#include <QGridLayout>
-#include <QVBoxLayout>
-
 namespace anexo {
 
 frmRetDistribucionUtil::frmRetDistribucionUtil(QWidget *parent) : AnexoForm(parent)
 {
     setWindowTitle(QStringLiteral("Detalle de Retención 4.1% - Distribución de Utilidades"));
+    using controls::placeTwips;
+    pTamanoTwips(6000, 5970);
     BloqueDocumento::Config config;
     config.codigosAmbos = {QStringLiteral("00"), QStringLiteral("06")};
     config.opcionPara = [](const QString &) { return 0; };
-    documento = new BloqueDocumento(this, cuerpo(), config);
+    documento = new BloqueDocumento(this, config);
+    documento->pUbica(120, 60);
 
     controls::Frame *fra = fFrame(QStringLiteral("Dividendo"));
-    QGridLayout *g = fRejilla(fra);
+    placeTwips(fra, 120, 3570, BloqueDocumento::kAnchoTwips, 1785);
     mkeFecDistrib = fMascara(QStringLiteral("mkeFecDistrib"), QStringLiteral("##/##/####"), fra);
     txtBaseImponible = fTexto(QStringLiteral("txtBaseImponible"), 15, fra);
     txtBaseImponible->setAlignment(Qt::AlignRight);
@@ -27,16 +27,18 @@ frmRetDistribucionUtil::frmRetDistribucionUtil(QWidget *parent) : AnexoForm(pare
     mkeRetencion = fDescripcion(QStringLiteral("mkeRetencion"), fra);
     mkeRetencion->setAlignment(Qt::AlignRight);
     mkeFecPago = fMascara(QStringLiteral("mkeFecPago"), QStringLiteral("##/##/####"), fra);
-    g->addWidget(new controls::Label(QStringLiteral("Fecha de Acuerdo :"), fra), 0, 0);
-    g->addWidget(mkeFecDistrib, 0, 1);
-    g->addWidget(new controls::Label(QStringLiteral("Base Imponible :"), fra), 1, 0);
-    g->addWidget(txtBaseImponible, 1, 1);
-    g->addWidget(new controls::Label(QStringLiteral("Retención :"), fra), 2, 0);
-    g->addWidget(mkeRetencion, 2, 1);
-    g->addWidget(new controls::Label(QStringLiteral("Fecha de Pago :"), fra), 3, 0);
-    g->addWidget(mkeFecPago, 3, 1);
-    cuerpo()->addWidget(fra);
-    pCreaBotones(cuerpo(), QStringLiteral("&Grabar"));
+    const char *etiquetas[] = {"Fecha de Acuerdo :", "Base Imponible :", "Retención :",
+                               "Fecha de Pago :"};
+    QWidget *cajas[] = {mkeFecDistrib, txtBaseImponible, mkeRetencion, mkeFecPago};
+    const int anchos[] = {1200, 2100, 2100, 1200};
+    for (int i = 0; i < 4; ++i) {
+        placeTwips(new controls::Label(QString::fromUtf8(etiquetas[i]), fra), 120, 300 + 345 * i,
+                   1740, 255);
+        placeTwips(cajas[i], 1920, 240 + 345 * i, anchos[i], 315);
+    }
+    pCreaBotones(nullptr, QStringLiteral("&Grabar"));
+    placeTwips(cmdAccion(0), 2880, 5475, 1440, 375);
+    placeTwips(cmdAccion(1), 4440, 5475, 1440, 375);
 
     connect(mkeFecDistrib, &controls::TextBox::Change, this,
             [this] { pFecha_Change(mkeFecDistrib, true); });

@@ -872,8 +872,9 @@ QWidget *Frm863::creaPaginaComplementaria()
 
     auto *p2 = new QWidget;
     auto *fraPerdida = marco(p2, QString(), 60, 0, 9120, 4780);
+    // Short enough that the buttons stay whole under the sub-strip's four-line tabs.
     lista(fraPerdida, dtaPerdidaTributaria, grdPerdidaTributaria, cmdPerdida,
-          "grdPerdidaTributaria", "cmdPerdida", tres, 3480);
+          "grdPerdidaTributaria", "cmdPerdida", tres, 3240);
     for (const char *campo : {"Tip_doc_d", "Doc_id_d", "Periodo", "Formulario"})
         grdPerdidaTributaria->addColumn(q(campo), q(campo)).setVisible(false);
     grdPerdidaTributaria->addColumn(q("Anho"), q("Año"));
@@ -913,8 +914,10 @@ QWidget *Frm863::creaPaginaComplementaria()
         t->setLocked(true);
         t->setAlignment(Qt::AlignRight);
     }
+    // The buttons stand beside the totals: below them the sub-strip's four-line tabs leave no
+    // room.
     for (int i = 0; i < 3; ++i)
-        controls::placeTwips(cmdNoDomic->item(i), 120 + i * 1320, 3840, 1200, 400);
+        controls::placeTwips(cmdNoDomic->item(i), 120 + i * 1320, 3300, 1200, 400);
     connect(cmdNoDomic, &controls::CommandButtonArray::Click, this, &Frm863::cmdNoDomic_Click);
     disconnect(grdGastos, &controls::DBGrid::RowColChange, this, nullptr);
     connect(grdGastos, &controls::DBGrid::RowColChange, this,
@@ -927,8 +930,10 @@ QWidget *Frm863::creaPaginaComplementaria()
                          "Bruta"));
 
     auto *p4 = new QWidget;
+    // The sub-strip's tabs take four lines here: the list is shorter so that the caption of box
+    // 877, on two lines, ends inside the page.
     lista(p4, dtaVehiculos, grdVehiculos, cmdVehiculos, "grdVehiculos", "cmdVehiculos", tres,
-          2640);
+          2400);
     grdVehiculos->addColumn(q("cod_categ"), q("Categoría de Vehículo"));
     {
         controls::GridColumn &cc = grdVehiculos->addColumn(q("cod_categ"),
@@ -951,14 +956,14 @@ QWidget *Frm863::creaPaginaComplementaria()
         if (!m_model.bHistorico)
             cmdVehiculos_Click(1);
     });
-    filaCasilla(p4, 876, q("Ingresos Netos Anuales del Ejercicio Anterior :"), 3480, 5900);
+    filaCasilla(p4, 876, q("Ingresos Netos Anuales del Ejercicio Anterior :"), 3240, 5900);
     auto *l877 = etiqueta(p4,
                           q("Total de vehículos asignados a actividades de dirección, "
                             "representación y administración :"),
-                          120, 3840, 5900, 420);
+                          120, 3600, 5900, 420);
     Q_UNUSED(l877);
-    etiqueta(p4, q("877"), 6080, 3885, 420)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    creaCasilla(p4, 877, 6560, 3870, 1800);
+    etiqueta(p4, q("877"), 6080, 3645, 420)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    creaCasilla(p4, 877, 6560, 3630, 1800);
     SSTab4->addTab(p4, q("Identificación de Vehículos categorías A2, A3, A4"));
 
     const int ayudas[5] = {1038, 1041, 1040, 1036, 1042};

@@ -141,6 +141,7 @@ private:
     void cabe(const QWidget *w, const QString &texto, const QRect &caja, bool ajusta,
               const QString &que);
     void revisaHermanos(QWidget *contenedor, const QList<QWidget *> &hijos);
+    void revisaContenido(QWidget *hijo, QWidget *contenedor);
     void revisaGrilla(controls::DBGrid *grilla);
     void revisaTabs(QTabWidget *tabs);
     bool revisaTexto(QWidget *w); // true when its children are its own business
@@ -388,6 +389,9 @@ void Revision::revisaTabs(QTabWidget *tabs)
         // Every page in front in turn, as the user brings it.
         tabs->setCurrentIndex(i);
         QApplication::processEvents();
+        // The page in front decides what a strip cut by its container loses.
+        if (QWidget *padre = tabs->parentWidget(); padre && !tabs->isWindow())
+            revisaContenido(tabs, padre);
         const QString carpeta = qEnvironmentVariable("SCREENS_FIT_PNG");
         if (!carpeta.isEmpty()) {
             tabs->window()->grab().save(
@@ -452,6 +456,46 @@ QRect fTinta(const QWidget *w)
     return w->geometry();
 }
 
+// What a widget shows, in its parent's coordinates: as fTinta, but a frame by its caption
+// and its children's content, not its border, however deep it lies.
+QRect fContenido(const QWidget *w)
+{
+    auto *marco = qobject_cast<const QGroupBox *>(w);
+    const bool transparente = marco
+                              || (!pintaSuFondo(w) && !qobject_cast<const QAbstractButton *>(w)
+                                  && !qobject_cast<const QComboBox *>(w)
+                                  && !qobject_cast<const QLabel *>(w));
+    if (!transparente)
+        return fTinta(w);
+    QRect contenido;
+    if (marco && !marco->title().trimmed().isEmpty())
+        contenido = QRect(0, 0, marco->width(), marco->fontMetrics().height());
+    for (QObject *o : w->children()) {
+        auto *h = qobject_cast<QWidget *>(o);
+        if (h && !h->isWindow() && !h->isHidden())
+            contenido |= fContenido(h);
+    }
+    return contenido.translated(w->pos()).intersected(w->geometry());
+}
+
+void Revision::revisaContenido(QWidget *hijo, QWidget *contenedor)
+{
+    // Whatever reason lets a widget reach past its container, none of what it shows may go
+    // where the container cuts it off.
+    const QRect dentro = contenedor->rect();
+    const QRect tinta = fContenido(hijo);
+    if (tinta.isEmpty() || dentro.contains(tinta))
+        return;
+    falla(hijo, QStringLiteral("shows content past its container ") + id(contenedor),
+          std::max({dentro.left() - tinta.left(), tinta.right() - dentro.right(),
+                    dentro.top() - tinta.top(), tinta.bottom() - dentro.bottom()}));
+    hallazgos.back().caso += QStringLiteral(", content %1,%2 %3x%4")
+                                 .arg(tinta.x())
+                                 .arg(tinta.y())
+                                 .arg(tinta.width())
+                                 .arg(tinta.height());
+}
+
 void Revision::revisaHermanos(QWidget *contenedor, const QList<QWidget *> &hijos)
 {
     const QRect dentro = contenedor->rect();
@@ -468,6 +512,7 @@ void Revision::revisaHermanos(QWidget *contenedor, const QList<QWidget *> &hijos
                                          .arg(g.height())
                                          .arg(dentro.width())
                                          .arg(dentro.height());
+            revisaContenido(hijos[i], contenedor);
         }
         // Children are in stacking order: a later one is in front.
         for (int j = i + 1; j < hijos.size(); ++j) {
