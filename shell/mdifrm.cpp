@@ -108,11 +108,7 @@ QPixmap fondo(QSize size)
 MDIFrm::MDIFrm(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MDIFrm"));
-    controls::WindowStyle estilo;
-    estilo.controlBox = true;
-    estilo.fixedBorder = false;
-    estilo.inTaskbar = true;
-    controls::setWindowStyle(this, estilo);
+    controls::setWindowStyle(this, controls::mainWindow());
     setWindowTitle(QStringLiteral(
         "863 Declaración Pago Anual Impuesto a la Renta 3ra. Categoría 2003 - v 1.1"));
     setWindowIcon(iconoVentana());

@@ -38,4 +38,14 @@ inline WindowStyle fixedDialog()
     return WindowStyle{};
 }
 
+// The main window: close only (no minimise or maximise box), a sizable border, in the taskbar.
+inline WindowStyle mainWindow()
+{
+    WindowStyle style;
+    style.controlBox = true;
+    style.fixedBorder = false;
+    style.inTaskbar = true;
+    return style;
+}
+
 } // namespace controls

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 #include <fstream>
-#include <initializer_list>
+#include <vector>
 #include <sstream>
 #include <utility>
 
@@ -33,9 +33,9 @@ std::string padRight(const std::string &text, std::size_t width)
     return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
 }
 
-using Columns = std::initializer_list<std::pair<const char *, dao::Value>>;
+using Columns = std::vector<std::pair<const char *, dao::Value>>;
 
-void insertRow(dao::Database &db, const std::string &table, Columns columns)
+void insertRow(dao::Database &db, const std::string &table, const Columns &columns)
 {
     std::string names;
     std::string marks;
@@ -172,34 +172,13 @@ protected:
         const std::string table = correl ? "HF863CASEF" : "F863CASEF";
         const std::string nroDoc = "20200" + std::to_string(100000 + n);
         const std::string razon = "CLIENTE " + std::to_string(n);
-        if (correl) {
-            insertRow(db(), table,
-                      {{"tip_doc_d", 6},
-                       {"doc_id_d", ruc},
-                       {"periodo", "2003"},
-                       {"formulario", "0863"},
-                       {"semana", 0},
-                       {"correl", correl},
-                       {"Casilla", casilla},
-                       {"tipo_doc", 6},
-                       {"nro_doc", nroDoc},
-                       {"tipo_des", "0"},
-                       {"des_razon", razon},
-                       {"saldo", saldo}});
-        } else {
-            insertRow(db(), table,
-                      {{"tip_doc_d", 6},
-                       {"doc_id_d", ruc},
-                       {"periodo", "2003"},
-                       {"formulario", "0863"},
-                       {"semana", 0},
-                       {"Casilla", casilla},
-                       {"tipo_doc", 6},
-                       {"nro_doc", nroDoc},
-                       {"tipo_des", "0"},
-                       {"des_razon", razon},
-                       {"saldo", saldo}});
-        }
+        Columns columns{{"tip_doc_d", 6},       {"doc_id_d", ruc},   {"periodo", "2003"},
+                        {"formulario", "0863"}, {"semana", 0},       {"Casilla", casilla},
+                        {"tipo_doc", 6},        {"nro_doc", nroDoc}, {"tipo_des", "0"},
+                        {"des_razon", razon},   {"saldo", saldo}};
+        if (correl)
+            columns.emplace_back("correl", correl);
+        insertRow(db(), table, columns);
     }
 };
 

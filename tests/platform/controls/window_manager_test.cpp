@@ -155,11 +155,7 @@ bool WindowManagerTest::s_ready = false;
 TEST_F(WindowManagerTest, TheFrameStandsWhereTheScreenPutsIt)
 {
     QMainWindow main;
-    controls::WindowStyle style;
-    style.controlBox = true;
-    style.fixedBorder = false;
-    style.inTaskbar = true;
-    controls::setWindowStyle(&main, style);
+    controls::setWindowStyle(&main, controls::mainWindow());
     main.resize(648, 488);
     main.move(-4, -4);
     main.show();

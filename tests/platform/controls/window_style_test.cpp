@@ -59,11 +59,7 @@ TEST(WindowStyle, TheMainWindowClosesButIsNeitherMinimisedNorMaximised)
 {
     test_support::application();
     QMainWindow main;
-    controls::WindowStyle style;
-    style.controlBox = true;
-    style.fixedBorder = false;
-    style.inTaskbar = true;
-    controls::setWindowStyle(&main, style);
+    controls::setWindowStyle(&main, controls::mainWindow());
     main.resize(648, 488);
     main.show();
     processEvents();

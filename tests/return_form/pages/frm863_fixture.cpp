@@ -1,6 +1,7 @@
 #include "frm863_fixture.h"
 
 #include "famdb/famdb.h"
+#include "platform/controls/combo.h"
 #include "platform/controls/tabstrip.h"
 #include "platform/controls/textbox.h"
 #include "platform/controls/screen_compat.h"
@@ -52,6 +53,17 @@ Frm863 &Frm863Test::abreNueva()
 {
     app_state().giOpcion = 0;
     return abre(DatosDeclaracion());
+}
+
+int Frm863Test::indiceRuc(const char *ruc) const
+{
+    const controls::Combo *combo = m_form->CmbRuc;
+    int indice = -1;
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->itemText(i).startsWith(QString::fromLatin1(ruc)))
+            indice = i;
+    }
+    return indice;
 }
 
 Frm863 &Frm863Test::abreModificar(const std::string &ruc, const std::string &razon)

@@ -21,6 +21,8 @@ protected:
 
     // Shows a fresh form (the previous one closed) and gives its window the focus.
     Frm863 &abreNueva();
+    // Position in the taxpayer list of the entry that starts with `ruc`; -1 when absent.
+    int indiceRuc(const char *ruc) const;
     Frm863 &abreModificar(const std::string &ruc, const std::string &razon);
     Frm863 &abre(const DatosDeclaracion &datos);
 

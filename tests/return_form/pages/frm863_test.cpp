@@ -364,11 +364,7 @@ TEST_F(Frm863Test, PickingATaxpayerInANewReturnShowsItsRucAndName)
 {
     abreNueva();
     controls::Combo *combo = m_form->CmbRuc;
-    int indice = -1;
-    for (int i = 0; i < combo->count(); ++i) {
-        if (combo->itemText(i).startsWith(QString::fromLatin1(famdb::kRucOtherUser)))
-            indice = i;
-    }
+    const int indice = indiceRuc(famdb::kRucOtherUser);
     ASSERT_GE(indice, 0);
     combo->setFocus();
     combo->setCurrentIndex(indice - 1);
@@ -394,11 +390,7 @@ TEST_F(Frm863Test, ChoosingATaxpayerWithTheMouseOrTheKeysMovesOnToTelefono)
     for (bool raton : {true, false}) {
         abreNueva();
         controls::Combo *combo = m_form->CmbRuc;
-        int indice = -1;
-        for (int i = 0; i < combo->count(); ++i) {
-            if (combo->itemText(i).startsWith(QString::fromLatin1(famdb::kRucOtherUser)))
-                indice = i;
-        }
+        const int indice = indiceRuc(famdb::kRucOtherUser);
         ASSERT_GE(indice, 0);
         combo->setFocus();
         processEvents();
