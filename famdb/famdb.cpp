@@ -5,6 +5,7 @@
 #include "platform/format/numfmt.h"
 #include "platform/profile/profile.h"
 #include "platform/utilitarios/utilitarios.h"
+#include "platform/format/text.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -21,11 +22,7 @@ using Column = std::pair<const char *, Value>;
 // Fixed positions count characters, not the bytes of their UTF-8 form.
 std::string padRight(std::string_view text, std::size_t width)
 {
-    std::size_t characters = 0;
-    for (unsigned char c : text) {
-        if ((c & 0xC0) != 0x80)
-            ++characters;
-    }
+    const std::size_t characters = text::length(text);
     std::string s(text);
     if (characters < width)
         s.append(width - characters, ' ');

@@ -139,32 +139,12 @@ std::string UCase(std::string_view text)
 
 std::string Mid(std::string_view text, int start, int n)
 {
-    if (start < 1 || n <= 0)
-        return {};
-    // Characters are counted on the UTF-8 text: a byte that does not continue a character
-    // starts one.
-    auto inicioDe = [&](size_t desde, int caracteres) {
-        size_t i = desde;
-        while (caracteres > 0 && i < text.size()) {
-            ++i;
-            while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
-                ++i;
-            --caracteres;
-        }
-        return i;
-    };
-    const size_t desde = inicioDe(0, start - 1);
-    if (desde >= text.size())
-        return {};
-    return std::string(text.substr(desde, inicioDe(desde, n) - desde));
+    return text::mid(text, start, n);
 }
 
 std::string Left(std::string_view text, int n)
 {
-    // A text of no more bytes than n has no more characters either.
-    if (n >= 0 && text.size() <= static_cast<size_t>(n))
-        return std::string(text);
-    return Mid(text, 1, n);
+    return text::left(text, n);
 }
 
 bool FechaValida(std::string_view text, std::string *iso)

@@ -527,11 +527,7 @@ std::string ImpRep::fCategoriaVehiculo(const std::string &codigo)
 
 std::string ImpRep::fCompletaDerecha(const std::string &texto, int ancho)
 {
-    int n = 0;
-    for (unsigned char c : texto) {
-        if ((c & 0xC0) != 0x80)
-            ++n;
-    }
+    const auto n = static_cast<int>(text::length(texto));
     if (n >= ancho)
         return texto;
     return std::string(static_cast<std::size_t>(std::min(ancho - n, 80)), ' ') + texto;

@@ -29,29 +29,9 @@ bool startsWith(std::string_view text, std::string_view prefix)
     return text.substr(0, prefix.size()) == prefix;
 }
 
-// Characters, not bytes, of a UTF-8 text.
-int charCount(std::string_view text)
+int textLength(std::string_view s)
 {
-    int n = 0;
-    for (unsigned char c : text) {
-        if ((c & 0xC0) != 0x80)
-            ++n;
-    }
-    return n;
-}
-
-// Byte offset of character `index` (0-based); the end when the text is shorter.
-std::size_t byteOffset(std::string_view text, int index)
-{
-    int n = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            if (n == index)
-                return i;
-            ++n;
-        }
-    }
-    return text.size();
+    return static_cast<int>(text::length(s));
 }
 
 std::string blanks(int n)
@@ -61,7 +41,7 @@ std::string blanks(int n)
 
 std::string padTo(std::string text, int width)
 {
-    const int n = charCount(text);
+    const int n = textLength(text);
     if (n < width)
         text += blanks(width - n);
     return text;
@@ -71,13 +51,13 @@ std::string padTo(std::string text, int width)
 // statement does: the text keeps its length.
 void overwrite(std::string &text, int column, std::string_view word)
 {
-    const int length = charCount(text);
+    const int length = textLength(text);
     if (column > length)
         return;
-    const int n = std::min(charCount(word), length - column + 1);
-    const std::size_t from = byteOffset(text, column - 1);
-    const std::size_t to = byteOffset(text, column - 1 + n);
-    const std::string_view part = word.substr(0, byteOffset(word, n));
+    const int n = std::min(textLength(word), length - column + 1);
+    const std::size_t from = text::byteOffset(text, column - 1);
+    const std::size_t to = text::byteOffset(text, column - 1 + n);
+    const std::string_view part = word.substr(0, text::byteOffset(word, n));
     text.replace(from, to - from, part);
 }
 
@@ -85,7 +65,7 @@ void overwrite(std::string &text, int column, std::string_view word)
 // before the text.
 std::string centred(std::string_view text, int width)
 {
-    const int side = (width - charCount(text)) / 2;
+    const int side = (width - textLength(text)) / 2;
     std::string line = blanks(side) + blanks(5) + std::string(text) + blanks(side);
     return padTo(std::move(line), width);
 }
@@ -254,7 +234,7 @@ void ReportWriter::pCabeceraErrores()
                                    width);
     overwrite(dateLine, 1, date);
     dateLine += blanks(4);
-    overwrite(dateLine, width - charCount(pageText) + 9, pageText);
+    overwrite(dateLine, width - textLength(pageText) + 9, pageText);
     pGrabaLinea(leftMargin + dateLine);
 
     std::string timeLine = blanks(width / 2 + 5 + width / 2);

@@ -128,9 +128,7 @@ bool documentoValido(const TiposDocumento::Regla *regla, const std::string &sNum
         return false;
     const std::string numero = text::trim(sNumDoc);
     // Characters, not bytes.
-    const auto caracteres = static_cast<int>(
-        std::count_if(numero.begin(), numero.end(),
-                      [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    const auto caracteres = static_cast<int>(text::length(numero));
     const bool largoBien = regla->largoExacto ? caracteres == regla->largo
                                               : caracteres <= regla->largo;
 

@@ -2,6 +2,7 @@
 
 #include "platform/dao/dao_text.h"
 #include "platform/format/numfmt.h"
+#include "platform/format/text.h"
 
 #include <cctype>
 #include <cmath>
@@ -142,23 +143,11 @@ DaoError error(int number, std::string_view item)
     return DaoError(number, standardMessage(number, item));
 }
 
-std::size_t utf8Offset(std::string_view text, std::size_t chars)
-{
-    std::size_t i = 0;
-    while (i < text.size() && chars > 0) {
-        ++i;
-        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
-            ++i;
-        --chars;
-    }
-    return i;
-}
-
 std::string utf8Mid(std::string_view text, std::size_t start, std::size_t count)
 {
-    const std::size_t from = utf8Offset(text, start);
+    const std::size_t from = text::byteOffset(text, start);
     const std::string_view rest = text.substr(from);
-    return std::string(rest.substr(0, utf8Offset(rest, count)));
+    return std::string(rest.substr(0, text::byteOffset(rest, count)));
 }
 
 namespace {

@@ -18,7 +18,6 @@ std::string doubleText(double value);
 DaoError error(int number, std::string_view item = {});
 
 // Texts are UTF-8; lengths and positions count characters.
-std::size_t utf8Offset(std::string_view text, std::size_t chars);
 std::string utf8Mid(std::string_view text, std::size_t start, std::size_t count);
 std::string upper(std::string_view text);
 std::string lower(std::string_view text);

@@ -210,7 +210,7 @@ void fnInstr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         sqlite3_result_int64(ctx, 0);
         return;
     }
-    const std::size_t from = utf8Offset(text, static_cast<std::size_t>(start - 1));
+    const std::size_t from = text::byteOffset(text, static_cast<std::size_t>(start - 1));
     const std::size_t at = text.find(sought, from);
     if (at == std::string::npos) {
         sqlite3_result_int64(ctx, 0);

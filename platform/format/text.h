@@ -19,29 +19,35 @@ inline std::size_t length(std::string_view s)
     return n;
 }
 
-inline std::size_t byteOffset(std::string_view s, int index)
+// Byte position of the character `index` (0-based) counted from byte `from`; the text's size
+// when it has fewer characters. A byte that does not continue a character starts one.
+inline std::size_t byteOffset(std::string_view s, std::size_t index, std::size_t from = 0)
 {
-    int n = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-            if (n == index)
-                return i;
-            ++n;
-        }
+    std::size_t i = from;
+    for (; index > 0 && i < s.size(); --index) {
+        ++i;
+        while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
+            ++i;
     }
-    return s.size();
+    return i;
 }
 
-// `length` characters from `start` (1-based), fewer when the text is shorter.
+// `length` characters from `start` (1-based), fewer when the text is shorter; "" for a start
+// before the first character or a length below 1.
 inline std::string mid(std::string_view s, int start, int length)
 {
-    const std::size_t from = byteOffset(s, start - 1);
-    const std::size_t to = byteOffset(s, start - 1 + length);
-    return std::string(s.substr(from, to - from));
+    if (start < 1 || length <= 0)
+        return {};
+    const std::size_t from = byteOffset(s, static_cast<std::size_t>(start - 1));
+    return std::string(
+        s.substr(from, byteOffset(s, static_cast<std::size_t>(length), from) - from));
 }
 
 inline std::string left(std::string_view s, int length)
 {
+    // A text of no more bytes than `length` has no more characters either.
+    if (length >= 0 && s.size() <= static_cast<std::size_t>(length))
+        return std::string(s);
     return mid(s, 1, length);
 }
 

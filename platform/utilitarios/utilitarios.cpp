@@ -2,6 +2,7 @@
 
 #include "platform/files/files.h"
 #include "platform/msg/msgbox.h"
+#include "platform/format/text.h"
 
 #include <optional>
 
@@ -35,16 +36,6 @@ bool allDigits(std::string_view s)
             return false;
     }
     return true;
-}
-
-size_t characterCount(std::string_view text)
-{
-    size_t n = 0;
-    for (char c : text) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
-            ++n;
-    }
-    return n;
 }
 
 std::optional<int> readDate(std::string_view s)
@@ -113,7 +104,7 @@ std::string Utilitarios::RellenaDerecha(std::string_view text, int width) const
 
 std::string Utilitarios::RellenaIzquierda(std::string_view text, int width) const
 {
-    const size_t n = characterCount(text);
+    const size_t n = text::length(text);
     if (width <= 0 || n >= static_cast<size_t>(width))
         return std::string(text);
     return std::string(width - n, ' ') + std::string(text);
@@ -121,7 +112,7 @@ std::string Utilitarios::RellenaIzquierda(std::string_view text, int width) cons
 
 std::string Utilitarios::Rellena(std::string_view text, int width, char fill) const
 {
-    const size_t n = characterCount(text);
+    const size_t n = text::length(text);
     if (width <= 0 || n >= static_cast<size_t>(width))
         return std::string(text);
     return std::string(text) + std::string(width - n, fill);

@@ -21,17 +21,7 @@ const char *const kPatrimonyPicture = "######,###,###,##0";
 
 std::string_view firstChars(std::string_view s, std::size_t n)
 {
-    std::size_t i = 0;
-    std::size_t chars = 0;
-    while (i < s.size()) {
-        if ((s[i] & 0xC0) != 0x80) {
-            if (chars == n)
-                break;
-            ++chars;
-        }
-        ++i;
-    }
-    return s.substr(0, i);
+    return s.substr(0, text::byteOffset(s, n));
 }
 
 const Utilitarios &defaultUtilitarios()

@@ -54,22 +54,6 @@ const char *const kEfPasivo = "Estados Financieros-Pasivo y Patrimonio : ";
 const char *const kInfCom = "Información Complementaria : ";
 const char *const kInfAmz = "Información Complementaria-Inversión en la Amazonía : ";
 
-// The first `n` characters of a UTF-8 text.
-std::string izquierda(std::string_view s, int n)
-{
-    std::size_t i = 0;
-    int contados = 0;
-    while (i < s.size()) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-            if (contados == n)
-                break;
-            ++contados;
-        }
-        ++i;
-    }
-    return std::string(s.substr(0, i));
-}
-
 std::vector<int> rango(std::initializer_list<std::pair<int, int>> tramos, int desplazamiento = 0)
 {
     std::vector<int> v;
@@ -727,7 +711,7 @@ bool Frm863Consist::ValidaConsistencia()
     std::vector<std::string> lineas;
     const bool sinContribuyente
         = m_form.iAccion == 0
-          && text::trim(izquierda(m_form.controlText(boxcalc::ctl::CmbRuc), 11)).empty();
+          && text::trim(text::left(m_form.controlText(boxcalc::ctl::CmbRuc), 11)).empty();
     if (!sinContribuyente)
         lineas = ReglasValidar();
 
@@ -811,7 +795,7 @@ bool Frm863Consist::ValidaContForm1()
     const int lt = static_cast<int>(text::length(tel));
 
     if (m_form.iAccion == 0
-        && text::trim(izquierda(m_form.controlText(boxcalc::ctl::CmbRuc), 11)).empty())
+        && text::trim(text::left(m_form.controlText(boxcalc::ctl::CmbRuc), 11)).empty())
         return falla(kMsgSinContribuyente, -1, boxcalc::ctl::CmbRuc);
     if (lt >= 1 && lt <= 5) {
         return falla("Ingrese su número de teléfono o un número de referencia.", -1, TxtTelefono);
@@ -943,7 +927,7 @@ bool Frm863Consist::ChequeosIdentidad()
     if (!ruc.empty() && text::trim(texto(208)) == ruc)
         return falla("El RUC del Contador no puede ser igual al RUC del Contribuyente.", 208);
 
-    const std::string tipo = izquierda(m_form.controlText(boxcalc::ctl::cboTipDocRepLegal), 2);
+    const std::string tipo = text::left(m_form.controlText(boxcalc::ctl::cboTipDocRepLegal), 2);
     if (tipo == "06" && !vacio(226) && !rucValido(226))
         return falla("El RUC no es Válido.", 226);
     if (tipo == "06" && !ruc.empty() && text::trim(texto(226)) == ruc)

@@ -24,22 +24,6 @@ bool between(int n, int a, int b)
     return n >= a && n <= b;
 }
 
-// Byte offset of character `n` (0-based), or the size when the text is shorter.
-std::size_t offsetOf(std::string_view s, int n)
-{
-    std::size_t i = 0;
-    int chars = 0;
-    while (i < s.size()) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-            if (chars == n)
-                return i;
-            ++chars;
-        }
-        ++i;
-    }
-    return s.size();
-}
-
 } // namespace
 
 std::string Recorta(std::string_view texto)
@@ -58,18 +42,12 @@ int Largo(std::string_view texto)
 
 std::string Izquierda(std::string_view texto, int n)
 {
-    if (n <= 0)
-        return {};
-    return std::string(texto.substr(0, offsetOf(texto, n)));
+    return text::left(texto, n);
 }
 
 std::string Medio(std::string_view texto, int inicio, int n)
 {
-    if (inicio < 1 || n <= 0)
-        return {};
-    const std::size_t from = offsetOf(texto, inicio - 1);
-    const std::size_t to = offsetOf(texto, inicio - 1 + n);
-    return std::string(texto.substr(from, to - from));
+    return text::mid(texto, inicio, n);
 }
 
 std::string Derecha(std::string_view texto, int n)

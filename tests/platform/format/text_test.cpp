@@ -14,3 +14,25 @@ TEST(Text, LengthCountsCharactersNotBytes)
     for (const auto &c : cases)
         EXPECT_EQ(text::length(c.text), c.characters) << c.text;
 }
+
+// Slices count characters; a start before the first one or a length below 1 gives nothing.
+TEST(Text, SlicesCountCharacters)
+{
+    const struct {
+        std::string_view text;
+        int start;
+        int length;
+        std::string_view slice;
+    } cases[] = {
+        {"Año 2003", 1, 3, "Año"}, {"Año 2003", 3, 2, "o "}, {"Año 2003", 6, 99, "003"},
+        {"Año 2003", 9, 1, ""},    {"Año 2003", 0, 3, ""},   {"Año 2003", 2, 0, ""},
+        {"Año 2003", 2, -1, ""},   {"€€€", 2, 1, "€"},       {"", 1, 1, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(text::mid(c.text, c.start, c.length), c.slice)
+            << c.text << " " << c.start << " " << c.length;
+    EXPECT_EQ(text::left("Año", 2), "Añ");
+    EXPECT_EQ(text::left("Año", 9), "Año");
+    EXPECT_EQ(text::byteOffset("Año 2003", 2, 0), 3u);
+    EXPECT_EQ(text::byteOffset("Año 2003", 2, 3), 5u);
+}
