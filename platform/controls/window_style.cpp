@@ -79,10 +79,9 @@ const char kRulesName[] = "windowStyleRules";
 // toolkit keeps the states it does not manage).
 void skipTaskbar(QWidget *window)
 {
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->display())
+    Display *display = x11Display();
+    if (!display)
         return;
-    Display *display = x11->display();
     const Window id = static_cast<Window>(window->winId());
     const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
     Atom skip = XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False);
@@ -97,8 +96,8 @@ void skipTaskbar(QWidget *window)
 // rules below cover it).
 void setFunctionsHint(QWidget *window, const WindowStyle &style)
 {
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->display())
+    Display *display = x11Display();
+    if (!display)
         return;
     enum : unsigned long {
         HintsFunctions = 1,
@@ -137,7 +136,6 @@ void setFunctionsHint(QWidget *window, const WindowStyle &style)
     }
     // flags, functions, decorations, input mode, status
     unsigned long hints[5] = {HintsFunctions | HintsDecorations, functions, decorations, 0, 0};
-    Display *display = x11->display();
     const Atom atom = XInternAtom(display, "_MOTIF_WM_HINTS", False);
     XChangeProperty(display, static_cast<Window>(window->winId()), atom, atom, 32, PropModeReplace,
                     reinterpret_cast<unsigned char *>(hints), 5);
@@ -210,7 +208,7 @@ protected:
             // its size is fixed and its place taken after that, by placeOnShow.
             if (m_style.fixedBorder && !qobject_cast<Form *>(m_window))
                 m_window->setFixedSize(m_window->size());
-            if (m_window->isWindow() && QGuiApplication::platformName() == QLatin1String("xcb"))
+            if (m_window->isWindow())
                 setFunctionsHint(m_window, m_style);
             if (m_window->isWindow() && !qobject_cast<QDialog *>(m_window))
                 placeOnShow(m_window, m_window->testAttribute(Qt::WA_Moved));
@@ -255,7 +253,7 @@ void placeOnShow(QWidget *window, bool placed)
         window->setFixedSize(window->size());
     // Every screen but the main window is modal: out of the taskbar also where its design
     // sets no style.
-    if (!rules && qobject_cast<Form *>(window) && x11Display())
+    if (!rules && qobject_cast<Form *>(window))
         skipTaskbar(window);
     QPoint pos = window->pos();
     if (!placed) {
@@ -306,7 +304,7 @@ void setWindowStyle(QWidget *window, const WindowStyle &style)
         rules = new WindowRules(window, style);
         window->installEventFilter(rules);
     }
-    if (!style.inTaskbar && QGuiApplication::platformName() == QLatin1String("xcb"))
+    if (!style.inTaskbar)
         skipTaskbar(window);
 }
 
