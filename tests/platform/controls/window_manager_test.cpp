@@ -135,10 +135,12 @@ protected:
         return names;
     }
 
-    // Shown and framed by the window manager.
+    // Shown and framed by the window manager, title bar included: the frame's extents can
+    // reach the toolkit in steps, and a check made between them sees a frame without its top.
     static bool framed(QWidget *w)
     {
-        return waitFor([w] { return w->isVisible() && w->frameGeometry() != w->geometry(); });
+        return waitFor(
+            [w] { return w->isVisible() && w->geometry().top() > w->frameGeometry().top(); });
     }
 
     static QProcess *s_xvfb;
