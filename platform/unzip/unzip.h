@@ -12,7 +12,7 @@
 namespace unzip {
 
 // Larger entries are refused: the payment files hold a few dozen short lines.
-inline constexpr std::uint64_t kMaxEntryBytes = 4 * 1024 * 1024;
+inline constexpr std::uint64_t kMaxEntryBytes = std::uint64_t{4} * 1024 * 1024;
 
 enum class Status {
     Ok,
