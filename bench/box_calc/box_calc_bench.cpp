@@ -92,7 +92,12 @@ void BM_Keystroke461(benchmark::State &state)
     if (m.text(146) == before && odd)
         state.SkipWithError("the chain did not reach box 146");
 }
-BENCHMARK(BM_Keystroke461)->Unit(benchmark::kMicrosecond);
+// Under valgrind, 100 digits typed and taken back.
+benchmark::internal::Benchmark *const kKeystroke461 = [] {
+    auto *b = benchmark::RegisterBenchmark("BM_Keystroke461", BM_Keystroke461)
+                  ->Unit(benchmark::kMicrosecond);
+    return bench_support::underValgrind() ? b->Iterations(200) : b;
+}();
 
 void BM_WholeReturn(benchmark::State &state)
 {

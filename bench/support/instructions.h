@@ -12,6 +12,17 @@
 
 namespace bench_support {
 
+// True under valgrind, where a benchmark runs a fixed number of iterations so that its count
+// does not depend on the time valgrind takes.
+inline bool underValgrind()
+{
+#ifdef BENCH_HAS_CALLGRIND
+    return RUNNING_ON_VALGRIND != 0;
+#else
+    return false;
+#endif
+}
+
 inline void startCounting()
 {
 #ifdef BENCH_HAS_CALLGRIND
