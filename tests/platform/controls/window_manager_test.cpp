@@ -3,7 +3,9 @@
 // either does not come up, every test fails and says why.
 
 #include "platform/controls/commandbutton.h"
+#include "platform/controls/screen_compat.h"
 #include "platform/controls/window_style.h"
+#include "shell/shared_helpers.h"
 
 #include "tests/support/qt_application.h"
 
@@ -274,6 +276,31 @@ TEST_F(WindowManagerTest, TheFrameStandsWhereTheScreenPutsIt)
     ASSERT_TRUE(framed(&unplaced));
     EXPECT_EQ(unplaced.frameGeometry().topLeft(),
               main.frameGeometry().topLeft() + QPoint((648 - 354) / 2, (488 - 287) / 2));
+}
+
+// The centred screens stand by the main window's size alone: the main window's own place,
+// which a window manager keeps at -60 twips, is not added.
+TEST_F(WindowManagerTest, ACentredScreenStandsByTheMainWindowsSizeAlone)
+{
+    QMainWindow main;
+    controls::setWindowStyle(&main, controls::mainWindow());
+    pUbicaFormulario(&main, -60, -60, 7320, 9720);
+    main.show();
+    ASSERT_TRUE(framed(&main));
+    ASSERT_EQ(main.frameGeometry().topLeft(), QPoint(-4, -4));
+    screen_state().MDIFrm = &main;
+
+    // As the list of unsent returns places itself.
+    controls::Form list;
+    controls::setWindowStyle(&list, controls::fixedDialog());
+    pUbicaFormulario(&list, 0, 0, 4530, 7755);
+    pCentraFormulario(&list);
+    list.show();
+    const bool shown = framed(&list);
+    screen_state().MDIFrm = nullptr;
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(list.frameGeometry().topLeft(), QPoint(controls::twipsToPixels((9720 - 7755) / 2),
+                                                     controls::twipsToPixels((7320 - 4530) / 2)));
 }
 
 // A screen that cannot be moved is told so to the window manager, which then offers no move.
