@@ -4,6 +4,7 @@
 #include "famdb/famdb.h"
 #include "shell/app_state.h"
 
+#include <QApplication>
 #include <QTest>
 
 namespace {
@@ -52,6 +53,31 @@ protected:
                      " ORDER BY fec_pago");
     }
 };
+
+// Typed ahead of the screen after the type is chosen: the RUC, Enter past the person options
+// (one stop) and the company name, which lands whole in its box.
+TEST_F(RetencionTest, KeysAloneNameARucShareholderPastThePersonOptions)
+{
+    auto f = abre(1);
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    elige(f->documento->cboDocumento, QStringLiteral("06"));
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), f->documento->TxtNumDoc);
+    const auto teclea = [](const QString &texto) {
+        for (const QChar c : texto)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    };
+    teclea(QString::fromLatin1(famdb::kRucSent));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    teclea(QStringLiteral("acme sa"));
+    QApplication::processEvents();
+    EXPECT_EQ(f->documento->TxtNumDoc->Text(), QString::fromLatin1(famdb::kRucSent));
+    EXPECT_EQ(f->documento->optDesc.selected(), 0);
+    EXPECT_EQ(f->documento->TxtRazon->Text(), QStringLiteral("ACME SA"));
+    EXPECT_TRUE(f->documento->TxtApePat->Text().isEmpty());
+}
 
 TEST_F(RetencionTest, NewRowIsStoredWithItsKeyAndTheScreenClearsForTheNext)
 {
