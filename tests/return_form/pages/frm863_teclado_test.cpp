@@ -6,11 +6,16 @@
 #include "famdb/famdb.h"
 #include "platform/controls/combo.h"
 #include "platform/controls/commandbutton.h"
+#include "platform/controls/controlarray.h"
+#include "platform/controls/dbgrid.h"
+#include "platform/controls/formadepagozrv.h"
+#include "platform/controls/maskedbox.h"
 #include "platform/controls/optionbutton.h"
 #include "platform/controls/tabstrip.h"
 #include "platform/controls/textbox.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 
@@ -179,6 +184,175 @@ TEST_F(Frm863TecladoTest, EachPageAndSubPageEnteredByKeysPutsTheFocusWhereItsEnt
         EXPECT_EQ(nombre(QApplication::focusWidget()), nombre(p.foco)) << paso;
         focoALaVista(paso);
     }
+    EXPECT_TRUE(mensajes().empty());
+}
+
+// The Tab key walks every page and sub-page in the order of the form's box list, and reaches
+// every control that is shown and enabled there.
+TEST_F(Frm863TecladoTest, TabWalksEveryPageInTheOrderOfTheBoxList)
+{
+    abreModificar(famdb::kRucUnsent, kRazon);
+    Frm863 &f = *m_form;
+    // The option buttons of one question count as one stop, however many the Tab key visits.
+    auto parada = [&f](QWidget *w) -> QString {
+        if (!w)
+            return QStringLiteral("(none)");
+        if (w == f.SSTab1->tabBar() || w == f.SSTab2->tabBar() || w == f.SSTab3->tabBar()
+            || w == f.SSTab4->tabBar())
+            return w->parentWidget()->objectName();
+        if (w == f.CmdValidar)
+            return QStringLiteral("Validar");
+        if (w == f.CmdGrabar)
+            return QStringLiteral("Grabar");
+        if (w == f.CmdCancelar)
+            return QStringLiteral("Salir");
+        for (QWidget *p = w; p; p = p->parentWidget()) {
+            if (p == f.FormaDePagoZRV1)
+                return QStringLiteral("FormaDePagoZRV1");
+        }
+        if (qobject_cast<controls::OptionButton *>(w))
+            return w->objectName().section(QLatin1Char('_'), 0, 0);
+        return nombre(w);
+    };
+    auto sinRepetir = [](QStringList l) {
+        l.erase(std::unique(l.begin(), l.end()), l.end());
+        return l;
+    };
+    auto cajas = [this](std::initializer_list<int> lista) {
+        std::vector<QWidget *> ws;
+        for (int n : lista)
+            ws.push_back(casilla(n));
+        return ws;
+    };
+    auto opciones = [&f](const char *nombre) {
+        return std::vector<QWidget *>{f.Opt(nombre)->item(0), f.Opt(nombre)->item(1)};
+    };
+    auto une = [](std::initializer_list<std::vector<QWidget *>> partes) {
+        std::vector<QWidget *> todo;
+        for (const auto &p : partes)
+            todo.insert(todo.end(), p.begin(), p.end());
+        return todo;
+    };
+    auto botones = [](const controls::CommandButtonArray *a) {
+        std::vector<QWidget *> ws;
+        for (int i : a->indexes())
+            ws.push_back(a->item(i));
+        return ws;
+    };
+    const std::vector<QWidget *> activo1 = cajas({300, 400, 301, 401, 302, 402, 304, 404, 303, 403,
+                                                  305, 405, 306, 406, 307, 407, 308, 408, 310, 410,
+                                                  311, 411, 313, 413, 314, 414, 315, 415});
+    const std::vector<QWidget *> activo2 = cajas(
+        {316, 416, 317, 417, 328, 428, 325, 425, 326, 426, 327, 427, 329, 429, 430, 330});
+    const std::vector<QWidget *> pasivo1 = cajas({331, 431, 332, 432, 333, 433, 335, 435,
+                                                  336, 436, 337, 437, 338, 438, 339, 439,
+                                                  340, 440, 341, 441, 342, 442});
+    const std::vector<QWidget *> pasivo2 = cajas({344, 444, 345, 445, 346, 446, 347, 447, 348,
+                                                  448, 349, 449, 350, 450, 352, 452, 353, 453,
+                                                  354, 454, 355, 455, 358, 356, 458, 456});
+    struct Caso {
+        const char *nombre;
+        int pagina;
+        controls::TabStrip *sub;
+        int subPagina;
+        int mitad; // the scroll bar's value on the balance-sheet sub-pages
+        std::vector<QWidget *> orden;
+    };
+    const Caso casos[] = {
+        {"identification 0", 0, f.SSTab2, 0, 1,
+         une({{f.SSTab2->tabBar(), f.CmbRuc, f.TxtNumRuc, f.TxtRazon, f.TxtTelefono},
+              opciones("OptRectifica"),
+              {f.TxtNumOrdenE[0], f.TxtNumOrdenE[1]}})},
+        {"identification 1", 0, f.SSTab2, 1, 1,
+         une({{f.SSTab2->tabBar()},
+              opciones("OptAgraria"),
+              {f.MkePeriodo},
+              opciones("OptDomiciliado"),
+              opciones("OptTipoCont"),
+              {f.TxtBaseLegal, f.TxtNumOrdenF2119},
+              opciones("OptConvEstab"),
+              {f.TxtNumOrdenF2305}})},
+        {"identification 2", 0, f.SSTab2, 2, 1,
+         une({{f.SSTab2->tabBar()},
+              opciones("OptLeyAmazonia"),
+              opciones("OptUbicAmazonia"),
+              opciones("OptDomFiscal"),
+              opciones("OptZona"),
+              {f.CmdZona1, f.TxtUbigeo, f.TxtOfReg, f.TxtFicha, f.TxtFolio, f.TxtAsiento,
+               f.TxtActFijAmazonia}})},
+        {"assets, first half", 1, f.SSTab3, 0, 1, une({{f.SSTab3->tabBar()}, activo1})},
+        {"assets, second half", 1, f.SSTab3, 0, 15, une({{f.SSTab3->tabBar()}, activo2})},
+        {"liabilities, first half", 1, f.SSTab3, 1, 1, une({{f.SSTab3->tabBar()}, pasivo1})},
+        {"liabilities, second half", 1, f.SSTab3, 1, 15, une({{f.SSTab3->tabBar()}, pasivo2})},
+        {"profit and loss", 1, f.SSTab3, 2, 1,
+         une({{f.SSTab3->tabBar()},
+              cajas({461, 462, 463, 464, 466, 467, 468, 469, 470, 471, 472, 473, 475, 476,
+                     477, 478, 480, 481, 483, 484, 485, 486, 487, 489, 490, 492, 493})})},
+        {"tax", 2, nullptr, 0, 1, cajas({100, 101, 103, 105, 106, 107, 108, 150, 110, 111, 113})},
+        {"credits", 3, nullptr, 0, 1, cajas({123, 136, 125, 504, 126, 127, 128, 129})},
+        {"debt", 4, nullptr, 0, 1,
+         une({cajas({137, 138, 139, 140, 505, 141, 144, 145, 146, 180}), {f.FormaDePagoZRV1}})},
+        {"general information", 5, f.SSTab4, 0, 1,
+         une({{f.SSTab4->tabBar(), f.TxtNombreA, f.TxtNombreN, casilla(209), casilla(208),
+               f.CmbZona, casilla(211), casilla(212), f.cboTipDocRepLegal, casilla(226),
+               casilla(225), f.txtApellidoRL, f.txtNombreRL},
+              cajas({230, 231, 234, 232, 235}),
+              opciones("OptIngAnual"),
+              cajas({215})})},
+        {"distribution", 5, f.SSTab4, 1, 1,
+         une({{f.SSTab4->tabBar(), f.grdDistribucion}, botones(f.cmdDistribucion)})},
+        {"non-domiciled", 5, f.SSTab4, 3, 1,
+         une({{f.SSTab4->tabBar(), f.grdGastos},
+              botones(f.cmdNoDomic),
+              {f.txtTotalNoSujeto, f.txtTotalSujeto}})},
+        {"vehicles", 5, f.SSTab4, 4, 1,
+         une({{f.SSTab4->tabBar(), f.grdVehiculos}, botones(f.cmdVehiculos), cajas({876, 877})})},
+    };
+    auto camina = [&](const Caso &c) {
+        f.SSTab1->setTab(c.pagina);
+        if (c.sub)
+            c.sub->setTab(c.subPagina);
+        f.VScroll1->setValue(c.mitad);
+        f.VScroll2->setValue(c.mitad);
+        processEvents();
+        QStringList esperado;
+        QWidget *primero = nullptr;
+        for (QWidget *w : c.orden) {
+            if (!w->isVisible() || !w->isEnabled() || qobject_cast<QTabBar *>(w))
+                continue;
+            esperado << parada(w);
+            if (!primero)
+                primero = w;
+        }
+        esperado << QStringLiteral("Validar") << QStringLiteral("Grabar")
+                 << QStringLiteral("Salir");
+        // From the page's first control on to the buttons under the strip.
+        ASSERT_NE(primero, nullptr) << c.nombre;
+        primero->setFocus();
+        processEvents();
+        QStringList visto{parada(QApplication::focusWidget())};
+        for (int i = 0; i < 200 && QApplication::focusWidget() != f.CmdCancelar; ++i) {
+            tecla(Qt::Key_Tab);
+            visto << parada(QApplication::focusWidget());
+        }
+        EXPECT_EQ(sinRepetir(visto).join(u' ').toStdString(),
+                  sinRepetir(esperado).join(u' ').toStdString())
+            << c.nombre;
+        EXPECT_EQ(f.SSTab1->Tab(), c.pagina) << c.nombre;
+    };
+    for (const Caso &c : casos)
+        camina(c);
+    // The fields that the regime answers open.
+    f.Opt("OptLeyAmazonia")->item(1)->setValue(true);
+    f.Opt("OptDomFiscal")->item(1)->setValue(true);
+    f.Opt("OptZona")->item(0)->setValue(true);
+    camina(casos[2]);
+    f.Opt("OptTipoCont")->item(1)->setValue(true);
+    f.Opt("OptConvEstab")->item(1)->setValue(true);
+    f.Opt("OptAgraria")->item(1)->setValue(true);
+    camina(casos[1]);
+    EXPECT_TRUE(f.TxtNumOrdenF2305->isEnabled());
+    EXPECT_TRUE(f.CmdZona1->isEnabled());
     EXPECT_TRUE(mensajes().empty());
 }
 
