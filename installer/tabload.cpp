@@ -6,6 +6,7 @@
 #include "installer/reference_rows.h"
 #include "installer/transfer_definitions.h"
 #include "platform/files/files.h"
+#include "platform/format/text.h"
 #include "platform/msg/msgbox.h"
 #include "platform/log/log.h"
 
@@ -20,17 +21,11 @@ namespace {
 const char kTitleConnection[] = "Error de Conección";
 const char kTitleRun[] = "tabload";
 
-std::string upper(std::string_view s)
-{
-    std::string u(s);
-    std::transform(u.begin(), u.end(), u.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return u;
-}
+using text::upper;
 
 bool sameName(std::string_view a, std::string_view b)
 {
-    return upper(a) == upper(b);
+    return text::equalsFolded(a, b);
 }
 
 bool sameColumns(const std::vector<std::string> &a, const std::vector<std::string> &b)

@@ -1,5 +1,7 @@
 #include "platform/files/files.h"
 
+#include "platform/format/text.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -96,35 +98,11 @@ int toCp1252(char32_t cp)
     return -1;
 }
 
-char lower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Case folding for names: ASCII letters and the accented letters of the code page, so that
-// "AÑO" and "año" are one name as on the original platform.
+// Names match without regard to case by the one case rule of every text ("AÑO" and "año" are
+// one name, as on the original platform).
 std::string foldName(std::string_view name)
 {
-    std::string out;
-    size_t i = 0;
-    while (i < name.size()) {
-        char32_t cp = 0;
-        const size_t start = i;
-        if (!nextCodePoint(name, i, cp)) {
-            out += name[start];
-            continue;
-        }
-        if (cp < 0x80)
-            cp = static_cast<unsigned char>(lower(static_cast<char>(cp)));
-        else if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7)
-            cp += 0x20;
-        else if (cp == 0x160 || cp == 0x152 || cp == 0x17D)
-            cp += 1;
-        else if (cp == 0x178)
-            cp = 0xFF;
-        appendUtf8(out, cp);
-    }
-    return out;
+    return text::fold(name);
 }
 
 bool exists(const std::string &path)
