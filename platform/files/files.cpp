@@ -288,6 +288,13 @@ bool writeText(std::string_view path, std::string_view text)
     return std::fclose(f.release()) == 0 && written;
 }
 
+unsigned newFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
 bool writeBytesAtomic(std::string_view path, std::string_view bytes)
 {
     const std::string target = resolvePath(path);
@@ -308,15 +315,13 @@ bool writeBytesAtomic(std::string_view path, std::string_view bytes)
         else
             done += static_cast<size_t>(n);
     }
-    // Keep the permissions of the file it replaces; a new file gets the usual 0644 less umask.
+    // Keep the permissions of the file it replaces; a new file gets those of newFileMode().
     // A link under the name is replaced like a file, and its target's permissions not taken.
     struct stat st;
     if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
         ::fchmod(fd, st.st_mode & 07777);
     } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
+        ::fchmod(fd, newFileMode());
     }
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;

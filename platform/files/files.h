@@ -46,6 +46,9 @@ std::optional<std::string> readText(std::string_view path);
 
 // Writes a UTF-8 text as Windows-1252 bytes. False when the file cannot be written.
 bool writeText(std::string_view path, std::string_view text);
+// The permissions of a new file: 0666 less the umask, as an open that creates it gives. A
+// temporary file made private and renamed into place takes them.
+unsigned newFileMode();
 // Writes bytes into a temporary file beside the target and renames it into place, so a
 // reader sees the old file or the new one, never half of it.
 bool writeBytesAtomic(std::string_view path, std::string_view bytes);
