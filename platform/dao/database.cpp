@@ -188,11 +188,14 @@ std::unique_ptr<Database> Database::OpenDatabase(const std::string &path,
 
 std::unique_ptr<Database> Database::CreateDatabase(const std::string &path)
 {
+    // A link under the name, even one to nothing, is never followed to create a file.
     struct stat info {};
-    if (::stat(path.c_str(), &info) == 0)
+    if (::lstat(path.c_str(), &info) == 0)
         throw error(errDatabaseExists);
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+    const int rc = sqlite3_open_v2(path.c_str(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                                       | SQLITE_OPEN_NOFOLLOW,
                                    nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close_v2(db);

@@ -234,19 +234,20 @@ FilePtr openFile(std::string_view path, const char *mode)
     if (path.empty())
         return FilePtr();
     const std::string resolved = resolvePath(path);
-    if (mode[0] != 'w')
-        return FilePtr(std::fopen(resolved.c_str(), mode));
-    // A file opened for writing is never written through a link: a link planted under its
-    // name is removed first (its target stays as it was), and one planted again in between
-    // makes the open fail.
-    struct stat st;
-    if (::lstat(resolved.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-        ::unlink(resolved.c_str());
     const bool update = std::string_view(mode).find('+') != std::string_view::npos;
-    const int fd = ::open(resolved.c_str(),
-                          (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC | O_NOFOLLOW
-                              | O_CLOEXEC,
-                          0666);
+    if (mode[0] == 'r' && !update)
+        return FilePtr(std::fopen(resolved.c_str(), mode));
+    // A file opened for writing or appending is never written through a link: a link planted
+    // under its name is removed first (its target stays as it was, or is never created), and
+    // one planted again in between makes the open fail.
+    int flags = (update ? O_RDWR : O_WRONLY) | O_NOFOLLOW | O_CLOEXEC;
+    if (mode[0] != 'r') {
+        struct stat st;
+        if (::lstat(resolved.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+            ::unlink(resolved.c_str());
+        flags |= O_CREAT | (mode[0] == 'a' ? O_APPEND : O_TRUNC);
+    }
+    const int fd = ::open(resolved.c_str(), flags, 0666);
     if (fd < 0)
         return FilePtr();
     std::FILE *f = ::fdopen(fd, mode);

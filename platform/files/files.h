@@ -36,8 +36,9 @@ struct FileCloser {
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // The one place that opens files: the path is resolved without regard to case first.
-// `mode` is that of fopen ("rb", "wb", "ab"); null when the file cannot be opened. A "w"
-// mode never writes through a symbolic link: a link under the name is replaced by the file.
+// `mode` is that of fopen ("rb", "wb", "ab"); null when the file cannot be opened. A mode
+// that writes never writes through a symbolic link: a link under the name is replaced by the
+// file.
 FilePtr openFile(std::string_view path, const char *mode);
 
 // Whole file as bytes / as text decoded from Windows-1252; nullopt when it cannot be read.

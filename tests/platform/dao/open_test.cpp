@@ -244,3 +244,21 @@ TEST_F(OpenTest, CreateRefusesAnExistingFile)
     EXPECT_EQ(errorOf([&] { create(); }), dao::errDatabaseExists);
     EXPECT_EQ(readFile(dbPath()), "datos");
 }
+
+// Files the layer creates are never written through a link planted under their names.
+TEST_F(OpenTest, CreatingNeverFollowsALink)
+{
+    const std::string elsewhere = path("elsewhere.db");
+    fs::create_symlink(elsewhere, dbPath());
+    EXPECT_EQ(errorOf([&] { create(); }), dao::errDatabaseExists);
+    EXPECT_FALSE(fs::exists(elsewhere));
+
+    const std::string outside = path("outside.txt");
+    writeFile(outside, "no tocar");
+    const std::string group = path("nuevo.mdw");
+    fs::create_symlink(outside, group);
+    dao::workgroup::createFile(group, {account()});
+    EXPECT_FALSE(fs::is_symlink(group));
+    EXPECT_TRUE(dao::workgroup::check(group, account()));
+    EXPECT_EQ(readFile(outside), "no tocar");
+}
