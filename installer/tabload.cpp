@@ -33,6 +33,17 @@ bool sameColumns(const std::vector<std::string> &a, const std::vector<std::strin
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameName);
 }
 
+// The same columns, in order, of the same types and sizes, and the same key columns.
+bool sameTable(const dao::TableDef &a, const dao::TableDef &b)
+{
+    return std::equal(a.fields.begin(), a.fields.end(), b.fields.begin(), b.fields.end(),
+                      [](const dao::FieldDef &x, const dao::FieldDef &y) {
+                          return sameName(x.name, y.name) && x.type == y.type
+                                 && (x.type != dao::FieldType::Text || x.size == y.size);
+                      })
+           && sameColumns(a.primaryKey, b.primaryKey);
+}
+
 std::string joined(const std::vector<std::string> &names)
 {
     std::string out;
@@ -189,13 +200,18 @@ void Tabload::pCreaTablas()
     for (const std::string &family : familiesWithWorkingCopy())
         createFamily(family, {"F863", "TMPF863", "HF863"});
 
-    // TMPACTA is re-made empty; dropped and created together so it is never left missing.
+    // TMPACTA holds the payments of a return open in the editor, which may run meanwhile: it
+    // is made only when missing or of other columns, dropped and created together so it is
+    // never left missing.
     try {
-        dao::Transaction t(*gdbBase);
-        if (fExisteTabla("TMPACTA"))
-            gdbBase->DropTable("TMPACTA");
-        gdbBase->CreateTable(tmpActaTable());
-        t.commit();
+        const bool existe = fExisteTabla("TMPACTA");
+        if (!existe || !sameTable(gdbBase->GetTableDef("TMPACTA"), tmpActaTable())) {
+            dao::Transaction t(*gdbBase);
+            if (existe)
+                gdbBase->DropTable("TMPACTA");
+            gdbBase->CreateTable(tmpActaTable());
+            t.commit();
+        }
     } catch (const dao::DaoError &e) {
         report("DROP TABLE TMPACTA; CREATE TABLE TMPACTA", errorText(e));
     }
