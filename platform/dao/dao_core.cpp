@@ -37,11 +37,14 @@ const std::map<int, const char *> &messages()
                "índice o vuelva a definir el índice para permitir entradas duplicadas e "
                "inténtelo de nuevo."},
         {3024, "No se encuentra el archivo '|'."},
+        {3026, "No hay suficiente espacio en el disco."},
         {3027, "No se puede actualizar. La base de datos o el objeto es de sólo lectura."},
         {3028, "No se puede iniciar la aplicación. Falta el archivo de información del grupo "
                "de trabajo o está abierto en modo exclusivo por otro usuario."},
         {3029, "No es un nombre de cuenta o contraseña válidos."},
         {3034, "Ha intentado confirmar o deshacer una transacción sin haber iniciado ninguna."},
+        {3035, "Se superaron los recursos del sistema."},
+        {3043, "Error de disco o de red."},
         {3051, "El motor de base de datos no puede abrir el archivo '|'. Está abierto en modo "
                "exclusivo por otro usuario o necesita permiso para ver sus datos."},
         {3058, "El índice o la clave principal no pueden contener un valor nulo."},
