@@ -3,6 +3,7 @@
 #include "platform/controls/screen_compat.h"
 #include "platform/controls/window_style.h"
 #include "platform/format/numfmt.h"
+#include "platform/format/text.h"
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
 #include "shell/shared_helpers.h"
@@ -58,8 +59,8 @@ void pEnterComoTab(controls::TextBox *box)
 
 int fMayuscula(int KeyAscii)
 {
-    const QString up = QString(QChar(KeyAscii)).toUpper();
-    return up.size() == 1 ? up.at(0).unicode() : KeyAscii;
+    return KeyAscii > 0 ? static_cast<int>(text::upperLetter(static_cast<char32_t>(KeyAscii)))
+                        : KeyAscii;
 }
 
 void pFiltraNombre(int &KeyAscii)

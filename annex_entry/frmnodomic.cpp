@@ -286,6 +286,15 @@ void frmNoDomic::cmdAccion_Click(int Index)
     }
     if (!Valida())
         return;
+    // Leaving must not overwrite a stored beneficiary that Aceptar would have refused.
+    if (iAccion != 1) {
+        const DatosNoDomic d = fDatos();
+        if (ExisteNoDomic(sRuc, d.sTipoDoc, d.sNumDoc)) {
+            pMensajeCritico(fMensajeDuplicado());
+            TxtBeneficiario->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
     controls::setMousePointer(controls::MousePointer::Hourglass);
     const bool bGrabado = fIntenta([this] { pGrabar(); });
     controls::setMousePointer(controls::MousePointer::Default);

@@ -3,8 +3,6 @@
 #include "platform/format/text.h"
 #include "platform/dao/dao.h"
 
-#include <QString>
-
 namespace imports {
 
 ErrorImportacion::ErrorImportacion(int number, const std::string &description)
@@ -61,80 +59,9 @@ double ValorNumerico(std::string_view text)
     return value;
 }
 
-namespace {
-
-// Characters above Latin-1 that Windows-1252 holds.
-bool enCp1252(char32_t c)
-{
-    if (c < 0x100)
-        return c < 0x80 || c >= 0xA0;
-    switch (c) {
-    case 0x152:
-    case 0x153:
-    case 0x160:
-    case 0x161:
-    case 0x178:
-    case 0x17D:
-    case 0x17E:
-    case 0x192:
-    case 0x2C6:
-    case 0x2DC:
-    case 0x2013:
-    case 0x2014:
-    case 0x2018:
-    case 0x2019:
-    case 0x201A:
-    case 0x201C:
-    case 0x201D:
-    case 0x201E:
-    case 0x2020:
-    case 0x2021:
-    case 0x2022:
-    case 0x2026:
-    case 0x2030:
-    case 0x2039:
-    case 0x203A:
-    case 0x20AC:
-    case 0x2122: return true;
-    default: return false;
-    }
-}
-
-} // namespace
-
 std::string UCase(std::string_view text)
 {
-    std::string upper;
-    upper.reserve(text.size());
-    for (size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        if (b < 0x80) {
-            upper += (b >= 'a' && b <= 'z') ? static_cast<char>(b - 'a' + 'A') : text[i];
-            ++i;
-            continue;
-        }
-        const size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-        if (n == 1 || i + n > text.size()) {
-            upper += text[i++];
-            continue;
-        }
-        char32_t c = b & (0xFF >> (n + 1));
-        for (size_t k = 1; k < n; ++k)
-            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        const char32_t mayuscula = QChar::toUpper(c);
-        if (mayuscula == c || !enCp1252(mayuscula)) {
-            upper.append(text.substr(i, n));
-        } else if (mayuscula < 0x800) {
-            upper += static_cast<char>(0xC0 | (mayuscula >> 6));
-            upper += static_cast<char>(0x80 | (mayuscula & 0x3F));
-        } else {
-            upper += static_cast<char>(0xE0 | (mayuscula >> 12));
-            upper += static_cast<char>(0x80 | ((mayuscula >> 6) & 0x3F));
-            upper += static_cast<char>(0x80 | (mayuscula & 0x3F));
-        }
-        i += n;
-    }
-    return upper;
+    return text::upper(text);
 }
 
 std::string Mid(std::string_view text, int start, int n)

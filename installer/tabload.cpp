@@ -6,6 +6,7 @@
 #include "installer/reference_rows.h"
 #include "installer/transfer_definitions.h"
 #include "platform/files/files.h"
+#include "platform/format/text.h"
 #include "platform/msg/msgbox.h"
 #include "platform/log/log.h"
 
@@ -20,22 +21,27 @@ namespace {
 const char kTitleConnection[] = "Error de Conección";
 const char kTitleRun[] = "tabload";
 
-std::string upper(std::string_view s)
-{
-    std::string u(s);
-    std::transform(u.begin(), u.end(), u.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return u;
-}
+using text::upper;
 
 bool sameName(std::string_view a, std::string_view b)
 {
-    return upper(a) == upper(b);
+    return text::equalsFolded(a, b);
 }
 
 bool sameColumns(const std::vector<std::string> &a, const std::vector<std::string> &b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameName);
+}
+
+// The same columns, in order, of the same types and sizes, and the same key columns.
+bool sameTable(const dao::TableDef &a, const dao::TableDef &b)
+{
+    return std::equal(a.fields.begin(), a.fields.end(), b.fields.begin(), b.fields.end(),
+                      [](const dao::FieldDef &x, const dao::FieldDef &y) {
+                          return sameName(x.name, y.name) && x.type == y.type
+                                 && (x.type != dao::FieldType::Text || x.size == y.size);
+                      })
+           && sameColumns(a.primaryKey, b.primaryKey);
 }
 
 std::string joined(const std::vector<std::string> &names)
@@ -194,13 +200,18 @@ void Tabload::pCreaTablas()
     for (const std::string &family : familiesWithWorkingCopy())
         createFamily(family, {"F863", "TMPF863", "HF863"});
 
-    // TMPACTA is re-made empty; dropped and created together so it is never left missing.
+    // TMPACTA holds the payments of a return open in the editor, which may run meanwhile: it
+    // is made only when missing or of other columns, dropped and created together so it is
+    // never left missing.
     try {
-        dao::Transaction t(*gdbBase);
-        if (fExisteTabla("TMPACTA"))
-            gdbBase->DropTable("TMPACTA");
-        gdbBase->CreateTable(tmpActaTable());
-        t.commit();
+        const bool existe = fExisteTabla("TMPACTA");
+        if (!existe || !sameTable(gdbBase->GetTableDef("TMPACTA"), tmpActaTable())) {
+            dao::Transaction t(*gdbBase);
+            if (existe)
+                gdbBase->DropTable("TMPACTA");
+            gdbBase->CreateTable(tmpActaTable());
+            t.commit();
+        }
     } catch (const dao::DaoError &e) {
         report("DROP TABLE TMPACTA; CREATE TABLE TMPACTA", errorText(e));
     }

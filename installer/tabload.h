@@ -1,9 +1,10 @@
 #pragma once
 // tabload: prepares the family's shared database for the module. One run creates the
-// missing module tables, re-makes TMPACTA and the keys of ACTA and HACTA, opens the listed
-// text columns to empty values, writes the reference rows and loads the transfer
-// definitions. A run that could not do part of its work says so on `err` and ends with a
-// status other than 0.
+// missing module tables, makes TMPACTA when it is missing or of other columns (its rows are
+// the payments of a return that may be open meanwhile), re-makes the keys of ACTA and HACTA,
+// opens the listed text columns to empty values, writes the reference rows and loads the
+// transfer definitions. A run that could not do part of its work says so on `err` and ends
+// with a status other than 0.
 
 #include "platform/dao/dao.h"
 

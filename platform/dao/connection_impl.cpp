@@ -132,9 +132,9 @@ DaoError errorFor(sqlite3 *db, int rc, std::string_view sql, const std::string &
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
     case SQLITE_AUTH: return error(errLocked, path);
-    case SQLITE_IOERR: return DaoError(3043, "Error de disco o de red.");
-    case SQLITE_FULL:
-    case SQLITE_NOMEM: return DaoError(3035, "Se superaron los recursos del sistema.");
+    case SQLITE_IOERR: return error(errDisk);
+    case SQLITE_FULL: return error(errDiskFull);
+    case SQLITE_NOMEM: return error(3035);
     case SQLITE_RANGE: return error(errTooFewParameters, "1");
     case SQLITE_MISMATCH: return error(errTypeConversion);
     case SQLITE_TOOBIG: return error(errTooLong);

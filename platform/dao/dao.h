@@ -21,6 +21,8 @@ enum ErrorNumber : int {
     errCouldNotOpen = 3024,        // file not found
     errNotWorkgroupAccount = 3029, // wrong user or password for the workgroup file
     errLocked = 3051,              // held exclusively, read-only where writing is needed, denied
+    errDiskFull = 3026,            // no room left on the disk
+    errDisk = 3043,                // the disk or the network failed to read or write
     errTooLong = 3163,             // text longer than its column
     errZeroLength = 3315,          // empty text in a column that refuses it
     errNullKey = 3058,             // Null in a key column

@@ -37,11 +37,14 @@ const std::map<int, const char *> &messages()
                "índice o vuelva a definir el índice para permitir entradas duplicadas e "
                "inténtelo de nuevo."},
         {3024, "No se encuentra el archivo '|'."},
+        {3026, "No hay suficiente espacio en el disco."},
         {3027, "No se puede actualizar. La base de datos o el objeto es de sólo lectura."},
         {3028, "No se puede iniciar la aplicación. Falta el archivo de información del grupo "
                "de trabajo o está abierto en modo exclusivo por otro usuario."},
         {3029, "No es un nombre de cuenta o contraseña válidos."},
         {3034, "Ha intentado confirmar o deshacer una transacción sin haber iniciado ninguna."},
+        {3035, "Se superaron los recursos del sistema."},
+        {3043, "Error de disco o de red."},
         {3051, "El motor de base de datos no puede abrir el archivo '|'. Está abierto en modo "
                "exclusivo por otro usuario o necesita permiso para ver sus datos."},
         {3058, "El índice o la clave principal no pueden contener un valor nulo."},
@@ -150,94 +153,25 @@ std::string utf8Mid(std::string_view text, std::size_t start, std::size_t count)
     return std::string(rest.substr(0, text::byteOffset(rest, count)));
 }
 
-namespace {
-
-// Upper and lower case of the Latin-1 letters, which is what Windows-1252 texts hold.
-std::string mapCase(std::string_view text, bool upper)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            out += static_cast<char>(upper ? std::toupper(c) : std::tolower(c));
-            continue;
-        }
-        if (c == 0xC3 && i + 1 < text.size()) {
-            unsigned char d = static_cast<unsigned char>(text[i + 1]);
-            const unsigned cp = 0xC0 + (d & 0x3F);
-            if (upper && cp >= 0xE0 && cp <= 0xFE && cp != 0xF7)
-                d -= 0x20;
-            else if (!upper && cp >= 0xC0 && cp <= 0xDE && cp != 0xD7)
-                d += 0x20;
-            out += static_cast<char>(c);
-            out += static_cast<char>(d);
-            ++i;
-            continue;
-        }
-        out += static_cast<char>(c);
-    }
-    return out;
-}
-
-} // namespace
-
 std::string upper(std::string_view text)
 {
-    return mapCase(text, true);
+    return text::upper(text);
 }
 
 std::string lower(std::string_view text)
 {
-    return mapCase(text, false);
+    return text::lower(text);
 }
-
-namespace {
-
-// The bytes of a text as upper() writes them, one at a time, without a copy.
-class UpperBytes {
-public:
-    explicit UpperBytes(std::string_view text) : m_text(text) {}
-    bool done() const { return m_at >= m_text.size(); }
-    unsigned char next()
-    {
-        unsigned char c = static_cast<unsigned char>(m_text[m_at++]);
-        if (m_secondOfPair) {
-            m_secondOfPair = false;
-            const unsigned cp = 0xC0 + (c & 0x3F);
-            return cp >= 0xE0 && cp <= 0xFE && cp != 0xF7 ? static_cast<unsigned char>(c - 0x20)
-                                                          : c;
-        }
-        if (c < 0x80)
-            return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 0x20) : c;
-        m_secondOfPair = c == 0xC3 && m_at < m_text.size();
-        return c;
-    }
-
-private:
-    std::string_view m_text;
-    std::size_t m_at = 0;
-    bool m_secondOfPair = false;
-};
-
-} // namespace
 
 bool equalsNoCase(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size())
-        return false;
-    UpperBytes x(a);
-    UpperBytes y(b);
-    while (!x.done())
-        if (x.next() != y.next())
-            return false;
-    return true;
+    return text::equalsFolded(a, b);
 }
 
 std::size_t hashNoCase(std::string_view text)
 {
     std::size_t h = 14695981039346656037ULL;
-    for (UpperBytes bytes(text); !bytes.done();)
+    for (text::FoldBytes bytes(text); !bytes.done();)
         h = (h ^ bytes.next()) * 1099511628211ULL;
     return h;
 }

@@ -117,6 +117,28 @@ void checkFormat(const std::string &path, std::uintmax_t size)
         throw error(errNotADatabase, path);
 }
 
+// A lock that outlasts the wait means another program holds the file, as does a lock the
+// system refuses; a full disk or a failed read or write is told as such.
+DaoError openError(const DaoError &e, int rc, const std::string &path)
+{
+    switch (rc) {
+    case SQLITE_IOERR_LOCK:
+    case SQLITE_IOERR_RDLOCK:
+    case SQLITE_IOERR_UNLOCK:
+    case SQLITE_IOERR_CHECKRESERVEDLOCK:
+    case SQLITE_IOERR_SHMLOCK:
+    case SQLITE_IOERR_SHMOPEN: return error(errLocked, path);
+    default: break;
+    }
+    switch (rc & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN: return error(errLocked, path);
+    default: return e;
+    }
+}
+
 void configure(sqlite3 *db, const std::string &path)
 {
     sqlite3_extended_result_codes(db, 1);
@@ -124,12 +146,7 @@ void configure(sqlite3 *db, const std::string &path)
     auto fail = [&](int rc) {
         const DaoError e = detail::errorFor(db, rc, {}, path);
         sqlite3_close_v2(db);
-        // A lock that outlasts the wait means another program holds the file.
-        if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED
-            || (rc & 0xFF) == SQLITE_READONLY || (rc & 0xFF) == SQLITE_CANTOPEN
-            || (rc & 0xFF) == SQLITE_IOERR)
-            throw error(errLocked, path);
-        throw e;
+        throw openError(e, rc, path);
     };
     sqlite3_stmt *stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr);
@@ -188,11 +205,14 @@ std::unique_ptr<Database> Database::OpenDatabase(const std::string &path,
 
 std::unique_ptr<Database> Database::CreateDatabase(const std::string &path)
 {
+    // A link under the name, even one to nothing, is never followed to create a file.
     struct stat info {};
-    if (::stat(path.c_str(), &info) == 0)
+    if (::lstat(path.c_str(), &info) == 0)
         throw error(errDatabaseExists);
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+    const int rc = sqlite3_open_v2(path.c_str(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                                       | SQLITE_OPEN_NOFOLLOW,
                                    nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close_v2(db);

@@ -5,6 +5,7 @@
 #include "platform/dao/dao.h"
 
 #include "platform/dao/dao_text.h"
+#include "platform/files/files.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -60,10 +61,11 @@ void createFile(const std::string &path, const std::vector<Account> &accounts)
             << kRounds << ' '
             << passwordHash(salt, account.password, kRounds).toHex().toStdString() << "\r\n";
     }
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << out.str();
-    file.close();
-    if (!file)
+    files::FilePtr file = files::openFile(path, "wb");
+    const std::string bytes = out.str();
+    const bool written = file
+                         && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+    if (!file || std::fclose(file.release()) != 0 || !written)
         throw detail::error(errReservedWorkgroup);
 }
 

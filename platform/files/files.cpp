@@ -1,5 +1,7 @@
 #include "platform/files/files.h"
 
+#include "platform/format/text.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -96,35 +98,11 @@ int toCp1252(char32_t cp)
     return -1;
 }
 
-char lower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Case folding for names: ASCII letters and the accented letters of the code page, so that
-// "AÑO" and "año" are one name as on the original platform.
+// Names match without regard to case by the one case rule of every text ("AÑO" and "año" are
+// one name, as on the original platform).
 std::string foldName(std::string_view name)
 {
-    std::string out;
-    size_t i = 0;
-    while (i < name.size()) {
-        char32_t cp = 0;
-        const size_t start = i;
-        if (!nextCodePoint(name, i, cp)) {
-            out += name[start];
-            continue;
-        }
-        if (cp < 0x80)
-            cp = static_cast<unsigned char>(lower(static_cast<char>(cp)));
-        else if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7)
-            cp += 0x20;
-        else if (cp == 0x160 || cp == 0x152 || cp == 0x17D)
-            cp += 1;
-        else if (cp == 0x178)
-            cp = 0xFF;
-        appendUtf8(out, cp);
-    }
-    return out;
+    return text::fold(name);
 }
 
 bool exists(const std::string &path)
@@ -256,19 +234,20 @@ FilePtr openFile(std::string_view path, const char *mode)
     if (path.empty())
         return FilePtr();
     const std::string resolved = resolvePath(path);
-    if (mode[0] != 'w')
-        return FilePtr(std::fopen(resolved.c_str(), mode));
-    // A file opened for writing is never written through a link: a link planted under its
-    // name is removed first (its target stays as it was), and one planted again in between
-    // makes the open fail.
-    struct stat st;
-    if (::lstat(resolved.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-        ::unlink(resolved.c_str());
     const bool update = std::string_view(mode).find('+') != std::string_view::npos;
-    const int fd = ::open(resolved.c_str(),
-                          (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC | O_NOFOLLOW
-                              | O_CLOEXEC,
-                          0666);
+    if (mode[0] == 'r' && !update)
+        return FilePtr(std::fopen(resolved.c_str(), mode));
+    // A file opened for writing or appending is never written through a link: a link planted
+    // under its name is removed first (its target stays as it was, or is never created), and
+    // one planted again in between makes the open fail.
+    int flags = (update ? O_RDWR : O_WRONLY) | O_NOFOLLOW | O_CLOEXEC;
+    if (mode[0] != 'r') {
+        struct stat st;
+        if (::lstat(resolved.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+            ::unlink(resolved.c_str());
+        flags |= O_CREAT | (mode[0] == 'a' ? O_APPEND : O_TRUNC);
+    }
+    const int fd = ::open(resolved.c_str(), flags, 0666);
     if (fd < 0)
         return FilePtr();
     std::FILE *f = ::fdopen(fd, mode);
@@ -310,6 +289,13 @@ bool writeText(std::string_view path, std::string_view text)
     return std::fclose(f.release()) == 0 && written;
 }
 
+unsigned newFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
 bool writeBytesAtomic(std::string_view path, std::string_view bytes)
 {
     const std::string target = resolvePath(path);
@@ -330,15 +316,13 @@ bool writeBytesAtomic(std::string_view path, std::string_view bytes)
         else
             done += static_cast<size_t>(n);
     }
-    // Keep the permissions of the file it replaces; a new file gets the usual 0644 less umask.
+    // Keep the permissions of the file it replaces; a new file gets those of newFileMode().
     // A link under the name is replaced like a file, and its target's permissions not taken.
     struct stat st;
     if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
         ::fchmod(fd, st.st_mode & 07777);
     } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
+        ::fchmod(fd, newFileMode());
     }
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;

@@ -36,8 +36,9 @@ struct FileCloser {
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // The one place that opens files: the path is resolved without regard to case first.
-// `mode` is that of fopen ("rb", "wb", "ab"); null when the file cannot be opened. A "w"
-// mode never writes through a symbolic link: a link under the name is replaced by the file.
+// `mode` is that of fopen ("rb", "wb", "ab"); null when the file cannot be opened. A mode
+// that writes never writes through a symbolic link: a link under the name is replaced by the
+// file.
 FilePtr openFile(std::string_view path, const char *mode);
 
 // Whole file as bytes / as text decoded from Windows-1252; nullopt when it cannot be read.
@@ -46,6 +47,9 @@ std::optional<std::string> readText(std::string_view path);
 
 // Writes a UTF-8 text as Windows-1252 bytes. False when the file cannot be written.
 bool writeText(std::string_view path, std::string_view text);
+// The permissions of a new file: 0666 less the umask, as an open that creates it gives. A
+// temporary file made private and renamed into place takes them.
+unsigned newFileMode();
 // Writes bytes into a temporary file beside the target and renames it into place, so a
 // reader sees the old file or the new one, never half of it.
 bool writeBytesAtomic(std::string_view path, std::string_view bytes);

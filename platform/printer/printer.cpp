@@ -107,6 +107,8 @@ void DefaultPrinter::begin()
         const int fd = ::mkstemp(part.data());
         if (fd < 0)
             throw PrintError(errPrinter, "No se puede escribir el archivo " + m_pdfFile);
+        // Renamed into place, it is read like the report files beside it.
+        ::fchmod(fd, static_cast<mode_t>(files::newFileMode()));
         ::close(fd);
         d->pdfPart = part;
         d->device = std::make_unique<QPrinter>(QPrinter::HighResolution);

@@ -249,12 +249,12 @@ void Frm863::TxtValor_KeyPress(int Index, int &KeyAscii)
         if (k != 8 && !digito && k != '-')
             KeyAscii = 0;
     } else if (en(n, {211, 212, 225})) {
-        const int u = QChar(k).toUpper().unicode();
+        const int u = static_cast<int>(text::upperLetter(static_cast<char32_t>(k)));
         const bool vale = u == ' ' || (u >= 'A' && u <= 'Z') || u == '-' || u == '.' || u == '/'
                           || digito || u == 8;
         KeyAscii = vale ? u : 0;
     } else if (n == 226) {
-        const int u = QChar(k).toUpper().unicode();
+        const int u = static_cast<int>(text::upperLetter(static_cast<char32_t>(k)));
         const QString tipo = cboTipDocRepLegal->Text();
         const bool soloDigitos = numfmt::Val(tipo.mid(70, 1).toStdString()) != 0;
         const bool vale = soloDigitos ? (digito || u == 8)

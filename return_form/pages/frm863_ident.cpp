@@ -159,7 +159,7 @@ void Frm863::teclaIdentificacion(QWidget *w, int &KeyAscii)
         if (!(KeyAscii >= '0' && KeyAscii <= '9') && KeyAscii != 8)
             KeyAscii = 0;
     } else if (w == TxtBaseLegal) {
-        KeyAscii = QChar(KeyAscii).toUpper().unicode();
+        KeyAscii = static_cast<int>(text::upperLetter(static_cast<char32_t>(KeyAscii)));
         if (!letraODigito(KeyAscii) && KeyAscii != 8 && KeyAscii != '-')
             KeyAscii = 0;
     } else if (w == TxtOfReg || w == TxtFicha || w == TxtFolio || w == TxtAsiento) {

@@ -153,6 +153,22 @@ TEST_F(NoDomicTest, NewBeneficiaryIsStoredLiveWithItsControlNumber)
     g->cmdAccion(0)->click();
     EXPECT_EQ(mensajes().back(), "Ya se registró el gasto.");
     EXPECT_FALSE(g->Descargado());
+
+    // Leaving with Yes refuses the stored document too; the stored row stays as it was.
+    g->bModificado = true;
+    m_script->clear();
+    m_script->answer(msg::Answer::Yes);
+    g->cmdAccion(1)->click();
+    EXPECT_EQ(mensajes(),
+              (std::vector<std::string>{"¿Los datos han sido modificados, desea guardar los "
+                                        "cambios?",
+                                        "Ya se registró el gasto."}));
+    EXPECT_FALSE(g->Descargado());
+    const auto rows = filas("SELECT Beneficiario FROM F863NODOMIC WHERE doc_id_d=?"
+                            " AND nro_doc='X123'",
+                            {dao::Value(kRuc)});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0], "JOHN SMITH");
 }
 
 TEST_F(NoDomicTest, LeavingANewRowWithoutSavingKeepsServicesStoredBefore)

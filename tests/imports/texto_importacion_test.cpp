@@ -1,9 +1,12 @@
 #include "import_fixture.h"
 
 #include "imports/texto_importacion.h"
+#include "platform/files/files.h"
 #include "shell/shared_helpers.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -44,6 +47,31 @@ TEST(TextoImportacion, CharacterSlicesAndUpperCase)
 }
 
 class TiposDocumentoTest : public ImportTest {};
+
+using CaseRuleTest = ImportTest;
+
+// A name upper-cased by an import is the name the database upper-cases and finds whatever
+// its case, and the file helper matches names by the same letters.
+TEST_F(CaseRuleTest, ImportsDatabaseAndFileNamesShareOneCaseRule)
+{
+    db().Execute("CREATE TABLE nombres (nombre TEXT COLLATE NOCASE)");
+    for (const char *nombre : {"šárka œuvre", "žoe ÿves", "peña", "ß µ"}) {
+        const std::string importado = imports::UCase(nombre);
+        EXPECT_EQ(db().OpenRecordset("SELECT ucase(?)", {dao::Value(nombre)})->field(0),
+                  dao::Value(importado))
+            << nombre;
+        db().Execute("DELETE FROM nombres");
+        db().Execute("INSERT INTO nombres VALUES (?)", {dao::Value(importado)});
+        EXPECT_EQ(db().OpenRecordset("SELECT count(*) FROM nombres WHERE nombre = ?",
+                                     {dao::Value(nombre)})
+                      ->field(0),
+                  dao::Value(1))
+            << nombre;
+        ASSERT_TRUE(files::writeText(m_dir + importado + ".txt", "x"));
+        EXPECT_TRUE(files::fileExists(m_dir + nombre + ".TXT")) << nombre;
+        std::remove((m_dir + importado + ".txt").c_str());
+    }
+}
 
 // Read once, the table answers as the look-up of each call does.
 TEST_F(TiposDocumentoTest, AnswersAsTheLookUpOfEachCall)

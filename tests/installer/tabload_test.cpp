@@ -329,25 +329,58 @@ TEST_F(TabloadRun, UpsertRewritesListedRowsAndKeepsTheRest)
     EXPECT_FALSE(other.empty());
 }
 
-TEST_F(TabloadRun, SecondRunChangesNothingButTmpActa)
+TEST_F(TabloadRun, SecondRunChangesNothing)
 {
     ASSERT_EQ(run(), 0) << m_err;
     std::map<std::string, Rows> before;
     {
         auto db = open();
+        // The payments of a return open in the editor stay for its next save.
         db->Execute("INSERT INTO TMPACTA VALUES ('200301', '1', '0', '0', '1', '4', 1.0)");
         before = everyTable(*db);
     }
     ASSERT_EQ(run(), 0) << m_err;
     EXPECT_TRUE(m_script.shown().empty());
     auto db = open();
-    std::map<std::string, Rows> after = everyTable(*db);
-    EXPECT_TRUE(after["TMPACTA"].empty());
-    before.erase("TMPACTA");
-    after.erase("TMPACTA");
+    const std::map<std::string, Rows> after = everyTable(*db);
+    EXPECT_EQ(after.at("TMPACTA").size(), 1u);
     EXPECT_EQ(after, before);
     EXPECT_EQ(db->GetTableDef("ACTA").primaryKeyName, "PK_ACTA");
     EXPECT_EQ(db->GetTableDef("HACTA").primaryKeyName, "PK_HACTA");
+}
+
+// A TMPACTA of other columns is made again, empty, with the module's columns and key.
+TEST_F(TabloadRun, TmpActaOfOtherColumnsIsMadeAgain)
+{
+    ASSERT_EQ(run(), 0) << m_err;
+    using dao::FieldType;
+    const dao::TableDef changes[] = {
+        {"TMPACTA", {{"per_pag", FieldType::Text, 6}, {"tipo_asist", FieldType::Text, 1}}, "", {}},
+        {"TMPACTA",
+         {{"per_pag", FieldType::Text, 6},
+          {"saluti", FieldType::Text, 15},
+          {"compen", FieldType::Text, 15},
+          {"otrcre", FieldType::Text, 15},
+          {"pago_r", FieldType::Text, 20},
+          {"tipo_asist", FieldType::Text, 1},
+          {"factor", FieldType::Double}},
+         "PK_TMPACTA",
+         {"per_pag", "tipo_asist"}}};
+    for (const dao::TableDef &changed : changes) {
+        {
+            auto db = open();
+            db->DropTable("TMPACTA");
+            db->CreateTable(changed);
+            db->Execute("INSERT INTO TMPACTA (per_pag, tipo_asist) VALUES ('200301', '4')");
+        }
+        ASSERT_EQ(run(), 0) << m_err;
+        auto db = open();
+        const dao::TableDef def = db->GetTableDef("TMPACTA");
+        ASSERT_EQ(def.fields.size(), 7u) << changed.fields.size();
+        EXPECT_EQ(def.fields[4].size, 15);
+        EXPECT_EQ(def.primaryKey, (std::vector<std::string>{"per_pag", "tipo_asist"}));
+        EXPECT_TRUE(everyTable(*db).at("TMPACTA").empty()) << changed.fields.size();
+    }
 }
 
 TEST_F(TabloadRun, PaymentTablesRekeyedWhateverTheirOldKey)

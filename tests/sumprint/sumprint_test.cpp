@@ -712,7 +712,8 @@ TEST_F(SumprintTest, FilesReplaceLinksPlantedUnderTheirNames)
     const std::string outside = dir() + "fuera.txt";
     ASSERT_TRUE(files::writeText(outside, "no tocar"));
     const std::string planted[] = {rpt("00000001.PRN"), rpt(kDemoBase + ".PRN"),
-                                   rpt(kDemoBase + ".txt"), dir() + "tmp/" + kDemoBase + ".TXT"};
+                                   rpt(kDemoBase + ".txt"), dir() + "tmp/" + kDemoBase + ".TXT",
+                                   dir() + "Trace.txt"};
     for (const std::string &name : planted)
         fs::create_symlink(outside, name);
     msg::Script script;
@@ -722,6 +723,15 @@ TEST_F(SumprintTest, FilesReplaceLinksPlantedUnderTheirNames)
         EXPECT_FALSE(fs::is_symlink(name)) << name;
         EXPECT_FALSE(lines(name).empty()) << name;
     }
+
+    // The trace appended by a later run never creates the file a link names.
+    const std::string trace = dir() + "Trace.txt";
+    const std::string missing = dir() + "creado.txt";
+    fs::remove(trace);
+    fs::create_symlink(missing, trace);
+    EXPECT_EQ(sumprint::Main({kDemoArg}), sumprint::salidaCorrecta);
+    EXPECT_FALSE(fs::exists(missing));
+    EXPECT_EQ(lines(trace).size(), 2u);
 }
 
 } // namespace

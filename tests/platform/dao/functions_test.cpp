@@ -55,6 +55,9 @@ TEST_F(FunctionsTest, JetFunctionsGiveJetResults)
         {"len(NULL)", Value()},
         {"ucase('peña')", "PEÑA"},
         {"lcase('PEÑA')", "peña"},
+        {"ucase('šœžÿ àé')", "ŠŒŽŸ ÀÉ"},
+        {"lcase('ŠŒŽŸ')", "šœžÿ"},
+        {"instr('ŠÁRKA', 'á')", 2},
         {"instr('ABCABC', 'c')", 3},
         {"instr(4, 'ABCABC', 'C')", 6},
         {"instr('ABC', 'X')", 0},
@@ -73,6 +76,25 @@ TEST_F(FunctionsTest, JetFunctionsGiveJetResults)
     };
     for (const auto &c : cases)
         EXPECT_EQ(eval(c.expression), c.expected) << c.expression;
+}
+
+// Text columns compare without regard to the case of any letter of the code page, in a
+// selection and in a key.
+TEST_F(FunctionsTest, CaseBlindTextColumnsFoldEveryLetterOfTheCodePage)
+{
+    db->Execute("CREATE TABLE nombres (nombre TEXT COLLATE NOCASE PRIMARY KEY)");
+    db->Execute("INSERT INTO nombres VALUES ('ŠÁRKA ÑANDÚ ŸVES ŒUVRE ŽOE')");
+    db->Execute("INSERT INTO nombres VALUES ('ZETA')");
+    EXPECT_EQ(eval("count(*) FROM nombres WHERE nombre = ?",
+                   {Value("šárka ñandú ÿves œuvre žoe")}),
+              Value(1));
+    EXPECT_NE(errorOf([&] {
+                  db->Execute("INSERT INTO nombres VALUES ('Šárka ñandú ÿves œuvre žoe')");
+              }),
+              0);
+    EXPECT_EQ(eval("count(*) FROM nombres WHERE nombre = 'zeta'"), Value(1));
+    // The key keeps its order: an index search finds both names.
+    EXPECT_EQ(eval("count(*) FROM nombres WHERE nombre >= 'a'"), Value(2));
 }
 
 TEST_F(FunctionsTest, ConversionsThatFailRaise)

@@ -1,4 +1,5 @@
 #include "dao_fixture.h"
+#include "disk_faults.h"
 
 #include <sqlite3.h>
 
@@ -243,4 +244,63 @@ TEST_F(OpenTest, CreateRefusesAnExistingFile)
     writeFile(dbPath(), "datos");
     EXPECT_EQ(errorOf([&] { create(); }), dao::errDatabaseExists);
     EXPECT_EQ(readFile(dbPath()), "datos");
+}
+
+// Files the layer creates are never written through a link planted under their names.
+TEST_F(OpenTest, CreatingNeverFollowsALink)
+{
+    const std::string elsewhere = path("elsewhere.db");
+    fs::create_symlink(elsewhere, dbPath());
+    EXPECT_EQ(errorOf([&] { create(); }), dao::errDatabaseExists);
+    EXPECT_FALSE(fs::exists(elsewhere));
+
+    const std::string outside = path("outside.txt");
+    writeFile(outside, "no tocar");
+    const std::string group = path("nuevo.mdw");
+    fs::create_symlink(outside, group);
+    dao::workgroup::createFile(group, {account()});
+    EXPECT_FALSE(fs::is_symlink(group));
+    EXPECT_TRUE(dao::workgroup::check(group, account()));
+    EXPECT_EQ(readFile(outside), "no tocar");
+}
+
+// A full or failing disk is told as such, at the open and at a commit; a lock stays a lock.
+TEST_F(OpenTest, AFullOrFailingDiskIsToldAsADiskError)
+{
+    const struct {
+        int code;
+        int number;
+    } cases[] = {{SQLITE_FULL, dao::errDiskFull}, {SQLITE_IOERR_WRITE, dao::errDisk}};
+    for (const auto &c : cases) {
+        fs::remove_all(m_dir / "base.db");
+        for (const char *suffix : {"-wal", "-shm", "-journal"})
+            fs::remove(dbPath() + suffix);
+        makeDatabase(10);
+        DiskFaults disk;
+        {
+            // A database another program left in rollback mode is written while opening.
+            sqlite3 *other = nullptr;
+            ASSERT_EQ(sqlite3_open(dbPath().c_str(), &other), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(other, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+            sqlite3_close(other);
+        }
+        disk.failWrites(c.code);
+        EXPECT_EQ(errorOf([&] { open(); }), c.number) << c.code;
+
+        disk.failWrites(0);
+        auto db = open();
+        db->BeginTrans();
+        db->Execute("INSERT INTO T (a) VALUES ('nuevo')");
+        disk.failWrites(c.code);
+        try {
+            db->CommitTrans();
+            ADD_FAILURE() << "committed on a failing disk";
+        } catch (const dao::DaoError &e) {
+            EXPECT_EQ(e.number(), c.number);
+            EXPECT_EQ(e.description(), dao::standardMessage(c.number));
+        }
+        disk.failWrites(0);
+        EXPECT_EQ(db->OpenRecordset("SELECT count(*) FROM T")->field(0).toInt(), 10);
+    }
 }

@@ -129,6 +129,11 @@ TEST_F(FilesTest, WritersNeverWriteThroughALink)
              files::FilePtr f = files::openFile(p, "wb");
              return f && std::fputs("nuevo", f.get()) >= 0;
          }},
+        {"openFile ab",
+         [](const std::string &p) {
+             files::FilePtr f = files::openFile(p, "ab");
+             return f && std::fputs("nuevo", f.get()) >= 0;
+         }},
     };
     for (const auto &[name, write] : writers) {
         const std::string target = dir() + "target_" + name;
@@ -140,6 +145,14 @@ TEST_F(FilesTest, WritersNeverWriteThroughALink)
         EXPECT_FALSE(fs::is_symlink(link)) << name;
         EXPECT_EQ(bytesOf(link), "nuevo") << name;
         EXPECT_EQ(bytesOf(target), "secreto") << name;
+
+        // A link to a file that does not exist does not create it.
+        const std::string missing = dir() + "missing_" + name;
+        fs::remove(link);
+        fs::create_symlink(missing, link);
+        ASSERT_TRUE(write(link)) << name;
+        EXPECT_FALSE(fs::exists(missing)) << name;
+        EXPECT_EQ(bytesOf(link), "nuevo") << name;
     }
 }
 

@@ -36,3 +36,41 @@ TEST(Text, SlicesCountCharacters)
     EXPECT_EQ(text::byteOffset("Año 2003", 2, 0), 3u);
     EXPECT_EQ(text::byteOffset("Año 2003", 2, 3), 5u);
 }
+
+// Every letter of Windows-1252 and its other case; other characters, and bytes that are no
+// letter, stay as they are.
+TEST(Text, OneCaseRuleForTheLettersOfTheCodePage)
+{
+    const struct {
+        std::string_view lower;
+        std::string_view upper;
+    } cases[] = {
+        {"peña año", "PEÑA AÑO"},
+        {"àáâãäåæçèéêëìíîïðñòóôõöøùúûüýþ", "ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞ"},
+        {"šœžÿ", "ŠŒŽŸ"},
+        {"ß µ ÷ × € ¿ 1-_", "ß µ ÷ × € ¿ 1-_"},
+        {"\xC3", "\xC3"},
+        {"a\xC5x\xFF", "A\xC5X\xFF"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(text::upper(c.lower), c.upper) << c.lower;
+        EXPECT_EQ(text::lower(c.upper), std::string(c.lower)) << c.upper;
+        EXPECT_TRUE(text::equalsFolded(c.lower, c.upper)) << c.lower;
+        EXPECT_EQ(text::fold(c.upper), text::fold(c.lower)) << c.lower;
+    }
+    EXPECT_EQ(text::upperLetter(U'ÿ'), U'Ÿ');
+    EXPECT_EQ(text::lowerLetter(U'Ž'), U'ž');
+    EXPECT_FALSE(text::equalsFolded("Ñ", "N"));
+}
+
+// The order of case-blind keys: ASCII as the database engine's own rule (folded to lower
+// case, so "_" sorts before letters), a shorter text first.
+TEST(Text, FoldedOrder)
+{
+    EXPECT_LT(text::compareFolded("_", "a"), 0);
+    EXPECT_LT(text::compareFolded("_", "A"), 0);
+    EXPECT_EQ(text::compareFolded("ŠÁRKA", "šárka"), 0);
+    EXPECT_LT(text::compareFolded("ab", "ABC"), 0);
+    EXPECT_GT(text::compareFolded("b", "A"), 0);
+    EXPECT_LT(text::compareFolded("Z", "Ñ"), 0);
+}

@@ -1,5 +1,6 @@
 #include "platform/printer/printer.h"
 
+#include "platform/files/files.h"
 #include "platform/msg/msgbox.h"
 #include "tests/support/qt_application.h"
 
@@ -104,6 +105,14 @@ TEST(DefaultPrinter, WithoutAPrinterWritesAPdfAndSaysWhere)
     EXPECT_TRUE(file.read(5).startsWith("%PDF"));
     EXPECT_FALSE(std::filesystem::is_symlink(pdf));
     EXPECT_EQ(std::filesystem::file_size(outside), 8u);
+    // Readable like the report files beside it, under the user's umask.
+    const std::string report = (dir / "REPORTE.PRN").string();
+    ASSERT_TRUE(files::writeTextAtomic(report, "x"));
+    EXPECT_EQ(std::filesystem::status(pdf).permissions(),
+              std::filesystem::status(report).permissions());
+    EXPECT_EQ(std::filesystem::status(pdf).permissions(),
+              static_cast<std::filesystem::perms>(files::newFileMode()));
+    std::filesystem::remove(report);
     // Only the PDF and the planted target: no part file is left behind.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
                             std::filesystem::directory_iterator()),

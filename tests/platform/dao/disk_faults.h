@@ -1,0 +1,19 @@
+#pragma once
+// A file system stand-in for the database engine that fails every write, as a full or a
+// failing disk would: installed as the engine's default while it lives.
+
+struct sqlite3_vfs;
+
+class DiskFaults {
+public:
+    DiskFaults();
+    ~DiskFaults();
+    DiskFaults(const DiskFaults &) = delete;
+    DiskFaults &operator=(const DiskFaults &) = delete;
+
+    // The engine's result code that every write gives from now on; 0 lets writes through.
+    void failWrites(int code);
+
+private:
+    sqlite3_vfs *m_previous;
+};
