@@ -22,8 +22,6 @@ public:
     void setPeriodo_ejercicio(const QString &value);
     QString formulario() const { return m_formulario; }
     void setFormulario(const QString &value);
-    QString semana() const { return m_semana; }
-    void setSemana(const QString &value) { m_semana = value; }
 
     // What the panels show, for the screens' tests.
     QString panelText(int index) const;
@@ -36,7 +34,6 @@ private:
     QString m_razonsocial;
     QString m_periodo;
     QString m_formulario;
-    QString m_semana;
     QLabel *m_doc;
     QLabel *m_name;
     QLabel *m_period;

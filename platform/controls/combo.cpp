@@ -55,7 +55,6 @@ void Combo::AddItem(const QString &item, int index)
     insertItem(index, item);
     if (selected < 0)
         setCurrentIndex(-1);
-    m_newIndex = index;
 }
 
 void Combo::RemoveItem(int index)
@@ -68,22 +67,11 @@ void Combo::Clear()
 {
     const QSignalBlocker block(this);
     clear();
-    m_newIndex = -1;
 }
 
 QString Combo::List(int index) const
 {
     return itemText(index);
-}
-
-int Combo::ItemData(int index) const
-{
-    return itemData(index, Qt::UserRole).toInt();
-}
-
-void Combo::setItemData_(int index, int data)
-{
-    setItemData(index, data, Qt::UserRole);
 }
 
 void Combo::setListIndex(int index)

@@ -21,10 +21,7 @@ public:
     void Clear();
     int ListCount() const { return count(); }
     QString List(int index) const;
-    int ItemData(int index) const;
-    void setItemData_(int index, int data);
     // The index of the last added entry, -1 before any.
-    int NewIndex() const { return m_newIndex; }
 
     // -1 when no entry is selected; selecting raises Click, also for the entry already
     // selected; -1 clears the selection without an event.
@@ -64,7 +61,6 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
-    int m_newIndex = -1;
     int m_droppedWidth = 0;
     bool m_locked = false;
 };

@@ -62,11 +62,9 @@ public:
     static void setSharedDatabase(dao::Database *database);
     static dao::Database *sharedDatabase();
 
-    QString DatabaseName() const { return m_databaseName; }
     void setDatabaseName(const QString &name) { m_databaseName = name; }
     QString RecordSource() const { return m_recordSource; }
     void setRecordSource(const QString &sql, const dao::Params &params = {});
-    const dao::Params &RecordSourceParams() const { return m_params; }
     bool ReadOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
 
@@ -80,7 +78,6 @@ public:
 
     // The rows as read by the last Refresh, for the bound grids.
     int rowCount() const { return int(m_rows.size()); }
-    int columnCount() const { return int(m_fieldNames.size()); }
     const std::vector<std::string> &fieldNames() const { return m_fieldNames; }
     dao::FieldType fieldType(int column) const { return m_fieldTypes.at(column); }
     int fieldIndex(const QString &name) const; // -1 when absent

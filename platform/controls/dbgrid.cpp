@@ -464,16 +464,6 @@ int DBGrid::Row() const
     return m_data ? m_data->currentRow() : -1;
 }
 
-void DBGrid::setCol(int col)
-{
-    if (col < 0 || col >= ColumnCount() || col == m_col)
-        return;
-    const int lastCol = m_col;
-    m_col = col;
-    syncCurrent();
-    emit RowColChange(m_row, lastCol);
-}
-
 void DBGrid::Refresh()
 {
     viewport()->update();

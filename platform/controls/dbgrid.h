@@ -33,7 +33,6 @@ public:
     void setCaption(const QString &caption);
     // A number pattern ("###,###,###,##0"); "FormatText Event" hands each value to the
     // grid's FormatText event instead.
-    QString NumberFormat() const { return m_numberFormat; }
     void setNumberFormat(const QString &format);
     bool Visible() const { return m_visible; }
     void setVisible(bool visible);
@@ -44,7 +43,6 @@ public:
     void fitText(const QString &sample);
     // With it, every new set of rows widens the column until its longest cell shows whole
     // (the grid then scrolls sideways).
-    bool WidensToData() const { return m_widensToData; }
     void setWidensToData(bool widens) { m_widensToData = widens; }
     Qt::Alignment Alignment() const { return m_alignment; }
     void setAlignment(Qt::Alignment alignment);
@@ -53,11 +51,9 @@ public:
     // an item shows itself, or nothing when ShowUnmatched is off.
     void addValueItem(const QString &value, const QString &displayValue,
                       const QIcon &picture = QIcon());
-    const std::vector<ValueItem> &ValueItems() const { return m_valueItems; }
     void clearValueItems();
     bool Translate() const { return m_translate; }
     void setTranslate(bool translate);
-    bool ShowUnmatched() const { return m_showUnmatched; }
     void setShowUnmatched(bool show);
 
     // Of the current row: the stored value, and the text the grid shows for it.
@@ -117,7 +113,6 @@ public:
     // Current row (-1 without one) and column.
     int Row() const;
     int Col() const { return m_col; }
-    void setCol(int col);
 
     // Repaints the rows the data control holds.
     void Refresh();

@@ -40,7 +40,6 @@ public:
     int bancoCount() const;
 
     // The parts, for the screens' tests.
-    OptionButton *optEfectivo() const { return m_efectivo; }
     OptionButton *optCheque() const { return m_cheque; }
     Combo *cboBanco() const { return m_bancos; }
     TextBox *txtCheque() const { return m_numero; }

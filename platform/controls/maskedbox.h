@@ -13,7 +13,6 @@ public:
 
     QString Mask() const { return m_mask; }
     void setMask(const QString &mask);
-    QChar PromptChar() const { return m_prompt; }
     void setPromptChar(QChar prompt);
 
     // The text with its literals and prompt characters.

@@ -10,9 +10,7 @@ class ProgressBar : public QProgressBar {
 public:
     explicit ProgressBar(QWidget *parent = nullptr);
 
-    int Min() const { return minimum(); }
     void setMin(int min) { setMinimum(min); }
-    int Max() const { return maximum(); }
     void setMax(int max) { setMaximum(max); }
     int Value() const { return value(); }
     // A value outside Min..Max is held at the nearer end.

@@ -142,28 +142,6 @@ void TextBox::setForeColor(std::uint32_t oleColor)
     controls::setForeColor(this, oleColor);
 }
 
-int TextBox::SelStart() const
-{
-    return hasSelectedText() ? selectionStart() : cursorPosition();
-}
-
-void TextBox::setSelStart(int start)
-{
-    deselect();
-    setCursorPosition(start);
-}
-
-int TextBox::SelLength() const
-{
-    return selectedText().size();
-}
-
-void TextBox::setSelLength(int length)
-{
-    const int start = SelStart();
-    setSelection(start, length);
-}
-
 bool TextBox::roomFor(int characters) const
 {
     if (m_maxLength <= 0)

@@ -33,16 +33,10 @@ public:
     bool Locked() const { return isReadOnly(); }
     void setLocked(bool locked) { setReadOnly(locked); }
 
-    bool Filtered() const { return m_filtered; }
     void setFiltered(bool filtered);
 
     void setBackColor(std::uint32_t oleColor);
     void setForeColor(std::uint32_t oleColor);
-
-    int SelStart() const;
-    void setSelStart(int start);
-    int SelLength() const;
-    void setSelLength(int length);
 
     void SetFocus() { setFocus(Qt::OtherFocusReason); }
 
