@@ -1,5 +1,6 @@
 #include "return_form/pages/frm863.h"
 
+#include "platform/controls/window_style.h"
 #include "platform/controls/combo.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/dbgrid.h"
@@ -190,6 +191,8 @@ void Frm863::creaControles()
     connect(CmdValidar, &controls::CommandButton::Click, this, &Frm863::CmdValidar_Click);
     connect(CmdGrabar, &controls::CommandButton::Click, this, &Frm863::CmdGrabar_Click);
     connect(CmdCancelar, &controls::CommandButton::Click, this, &Frm863::CmdCancelar_Click);
+    // The form has no control box: a close from outside leaves as Salir does.
+    controls::setExitPath(this, [this] { CmdCancelar->click(); });
 
     // Boxes: input behaviour, help lines.
     connect(TxtValor, &controls::TextBoxArray::Change, this, [this](int n) {
