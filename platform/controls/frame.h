@@ -1,5 +1,6 @@
 #pragma once
-// A frame: a captioned box whose Enabled reaches every control inside it.
+// A frame: a captioned box whose Enabled reaches every control inside it. Disabled, only its
+// caption greys; what it holds keeps its look (see showOwnEnabledState).
 
 #include <QGroupBox>
 
@@ -19,6 +20,7 @@ signals:
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 };
 
 } // namespace controls

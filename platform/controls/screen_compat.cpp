@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPalette>
 #include <QPointer>
 #include <QStackedWidget>
@@ -138,6 +139,26 @@ void setForeColor(QWidget *widget, std::uint32_t oleColor)
     pal.setColor(QPalette::WindowText, c);
     pal.setColor(QPalette::ButtonText, c);
     widget->setPalette(pal);
+}
+
+void showOwnEnabledState(QWidget *widget)
+{
+    const bool own = widget->testAttribute(Qt::WA_ForceDisabled);
+    QPalette pal = widget->palette();
+    const QPalette before = pal;
+    // Grey that keeps 4.5:1 on the button face.
+    const QColor grey(0x69, 0x69, 0x69);
+    if (qobject_cast<QLineEdit *>(widget)) {
+        pal.setColor(QPalette::Disabled, QPalette::Base,
+                     own ? sysColor(sysButtonFace) : pal.color(QPalette::Active, QPalette::Base));
+        pal.setColor(QPalette::Disabled, QPalette::Text,
+                     pal.color(QPalette::Active, QPalette::Text));
+    } else {
+        pal.setColor(QPalette::Disabled, QPalette::WindowText,
+                     own ? grey : pal.color(QPalette::Active, QPalette::WindowText));
+    }
+    if (pal != before)
+        widget->setPalette(pal);
 }
 
 namespace {

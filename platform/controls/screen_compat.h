@@ -54,6 +54,11 @@ constexpr std::uint32_t sysWhite = 0x00FFFFFF;
 constexpr std::uint32_t sysBlack = 0x00000000;
 void setBackColor(QWidget *widget, std::uint32_t oleColor);
 void setForeColor(QWidget *widget, std::uint32_t oleColor);
+// A control looks disabled only when it was disabled itself: a frame's caption and a label
+// grey, readable, and a text box takes the button face; disabled through its container, a
+// control keeps the look it has when enabled. Called again whenever the enabled state or the
+// palette changes.
+void showOwnEnabledState(QWidget *widget);
 
 // The mouse pointer has one level: the hourglass is on or off, never stacked.
 enum class MousePointer { Default, Hourglass };

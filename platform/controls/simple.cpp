@@ -11,11 +11,20 @@ namespace controls {
 Frame::Frame(QWidget *parent) : QGroupBox(parent)
 {
     setMouseTracking(true);
+    showOwnEnabledState(this);
 }
 
 Frame::Frame(const QString &caption, QWidget *parent) : QGroupBox(caption, parent)
 {
     setMouseTracking(true);
+    showOwnEnabledState(this);
+}
+
+void Frame::changeEvent(QEvent *event)
+{
+    QGroupBox::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange)
+        showOwnEnabledState(this);
 }
 
 void Frame::mouseMoveEvent(QMouseEvent *event)
@@ -29,12 +38,14 @@ void Frame::mouseMoveEvent(QMouseEvent *event)
 Label::Label(QWidget *parent) : QLabel(parent)
 {
     setMouseTracking(true);
+    showOwnEnabledState(this);
 }
 
 Label::Label(const QString &caption, QWidget *parent) : QLabel(parent)
 {
     setMouseTracking(true);
     setCaption(caption);
+    showOwnEnabledState(this);
 }
 
 void Label::setCaption(const QString &caption)
@@ -89,6 +100,8 @@ void Label::changeEvent(QEvent *event)
     QLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         muestra();
+    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange)
+        showOwnEnabledState(this);
 }
 
 void Label::mouseMoveEvent(QMouseEvent *event)

@@ -97,10 +97,15 @@ TextBox::TextBox(QWidget *parent) : QLineEdit(parent)
     connect(this, &QLineEdit::textChanged, this, &TextBox::onTextChanged);
     trackFocus(this, this);
     // Disabled boxes hold computed totals that must stay readable on their grey: the text
-    // keeps the window-text colour instead of the toolkit's faint disabled grey.
-    QPalette pal = palette();
-    pal.setColor(QPalette::Disabled, QPalette::Text, sysColor(sysWindowText));
-    setPalette(pal);
+    // keeps its colour instead of the toolkit's faint disabled grey.
+    showOwnEnabledState(this);
+}
+
+void TextBox::changeEvent(QEvent *event)
+{
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange)
+        showOwnEnabledState(this);
 }
 
 QString TextBox::Text() const

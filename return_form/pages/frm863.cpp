@@ -210,6 +210,28 @@ void Frm863::creaControles()
             [this](int n, int, int, double, double) { TxtValor_MouseMove(n); });
     connect(this, &controls::Form::MouseMove, this, [this] { pAyudaGeneral(); });
 
+    // As the form is created: the usual answers chosen, without their rules; the fields that
+    // answers open stay closed until then, and the location code never takes typing.
+    const std::pair<const char *, int> respuestas[] = {{boxcalc::ctl::OptRectifica, 0},
+                                                       {boxcalc::ctl::OptAgraria, 0},
+                                                       {boxcalc::ctl::OptTipoCont, 0},
+                                                       {boxcalc::ctl::OptConvEstab, 0},
+                                                       {"OptIngAnual", 0},
+                                                       {boxcalc::ctl::OptDomiciliado, 1}};
+    for (const auto &[nombre, indice] : respuestas) {
+        Opt(nombre)->item(indice)->setChecked(true);
+        publica(nombre, indice, Opt(nombre)->item(indice));
+    }
+    const std::pair<const char *, QWidget *> cerrados[] = {{"TxtBaseLegal", TxtBaseLegal},
+                                                           {"TxtNumOrdenF2119", TxtNumOrdenF2119},
+                                                           {"TxtNumOrdenF2305", TxtNumOrdenF2305},
+                                                           {"TxtUbigeo", TxtUbigeo},
+                                                           {"CmdZona1", CmdZona1}};
+    for (const auto &[nombre, w] : cerrados) {
+        w->setEnabled(false);
+        publica(nombre, -1, w);
+    }
+
     // Every strip shows all its tabs on one row (the main strip's last tab is never shown);
     // a caption longer than its tab wraps inside it.
     SSTab1->setTabsPerRow(6);

@@ -1,4 +1,7 @@
+#include "platform/controls/frame.h"
+#include "platform/controls/label.h"
 #include "platform/controls/maskedbox.h"
+#include "platform/controls/screen_compat.h"
 #include "platform/controls/textbox.h"
 #include "tests/support/qt_application.h"
 
@@ -7,7 +10,14 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+using controls::Frame;
+using controls::Label;
 using controls::MaskEdBox;
+using controls::sysButtonFace;
+using controls::sysColor;
+using controls::sysWhite;
 using controls::TextBox;
 
 namespace {
@@ -147,4 +157,62 @@ TEST_F(TextBoxTest, TextSetByCodeShowsFromItsStartWhileTypingGoesOn)
     QTest::keyClicks(&box, QStringLiteral("123"));
     EXPECT_EQ(box.Text(), QStringLiteral("123"));
     EXPECT_EQ(box.cursorPosition(), 3);
+}
+
+namespace {
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto light = [](const QColor &c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF())
+               + 0.0722 * channel(c.blueF());
+    };
+    const double la = light(a);
+    const double lb = light(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour a control is drawn with in its present state.
+QColor drawn(const QWidget *w, QPalette::ColorRole role)
+{
+    return w->palette().color(w->isEnabled() ? QPalette::Active : QPalette::Disabled, role);
+}
+
+} // namespace
+
+TEST_F(TextBoxTest, OnlyAControlDisabledItselfLooksDisabledAndStaysReadable)
+{
+    QWidget window;
+    auto *frame = new Frame(QStringLiteral("Exoneración"), &window);
+    auto *question = new Label(QStringLiteral("¿Está exonerado?"), frame);
+    auto *box = new TextBox(frame);
+    box->setText(QStringLiteral("LEY-27"));
+    box->setBackColor(sysWhite);
+    const QColor caption = drawn(frame, QPalette::WindowText);
+    const QColor text = drawn(question, QPalette::WindowText);
+    const QColor background = drawn(frame, QPalette::Window);
+
+    // The frame disabled: its caption greys; the question and the box keep their look.
+    frame->setEnabled(false);
+    EXPECT_NE(drawn(frame, QPalette::WindowText), caption);
+    EXPECT_GE(contrast(drawn(frame, QPalette::WindowText), background), 4.5);
+    EXPECT_EQ(drawn(question, QPalette::WindowText), text);
+    EXPECT_EQ(drawn(box, QPalette::Base), sysColor(sysWhite));
+
+    // Each disabled itself: the label greys, the box takes the button face, both readable.
+    frame->setEnabled(true);
+    question->setEnabled(false);
+    box->setEnabled(false);
+    EXPECT_NE(drawn(question, QPalette::WindowText), text);
+    EXPECT_GE(contrast(drawn(question, QPalette::WindowText), background), 4.5);
+    EXPECT_EQ(drawn(box, QPalette::Base), sysColor(sysButtonFace));
+    EXPECT_GE(contrast(drawn(box, QPalette::Text), drawn(box, QPalette::Base)), 4.5);
+    // A colour given while disabled does not make the box look enabled.
+    box->setBackColor(sysWhite);
+    EXPECT_EQ(drawn(box, QPalette::Base), sysColor(sysButtonFace));
+    box->setEnabled(true);
+    EXPECT_EQ(drawn(box, QPalette::Base), sysColor(sysWhite));
 }

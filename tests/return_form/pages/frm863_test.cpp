@@ -551,3 +551,57 @@ TEST_F(Frm863Test, EachBoxAndIdentificationFieldKeepsOnlyTheKeysItTakes)
 }
 
 } // namespace pages_test
+
+namespace pages_test {
+
+TEST_F(Frm863Test, ANewReturnOpensWithTheUsualAnswersAndTheirFieldsClosed)
+{
+    abreNueva();
+    const std::pair<const char *, int> respuestas[] = {
+        {"OptRectifica", 0}, {"OptAgraria", 0},     {"OptDomiciliado", 1},  {"OptTipoCont", 0},
+        {"OptConvEstab", 0}, {"OptLeyAmazonia", 0}, {"OptUbicAmazonia", 0}, {"OptDomFiscal", -1},
+        {"OptZona", -1},     {"OptIngAnual", 0}};
+    for (const auto &[opcion, indice] : respuestas) {
+        EXPECT_EQ(m_form->Opt(opcion)->selected(), indice) << opcion;
+        EXPECT_EQ(m_form->model().optionSelected(opcion, 0), indice == 0) << opcion;
+    }
+    const std::pair<QWidget *, bool> campos[] = {{m_form->CmbRuc, true},
+                                                 {m_form->TxtRazon, false},
+                                                 {m_form->TxtTelefono, true},
+                                                 {m_form->MkePeriodo, false},
+                                                 {m_form->TxtBaseLegal, false},
+                                                 {m_form->TxtNumOrdenF2119, false},
+                                                 {m_form->TxtNumOrdenF2305, false},
+                                                 {m_form->TxtUbigeo, false},
+                                                 {m_form->CmdZona1, false},
+                                                 {m_form->TxtOfReg, false},
+                                                 {m_form->TxtActFijAmazonia, false}};
+    for (const auto &[campo, abierto] : campos) {
+        EXPECT_EQ(campo->isEnabled(), abierto) << campo->objectName().toStdString();
+        EXPECT_EQ(m_form->model().controlEnabled(campo->objectName().toStdString()), abierto)
+            << campo->objectName().toStdString();
+    }
+}
+
+TEST_F(Frm863Test, TheLocationCodeTakesNoTypingWhateverTheAnswers)
+{
+    abreModificar(famdb::kRucUnsent, kRazon);
+    m_form->SSTab2->setTab(2);
+    processEvents();
+    clic(m_form->Opt("OptLeyAmazonia")->item(1));
+    clic(m_form->Opt("OptDomFiscal")->item(1));
+    clic(m_form->Opt("OptZona")->item(0));
+    ASSERT_TRUE(m_form->CmdZona1->isEnabled());
+    ASSERT_TRUE(m_form->TxtOfReg->isEnabled());
+    EXPECT_FALSE(m_form->TxtUbigeo->isEnabled());
+    EXPECT_FALSE(m_form->model().controlEnabled("TxtUbigeo"));
+    // Tab from the picker's button goes past the code to the registry office.
+    m_form->CmdZona1->setFocus();
+    QTest::keyClick(m_form->CmdZona1, Qt::Key_Tab);
+    processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(m_form->TxtOfReg));
+    QTest::keyClicks(m_form->TxtUbigeo, "150101xy");
+    EXPECT_EQ(m_form->TxtUbigeo->text(), "");
+}
+
+} // namespace pages_test

@@ -1,0 +1,364 @@
+// A whole new return worked once with the keyboard alone and once with the mouse: both walks
+// store the same rows.
+
+#include "app/pantallas.h"
+#include "famdb/famdb.h"
+#include "platform/controls/combo.h"
+#include "platform/controls/commandbutton.h"
+#include "platform/controls/controlarray.h"
+#include "platform/controls/optionbutton.h"
+#include "platform/controls/tabstrip.h"
+#include "platform/controls/textbox.h"
+#include "platform/msg/msgbox.h"
+#include "return_form/pages/frm863.h"
+#include "shell/app_state.h"
+#include "shell/dispatcher.h"
+#include "tests/support/demo_family.h"
+#include "tests/support/qt_application.h"
+#include "tests/support/readback.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace {
+
+void processEvents()
+{
+    for (int i = 0; i < 10; ++i)
+        QApplication::processEvents();
+}
+
+QWidget *foco()
+{
+    return QApplication::focusWidget();
+}
+
+void teclea(const char *texto)
+{
+    QTest::keyClicks(foco(), QString::fromUtf8(texto));
+    processEvents();
+}
+
+void tecla(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QTest::keyClick(foco(), key, mods);
+    processEvents();
+}
+
+void clic(QWidget *w, QPoint donde = {})
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, donde.isNull() ? w->rect().center() : donde);
+    processEvents();
+}
+
+// Where a user clicks to type into an empty field: at its start.
+void clicAlPrincipio(QWidget *w)
+{
+    clic(w, QPoint(3, w->height() / 2));
+}
+
+void clicPestana(controls::TabStrip *s, int i)
+{
+    clic(s->tabBar(), s->TabButtonRect(i).center());
+}
+
+controls::CommandButton *boton(QWidget *pantalla, const QString &titulo)
+{
+    for (auto *b : pantalla->findChildren<controls::CommandButton *>()) {
+        if (b->text() == titulo && b->isVisible())
+            return b;
+    }
+    return nullptr;
+}
+
+using Filas = test_support::Rows;
+
+class RecorridoTecladoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test_support::application();
+        static bool registradas = false;
+        if (!registradas) {
+            pRegistraPantallas();
+            registradas = true;
+        }
+    }
+
+    // Runs `accion` on the next modal screen that opens while `paso` runs.
+    void enPantalla(const std::function<void(QWidget *)> &accion,
+                    const std::function<void()> &paso)
+    {
+        bool hecho = false;
+        QTimer sondeo;
+        sondeo.setInterval(0);
+        QObject::connect(&sondeo, &QTimer::timeout, [&] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w || hecho || w == m_form)
+                return;
+            hecho = true;
+            sondeo.stop();
+            processEvents();
+            accion(w);
+        });
+        sondeo.start();
+        paso();
+        sondeo.stop();
+        EXPECT_TRUE(hecho) << "no screen opened";
+        // The offscreen platform has no window manager to give the activation back.
+        if (m_form && QApplication::activeWindow() != m_form) {
+            m_form->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(m_form));
+            processEvents();
+        }
+    }
+
+    // Presses a button of a screen: Alt and its letter, or a click.
+    void pulsa(QWidget *pantalla, const QString &titulo, bool teclado)
+    {
+        controls::CommandButton *b = boton(pantalla, titulo);
+        ASSERT_NE(b, nullptr) << titulo.toStdString();
+        if (teclado) {
+            const int letra = titulo.indexOf(QLatin1Char('&')) + 1;
+            tecla(static_cast<Qt::Key>(titulo.at(letra).toUpper().unicode()), Qt::AltModifier);
+        } else {
+            clic(b);
+        }
+    }
+
+    // The walk; returns the rows the return left in the database.
+    std::map<std::string, Filas> recorre(bool teclado)
+    {
+        test_support::DemoFamily familia(teclado ? "walk_keys" : "walk_mouse");
+        familia.open();
+        AppState &app = app_state();
+        app.gsBaseDatos = familia.dir() + famdb::kDatabaseName;
+        app.gsUbigeo.clear();
+        app.giOpcion = 0;
+        const test_support::TabloadRun run = familia.installModule(
+            test_support::kOneTransferDefinition);
+        EXPECT_TRUE(familia.addDemoAnnexes()) << run.errors;
+        msg::Script guion;
+
+        Frm863 f;
+        m_form = &f;
+        f.setDatos(DatosDeclaracion());
+        f.show();
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        processEvents();
+        const std::string paso = teclado ? "keys: " : "mouse: ";
+        std::map<std::string, Filas> filas;
+        // Where each step leaves the focus.
+        auto anota = [&filas] {
+            QWidget *w = foco();
+            filas["focus"].push_back({w ? w->objectName().toStdString() : "(none)"});
+        };
+
+        // Identification: the taxpayer, the telephone; the answers stay as they open.
+        controls::Combo *combo = f.CmbRuc;
+        int indice = -1;
+        for (int i = 0; i < combo->count(); ++i) {
+            if (combo->itemText(i).startsWith(QString::fromLatin1(famdb::kRucOtherUser)))
+                indice = i;
+        }
+        EXPECT_GE(indice, 0);
+        if (teclado) {
+            EXPECT_EQ(foco(), static_cast<QWidget *>(combo));
+            // The list opened with Alt+Down, walked with the arrows, chosen with Enter.
+            tecla(Qt::Key_Down, Qt::AltModifier);
+            QAbstractItemView *lista = combo->view();
+            for (int i = 0; i < 20 && lista->currentIndex().row() < indice; ++i)
+                QTest::keyClick(lista, Qt::Key_Down);
+            QTest::keyClick(lista, Qt::Key_Return);
+            processEvents();
+        } else {
+            combo->showPopup();
+            processEvents();
+            QAbstractItemView *lista = combo->view();
+            clic(lista->viewport(), lista->visualRect(lista->model()->index(indice, 0)).center());
+        }
+        EXPECT_EQ(f.model().sRuc, famdb::kRucOtherUser) << paso;
+        EXPECT_EQ(foco(), static_cast<QWidget *>(f.TxtTelefono)) << paso;
+        anota();
+        teclea("4445566");
+        // The other identification sub-pages, looked at.
+        for (int sub : {1, 2, 0}) {
+            if (teclado)
+                tecla(sub == 1 ? Qt::Key_X : sub == 2 ? Qt::Key_A : Qt::Key_D, Qt::AltModifier);
+            else
+                clicPestana(f.SSTab2, sub);
+            EXPECT_EQ(f.SSTab2->Tab(), sub) << paso;
+            anota();
+        }
+
+        // Financial statements: two balance-sheet boxes and a sale.
+        if (teclado)
+            tecla(Qt::Key_F, Qt::AltModifier);
+        else
+            clicPestana(f.SSTab1, 1);
+        EXPECT_EQ(foco(), static_cast<QWidget *>(f.TxtValor->item(300))) << paso;
+        anota();
+        teclea("1000");
+        if (teclado)
+            tecla(Qt::Key_Tab);
+        else
+            clicAlPrincipio(f.TxtValor->item(400));
+        anota();
+        teclea("1000");
+        if (teclado)
+            tecla(Qt::Key_Y, Qt::AltModifier);
+        else
+            clicPestana(f.SSTab3, 2);
+        EXPECT_EQ(foco(), static_cast<QWidget *>(f.TxtValor->item(461))) << paso;
+        anota();
+        teclea("500000");
+
+        // Income tax: the additions' assistant.
+        if (teclado)
+            tecla(Qt::Key_O, Qt::AltModifier);
+        else
+            clicPestana(f.SSTab1, 2);
+        EXPECT_EQ(foco(), static_cast<QWidget *>(f.TxtValor->item(103))) << paso;
+        enPantalla(
+            [&](QWidget *asistente) {
+                teclea("2000");
+                pulsa(asistente, QStringLiteral("&Aceptar"), teclado);
+            },
+            [&] { tecla(Qt::Key_Return); });
+
+        // Credits: the monthly payments' assistant.
+        if (teclado)
+            tecla(Qt::Key_R, Qt::AltModifier);
+        else
+            clicPestana(f.SSTab1, 3);
+        EXPECT_EQ(foco(), static_cast<QWidget *>(f.TxtValor->item(123))) << paso;
+        if (teclado) {
+            for (int i = 0; i < 8 && foco() != f.TxtValor->item(128); ++i)
+                tecla(Qt::Key_Tab);
+        } else {
+            clicAlPrincipio(f.TxtValor->item(128));
+        }
+        EXPECT_EQ(foco(), static_cast<QWidget *>(f.TxtValor->item(128))) << paso;
+        enPantalla(
+            [&](QWidget *asistente) {
+                teclea("300");
+                pulsa(asistente, QStringLiteral("&Aceptar"), teclado);
+            },
+            [&] { tecla(Qt::Key_Return); });
+
+        // Determination of the debt, looked at.
+        if (teclado)
+            tecla(Qt::Key_U, Qt::AltModifier);
+        else
+            clicPestana(f.SSTab1, 4);
+        EXPECT_EQ(f.SSTab1->Tab(), 4) << paso;
+        anota();
+
+        // Complementary information: the accountant, then a vehicle.
+        if (teclado) {
+            // Alt+O leads to the tax page first, and pressed again to this one.
+            tecla(Qt::Key_O, Qt::AltModifier);
+            EXPECT_EQ(f.SSTab1->Tab(), 2) << paso;
+            tecla(Qt::Key_O, Qt::AltModifier);
+        } else {
+            clicPestana(f.SSTab1, 5);
+        }
+        EXPECT_EQ(foco(), static_cast<QWidget *>(f.TxtNombreA)) << paso;
+        anota();
+        teclea("PEREZ");
+        if (teclado)
+            tecla(Qt::Key_Tab);
+        else
+            clicAlPrincipio(f.TxtNombreN);
+        anota();
+        teclea("JUAN");
+        if (teclado) {
+            for (int i = 0; i < 5 && f.SSTab4->Tab() != 4; ++i)
+                tecla(Qt::Key_Tab, Qt::ControlModifier);
+            for (int i = 0; i < 5 && foco() != f.cmdVehiculos->item(0); ++i)
+                tecla(Qt::Key_Tab);
+        } else {
+            clicPestana(f.SSTab4, 4);
+        }
+        EXPECT_EQ(f.SSTab4->Tab(), 4) << paso;
+        enPantalla(
+            [&](QWidget *entrada) {
+                auto *categoria = entrada->findChildren<controls::OptionButton *>().value(1);
+                if (teclado) {
+                    categoria->setFocus();
+                    tecla(Qt::Key_Space);
+                    for (int i = 0; i < 6 && foco()->objectName() != "txtPlaca"; ++i)
+                        tecla(Qt::Key_Tab);
+                } else {
+                    clic(categoria, QPoint(6, categoria->height() / 2));
+                    clicAlPrincipio(entrada->findChild<QWidget *>(QStringLiteral("txtPlaca")));
+                }
+                teclea("ABC123");
+                for (const char *campo : {"txtMarca", "MkeAnho", "txtSaldo"}) {
+                    if (teclado)
+                        tecla(Qt::Key_Tab);
+                    else
+                        clicAlPrincipio(entrada->findChild<QWidget *>(QString::fromLatin1(campo)));
+                    teclea(campo == std::string("txtMarca")  ? "TOYOTA"
+                           : campo == std::string("MkeAnho") ? "2001"
+                                                             : "20");
+                }
+                pulsa(entrada, QStringLiteral("&Aceptar"), teclado);
+                if (QApplication::activeModalWidget() == entrada)
+                    pulsa(entrada, QStringLiteral("&Salir"), teclado);
+            },
+            [&] {
+                if (teclado)
+                    tecla(Qt::Key_Space);
+                else
+                    clic(f.cmdVehiculos->item(0));
+            });
+
+        // Validar, Grabar, Salir.
+        enPantalla(
+            [&](QWidget *lista) {
+                filas["screens"].push_back({lista->objectName().toStdString()});
+                pulsa(lista, QStringLiteral("&Aceptar"), teclado);
+            },
+            [&] { pulsa(&f, QStringLiteral("&Validar"), teclado); });
+        pulsa(&f, QStringLiteral("&Grabar"), teclado);
+        pulsa(&f, QStringLiteral("&Salir"), teclado);
+        EXPECT_FALSE(f.isVisible()) << paso;
+        m_form = nullptr;
+
+        const dao::Params clave = {dao::Value(std::string(famdb::kRucOtherUser))};
+        for (const char *tabla : {"CAB", "DET", "ACTA", "F863VEHIC"}) {
+            filas[tabla] = test_support::rows(
+                familia.db(), std::string("SELECT * FROM ") + tabla + " WHERE DOC_ID_D=?", clave);
+            std::sort(filas[tabla].begin(), filas[tabla].end());
+        }
+        for (const msg::Message &m : guion.shown())
+            filas["messages"].push_back({m.text});
+        familia.close();
+        return filas;
+    }
+
+    QWidget *m_form = nullptr;
+};
+
+} // namespace
+
+TEST_F(RecorridoTecladoTest, AWholeNewReturnByKeysStoresWhatTheMouseStores)
+{
+    const std::map<std::string, Filas> raton = recorre(false);
+    const std::map<std::string, Filas> teclado = recorre(true);
+    for (const auto &[tabla, filas] : raton) {
+        if (tabla != "messages")
+            EXPECT_FALSE(filas.empty()) << tabla;
+        EXPECT_EQ(teclado.at(tabla), filas) << tabla;
+    }
+}
