@@ -9,6 +9,7 @@
 #include "imports/frmimportar.h"
 #include "annex_entry/casillaef_reglas.h"
 #include "annex_entry/frmperdidaejercant.h"
+#include "annex_entry/nodomic_reglas.h"
 #include "platform/controls/combo.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/screen_compat.h"
@@ -89,6 +90,11 @@ const Excepcion kExcepciones[] = {
      148,
      "a person's name of sixty characters: the name widens only into room the balance does not "
      "need; the consolidated line shows whole"},
+    {"frmAsistGastosSujRet/frmAsistGastosSujRet>DBGrid@11,28: column 6 \"Denominación\": data "
+     "cut at the right",
+     231,
+     "the longest service description, seventy characters with its blanks: the amounts beside "
+     "it stay in view, and the service entry shows it whole"},
     {"Frm863/grdDistribucion: column 9 \"Retención del 4.1%\": reaches past the grid's edge", 20,
      "the annex list has more columns than its page is wide and scrolls sideways"},
     {"Frm863/grdDistribucion: column 10 \"Fecha de Pago de la Retención\": reaches past the "
@@ -390,6 +396,20 @@ void lineasLargas(QWidget *w, bool agrega)
         datos->Refresh();
 }
 
+// Adds (or deletes again) the service with the longest description and the largest amounts
+// to a beneficiary's services list, and reads the list again.
+void servicioLargo(QWidget *w, bool agrega)
+{
+    if (agrega) {
+        anexo::GrabarGasto(famdb::kRucUnsent, "6", "20100045215",
+                           {"10", "999999999999", "30", "299999999999.70", "89999999999.91"});
+    } else {
+        anexo::EliminarServicio(famdb::kRucUnsent, "6", "20100045215", "10");
+    }
+    if (auto *datos = w->findChild<controls::DataControl *>())
+        datos->Refresh();
+}
+
 void desplazaALaDerecha(QWidget *w)
 {
     if (auto *barra = w->findChild<QScrollBar *>(QStringLiteral("HScroll1")))
@@ -486,7 +506,10 @@ TEST_F(PantallasCabenTest, EveryScreenShowsItsTextsWholeAndUncovered)
         {"frmRetDistribucionUtil modify",
          anexo("frmRetDistribucionUtil", 2, {"1", "40123456", "30/06/2003", "15/07/2003"})},
         {"frmNoDomic new", anexo("frmNoDomic", 0)},
-        {"frmAsistGastosSujRet", anexo("frmAsistGastosSujRet", 0, {"6", "20100045215"})},
+        {"frmAsistGastosSujRet",
+         anexo("frmAsistGastosSujRet", 0, {"6", "20100045215"}),
+         {{"longest service", [](QWidget *w) { servicioLargo(w, true); }},
+          {"longest service deleted", [](QWidget *w) { servicioLargo(w, false); }}}},
         {"frmGastosNoDomDet new", anexo("frmGastosNoDomDet", 0, {"6", "20100045215", ""})},
         {"frmInverExtranjero new", anexo("frmInverExtranjero", 0, {"", "", "", ""})},
         {"frmInverExtranjero modify",
