@@ -249,6 +249,12 @@ void AnexoForm::cmdAccion_Click(int Index)
     if (!Valida())
         return;
     controls::setMousePointer(controls::MousePointer::Hourglass);
+    // Leaving must not overwrite a stored row that Grabar would have refused.
+    if (fModoNuevo() && fExiste()) {
+        controls::setMousePointer(controls::MousePointer::Default);
+        pMensajeCritico(fMensajeDuplicado());
+        return;
+    }
     const bool bGrabado = fIntenta([this] { pGrabar(); });
     controls::setMousePointer(controls::MousePointer::Default);
     if (bGrabado)

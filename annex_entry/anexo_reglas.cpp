@@ -4,7 +4,7 @@
 #include "db/control_number.h"
 #include "platform/format/numfmt.h"
 #include "shell/app_state.h"
-#include "shell/shared_helpers.h"
+#include "shell/data_helpers.h"
 
 #include <QDate>
 #include <QString>

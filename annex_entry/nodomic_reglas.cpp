@@ -2,7 +2,7 @@
 
 #include "platform/format/numfmt.h"
 #include "shell/app_state.h"
-#include "shell/shared_helpers.h"
+#include "shell/data_helpers.h"
 
 namespace anexo {
 

@@ -91,7 +91,7 @@ std::string registerOnce(dao::Database &database, std::string_view CodRep,
     const std::int64_t a = highest(*rep);
     rep->Close();
 
-    const std::string archivo = numfmt::ZeroPad(a + 1, 8) + ".PRN";
+    std::string archivo = numfmt::ZeroPad(a + 1, 8) + ".PRN";
 
     // Only the new row is needed: no existing row is copied into the dynaset.
     auto rs = database.OpenRecordset("SELECT * FROM SPOOL WHERE 0", {},

@@ -141,6 +141,7 @@ ResultadoImportacion ImportadorTexto::ImportarArchivo(const std::string &ruta)
     // The counts of the lines treated whole: what the screen shows when a line stops the
     // import.
     Contadores hechos;
+    bool lineaTratada = false;
     AvisoAvance aviso(lineas.size());
     std::optional<dao::DaoError> fallo;
     try {
@@ -170,6 +171,7 @@ ResultadoImportacion ImportadorTexto::ImportarArchivo(const std::string &ruta)
                 m_grabaValidado = false;
                 m_filaValidada.reset();
                 hechos = m_contadores;
+                lineaTratada = true;
                 if (alAvanzar && aviso.toca())
                     alAvanzar(m_contadores);
             }
@@ -183,7 +185,9 @@ ResultadoImportacion ImportadorTexto::ImportarArchivo(const std::string &ruta)
     }
 
     m_contadores = hechos;
-    if (alAvanzar)
+    // The screen's counters change only with a line: a file without one leaves them as
+    // they were.
+    if (alAvanzar && lineaTratada)
         alAvanzar(m_contadores);
     r.contadores = m_contadores;
     if (fallo) {

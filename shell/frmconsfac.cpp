@@ -1,5 +1,6 @@
 #include "shell/frmconsfac.h"
 
+#include "platform/controls/window_style.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/dbgrid.h"
 #include "platform/controls/label.h"
@@ -34,6 +35,7 @@ FrmConsFac::FrmConsFac(QWidget *parent) : controls::Form(parent)
     m_cmdSalir->setObjectName(QStringLiteral("cmdSalir"));
     controls::placeTwips(m_cmdSalir, 2100, 4500, 1335, 405);
     connect(m_cmdSalir, &controls::CommandButton::Click, this, &FrmConsFac::cmdSalir_Click);
+    controls::setExitPath(this, [this] { m_cmdSalir->click(); });
 
     Form_Load();
 }

@@ -1,5 +1,6 @@
 #include "shell/frmconsultas.h"
 
+#include "platform/controls/window_style.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/dbgrid.h"
 #include "platform/controls/screen_compat.h"
@@ -55,6 +56,7 @@ FrmConsultas::FrmConsultas(QWidget *parent) : controls::Form(parent)
     m_cmdSalir->setObjectName(QStringLiteral("cmdSalir"));
     controls::placeTwips(m_cmdSalir, 2865, 3135, 1335, 405);
     connect(m_cmdSalir, &controls::CommandButton::Click, this, &FrmConsultas::cmdSalir_Click);
+    controls::setExitPath(this, [this] { m_cmdSalir->click(); });
 
     Form_Load();
 }

@@ -1,5 +1,6 @@
 #include "shell/frmubigeo.h"
 
+#include "platform/controls/window_style.h"
 #include "platform/controls/ubigeozrv.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/msg/msgbox.h"
@@ -23,6 +24,7 @@ frmUbigeo::frmUbigeo(QWidget *parent) : controls::Form(parent)
         connect(m_cmdAccion[i], &controls::CommandButton::Click, this,
                 [this, i] { cmdAccion_Click(i); });
     }
+    controls::setExitPath(this, [this] { m_cmdAccion[1]->click(); });
     Form_Load();
 }
 

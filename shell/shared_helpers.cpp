@@ -21,13 +21,14 @@ int floorHalf(int value)
     return value >= 0 ? value / 2 : -((-value + 1) / 2);
 }
 
-// Positions in twips on the main window's coordinates.
+// By the main window's size only: its own place (-60, -60 as it opens) is not added, so a
+// centred screen stands where it would over a main window at the screen's corner.
 void centreOver(const QWidget *mdi, QWidget *form, int topOffsetTwips)
 {
     const int left = floorHalf(controls::widthTwips(mdi) - controls::widthTwips(form));
     const int top = (controls::heightTwips(mdi) - controls::heightTwips(form)) / 2
                     - topOffsetTwips;
-    controls::moveTwips(form, controls::leftTwips(mdi) + left, controls::topTwips(mdi) + top);
+    controls::moveTwips(form, left, top);
     // A form larger than the main window would start above or left of the screen, its
     // caption and first controls out of reach: it stays inside the screen's top-left corner.
     const QScreen *screen = mdi->screen();

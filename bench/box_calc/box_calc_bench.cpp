@@ -1,11 +1,16 @@
-// The box engine's speed: one keystroke whose chain runs down to box 146, and a whole return
-// typed box by box, both over a database holding the return's detail rows.
+// The box engine's speed: one keystroke whose chain runs down to box 146, on the demo return
+// opened as the form opens it (its stored rows, payments and working copies), and a whole
+// return typed box by box over a database holding a few detail rows.
 #include "detail_tables.h"
 
 #include "return_form/box_calc/frm863_model.h"
+#include "return_form/load_save/frm863_load_save.h"
 
+#include "bench/support/instructions.h"
+#include "famdb/famdb.h"
 #include "platform/msg/msgbox.h"
 #include "tests/support/box_texts.h"
+#include "tests/support/demo_family.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,26 +52,52 @@ void prepare(boxcalc::Frm863Model &m, boxcalc_test::DetailDatabase &data)
     m.selectOption(boxcalc::ctl::OptLeyAmazonia, 0);
 }
 
+// The demo family with the module's tables and the demo annexes, made once for the run.
+struct Familia : test_support::DemoFamily {
+    Familia() : DemoFamily("boxcalcbench")
+    {
+        open();
+        installModule(test_support::kOneTransferDefinition);
+        addDemoAnnexes();
+    }
+};
+
+Familia &familia()
+{
+    static Familia f;
+    return f;
+}
+
 void BM_Keystroke461(benchmark::State &state)
 {
     msg::Script script;
-    boxcalc_test::DetailDatabase data;
-    fill(data);
+    familia();
     boxcalc::Frm863Model m;
-    prepare(m, data);
-    for (const auto &[box, text] : readTyped())
-        m.setText(box, text);
+    loadsave::Frm863LoadSave ls{m};
+    m.iAccion = 1;
+    m.sRuc = famdb::kRucUnsent;
+    if (!ls.Form_Load()) {
+        state.SkipWithError("the demo return did not open");
+        return;
+    }
     const std::string before = m.text(146);
     bool odd = false;
+    bench_support::startCounting();
     for (auto _ : state) {
         // A digit typed and taken back: each changes 461 and everything below it.
         m.setText(461, odd ? "850000" : "8500001");
         odd = !odd;
     }
+    bench_support::stopCounting("keystroke461 " + std::to_string(state.iterations()));
     if (m.text(146) == before && odd)
         state.SkipWithError("the chain did not reach box 146");
 }
-BENCHMARK(BM_Keystroke461)->Unit(benchmark::kMicrosecond);
+// Under valgrind, 100 digits typed and taken back.
+benchmark::internal::Benchmark *const kKeystroke461 = [] {
+    auto *b = benchmark::RegisterBenchmark("BM_Keystroke461", BM_Keystroke461)
+                  ->Unit(benchmark::kMicrosecond);
+    return bench_support::underValgrind() ? b->Iterations(200) : b;
+}();
 
 void BM_WholeReturn(benchmark::State &state)
 {

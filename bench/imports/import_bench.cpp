@@ -1,9 +1,9 @@
 // The retention import measured beside what SQLite allows, in one run on one database:
 //
-//  - baseline: a plain SQLite loop over the same lines and the same table TMPF863REDUIT (its
-//    key, case rules and triggers as tabload made them), with the connection settings of the
-//    database layer: split the line, one keyed SELECT and one INSERT, both prepared once, one
-//    transaction, no checks;
+//  - baseline: a tight loop on the plain SQLite C API over the same lines and the same table
+//    TMPF863REDUIT (its key, case rules and triggers as tabload made them), with the connection
+//    settings of the database layer: each line split in place, one keyed SELECT and one INSERT,
+//    both prepared once, the texts bound where they lie, one transaction, no checks;
 //  - engine: ImportadorRetenciones::ImportarArchivo, every check, the error report;
 //  - screen: the same import through frmImportarU41's Aceptar, offscreen.
 //
@@ -11,6 +11,7 @@
 // best of a few runs over an emptied table, the three ways taking turns. Targets: engine >= 0.8 x
 // baseline lines a second; screen >= 0.8 x engine.
 
+#include "bench/support/instructions.h"
 #include "famdb/famdb.h"
 #include "imports/frmimportartexto.h"
 #include "imports/importador_retenciones.h"
@@ -29,6 +30,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -87,42 +89,77 @@ public:
         sqlite3_close(m_db);
     }
 
+    // Splits each line in place and binds the pieces where they lie: the key's fixed values
+    // once a run, no string built, no value copied by the loop.
     void importar(const std::string &texto)
     {
-        sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr);
-        std::vector<std::string> f(10);
-        size_t inicio = 0;
-        while (inicio < texto.size()) {
-            size_t fin = texto.find("\r\n", inicio);
-            if (fin == std::string::npos)
-                fin = texto.size();
-            size_t p = inicio;
-            for (std::string &campo : f) {
-                const size_t q = texto.find('|', p);
-                campo.assign(texto, p, q - p);
+        m_buffer = texto;
+        char *p = m_buffer.data();
+        char *const fin = p + m_buffer.size();
+        for (sqlite3_stmt *stmt : {m_select, m_insert}) {
+            texto_(stmt, 1, kRuc.c_str());
+            texto_(stmt, 2, app_state().gsPeriodo.c_str());
+            texto_(stmt, 3, app_state().gsFormulario.c_str());
+        }
+        comprobar(sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK, "begin");
+        char acuerdo[20] = "0000-00-00 00:00:00";
+        char pago[20] = "0000-00-00 00:00:00";
+        char nombre[256];
+        char *campo[10];
+        size_t largo[10];
+        while (p < fin) {
+            char *const eol = static_cast<char *>(std::memchr(p, '\r', fin - p));
+            char *const finLinea = eol ? eol : fin;
+            for (int i = 0; i < 10; ++i) {
+                char *q = static_cast<char *>(std::memchr(p, '|', finLinea - p));
+                campo[i] = p;
+                largo[i] = q - p;
+                *q = '\0';
                 p = q + 1;
             }
-            inicio = fin + 2;
-            const std::string acuerdo = fecha(f[7]);
-            const std::string pago = fecha(f[9]);
+            p = eol ? eol + 2 : fin;
+            fecha(acuerdo, campo[7]);
+            fecha(pago, campo[9]);
+            const long long tipoDoc = std::strtoll(campo[0], nullptr, 10);
 
-            bindClave(m_select, f, acuerdo, pago);
+            sqlite3_bind_int64(m_select, 4, tipoDoc);
+            texto_(m_select, 5, campo[1]);
+            texto_(m_select, 6, acuerdo);
+            texto_(m_select, 7, pago);
             const bool existe = sqlite3_step(m_select) == SQLITE_ROW;
             sqlite3_reset(m_select);
             if (existe)
                 continue;
-            bindClave(m_insert, f, acuerdo, pago);
-            texto_(m_insert, 8, f[2]);
-            texto_(m_insert, 9, f[3] + " " + f[4] + ", " + f[5]);
-            texto_(m_insert, 10, f[3]);
-            texto_(m_insert, 11, f[4]);
-            texto_(m_insert, 12, f[5]);
-            texto_(m_insert, 13, f[8]);
-            texto_(m_insert, 14, f[8]);
+
+            size_t n = 0;
+            const auto pon = [&](const char *z, size_t l) {
+                std::memcpy(nombre + n, z, l);
+                n += l;
+            };
+            pon(campo[3], largo[3]);
+            pon(" ", 1);
+            pon(campo[4], largo[4]);
+            pon(", ", 2);
+            pon(campo[5], largo[5]);
+            nombre[n] = '\0';
+
+            sqlite3_bind_int64(m_insert, 4, tipoDoc);
+            texto_(m_insert, 5, campo[1]);
+            texto_(m_insert, 6, acuerdo);
+            texto_(m_insert, 7, pago);
+            texto_(m_insert, 8, campo[2]);
+            texto_(m_insert, 9, nombre);
+            texto_(m_insert, 10, campo[3]);
+            texto_(m_insert, 11, campo[4]);
+            texto_(m_insert, 12, campo[5]);
+            texto_(m_insert, 13, campo[8]);
+            texto_(m_insert, 14, campo[8]);
             comprobar(sqlite3_step(m_insert) == SQLITE_DONE, sqlite3_errmsg(m_db));
             sqlite3_reset(m_insert);
         }
         comprobar(sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK, "commit");
+        sqlite3_clear_bindings(m_select);
+        sqlite3_clear_bindings(m_insert);
     }
 
 private:
@@ -132,27 +169,21 @@ private:
                       == SQLITE_OK,
                   sqlite3_errmsg(m_db));
     }
-    static void texto_(sqlite3_stmt *stmt, int i, const std::string &v)
+    // Every text bound lies NUL-terminated in the buffer or in a local array; bound as such
+    // (length -1), the rule triggers read it without SQLite copying it to terminate it.
+    static void texto_(sqlite3_stmt *stmt, int i, const char *z)
     {
-        sqlite3_bind_text(stmt, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, i, z, -1, SQLITE_STATIC);
     }
-    static std::string fecha(const std::string &yyyymmdd)
+    // "yyyymmdd" into "yyyy-mm-dd 00:00:00".
+    static void fecha(char *out, const char *yyyymmdd)
     {
-        return yyyymmdd.substr(0, 4) + "-" + yyyymmdd.substr(4, 2) + "-" + yyyymmdd.substr(6, 2)
-               + " 00:00:00";
-    }
-    void bindClave(sqlite3_stmt *stmt, const std::vector<std::string> &f,
-                   const std::string &acuerdo, const std::string &pago)
-    {
-        texto_(stmt, 1, kRuc);
-        texto_(stmt, 2, app_state().gsPeriodo);
-        texto_(stmt, 3, app_state().gsFormulario);
-        sqlite3_bind_int64(stmt, 4, std::atoll(f[0].c_str()));
-        texto_(stmt, 5, f[1]);
-        texto_(stmt, 6, acuerdo);
-        texto_(stmt, 7, pago);
+        std::memcpy(out, yyyymmdd, 4);
+        std::memcpy(out + 5, yyyymmdd + 4, 2);
+        std::memcpy(out + 8, yyyymmdd + 6, 2);
     }
 
+    std::string m_buffer;
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_select = nullptr;
     sqlite3_stmt *m_insert = nullptr;
@@ -163,12 +194,16 @@ struct Figura {
     double lineasPorSegundo(int lineas) const { return lineas / segundos; }
 };
 
+const char *const kManeras[] = {"baseline", "engine", "screen"};
+
 // One run of `correr` over an emptied table; its seconds.
-double correrUnaVez(int lineas, const std::function<void()> &correr)
+double correrUnaVez(int lineas, const std::function<void()> &correr, const char *manera)
 {
     app_state().gdbBase->Execute("DELETE FROM TMPF863REDUIT");
     const auto t0 = Clock::now();
+    bench_support::startCounting();
     correr();
+    bench_support::stopCounting(std::string("import ") + manera + " " + std::to_string(lineas));
     const double segundos = std::chrono::duration<double>(Clock::now() - t0).count();
     const auto rs = app_state().gdbBase->OpenRecordset("SELECT count(*) FROM TMPF863REDUIT");
     comprobar(rs->field(0).toInt() == lineas, "the run did not store every line");
@@ -182,7 +217,8 @@ std::vector<Figura> medir(int veces, int lineas, const std::vector<std::function
     std::vector<Figura> mejores(maneras.size(), Figura{1e30});
     for (int i = 0; i < veces; ++i) {
         for (size_t m = 0; m < maneras.size(); ++m)
-            mejores[m].segundos = std::min(mejores[m].segundos, correrUnaVez(lineas, maneras[m]));
+            mejores[m].segundos = std::min(mejores[m].segundos,
+                                           correrUnaVez(lineas, maneras[m], kManeras[m]));
     }
     return mejores;
 }
@@ -195,9 +231,11 @@ int main(int argc, char **argv)
     test_support::application();
     msg::setHandler([](const msg::Message &m) { return msg::defaultAnswer(m); });
 
+    // imports_bench [lines [runs]]
     std::vector<int> tamanos{1000, 10000, 100000};
     if (argc > 1)
         tamanos = {std::atoi(argv[1])};
+    const int vecesPedidas = argc > 2 ? std::atoi(argv[2]) : 0;
 
     test_support::DemoFamily family{"imports_bench_"};
     family.open();
@@ -225,7 +263,7 @@ int main(int argc, char **argv)
         const std::string texto = archivoDe(lineas);
         comprobar(files::writeText(archivo, texto), "cannot write the file");
         const std::string bytes = *files::readBytes(archivo);
-        const int veces = lineas >= 100000 ? 3 : 5;
+        const int veces = vecesPedidas > 0 ? vecesPedidas : lineas >= 100000 ? 3 : 5;
 
         // The screen is loaded once, as the user opens it; each of its runs is one Aceptar.
         imports::frmImportarU41 frm;

@@ -4,6 +4,8 @@
 #include "platform/controls/screen_compat.h"
 #include "platform/controls/window_style.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QShortcutEvent>
@@ -61,6 +63,19 @@ bool CommandButton::event(QEvent *event)
     return QPushButton::event(event);
 }
 
+void CommandButton::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers held = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && !(held & (Qt::ControlModifier | Qt::AltModifier))) {
+        // The focused button is the one Enter presses, whatever the window's default.
+        click();
+        event->accept();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
 void CommandButton::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF p = event->position();
@@ -74,12 +89,43 @@ Form::Form(QWidget *parent) : QDialog(parent)
     setMouseTracking(true);
 }
 
+bool Form::event(QEvent *event)
+{
+    if (event->type() == QEvent::Close && event->spontaneous() && !closeFromOutside(this)) {
+        event->ignore();
+        return true;
+    }
+    return QDialog::event(event);
+}
+
 void Form::showEvent(QShowEvent *event)
 {
     const bool placed = testAttribute(Qt::WA_Moved);
     QDialog::showEvent(event);
-    if (!event->spontaneous())
-        placeOnShow(this, placed);
+    if (event->spontaneous())
+        return;
+    placeOnShow(this, placed);
+    // The window under this one now: the modal screen that opens it, else the active window.
+    m_below = nullptr;
+    for (QWidget *w : {QApplication::activeModalWidget(), QApplication::activeWindow()}) {
+        if (w && w != this && w->isVisible()) {
+            m_below = w;
+            break;
+        }
+    }
+    if (!m_below)
+        m_below = openerOf(this);
+}
+
+void Form::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    if (event->spontaneous())
+        return;
+    QWidget *below = m_below.data();
+    m_below = nullptr;
+    if (below && below->isVisible() && below != this)
+        below->activateWindow();
 }
 
 void Form::keyPressEvent(QKeyEvent *event)

@@ -1,10 +1,12 @@
 #pragma once
-// A command button that only Space, a click or code presses. Enter presses it only when the
-// screen made it the default button, Esc only when it is the cancel button.
+// A command button: Space, Enter (either key) while it has the focus, a click or code press
+// it. Enter with the focus elsewhere presses it only when the screen made it the default
+// button, Esc only when it is the cancel button.
 
 #include "platform/controls/focus.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QPushButton>
 
 namespace controls {
@@ -38,6 +40,7 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
@@ -48,7 +51,9 @@ private:
 };
 
 // A screen: a modal dialog on which Esc closes nothing and Enter presses only the default
-// button the screen chose.
+// button the screen chose. A close from the window manager runs the screen's exit path or
+// nothing (closeFromOutside); once the screen has closed, the window it opened over has the
+// keyboard again, also where no window manager hands it back.
 class Form : public QDialog {
     Q_OBJECT
 public:
@@ -58,10 +63,15 @@ signals:
     void MouseMove(int Button, int Shift, double X, double Y);
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     // Opens the screen at its place (controls::placeOnShow).
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    QPointer<QWidget> m_below;
 };
 
 } // namespace controls

@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
@@ -56,10 +58,15 @@ QMessageBox::Icon iconOf(msg::Icon icon)
 
 const char kAnswerProperty[] = "msgAnswer";
 
-// Centred over its owner also where a window manager would place it by its own rule.
+// Centred over its owner also where a window manager would place it by its own rule. Esc and
+// a close from outside answer only through the box's escape button: a question without one
+// (Yes/No, Abort/Retry/Ignore) stays open until a button is pressed, where the toolkit would
+// take No or Abort for an escape.
 class MessageBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
+
+    QPointer<QAbstractButton> escape;
 
 protected:
     void showEvent(QShowEvent *event) override
@@ -67,6 +74,24 @@ protected:
         QMessageBox::showEvent(event);
         if (!event->spontaneous())
             placeOnShow(this, false);
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->matches(QKeySequence::Cancel) && !escape) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (!escape) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
     }
 };
 
@@ -97,6 +122,7 @@ QMessageBox *buildMessageBox(const msg::Message &message, QWidget *parent)
     // Esc answers only where the box has a Cancel button (or a lone OK).
     if (escape)
         box->setEscapeButton(escape);
+    box->escape = escape;
     return box;
 }
 

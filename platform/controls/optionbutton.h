@@ -2,6 +2,9 @@
 // Option buttons: the options of one container exclude each other, yet a group may have
 // none selected. Selecting one by code (setValue(true)) always runs its Click, also when it
 // was selected already; unselecting runs nothing. Rules hang on Click, never on toggled.
+// The options of one container are one tab stop: the focused one, else the selected one, else
+// the first in tab order. The arrow keys move the choice inside the group, running Click as a
+// user's click does; Tab leaves the group.
 
 #include "platform/controls/focus.h"
 
@@ -37,6 +40,7 @@ signals:
 protected:
     void nextCheckState() override;
     void checkStateSet() override;
+    void keyPressEvent(QKeyEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:

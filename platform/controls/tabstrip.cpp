@@ -2,8 +2,12 @@
 
 #include "platform/controls/screen_compat.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcutEvent>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QStyleOptionTab>
@@ -14,9 +18,125 @@ namespace controls {
 
 namespace {
 
-// The strip's tabs: laid out in rows of equal cells, captions wrapped. A click brings the
-// page to the front first and gives the strip the focus afterwards, queued, so that GotFocus
-// sees the new page.
+// A place an access key can lead to: a tab of a strip, or a button.
+struct AccessTarget {
+    TabStrip *strip = nullptr;
+    int tab = -1;
+    QAbstractButton *button = nullptr;
+};
+
+bool showsKey(const QString &caption, const QKeySequence &key)
+{
+    return !caption.isEmpty() && QKeySequence::mnemonic(caption) == key;
+}
+
+// Every visible, enabled tab and button of the window whose caption carries the key, in tab
+// order.
+QList<AccessTarget> accessTargets(QWidget *window, const QKeySequence &key)
+{
+    QList<AccessTarget> found;
+    QWidget *w = window;
+    do {
+        if (w->isVisible() && w->isEnabled()) {
+            auto *strip = qobject_cast<TabStrip *>(w->parentWidget());
+            auto *button = qobject_cast<QAbstractButton *>(w);
+            if (strip && w == strip->tabBar()) {
+                for (int i = 0; i < strip->count(); ++i) {
+                    if (strip->isTabVisible(i) && strip->isTabEnabled(i)
+                        && showsKey(strip->tabText(i), key))
+                        found.append({strip, i, nullptr});
+                }
+            } else if (button && button->focusPolicy() != Qt::NoFocus
+                       && showsKey(button->text(), key)) {
+                found.append({nullptr, -1, button});
+            }
+        }
+        w = w->nextInFocusChain();
+    } while (w && w != window);
+    return found;
+}
+
+// The first target in tab order, or the one after the target the last press chose (a tab in
+// front, a button with the focus). False when the key leads to no tab, so that the window's
+// own handling goes on.
+bool goToAccessKey(QWidget *window, const QKeySequence &key)
+{
+    const QList<AccessTarget> targets = accessTargets(window, key);
+    const bool anyTab = std::any_of(targets.begin(), targets.end(),
+                                    [](const AccessTarget &t) { return t.strip != nullptr; });
+    if (!anyTab)
+        return false;
+    const QWidget *focus = window->focusWidget();
+    int chosen = -1;
+    for (int k = 0; k < targets.size(); ++k) {
+        const AccessTarget &t = targets[k];
+        if (t.strip ? t.strip->currentIndex() == t.tab : t.button == focus)
+            chosen = k;
+    }
+    const AccessTarget &next = targets[(chosen + 1) % targets.size()];
+    if (next.strip)
+        next.strip->selectByUser(next.tab, Qt::ShortcutFocusReason);
+    else
+        next.button->setFocus(Qt::ShortcutFocusReason);
+    return true;
+}
+
+bool isPageKey(const QKeyEvent *event)
+{
+    return (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+           && (event->modifiers() & Qt::ControlModifier);
+}
+
+// The keys of the strips that the focused control must not swallow. Ctrl+Tab and
+// Ctrl+Shift+Tab turn the pages of the innermost strip around the focus, whatever control
+// holds it. An access key that several captions share reaches one of their owners, in the
+// order they were created; the window's tab order decides instead wherever a tab takes part.
+class StripKeys : public QObject {
+public:
+    static void install()
+    {
+        static StripKeys *keys = nullptr;
+        if (keys || !qApp)
+            return;
+        keys = new StripKeys(qApp);
+        qApp->installEventFilter(keys);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (!isPageKey(key) || widget != QApplication::focusWidget())
+                return false;
+            for (QWidget *w = widget; w; w = w->parentWidget()) {
+                if (auto *strip = qobject_cast<TabStrip *>(w)) {
+                    strip->selectNextByUser(key->key() == Qt::Key_Backtab
+                                            || (key->modifiers() & Qt::ShiftModifier));
+                    return true;
+                }
+                if (w->isWindow())
+                    break;
+            }
+            return false;
+        }
+        if (event->type() != QEvent::Shortcut)
+            return false;
+        const auto *shortcut = static_cast<QShortcutEvent *>(event);
+        if (!shortcut->isAmbiguous())
+            return false;
+        return goToAccessKey(widget->window(), shortcut->key());
+    }
+
+private:
+    using QObject::QObject;
+};
+
+// The strip's tabs: laid out in rows of equal cells, captions wrapped. A click, a tab's
+// access key and the arrow keys choose the page as the user's choice (TabStrip::selectByUser).
 class StripBar : public QTabBar {
 public:
     explicit StripBar(QWidget *parent) : QTabBar(parent)
@@ -126,6 +246,15 @@ protected:
         }
     }
 
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::Shortcut) {
+            goToAccessKey(window(), static_cast<QShortcutEvent *>(event)->key());
+            return true;
+        }
+        return QTabBar::event(event);
+    }
+
     void mousePressEvent(QMouseEvent *event) override
     {
         if (event->button() != Qt::LeftButton) {
@@ -136,16 +265,7 @@ protected:
         const int tab = cellAt(event->position().toPoint());
         if (tab < 0 || !isTabEnabled(tab) || !isEnabled())
             return;
-        setCurrentIndex(tab);
-        if (hasFocus())
-            return;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (!hasFocus() && isVisible() && isEnabled())
-                    setFocus(Qt::MouseFocusReason);
-            },
-            Qt::QueuedConnection);
+        static_cast<TabStrip *>(parentWidget())->selectByUser(tab, Qt::MouseFocusReason);
     }
     // QTabBar's own press, drag and release would act on its one-row layout.
     void mouseMoveEvent(QMouseEvent *event) override { event->accept(); }
@@ -223,6 +343,7 @@ TabStrip::TabStrip(QWidget *parent) : QTabWidget(parent)
     setUsesScrollButtons(false);
     connect(this, &QTabWidget::currentChanged, this, &TabStrip::onCurrentChanged);
     trackFocus(tabBar(), this);
+    StripKeys::install();
 }
 
 void TabStrip::onCurrentChanged(int index)
@@ -232,6 +353,82 @@ void TabStrip::onCurrentChanged(int index)
     if (m_byCode > 0 || previous < 0 || index < 0 || index == previous)
         return;
     emit Click(previous);
+}
+
+void TabStrip::raiseGotFocus()
+{
+    if (m_quiet) {
+        m_gotFocusHeld = true;
+        return;
+    }
+    m_gotFocusHeld = false;
+    emit GotFocus();
+}
+
+bool TabStrip::takeFocusQuietly(Qt::FocusReason reason)
+{
+    m_gotFocusHeld = false;
+    m_quiet = true;
+    tabBar()->setFocus(reason);
+    m_quiet = false;
+    return tabBar()->hasFocus();
+}
+
+void TabStrip::selectByUser(int index, Qt::FocusReason reason)
+{
+    QTabBar *bar = tabBar();
+    if (index < 0 || index >= count() || !isTabVisible(index) || !isTabEnabled(index)
+        || !isEnabled() || !bar->isVisible())
+        return;
+    // The control left behind runs its LostFocus on its own page, and no control of the new
+    // page takes the focus on the way.
+    const bool entering = !bar->hasFocus();
+    if (entering)
+        takeFocusQuietly(reason);
+    setCurrentIndex(index);
+    if (!entering) {
+        keepFocusInFront();
+        return;
+    }
+    if (reason == Qt::MouseFocusReason)
+        QMetaObject::invokeMethod(
+            this, [this, reason] { enter(reason); }, Qt::QueuedConnection);
+    else
+        enter(reason);
+}
+
+void TabStrip::enter(Qt::FocusReason reason)
+{
+    QTabBar *bar = tabBar();
+    if (bar->hasFocus()) {
+        if (m_gotFocusHeld) {
+            m_gotFocusHeld = false;
+            emit GotFocus();
+        }
+    } else if (bar->isVisible() && isEnabled()) {
+        bar->setFocus(reason);
+    }
+    keepFocusInFront();
+}
+
+void TabStrip::keepFocusInFront()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus != tabBar() && isAncestorOf(focus) && !focus->isVisible()
+        && tabBar()->isVisible())
+        takeFocusQuietly(Qt::OtherFocusReason);
+}
+
+void TabStrip::selectNextByUser(bool back)
+{
+    int page = currentIndex();
+    for (int pass = 0; pass < count(); ++pass) {
+        page = (page + (back ? count() - 1 : 1)) % count();
+        if (isTabVisible(page) && isTabEnabled(page)) {
+            selectByUser(page, back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void TabStrip::setTab(int index)

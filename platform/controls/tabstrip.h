@@ -1,9 +1,15 @@
 #pragma once
 // The tab strip. GotFocus is raised when the strip itself receives the focus (its tabs,
 // not a control on a page); Click(PreviousTab) only when the user changes the page, after
-// the new page is in front; setting Tab by code raises nothing. Tabs can be hidden one by
-// one, and each page may carry a help topic. The tabs stand in rows of TabsPerRow, sharing
-// the strip's width equally; a caption wraps inside its tab rather than being cut.
+// the new page is in front; setting Tab by code raises nothing. A click on a tab, the
+// tab's access key (Alt and the letter after "&") and Ctrl+Tab or Ctrl+Shift+Tab all choose
+// a page by one path: the control that held the focus loses it, the page comes to the front
+// (Click) and the strip takes the focus (GotFocus, the screens' page entry) unless it held it
+// already. An access key that several visible captions share goes to the first of them in
+// tab order, and a second press to the next. The focus never stays on a control of a page
+// that is not in front. Tabs can be hidden one by one, and each page may carry a help topic.
+// The tabs stand in rows of TabsPerRow, sharing the strip's width equally; a caption wraps
+// inside its tab rather than being cut.
 
 #include "platform/controls/focus.h"
 #include "platform/controls/screen_compat.h"
@@ -44,7 +50,14 @@ public:
     void SetFocus() { tabBar()->setFocus(Qt::OtherFocusReason); }
     bool hasStripFocus() const { return tabBar()->hasFocus(); }
 
-    void raiseGotFocus() override { emit GotFocus(); }
+    // The user's choice of a page (click, access key, Ctrl+Tab). A click enters the strip
+    // once the press has been handled; the keys enter it at once, so that keys typed ahead
+    // reach the control that the page's entry chose.
+    void selectByUser(int index, Qt::FocusReason reason);
+    // Ctrl+Tab (or, back, Ctrl+Shift+Tab): the next page offered, round the strip.
+    void selectNextByUser(bool back);
+
+    void raiseGotFocus() override;
     void raiseLostFocus() override { emit LostFocus(); }
 
 signals:
@@ -54,9 +67,16 @@ signals:
 
 private:
     void onCurrentChanged(int index);
+    // Gives the tabs the focus without GotFocus; true when they hold it afterwards.
+    bool takeFocusQuietly(Qt::FocusReason reason);
+    void enter(Qt::FocusReason reason);
+    // A control of a page behind the one in front loses the focus to the tabs.
+    void keepFocusInFront();
 
     int m_current = -1;
     int m_byCode = 0;
+    bool m_quiet = false;
+    bool m_gotFocusHeld = false;
 };
 
 } // namespace controls

@@ -51,9 +51,9 @@ bool windowManagerRunning(Display *display)
     return running;
 }
 
-// The owner, else the modal screen or the active window that opens `window`, else the main
-// window.
-QWidget *opener(QWidget *window)
+} // namespace
+
+QWidget *openerOf(QWidget *window)
 {
     if (QWidget *parent = window->parentWidget())
         return parent->window();
@@ -68,12 +68,48 @@ QWidget *opener(QWidget *window)
     return nullptr;
 }
 
+namespace {
+
 int floorHalf(int value)
 {
     return value >= 0 ? value / 2 : -((-value + 1) / 2);
 }
 
 const char kRulesName[] = "windowStyleRules";
+const char kExitName[] = "windowExitPath";
+
+class ExitPath : public QObject {
+public:
+    ExitPath(QWidget *window, std::function<void()> exit)
+        : QObject(window)
+        , m_exit(std::move(exit))
+    {
+        setObjectName(QLatin1String(kExitName));
+    }
+
+    void setExit(std::function<void()> exit) { m_exit = std::move(exit); }
+
+    // Closes asked for again before the exit has run (Alt+F4 held down) run it once.
+    void request()
+    {
+        if (m_pending)
+            return;
+        m_pending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_pending = false;
+                auto *window = static_cast<QWidget *>(parent());
+                if (m_exit && window->isVisible())
+                    m_exit();
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    std::function<void()> m_exit;
+    bool m_pending = false;
+};
 
 // Out of the taskbar: _NET_WM_STATE_SKIP_TASKBAR, set before the window is mapped (the
 // toolkit keeps the states it does not manage).
@@ -183,8 +219,10 @@ protected:
             return false;
         switch (event->type()) {
         case QEvent::Close:
-            // A close from the window manager; the screen's own code closes it at will.
-            if (!m_style.controlBox && event->spontaneous()) {
+            // A close from the window manager; the screen's own code closes it at will. A
+            // screen decides its own closes (Form).
+            if (event->spontaneous() && !qobject_cast<Form *>(m_window)
+                && !closeFromOutside(m_window)) {
                 event->ignore();
                 return true;
             }
@@ -197,8 +235,16 @@ protected:
                 refused |= Qt::WindowMaximized | Qt::WindowFullScreen;
             if (m_window->windowState() & refused) {
                 QTimer::singleShot(0, m_window, [w = m_window, refused] {
-                    if (w)
-                        w->setWindowState(w->windowState() & ~refused);
+                    if (!w)
+                        return;
+                    const bool minimised = w->windowState() & Qt::WindowMinimized;
+                    w->setWindowState(w->windowState() & ~refused);
+                    // The window manager gave the keyboard to another window (the host's,
+                    // perhaps) when it hid this one: it comes back with it.
+                    if (minimised && w->isVisible()) {
+                        w->raise();
+                        w->activateWindow();
+                    }
                 });
             }
             break;
@@ -257,7 +303,7 @@ void placeOnShow(QWidget *window, bool placed)
         skipTaskbar(window);
     QPoint pos = window->pos();
     if (!placed) {
-        if (const QWidget *owner = opener(window)) {
+        if (const QWidget *owner = openerOf(window)) {
             const QRect frame = owner->frameGeometry();
             pos = QPoint(frame.left() + floorHalf(owner->width() - window->width()),
                          frame.top() + (owner->height() - window->height()) / 2);
@@ -283,6 +329,27 @@ void placeOnShow(QWidget *window, bool placed)
         if (QWindow *handle = window->windowHandle())
             new FramePlacer(handle, pos);
     }
+}
+
+void setExitPath(QWidget *window, std::function<void()> exit)
+{
+    if (auto *path = window->findChild<ExitPath *>(QLatin1String(kExitName),
+                                                   Qt::FindDirectChildrenOnly))
+        path->setExit(std::move(exit));
+    else
+        new ExitPath(window, std::move(exit));
+}
+
+bool closeFromOutside(QWidget *window)
+{
+    if (auto *path = window->findChild<ExitPath *>(QLatin1String(kExitName),
+                                                   Qt::FindDirectChildrenOnly)) {
+        path->request();
+        return false;
+    }
+    const auto *rules = window->findChild<WindowRules *>(QLatin1String(kRulesName),
+                                                         Qt::FindDirectChildrenOnly);
+    return rules && rules->m_style.controlBox;
 }
 
 void setWindowStyle(QWidget *window, const WindowStyle &style)

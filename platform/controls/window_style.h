@@ -5,6 +5,8 @@
 // box ignores a close from outside (Alt+F4 included), one without a minimise or maximise
 // button comes back to its normal state, and a fixed border keeps its size.
 
+#include <functional>
+
 class QWidget;
 
 namespace controls {
@@ -23,6 +25,20 @@ struct WindowStyle {
 // Sets the window flags and installs the rules. A fixed border keeps the size the window has
 // when it is shown.
 void setWindowStyle(QWidget *window, const WindowStyle &style);
+
+// The screen's own way out (its Salir, its Cancelar), which a close from the window manager
+// (its close button, Alt+F4) runs, once the current event is over, instead of closing the
+// window past it.
+void setExitPath(QWidget *window, std::function<void()> exit);
+
+// Decides a close from the window manager: true when the window closes at once (a window
+// whose style has a control box and no exit path); otherwise the close does nothing but run
+// the exit path, where the screen has one.
+bool closeFromOutside(QWidget *window);
+
+// The window that `window` opens over: its owner, else the modal screen or the active window
+// of the moment, else the main window.
+QWidget *openerOf(QWidget *window);
 
 // Where a top-level window opens. Its position is that of its outer window, as a window
 // manager frames it; without a window manager it has no frame, and it stays inside the screen.

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <cstring>
 #include <string>
 
 namespace dao::detail {
@@ -266,9 +267,14 @@ void Connection::bind(sqlite3_stmt *stmt, const Params &params)
         } else {
             // Not copied: the values outlive the statement's run, and every run ends by
             // clearing its bindings (finish, fetch), so the engine never keeps the pointer.
+            // Given as terminated (length -1), since SQLite copies a text bound with its
+            // length again to terminate it wherever a rule trigger or a function reads it; a
+            // text that holds a NUL keeps its length, so nothing is cut.
             const std::string &text = *v.text();
-            rc = sqlite3_bind_text(stmt, i + 1, text.data(), static_cast<int>(text.size()),
-                                   SQLITE_STATIC);
+            const int length = std::memchr(text.data(), 0, text.size()) == nullptr
+                                   ? -1
+                                   : static_cast<int>(text.size());
+            rc = sqlite3_bind_text(stmt, i + 1, text.c_str(), length, SQLITE_STATIC);
         }
         if (rc != SQLITE_OK) {
             sqlite3_clear_bindings(stmt);

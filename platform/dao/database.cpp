@@ -106,9 +106,9 @@ void checkFormat(const std::string &path, std::uintmax_t size)
     unsigned char header[100] = {};
     if (!in.read(reinterpret_cast<char *>(header), sizeof header))
         throw error(errNotADatabase, path);
-    static const char magic[] = "SQLite format 3";
-    if (std::string_view(reinterpret_cast<const char *>(header), 16)
-        != std::string_view(magic, 16))
+    // Sixteen bytes: the text and its terminating zero.
+    static constexpr std::string_view magic("SQLite format 3\0", 16);
+    if (std::string_view(reinterpret_cast<const char *>(header), magic.size()) != magic)
         throw error(errNotADatabase, path);
     std::uint32_t pageSize = (std::uint32_t(header[16]) << 8) | header[17];
     if (pageSize == 1)

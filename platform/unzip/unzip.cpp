@@ -24,7 +24,9 @@ Archive openArchive(const std::string &path)
 {
     const std::string resolved = files::resolvePath(path);
     int error = 0;
-    zip_t *z = zip_open(resolved.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    // Without the strict consistency check: it refuses an archive that stores a name twice,
+    // which unpacked flat is an ordinary archive. Damaged data still fails its checksum.
+    zip_t *z = zip_open(resolved.c_str(), ZIP_RDONLY, &error);
     return Archive(z);
 }
 
@@ -105,10 +107,12 @@ Result extractOne(const std::string &archivePath, std::string_view entryName,
             return result;
         }
         const std::string_view name(raw);
-        // A name with a folder part, a drive or "..", and a folder entry, never match: the
-        // expected name has none. Unpacked flat, a later copy replaced an earlier one.
-        if (isUnsafeEntryName(name) || name.find_first_of("/\\") != std::string_view::npos
-            || !sameName(name, entryName))
+        // Unpacked flat, an entry lands under its last name part and a later copy replaces an
+        // earlier one. A name with a drive, an absolute path or ".." is never taken.
+        const size_t slash = name.find_last_of("/\\");
+        const std::string_view last = slash == std::string_view::npos ? name
+                                                                      : name.substr(slash + 1);
+        if (isUnsafeEntryName(name) || !sameName(last, entryName))
             continue;
         found = i;
         result.entryName = std::string(name);

@@ -1,8 +1,9 @@
 #pragma once
 // Unpacking of the payment archives. Only the one file the caller names is ever written, into
 // the folder the caller names and under the name the caller gives: names stored in the
-// archive never choose a path. Entries stored under a folder, an absolute name, a drive or a
-// ".." component are never taken: the expected file lies at the archive's top level.
+// archive never choose a path. The archive is read as if unpacked flat: an entry stored under
+// a folder counts by its last name part. Entries naming an absolute path, a drive or a ".."
+// component are never taken.
 
 #include <cstdint>
 #include <string>
@@ -11,13 +12,13 @@
 namespace unzip {
 
 // Larger entries are refused: the payment files hold a few dozen short lines.
-inline constexpr std::uint64_t kMaxEntryBytes = 4 * 1024 * 1024;
+inline constexpr std::uint64_t kMaxEntryBytes = std::uint64_t{4} * 1024 * 1024;
 
 enum class Status {
     Ok,
     CannotOpen,  // missing, unreadable, not a zip archive or damaged
     Empty,       // no entry at all
-    Missing,     // no entry of the expected name at the archive's top level
+    Missing,     // no entry of the expected name
     TooLarge,    // the expected entry is larger than the limit
     ReadFailed,  // the entry could not be read (encrypted, damaged data)
     WriteFailed, // the target file could not be written
@@ -35,8 +36,9 @@ struct Result {
 // The entries of `archivePath`; -1 when it cannot be opened as an archive.
 int entryCount(const std::string &archivePath);
 
-// Writes the entry named `entryName` (compared without regard to case, at the archive's top
-// level; the last of several such) as `folder`/`entryName`, replacing a file of that name.
+// Writes the entry named `entryName` (compared without regard to case, whatever folder it is
+// stored under; the last of several such) as `folder`/`entryName`, replacing a file of that
+// name.
 // Other entries are left in the archive, whatever their names.
 Result extractOne(const std::string &archivePath, std::string_view entryName,
                   const std::string &folder, std::uint64_t maxBytes = kMaxEntryBytes);

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <map>
+#include <string>
 
 namespace boxcalc {
 
@@ -147,7 +148,13 @@ void Frm863Model::Calcular103105(std::string_view casilla)
                 sql += " AND Correl=?";
                 params.emplace_back(sCorrel);
             }
-            sql += " AND CAST(CASILLA AS INTEGER) >= ? AND CAST(CASILLA AS INTEGER) <= ?";
+            // A box number is stored as at most three characters, so the boxes desde..hasta
+            // are the texts "desde".."hasta": the key finds them, and the number test keeps
+            // out the other texts of that range ("53", "52A").
+            sql += " AND CASILLA >= ? AND CASILLA <= ?"
+                   " AND CAST(CASILLA AS INTEGER) >= ? AND CAST(CASILLA AS INTEGER) <= ?";
+            params.emplace_back(std::to_string(desde));
+            params.emplace_back(std::to_string(hasta));
             params.emplace_back(desde);
             params.emplace_back(hasta);
             auto rs = m_db->OpenRecordset(sql, params);

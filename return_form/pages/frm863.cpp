@@ -1,5 +1,6 @@
 #include "return_form/pages/frm863.h"
 
+#include "platform/controls/window_style.h"
 #include "platform/controls/combo.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/dbgrid.h"
@@ -15,6 +16,7 @@
 #include "shell/shared_helpers.h"
 
 #include <QEvent>
+#include <algorithm>
 #include <QTabBar>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -190,6 +192,8 @@ void Frm863::creaControles()
     connect(CmdValidar, &controls::CommandButton::Click, this, &Frm863::CmdValidar_Click);
     connect(CmdGrabar, &controls::CommandButton::Click, this, &Frm863::CmdGrabar_Click);
     connect(CmdCancelar, &controls::CommandButton::Click, this, &Frm863::CmdCancelar_Click);
+    // The form has no control box: a close from outside leaves as Salir does.
+    controls::setExitPath(this, [this] { CmdCancelar->click(); });
 
     // Boxes: input behaviour, help lines.
     connect(TxtValor, &controls::TextBoxArray::Change, this, [this](int n) {
@@ -1009,31 +1013,95 @@ QWidget *Frm863::creaPaginaAdicional()
     return pagina;
 }
 
+// The tab order, page by page: each strip's tabs before its pages, the boxes in the order of
+// the form's box list, the buttons under the strip last.
 void Frm863::ordenTabulacion()
 {
-    static const int orden[] = {461, 462, 463, 464, 466, 467, 468, 469, 470, 471, 472, 473, 475,
-                                476, 477, 478, 480, 481, 483, 484, 485, 486, 487, 489, 490, 492,
-                                493, 100, 101, 103, 105, 106, 107, 108, 150, 110, 111, 113, 123,
-                                136, 125, 504, 126, 127, 128, 129, 137, 138, 139, 140, 505, 141,
-                                144, 145, 146, 180, 300, 400, 301, 401, 302, 402, 304, 404, 303,
-                                403, 305, 405, 306, 406, 307, 407, 308, 408, 310, 410, 311, 411,
-                                313, 413, 314, 414, 315, 415, 316, 416, 317, 417, 328, 428, 325,
-                                425, 326, 426, 327, 427, 329, 429, 430, 330, 331, 431, 332, 432,
-                                333, 433, 335, 435, 336, 436, 337, 437, 338, 438, 339, 439, 340,
-                                440, 341, 441, 344, 444, 345, 445, 346, 446, 347, 447, 348, 448,
-                                349, 449, 350, 450, 352, 452, 353, 453, 354, 454, 355, 455, 342,
-                                442, 358, 356, 458, 456, 208, 211, 212, 226};
-    QWidget *anterior = nullptr;
-    for (int n : orden) {
-        QWidget *w = TxtValor->item(n);
-        if (anterior && w)
-            QWidget::setTabOrder(anterior, w);
-        anterior = w;
-    }
-    QWidget::setTabOrder(TxtNombreA, TxtNombreN);
-    QWidget::setTabOrder(TxtNombreN, TxtValor->item(208));
-    QWidget::setTabOrder(TxtValor->item(208), CmbZona);
-    QWidget::setTabOrder(CmbZona, TxtValor->item(211));
+    std::vector<QWidget *> orden;
+    auto anade = [&orden](std::initializer_list<QWidget *> ws) {
+        orden.insert(orden.end(), ws.begin(), ws.end());
+    };
+    auto casillas = [&](std::initializer_list<int> lista) {
+        for (int n : lista)
+            orden.push_back(TxtValor->item(n));
+    };
+    auto opciones = [&](const char *nombre) {
+        orden.push_back(Opt(nombre)->item(0));
+        orden.push_back(Opt(nombre)->item(1));
+    };
+    auto botones = [&](const controls::CommandButtonArray *arr) {
+        for (int i : arr->indexes())
+            orden.push_back(arr->item(i));
+    };
+    // A control built of several keeps its own order inside.
+    auto compuesto = [&](QWidget *w) {
+        for (QWidget *c = w->nextInFocusChain(); c != w && w->isAncestorOf(c);
+             c = c->nextInFocusChain()) {
+            if (c->focusPolicy() != Qt::NoFocus)
+                orden.push_back(c);
+        }
+    };
+
+    anade({SSTab1->tabBar(), SSTab2->tabBar(), CmbRuc, TxtNumRuc, TxtRazon, TxtTelefono});
+    opciones(boxcalc::ctl::OptRectifica);
+    anade({TxtNumOrdenE[0], TxtNumOrdenE[1]});
+    opciones(boxcalc::ctl::OptAgraria);
+    anade({MkePeriodo});
+    opciones(boxcalc::ctl::OptDomiciliado);
+    opciones(boxcalc::ctl::OptTipoCont);
+    anade({TxtBaseLegal, TxtNumOrdenF2119});
+    opciones(boxcalc::ctl::OptConvEstab);
+    anade({TxtNumOrdenF2305});
+    opciones(boxcalc::ctl::OptLeyAmazonia);
+    opciones(boxcalc::ctl::OptUbicAmazonia);
+    opciones(boxcalc::ctl::OptDomFiscal);
+    opciones(boxcalc::ctl::OptZona);
+    anade({CmdZona1, TxtUbigeo, TxtOfReg, TxtFicha, TxtFolio, TxtAsiento, TxtActFijAmazonia});
+
+    anade({SSTab3->tabBar()});
+    casillas({300, 400, 301, 401, 302, 402, 304, 404, 303, 403, 305, 405, 306, 406, 307,
+              407, 308, 408, 310, 410, 311, 411, 313, 413, 314, 414, 315, 415, 316, 416,
+              317, 417, 328, 428, 325, 425, 326, 426, 327, 427, 329, 429, 430, 330});
+    anade({VScroll1});
+    casillas({331, 431, 332, 432, 333, 433, 335, 435, 336, 436, 337, 437, 338, 438, 339, 439,
+              340, 440, 341, 441, 344, 444, 345, 445, 346, 446, 347, 447, 348, 448, 349, 449,
+              350, 450, 352, 452, 353, 453, 354, 454, 355, 455, 342, 442, 358, 356, 458, 456});
+    anade({VScroll2});
+    casillas({461, 462, 463, 464, 466, 467, 468, 469, 470, 471, 472, 473, 475, 476,
+              477, 478, 480, 481, 483, 484, 485, 486, 487, 489, 490, 492, 493});
+
+    casillas({100, 101, 103, 105, 106, 107, 108, 150, 110, 111, 113});
+    casillas({123, 136, 125, 504, 126, 127, 128, 129});
+    casillas({137, 138, 139, 140, 505, 141, 144, 145, 146, 180});
+    compuesto(FormaDePagoZRV1);
+
+    anade({SSTab4->tabBar(), TxtNombreA, TxtNombreN, TxtValor->item(209), TxtValor->item(208),
+           CmbZona, TxtValor->item(211), TxtValor->item(212), cboTipDocRepLegal,
+           TxtValor->item(226), TxtValor->item(225), txtApellidoRL, txtNombreRL});
+    casillas({230, 231, 234, 232, 235});
+    opciones("OptIngAnual");
+    casillas({215});
+    anade({grdDistribucion});
+    botones(cmdDistribucion);
+    anade({grdPerdidaTributaria});
+    botones(cmdPerdida);
+    anade({grdGastos});
+    botones(cmdNoDomic);
+    anade({txtTotalNoSujeto, txtTotalSujeto, grdVehiculos});
+    botones(cmdVehiculos);
+    casillas({876, 877});
+
+    anade({SSTab5->tabBar()});
+    for (int n = 840; n <= 853; ++n)
+        casillas({n});
+    anade({TxtTotalPatGen, CmdValidar, CmdGrabar, CmdCancelar});
+
+    // A control that never takes the focus would cut the chain in two.
+    orden.erase(std::remove_if(orden.begin(), orden.end(),
+                               [](const QWidget *w) { return w->focusPolicy() == Qt::NoFocus; }),
+                orden.end());
+    for (std::size_t i = 1; i < orden.size(); ++i)
+        QWidget::setTabOrder(orden[i - 1], orden[i]);
 }
 
 // ---------------------------------------------------------------------------------------------

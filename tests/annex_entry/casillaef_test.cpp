@@ -120,6 +120,28 @@ TEST_F(CasillaEFTest, ConsolidatedLineHasAFixedKeyAndNoLowerLimit)
     EXPECT_EQ(cuenta("TMPF863CASEF"), 1);
 }
 
+TEST_F(CasillaEFTest, SalirWithYesRefusesAStoredKeyAsGrabarDoes)
+{
+    auto f = abre(1, "301");
+    lineaRuc(*f, QStringLiteral("CLIENTE UNO SAC"), QStringLiteral("9301"));
+    ASSERT_EQ(cuenta("TMPF863CASEF"), 1);
+
+    elige(f->documento->cboDocumento, QStringLiteral("06"));
+    teclea(f->documento->TxtNumDoc, QString::fromLatin1(famdb::kRucSent));
+    teclea(f->documento->TxtRazon, QStringLiteral("OTRO"));
+    teclea(f->txtSaldo, QStringLiteral("50000"));
+    m_script->clear();
+    m_script->answer(msg::Answer::Yes);
+    f->cmdAccion(1)->click();
+    EXPECT_EQ(mensajes(), (std::vector<std::string>{
+                              "¿El formulario ha sido modificado, desea guardar los cambios?",
+                              "Ya se registró el dato."}));
+    EXPECT_FALSE(f->Descargado());
+    ASSERT_EQ(lineas().size(), 1u);
+    EXPECT_EQ(lineas()[0][4], "CLIENTE UNO SAC");
+    EXPECT_EQ(lineas()[0][7], "9301");
+}
+
 TEST_F(CasillaEFTest, DniNeedsEightDigitsAndTakesNoLetters)
 {
     auto f = abre(1, "304");

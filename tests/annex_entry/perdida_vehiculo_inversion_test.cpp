@@ -191,6 +191,30 @@ TEST_F(VehiculoTest, NewVehicleWithOptionalFieldsEmptyAndThePlateUpperCased)
     EXPECT_EQ(vehiculos().size(), 2u);
 }
 
+TEST_F(VehiculoTest, SalirWithYesRefusesAStoredVehicleAsAceptarDoes)
+{
+    auto f = abre(1);
+    f->optCategVeh(1)->setValue(true);
+    teclea(f->txtPlaca, QStringLiteral("AB-123"));
+    teclea(f->txtMarca, QStringLiteral("TOYOTA"));
+    f->cmdAccion(0)->click();
+    ASSERT_EQ(vehiculos().size(), 1u);
+
+    f->optCategVeh(1)->setValue(true);
+    teclea(f->txtPlaca, QStringLiteral("AB-123"));
+    teclea(f->txtMarca, QStringLiteral("NISSAN"));
+    m_script->clear();
+    m_script->answer(msg::Answer::Yes);
+    f->cmdAccion(1)->click();
+    EXPECT_EQ(mensajes(), (std::vector<std::string>{
+                              "¿El formulario ha sido modificado, desea guardar los cambios?",
+                              "Ya se registró el dato."}));
+    EXPECT_FALSE(f->Descargado());
+    const auto rows = vehiculos();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][2], "TOYOTA");
+}
+
 TEST_F(VehiculoTest, PercentageIsCappedAndChecked)
 {
     auto f = abre(1);

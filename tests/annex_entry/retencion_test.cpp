@@ -4,6 +4,7 @@
 #include "famdb/famdb.h"
 #include "shell/app_state.h"
 
+#include <QApplication>
 #include <QTest>
 
 namespace {
@@ -52,6 +53,31 @@ protected:
                      " ORDER BY fec_pago");
     }
 };
+
+// Typed ahead of the screen after the type is chosen: the RUC, Enter past the person options
+// (one stop) and the company name, which lands whole in its box.
+TEST_F(RetencionTest, KeysAloneNameARucShareholderPastThePersonOptions)
+{
+    auto f = abre(1);
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    elige(f->documento->cboDocumento, QStringLiteral("06"));
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), f->documento->TxtNumDoc);
+    const auto teclea = [](const QString &texto) {
+        for (const QChar c : texto)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    };
+    teclea(QString::fromLatin1(famdb::kRucSent));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    teclea(QStringLiteral("acme sa"));
+    QApplication::processEvents();
+    EXPECT_EQ(f->documento->TxtNumDoc->Text(), QString::fromLatin1(famdb::kRucSent));
+    EXPECT_EQ(f->documento->optDesc.selected(), 0);
+    EXPECT_EQ(f->documento->TxtRazon->Text(), QStringLiteral("ACME SA"));
+    EXPECT_TRUE(f->documento->TxtApePat->Text().isEmpty());
+}
 
 TEST_F(RetencionTest, NewRowIsStoredWithItsKeyAndTheScreenClearsForTheNext)
 {
@@ -236,7 +262,7 @@ TEST_F(RetencionTest, SentReturnWritesNothingAndLeavesWithoutAQuestion)
     EXPECT_EQ(cuenta("TMPF863REDUIT"), 0);
 }
 
-TEST_F(RetencionTest, SalirAsksWhenModifiedAndYesStoresWithoutTheDuplicateTest)
+TEST_F(RetencionTest, SalirAsksWhenModifiedAndYesRefusesAStoredKey)
 {
     auto f = abre(1);
     llena(*f, QStringLiteral("ANDINA"), QStringLiteral("31122003"), QStringLiteral("15012004"),
@@ -247,13 +273,27 @@ TEST_F(RetencionTest, SalirAsksWhenModifiedAndYesStoresWithoutTheDuplicateTest)
     m_script->answer(msg::Answer::Yes);
     m_script->clear();
     f->cmdAccion(1)->click();
-    ASSERT_EQ(m_script->shown().size(), 1u);
+    ASSERT_EQ(m_script->shown().size(), 2u);
     EXPECT_EQ(m_script->shown()[0].text,
               "¿El formulario ha sido modificado, desea guardar los cambios?");
-    EXPECT_TRUE(f->Descargado());
-    const auto rows = filas("SELECT mto_imp_base FROM TMPF863REDUIT");
+    EXPECT_EQ(m_script->shown()[1].text, "La retención ya existe");
+    EXPECT_FALSE(f->Descargado());
+    auto rows = filas("SELECT mto_imp_base FROM TMPF863REDUIT");
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0][0], "2000");
+    EXPECT_EQ(rows[0][0], "1000");
+
+    // A new key is stored on leaving.
+    f->mkeFecDistrib->setText(QString());
+    f->mkeFecPago->setText(QString());
+    f->txtBaseImponible->setText(QString());
+    llena(*f, QStringLiteral("ANDINA"), QStringLiteral("30122003"), QStringLiteral("15012004"),
+          QStringLiteral("2000"));
+    m_script->answer(msg::Answer::Yes);
+    f->cmdAccion(1)->click();
+    EXPECT_TRUE(f->Descargado());
+    rows = filas("SELECT mto_imp_base FROM TMPF863REDUIT ORDER BY mto_imp_base");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1][0], "2000");
 }
 
 } // namespace

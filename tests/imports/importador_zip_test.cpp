@@ -185,16 +185,17 @@ TEST_F(ZipTest, OtherFilesOfTheArchiveAreNotWritten)
     EXPECT_EQ(filas("4").size(), 3u);
 }
 
-TEST_F(ZipTest, EntriesThatWouldChooseAPathAreIgnored)
+TEST_F(ZipTest, TheArchiveIsReadFlatAndNamesThatLeaveTheFolderAreIgnored)
 {
     const auto &d = imports::kPagosACuenta();
     const std::string malo = "200305|9|9|9|9|\r\n";
+    // The copy in a folder comes last: unpacked flat it replaces the one at the top.
     const std::string zip = archivo(d, {{"../../" + texto(d), malo},
-                                        {texto(d), bytes("payments_on_account.txt")},
+                                        {texto(d), malo},
                                         {"/tmp/" + texto(d), malo},
                                         {"C:" + texto(d), malo},
                                         {"sub/", ""},
-                                        {"sub/" + texto(d), malo},
+                                        {"sub/" + texto(d), bytes("payments_on_account.txt")},
                                         {"..\\" + texto(d), malo}});
     EXPECT_EQ(ImportadorZip(d).Importar(zip, m_trabajo), ResultadoZip::Importado);
     EXPECT_THAT(messages(), ElementsAre("La importación ha terminado satisfactoriamente"));
@@ -204,10 +205,11 @@ TEST_F(ZipTest, EntriesThatWouldChooseAPathAreIgnored)
     EXPECT_TRUE(std::filesystem::is_empty(m_trabajo));
     EXPECT_FALSE(std::filesystem::exists(m_dir + texto(d)));
 
-    // Only names with a folder part hold the file: it is missing.
+    // Only names with a drive, an absolute path or ".." hold the file: it is missing.
     m_script->clear();
-    const std::string soloMalos = archivo(d,
-                                          {{"/tmp/" + texto(d), malo}, {"sub/" + texto(d), malo}});
+    const std::string soloMalos = archivo(d, {{"/tmp/" + texto(d), malo},
+                                              {"C:" + texto(d), malo},
+                                              {"sub/../../" + texto(d), malo}});
     EXPECT_EQ(ImportadorZip(d).Importar(soloMalos, m_trabajo), ResultadoZip::ArchivoDanado);
     EXPECT_EQ(filas("4").size(), 3u);
 }

@@ -105,6 +105,32 @@ TEST_F(PantallasTest, RetentionScreenWithoutItsFileSaysSo)
               "Importar Detalle de Retención 4.1% - Distribución de Utilidades");
 }
 
+TEST_F(PantallasTest, AnEmptyFileLeavesTheCountersAsTheyWere)
+{
+    const std::string nombre = "0863" + std::string(kRuc) + "RETENC41.TXT";
+    copia("retention_file_empty.txt", nombre);
+    imports::frmImportarU41 pantalla;
+    pantalla.sRuc = kRuc;
+    pantalla.sCarpetaInicial = QString::fromStdString(m_carpeta);
+    pantalla.Form_Load();
+    pantalla.cmdTransferir->click();
+    EXPECT_EQ(pantalla.lblTransferidos->Caption(), "0          Registros Transferidos");
+    EXPECT_EQ(pantalla.lblModificados->Caption(), "0          Registros Modificados");
+    EXPECT_EQ(pantalla.lblRechazados->Caption(), "0          Registros Rechazados");
+
+    // After an import with lines the counters keep that import's counts.
+    std::filesystem::remove(m_carpeta + "/" + nombre);
+    copia("retention_file_valid_rows.txt", nombre);
+    pantalla.cmdTransferir->click();
+    const QString adicionados = pantalla.lblTransferidos->Caption();
+    EXPECT_TRUE(adicionados.endsWith("  Registros Adicionados.")) << adicionados.toStdString();
+    std::filesystem::remove(m_carpeta + "/" + nombre);
+    copia("retention_file_empty.txt", nombre);
+    pantalla.cmdTransferir->click();
+    EXPECT_EQ(pantalla.lblTransferidos->Caption(), adicionados);
+    EXPECT_TRUE(messages().empty());
+}
+
 TEST_F(PantallasTest, ZipScreenImportsTheArchiveOfTheRuc)
 {
     imports::ImportadorZip z(imports::kPagosACuenta());

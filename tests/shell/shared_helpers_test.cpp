@@ -274,31 +274,36 @@ TEST(Placement, UbicaFormularioInTwips)
     EXPECT_EQ(form.size(), QSize(648, 488));
 }
 
-TEST(Placement, CentraFormularioOverTheMainWindowAndFrm863Higher)
+// Centred by the main window's size, wherever the main window stands: its own -60 twips (where
+// a window manager leaves it) or another place are not added.
+TEST(Placement, CentraFormularioByTheMainWindowsSizeAndFrm863Higher)
 {
     test_support::application();
-    QWidget mdi;
-    mdi.setGeometry(30, 45, 648, 488);
-    screen_state().MDIFrm = &mdi;
+    for (const QPoint mainAt : {QPoint(-4, -4), QPoint(0, 0), QPoint(30, 45)}) {
+        SCOPED_TRACE(testing::Message() << "main window at " << mainAt.x() << ", " << mainAt.y());
+        QWidget mdi;
+        mdi.setGeometry(QRect(mainAt, QSize(648, 488)));
+        screen_state().MDIFrm = &mdi;
 
-    QWidget form;
-    form.resize(300, 200);
-    pCentraFormulario(&form);
-    // (648 - 300) / 2 = 174 and (488 - 200) / 2 = 144 pixels from the main window's corner.
-    EXPECT_EQ(form.pos(), QPoint(30 + 174, 45 + 144));
+        QWidget form;
+        form.resize(300, 200);
+        pCentraFormulario(&form);
+        // (648 - 300) / 2 = 174 and (488 - 200) / 2 = 144 pixels.
+        EXPECT_EQ(form.pos(), QPoint(174, 144));
 
-    QWidget frm863;
-    frm863.setObjectName("Frm863");
-    frm863.resize(300, 200);
-    pCentraFormulario(&frm863);
-    EXPECT_EQ(frm863.pos(), QPoint(30 + 174, 45 + 144 - 16)); // 240 twips higher
+        QWidget frm863;
+        frm863.setObjectName("Frm863");
+        frm863.resize(300, 200);
+        pCentraFormulario(&frm863);
+        EXPECT_EQ(frm863.pos(), QPoint(174, 144 - 16)); // 240 twips higher
 
-    QWidget about;
-    about.resize(301, 201);
-    pCentraEnMDI(&mdi, &about);
-    // Odd differences round down: 5205 / 2 -> 2602 twips, 4305 / 2 -> 2152 twips.
-    EXPECT_EQ(about.pos(), QPoint(30 + 173, 45 + 143));
-    screen_state().MDIFrm = nullptr;
+        QWidget about;
+        about.resize(301, 201);
+        pCentraEnMDI(&mdi, &about);
+        // Odd differences round down: 5205 / 2 -> 2602 twips, 4305 / 2 -> 2152 twips.
+        EXPECT_EQ(about.pos(), QPoint(173, 143));
+        screen_state().MDIFrm = nullptr;
+    }
 }
 
 TEST(ComboWidth, DropDownWidthOfNMinusTwoCharacters)
@@ -358,6 +363,6 @@ TEST(Placement, CentraFormularioKeepsALargerFormInsideTheScreen)
     ancho.resize(700, 200);
     pCentraFormulario(&ancho);
     // Only the side that would leave the screen moves.
-    EXPECT_EQ(ancho.pos(), QPoint(area.left(), -4 + 144));
+    EXPECT_EQ(ancho.pos(), QPoint(area.left(), 144));
     screen_state().MDIFrm = nullptr;
 }

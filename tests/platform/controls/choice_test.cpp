@@ -1,4 +1,5 @@
 #include "platform/controls/combo.h"
+#include "platform/controls/commandbutton.h"
 #include "platform/controls/optionbutton.h"
 #include "platform/controls/tabstrip.h"
 #include "platform/controls/textbox.h"
@@ -270,6 +271,85 @@ TEST_F(ChoiceTest, TabStripGotFocusSeesTheNewPageAndOnlyOnEntry)
     // A control on a page taking the focus is not the strip's GotFocus.
     s.strip->currentWidget()->findChild<TextBox *>()->setFocus();
     EXPECT_EQ(gotFocusOnTab.size(), 1u);
+}
+
+TEST_F(ChoiceTest, TabStripAccessKeysAndCtrlTabChooseAPageAsAClickDoes)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    // Created before the strip, yet after it in tab order.
+    auto *importar = new CommandButton(QStringLiteral("&Importar"));
+    auto *strip = new TabStrip(&window);
+    std::vector<TextBox *> boxes;
+    for (const char *caption :
+         {"&Identificación", "Impuest&o", "Deuda", "C&omplement.", "&Otra"}) {
+        auto *page = new QWidget;
+        boxes.push_back(new TextBox(page));
+        strip->addTab(page, QString::fromUtf8(caption));
+    }
+    strip->setTabVisible_(4, false);
+    layout->addWidget(strip);
+    layout->addWidget(importar);
+    QWidget::setTabOrder(strip, importar);
+    window.resize(400, 300);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    std::vector<QString> events;
+    QObject::connect(strip, &TabStrip::Click, [&](int previous) {
+        events.push_back(QStringLiteral("Click %1").arg(previous));
+    });
+    QObject::connect(strip, &TabStrip::GotFocus,
+                     [&] { events.push_back(QStringLiteral("GotFocus %1").arg(strip->Tab())); });
+    for (int i = 0; i < 4; ++i) {
+        QObject::connect(boxes[i], &TextBox::GotFocus,
+                         [&, i] { events.push_back(QStringLiteral("box %1 in").arg(i)); });
+        QObject::connect(boxes[i], &TextBox::LostFocus,
+                         [&, i] { events.push_back(QStringLiteral("box %1 out").arg(i)); });
+    }
+    QObject::connect(importar, &CommandButton::Click, [&] { events.push_back("Importar"); });
+    auto key = [&](Qt::Key k, Qt::KeyboardModifiers mods) {
+        events.clear();
+        QTest::keyClick(QApplication::focusWidget(), k, mods);
+        QApplication::processEvents();
+    };
+    using Events = std::vector<QString>;
+
+    // The box left behind loses the focus on its own page; no box of the new page takes it.
+    boxes[0]->setFocus();
+    key(Qt::Key_O, Qt::AltModifier);
+    EXPECT_EQ(events, (Events{"box 0 out", "Click 0", "GotFocus 1"}));
+    EXPECT_EQ(QApplication::focusWidget(), strip->tabBar());
+    // Two captions share Alt+O (a third is hidden): the next one, then round again.
+    boxes[1]->setFocus();
+    key(Qt::Key_O, Qt::AltModifier);
+    EXPECT_EQ(events, (Events{"box 1 out", "Click 1", "GotFocus 3"}));
+    boxes[3]->setFocus();
+    key(Qt::Key_O, Qt::AltModifier);
+    EXPECT_EQ(strip->Tab(), 1);
+    // Alt+I: the tab first in tab order, then the button, which only takes the focus.
+    key(Qt::Key_I, Qt::AltModifier);
+    EXPECT_EQ(events, (Events{"Click 1"}));
+    EXPECT_EQ(strip->Tab(), 0);
+    key(Qt::Key_I, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), importar);
+    EXPECT_EQ(events, Events{});
+    key(Qt::Key_I, Qt::AltModifier);
+    EXPECT_EQ(events, (Events{"GotFocus 0"}));
+
+    // Ctrl+Tab from a box on a page turns to the next page offered, round the strip.
+    strip->setTab(3);
+    boxes[3]->setFocus();
+    key(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(events, (Events{"box 3 out", "Click 3", "GotFocus 0"}));
+    boxes[0]->setFocus();
+    key(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(events, (Events{"box 0 out", "Click 0", "GotFocus 3"}));
+    // The strip holding the focus already: the page changes, no entry, as for a click.
+    key(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(events, (Events{"Click 3"}));
+    EXPECT_EQ(strip->Tab(), 0);
 }
 
 TEST_F(ChoiceTest, TabStripHelpTopicOfThePageThenTheStrip)

@@ -1,8 +1,11 @@
 // Screens under a real window manager: an Xvfb display of the suite's own with openbox on it,
-// the program's widgets on that display. Skipped where either cannot be started.
+// the program's widgets on that display. Both are test packages (scripts/install-deps): where
+// either does not come up, every test fails and says why.
 
 #include "platform/controls/commandbutton.h"
+#include "platform/controls/screen_compat.h"
 #include "platform/controls/window_style.h"
+#include "shell/shared_helpers.h"
 
 #include "tests/support/qt_application.h"
 
@@ -17,6 +20,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 // After the test framework, whose names the X11 macros would replace.
 #include <X11/Xatom.h>
@@ -24,7 +29,7 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()> &done, int ms = 5000)
+bool waitFor(const std::function<bool()> &done, int ms = 20000)
 {
     QElapsedTimer timer;
     timer.start();
@@ -45,40 +50,52 @@ protected:
                        QStringLiteral("-screen"), QStringLiteral("0"),
                        QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
                        QStringLiteral("tcp")});
-        if (!s_xvfb->waitForStarted(5000))
+        if (!s_xvfb->waitForStarted(20000)) {
+            s_failure = "Xvfb cannot be started";
             return;
+        }
         QByteArray number;
         QElapsedTimer timer;
         timer.start();
-        while (!number.contains('\n') && timer.elapsed() < 10000) {
+        while (!number.contains('\n') && timer.elapsed() < 20000) {
             s_xvfb->waitForReadyRead(200);
             number += s_xvfb->readAllStandardOutput();
         }
-        if (!number.contains('\n'))
+        if (!number.contains('\n')) {
+            s_failure = "Xvfb names no display";
             return;
+        }
         const QByteArray display = ":" + number.trimmed();
         s_wm = new QProcess;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
         s_wm->setProcessEnvironment(env);
         s_wm->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        if (!s_wm->waitForStarted(5000))
+        if (!s_wm->waitForStarted(20000)) {
+            s_failure = "openbox cannot be started";
             return;
+        }
         Display *x = XOpenDisplay(display.constData());
-        if (!x)
+        if (!x) {
+            s_failure = "the display cannot be opened";
             return;
+        }
         QElapsedTimer wait;
         wait.start();
-        while (!windowManagerNamed(x) && wait.elapsed() < 10000)
+        while (!windowManagerNamed(x) && wait.elapsed() < 20000)
             QThread::msleep(100);
-        const bool running = windowManagerNamed(x);
+        const bool running = windowManagerNamed(x) && framesAWindow(x);
         XCloseDisplay(x);
-        if (!running)
+        if (!running) {
+            s_failure = "openbox does not come up";
             return;
+        }
         qputenv("DISPLAY", display);
         qputenv("QT_QPA_PLATFORM", "xcb");
         test_support::application();
         s_ready = QGuiApplication::platformName() == QLatin1String("xcb");
+        if (!s_ready)
+            s_failure = "the toolkit does not use the display";
     }
 
     static void TearDownTestSuite()
@@ -91,11 +108,7 @@ protected:
         }
     }
 
-    void SetUp() override
-    {
-        if (!s_ready)
-            GTEST_SKIP() << "Xvfb or openbox cannot be started";
-    }
+    void SetUp() override { ASSERT_TRUE(s_ready) << s_failure; }
 
     static bool windowManagerNamed(Display *x)
     {
@@ -110,6 +123,33 @@ protected:
         if (data)
             XFree(data);
         return count == 1;
+    }
+
+    // The window manager names itself before it manages windows, and a window mapped in between
+    // can stay unmapped for good: it is up once it has framed a window of its own.
+    static bool framesAWindow(Display *x)
+    {
+        const Window root = DefaultRootWindow(x);
+        const Window probe = XCreateSimpleWindow(x, root, 0, 0, 10, 10, 0, 0, 0);
+        bool framed = false;
+        QElapsedTimer wait;
+        wait.start();
+        while (!framed && wait.elapsed() < 20000) {
+            XMapWindow(x, probe);
+            XSync(x, False);
+            QThread::msleep(100);
+            Window parent = None;
+            Window top = None;
+            Window *children = nullptr;
+            unsigned int count = 0;
+            if (XQueryTree(x, probe, &top, &parent, &children, &count))
+                framed = parent != root;
+            if (children)
+                XFree(children);
+        }
+        XDestroyWindow(x, probe);
+        XSync(x, False);
+        return framed;
     }
 
     // The atoms of a window's property, by name.
@@ -135,22 +175,69 @@ protected:
         return names;
     }
 
-    // Shown and framed by the window manager, title bar included: the frame's extents can
-    // reach the toolkit in steps, and a check made between them sees a frame without its top.
+    // The window's frame as the X server has it: none until the window manager has put the
+    // window in its frame, told the frame's extents and shown it.
+    static std::optional<QRect> serverFrame(QWidget *w)
+    {
+        Display *x = XOpenDisplay(nullptr);
+        const Window id = static_cast<Window>(w->winId());
+        std::optional<QRect> frame;
+        Window root = None;
+        Window parent = None;
+        Window *children = nullptr;
+        unsigned int count = 0;
+        XWindowAttributes attributes{};
+        if (XQueryTree(x, id, &root, &parent, &children, &count) && parent != root
+            && XGetWindowAttributes(x, id, &attributes) && attributes.map_state == IsViewable) {
+            Atom type = None;
+            int format = 0;
+            unsigned long items = 0;
+            unsigned long after = 0;
+            unsigned char *data = nullptr;
+            XGetWindowProperty(x, id, XInternAtom(x, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+                               XA_CARDINAL, &type, &format, &items, &after, &data);
+            int left = 0;
+            int top = 0;
+            Window child = None;
+            if (items == 4 && XTranslateCoordinates(x, id, root, 0, 0, &left, &top, &child)) {
+                const long *extents = reinterpret_cast<const long *>(data); // l, r, t, b
+                frame = QRect(QPoint(left - int(extents[0]), top - int(extents[2])),
+                              QSize(attributes.width + int(extents[0] + extents[1]),
+                                    attributes.height + int(extents[2] + extents[3])));
+            }
+            if (data)
+                XFree(data);
+        }
+        if (children)
+            XFree(children);
+        XCloseDisplay(x);
+        return frame;
+    }
+
+    // Shown, framed by the window manager, title bar included, and the toolkit told of it. The
+    // window manager tells the frame's extents before it puts the window in the frame, and the
+    // toolkit learns of each step after the server: measured in between, a screen seems to
+    // stand a title bar higher than it does.
     static bool framed(QWidget *w)
     {
-        return waitFor(
-            [w] { return w->isVisible() && w->geometry().top() > w->frameGeometry().top(); });
+        return waitFor([w] {
+            if (!w->isVisible())
+                return false;
+            const std::optional<QRect> frame = serverFrame(w);
+            return frame && w->frameGeometry() == *frame && w->geometry().top() > frame->top();
+        });
     }
 
     static QProcess *s_xvfb;
     static QProcess *s_wm;
     static bool s_ready;
+    static std::string s_failure;
 };
 
 QProcess *WindowManagerTest::s_xvfb = nullptr;
 QProcess *WindowManagerTest::s_wm = nullptr;
 bool WindowManagerTest::s_ready = false;
+std::string WindowManagerTest::s_failure;
 
 // A screen's place is its frame's, whichever way the toolkit tells the window manager; one
 // without a place is centred over the window that opens it.
@@ -189,6 +276,31 @@ TEST_F(WindowManagerTest, TheFrameStandsWhereTheScreenPutsIt)
     ASSERT_TRUE(framed(&unplaced));
     EXPECT_EQ(unplaced.frameGeometry().topLeft(),
               main.frameGeometry().topLeft() + QPoint((648 - 354) / 2, (488 - 287) / 2));
+}
+
+// The centred screens stand by the main window's size alone: the main window's own place,
+// which a window manager keeps at -60 twips, is not added.
+TEST_F(WindowManagerTest, ACentredScreenStandsByTheMainWindowsSizeAlone)
+{
+    QMainWindow main;
+    controls::setWindowStyle(&main, controls::mainWindow());
+    pUbicaFormulario(&main, -60, -60, 7320, 9720);
+    main.show();
+    ASSERT_TRUE(framed(&main));
+    ASSERT_EQ(main.frameGeometry().topLeft(), QPoint(-4, -4));
+    screen_state().MDIFrm = &main;
+
+    // As the list of unsent returns places itself.
+    controls::Form list;
+    controls::setWindowStyle(&list, controls::fixedDialog());
+    pUbicaFormulario(&list, 0, 0, 4530, 7755);
+    pCentraFormulario(&list);
+    list.show();
+    const bool shown = framed(&list);
+    screen_state().MDIFrm = nullptr;
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(list.frameGeometry().topLeft(), QPoint(controls::twipsToPixels((9720 - 7755) / 2),
+                                                     controls::twipsToPixels((7320 - 4530) / 2)));
 }
 
 // A screen that cannot be moved is told so to the window manager, which then offers no move.

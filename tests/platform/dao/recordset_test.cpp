@@ -68,6 +68,15 @@ TEST_F(RecordsetTest, TextsCompareWithoutRegardToCase)
               dao::errDuplicateKey);
 }
 
+TEST_F(RecordsetTest, TextsAreStoredWholeEvenWithANulInside)
+{
+    const std::string conNul("AB\0C", 4);
+    db->Execute("INSERT INTO VEHIC (doc_id_d, des_placa) VALUES (?, ?)", {"20111222333", conNul});
+    auto rs = db->OpenRecordset("SELECT des_placa FROM VEHIC WHERE des_placa = ?", {conNul});
+    ASSERT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(rs->field(0).toString(), conNul);
+}
+
 TEST_F(RecordsetTest, MovesAcrossTheRowsAndOffTheirEnds)
 {
     auto rs = db->OpenRecordset("SELECT * FROM VEHIC ORDER BY anho");

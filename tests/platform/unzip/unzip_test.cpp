@@ -59,9 +59,12 @@ TEST_F(UnzipTest, WritesOnlyTheExpectedEntryUnderTheCallersName)
                  {"archive_two_files.zip"},
                  {"archive_lower_case_entry.zip"},
                  {"archive_path_escaping_entry.zip"},
-                 // Two copies at the top level among names with folders, drives, "..":
-                 // the last copy, as when the archive was unpacked flat.
-                 {"archive_unsafe_entries_around_the_expected_one.zip"}};
+                 // Read as unpacked flat: the last copy of the name, whatever its folder,
+                 // and never one whose name has a drive, an absolute path or "..".
+                 {"archive_unsafe_entries_around_the_expected_one.zip"},
+                 {"archive_expected_entry_twice.zip"},
+                 {"archive_entry_in_subfolder.zip"},
+                 {"archive_expected_entry_in_two_folders.zip"}};
     for (const auto &c : cases) {
         fs::remove_all(m_target);
         fs::create_directory(m_target);
@@ -89,7 +92,7 @@ TEST_F(UnzipTest, RefusedArchivesWriteNothing)
         unzip::Status status;
     } cases[] = {
         {"archive_absolute_entry.zip", unzip::Status::Missing},
-        {"archive_entry_in_subfolder.zip", unzip::Status::Missing},
+        {"archive_only_unsafe_entries.zip", unzip::Status::Missing},
         {"archive_without_expected_file.zip", unzip::Status::Missing},
         {"archive_empty.zip", unzip::Status::Empty},
         {"archive_oversized_entry.zip", unzip::Status::TooLarge},

@@ -11,7 +11,10 @@
 #include "shell/app_state.h"
 #include "shell/dispatcher.h"
 
+#include "tests/support/readback.h"
+
 #include <QAbstractItemView>
+#include <QCloseEvent>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -331,6 +334,49 @@ TEST_F(Frm863Test, SalirClosesAnUnchangedReturnWithoutAsking)
     EXPECT_TRUE(m_script.shown().empty()) << m_script.shown().front().text;
     EXPECT_FALSE(m_form->isVisible());
     EXPECT_EQ(m_form->result(), QDialog::Accepted);
+}
+
+// A close from outside (the close button, Alt+F4) leaves as Salir does: on a new return whose
+// assistant wrote a header, its question and then its clean-up.
+TEST_F(Frm863Test, ACloseFromOutsideRunsSalirWithItsQuestionAndCleanUp)
+{
+    abreNueva();
+    controls::Combo *combo = m_form->CmbRuc;
+    const int indice = indiceRuc(famdb::kRucOtherUser);
+    ASSERT_GE(indice, 0);
+    combo->setFocus();
+    combo->setCurrentIndex(indice - 1);
+    QTest::keyClick(combo, Qt::Key_Down);
+    processEvents();
+    ASSERT_EQ(m_form->model().sRuc, famdb::kRucOtherUser);
+    // What the 103 assistant's Aceptar leaves: its header and its box row, then the total.
+    dao::Database &db = *app_state().gdbBase;
+    const dao::Params clave = {dao::Value(famdb::kRucOtherUser)};
+    db.Execute("INSERT INTO CAB (DOC_ID_D, TIP_DOC_D, PERIODO, FORMULARIO, cNumero) "
+               "VALUES (?, 6, '2003', '0863', '0')",
+               clave);
+    db.Execute("INSERT INTO DET (DOC_ID_D, TIP_DOC_D, PERIODO, FORMULARIO, CASILLA, I_VALOR, "
+               "IDCASILLA, CNUMERO) VALUES (?, 6, '2003', '0863', '520', '5000', '01', '0')",
+               clave);
+    m_form->model().setText(103, "5000");
+    ASSERT_TRUE(m_form->model().AlgunCambio);
+    m_script.clear();
+    m_script.answer(msg::Answer::No);
+
+    QCloseEvent cierre;
+    QApplication::sendEvent(m_form->windowHandle(), &cierre);
+    processEvents();
+    EXPECT_EQ(mensajes(), std::vector<std::string>{
+                              "¿La declaración ha sido modificada, desea guardar los cambios?"});
+    EXPECT_FALSE(m_form->isVisible());
+    for (const char *tabla : {"CAB", "DET"}) {
+        EXPECT_TRUE(test_support::rows(db,
+                                       std::string("SELECT * FROM ") + tabla
+                                           + " WHERE DOC_ID_D=? AND PERIODO='2003'",
+                                       clave)
+                        .empty())
+            << tabla;
+    }
 }
 
 // Pictures of every page for a person to look at, when FRM863_SHOTS names a folder.

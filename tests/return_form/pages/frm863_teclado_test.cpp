@@ -1,0 +1,359 @@
+// The return form worked with the keyboard alone: access keys and Ctrl+Tab on the strips,
+// the tab order of every page, and a whole new return walked by keys.
+
+#include "frm863_fixture.h"
+
+#include "famdb/famdb.h"
+#include "platform/controls/combo.h"
+#include "platform/controls/commandbutton.h"
+#include "platform/controls/controlarray.h"
+#include "platform/controls/dbgrid.h"
+#include "platform/controls/formadepagozrv.h"
+#include "platform/controls/maskedbox.h"
+#include "platform/controls/optionbutton.h"
+#include "platform/controls/tabstrip.h"
+#include "platform/controls/textbox.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTest>
+
+namespace pages_test {
+
+namespace {
+
+const char *const kRazon = "INDUSTRIAS ANDINAS DEL SUR S.A.";
+
+void processEvents()
+{
+    for (int i = 0; i < 10; ++i)
+        QApplication::processEvents();
+}
+
+QString nombre(const QWidget *w)
+{
+    if (!w)
+        return QStringLiteral("(none)");
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                     : w->objectName();
+}
+
+} // namespace
+
+class Frm863TecladoTest : public Frm863Test {
+protected:
+    // A key pressed where the focus is, as the user would, then its consequences.
+    void tecla(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QWidget *destino = QApplication::focusWidget();
+        QTest::keyClick(destino ? destino : m_form.get(), key, mods);
+        processEvents();
+    }
+    void alt(char letra)
+    {
+        tecla(static_cast<Qt::Key>(Qt::Key_A + (letra - 'a')), Qt::AltModifier);
+    }
+    // The focus is on a control the user can see.
+    void focoALaVista(const std::string &paso) const
+    {
+        const QWidget *foco = QApplication::focusWidget();
+        ASSERT_NE(foco, nullptr) << paso;
+        EXPECT_TRUE(foco->isVisible()) << paso << ": " << nombre(foco).toStdString();
+    }
+    QWidget *casillaW(int n) const { return casilla(n); }
+};
+
+TEST_F(Frm863TecladoTest, AnAccessKeyOrCtrlTabEntersAPageAsAClickDoes)
+{
+    // A new return without a taxpayer: every way into pages 1 to 5 runs the check.
+    abreNueva();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    } teclas[] = {{Qt::Key_F, Qt::AltModifier},
+                  {Qt::Key_O, Qt::AltModifier},
+                  {Qt::Key_R, Qt::AltModifier},
+                  {Qt::Key_U, Qt::AltModifier}};
+    for (const auto &t : teclas) {
+        m_script.clear();
+        tecla(t.key, t.mods);
+        const std::string paso = QKeySequence(t.key | t.mods).toString().toStdString();
+        EXPECT_EQ(mensajes(), std::vector<std::string>{"Debe seleccionar un Contribuyente."})
+            << paso;
+        EXPECT_EQ(m_form->SSTab1->Tab(), 0) << paso;
+        EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(m_form->CmbRuc)) << paso;
+        focoALaVista(paso);
+    }
+    // Ctrl+Tab moves the sub-strip that holds the focus; its pages need no check.
+    m_script.clear();
+    tecla(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(mensajes().empty());
+    EXPECT_EQ(m_form->SSTab2->Tab(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), m_form->SSTab2->tabBar());
+
+    // The registry office of an Amazon fiscal domicile is asked for before the tax page.
+    abreModificar(famdb::kRucUnsent, kRazon);
+    m_form->SSTab2->setTab(2);
+    processEvents();
+    m_form->Opt("OptLeyAmazonia")->item(1)->setValue(true);
+    m_form->Opt("OptDomFiscal")->item(1)->setValue(true);
+    m_form->Opt("OptZona")->item(0)->setValue(true);
+    m_form->TxtUbigeo->setText(QStringLiteral("160101"));
+    m_form->SSTab2->setTab(0);
+    m_form->TxtTelefono->setFocus();
+    processEvents();
+    m_script.clear();
+    alt('o');
+    EXPECT_EQ(mensajes(), std::vector<std::string>{"Ingrese la oficina registral."});
+    EXPECT_EQ(m_form->SSTab1->Tab(), 0);
+    EXPECT_EQ(m_form->SSTab2->Tab(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(m_form->TxtOfReg));
+}
+
+TEST_F(Frm863TecladoTest, EachPageAndSubPageEnteredByKeysPutsTheFocusWhereItsEntrySays)
+{
+    abreModificar(famdb::kRucUnsent, kRazon);
+    m_form->TxtTelefono->setFocus();
+    processEvents();
+    const boxcalc::Frm863Model &m = m_form->model();
+    // Page 4: box 137, else the first open box of 140, 141, 144 and 145.
+    int deuda = 137;
+    for (int n : {140, 141, 144, 145}) {
+        if (!m.enabled(137) && deuda == 137 && m.enabled(n))
+            deuda = n;
+    }
+    ASSERT_NE(deuda, 137) << "the demo return is expected to close box 137";
+
+    struct Paso {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int pagina;
+        int subPagina; // of the page's sub-strip; -1 when it has none
+        QWidget *foco;
+        controls::TabStrip *entrada; // the strip whose entry ran
+        int ayuda;                   // the help topic it set
+    };
+    Frm863 &f = *m_form;
+    const Qt::KeyboardModifiers altK = Qt::AltModifier;
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    controls::TabStrip *s1 = f.SSTab1;
+    controls::TabStrip *s2 = f.SSTab2;
+    controls::TabStrip *s3 = f.SSTab3;
+    controls::TabStrip *s4 = f.SSTab4;
+    const Paso pasos[] = {
+        {Qt::Key_X, altK, 0, 1, s2->tabBar(), s2, 1037},
+        {Qt::Key_A, altK, 0, 2, s2->tabBar(), s2, 1037},
+        {Qt::Key_D, altK, 0, 0, s2->tabBar(), s2, 1037},
+        {Qt::Key_F, altK, 1, 0, casillaW(300), s1, 1032},
+        {Qt::Key_P, altK, 1, 1, casillaW(331), s3, 1032},
+        {Qt::Key_Y, altK, 1, 2, casillaW(461), s3, 1032},
+        {Qt::Key_C, altK, 1, 0, casillaW(300), s3, 1032},
+        // Ctrl+Tab moves the sub-strip that holds the focus.
+        {Qt::Key_Tab, ctrl, 1, 1, casillaW(331), s3, 1032},
+        {Qt::Key_Backtab, ctrl, 1, 0, casillaW(300), s3, 1032},
+        // Two captions of the main strip share Alt+O: the first, then the next, then the first.
+        {Qt::Key_O, altK, 2, -1, casillaW(103), s1, 1031},
+        {Qt::Key_O, altK, 5, 0, f.TxtNombreA, s4, 1038},
+        {Qt::Key_O, altK, 2, -1, casillaW(103), s1, 1031},
+        {Qt::Key_R, altK, 3, -1, casillaW(123), s1, 1029},
+        {Qt::Key_U, altK, 4, -1, casillaW(deuda), s1, 1030},
+        {Qt::Key_Tab, ctrl, 5, 0, f.TxtNombreA, s4, 1038},
+        {Qt::Key_Tab, ctrl, 5, 1, s4->tabBar(), s4, 1041},
+        // Sub-page 2 (losses) is not offered: Ctrl+Tab goes on to the non-domiciled list.
+        {Qt::Key_Tab, ctrl, 5, 3, s4->tabBar(), s4, 1036},
+        {Qt::Key_Backtab, ctrl, 5, 1, s4->tabBar(), s4, 1041},
+        // "&Identificación" and the list's "&Importar" share Alt+I: the tab comes first.
+        {Qt::Key_I, altK, 0, 0, s1->tabBar(), s1, 1037},
+        // The main strip holds the focus now: like a click on a tab, Ctrl+Tab shows the page
+        // without its entry.
+        {Qt::Key_Backtab, ctrl, 5, 1, s1->tabBar(), s1, 1037},
+    };
+    for (const Paso &p : pasos) {
+        tecla(p.key, p.mods);
+        const std::string paso = QKeySequence(p.key | p.mods).toString().toStdString() + " to "
+                                 + std::to_string(p.pagina) + "/" + std::to_string(p.subPagina);
+        EXPECT_EQ(f.SSTab1->Tab(), p.pagina) << paso;
+        controls::TabStrip *sub = p.pagina == 0   ? f.SSTab2
+                                  : p.pagina == 1 ? f.SSTab3
+                                  : p.pagina == 5 ? f.SSTab4
+                                                  : nullptr;
+        if (sub)
+            EXPECT_EQ(sub->Tab(), p.subPagina) << paso;
+        EXPECT_EQ(p.entrada->HelpContextID(), p.ayuda) << paso;
+        EXPECT_EQ(nombre(QApplication::focusWidget()), nombre(p.foco)) << paso;
+        focoALaVista(paso);
+    }
+    EXPECT_TRUE(mensajes().empty());
+}
+
+// The Tab key walks every page and sub-page in the order of the form's box list, and reaches
+// every control that is shown and enabled there.
+TEST_F(Frm863TecladoTest, TabWalksEveryPageInTheOrderOfTheBoxList)
+{
+    abreModificar(famdb::kRucUnsent, kRazon);
+    Frm863 &f = *m_form;
+    // The option buttons of one question count as one stop, however many the Tab key visits.
+    auto parada = [&f](QWidget *w) -> QString {
+        if (!w)
+            return QStringLiteral("(none)");
+        if (w == f.SSTab1->tabBar() || w == f.SSTab2->tabBar() || w == f.SSTab3->tabBar()
+            || w == f.SSTab4->tabBar())
+            return w->parentWidget()->objectName();
+        if (w == f.CmdValidar)
+            return QStringLiteral("Validar");
+        if (w == f.CmdGrabar)
+            return QStringLiteral("Grabar");
+        if (w == f.CmdCancelar)
+            return QStringLiteral("Salir");
+        for (QWidget *p = w; p; p = p->parentWidget()) {
+            if (p == f.FormaDePagoZRV1)
+                return QStringLiteral("FormaDePagoZRV1");
+        }
+        if (qobject_cast<controls::OptionButton *>(w))
+            return w->objectName().section(QLatin1Char('_'), 0, 0);
+        return nombre(w);
+    };
+    auto sinRepetir = [](QStringList l) {
+        l.erase(std::unique(l.begin(), l.end()), l.end());
+        return l;
+    };
+    auto cajas = [this](std::initializer_list<int> lista) {
+        std::vector<QWidget *> ws;
+        for (int n : lista)
+            ws.push_back(casilla(n));
+        return ws;
+    };
+    auto opciones = [&f](const char *nombre) {
+        return std::vector<QWidget *>{f.Opt(nombre)->item(0), f.Opt(nombre)->item(1)};
+    };
+    auto une = [](std::initializer_list<std::vector<QWidget *>> partes) {
+        std::vector<QWidget *> todo;
+        for (const auto &p : partes)
+            todo.insert(todo.end(), p.begin(), p.end());
+        return todo;
+    };
+    auto botones = [](const controls::CommandButtonArray *a) {
+        std::vector<QWidget *> ws;
+        for (int i : a->indexes())
+            ws.push_back(a->item(i));
+        return ws;
+    };
+    const std::vector<QWidget *> activo1 = cajas({300, 400, 301, 401, 302, 402, 304, 404, 303, 403,
+                                                  305, 405, 306, 406, 307, 407, 308, 408, 310, 410,
+                                                  311, 411, 313, 413, 314, 414, 315, 415});
+    const std::vector<QWidget *> activo2 = cajas(
+        {316, 416, 317, 417, 328, 428, 325, 425, 326, 426, 327, 427, 329, 429, 430, 330});
+    const std::vector<QWidget *> pasivo1 = cajas({331, 431, 332, 432, 333, 433, 335, 435,
+                                                  336, 436, 337, 437, 338, 438, 339, 439,
+                                                  340, 440, 341, 441, 342, 442});
+    const std::vector<QWidget *> pasivo2 = cajas({344, 444, 345, 445, 346, 446, 347, 447, 348,
+                                                  448, 349, 449, 350, 450, 352, 452, 353, 453,
+                                                  354, 454, 355, 455, 358, 356, 458, 456});
+    struct Caso {
+        const char *nombre;
+        int pagina;
+        controls::TabStrip *sub;
+        int subPagina;
+        int mitad; // the scroll bar's value on the balance-sheet sub-pages
+        std::vector<QWidget *> orden;
+    };
+    const Caso casos[] = {
+        {"identification 0", 0, f.SSTab2, 0, 1,
+         une({{f.SSTab2->tabBar(), f.CmbRuc, f.TxtNumRuc, f.TxtRazon, f.TxtTelefono},
+              opciones("OptRectifica"),
+              {f.TxtNumOrdenE[0], f.TxtNumOrdenE[1]}})},
+        {"identification 1", 0, f.SSTab2, 1, 1,
+         une({{f.SSTab2->tabBar()},
+              opciones("OptAgraria"),
+              {f.MkePeriodo},
+              opciones("OptDomiciliado"),
+              opciones("OptTipoCont"),
+              {f.TxtBaseLegal, f.TxtNumOrdenF2119},
+              opciones("OptConvEstab"),
+              {f.TxtNumOrdenF2305}})},
+        {"identification 2", 0, f.SSTab2, 2, 1,
+         une({{f.SSTab2->tabBar()},
+              opciones("OptLeyAmazonia"),
+              opciones("OptUbicAmazonia"),
+              opciones("OptDomFiscal"),
+              opciones("OptZona"),
+              {f.CmdZona1, f.TxtUbigeo, f.TxtOfReg, f.TxtFicha, f.TxtFolio, f.TxtAsiento,
+               f.TxtActFijAmazonia}})},
+        {"assets, first half", 1, f.SSTab3, 0, 1, une({{f.SSTab3->tabBar()}, activo1})},
+        {"assets, second half", 1, f.SSTab3, 0, 15, une({{f.SSTab3->tabBar()}, activo2})},
+        {"liabilities, first half", 1, f.SSTab3, 1, 1, une({{f.SSTab3->tabBar()}, pasivo1})},
+        {"liabilities, second half", 1, f.SSTab3, 1, 15, une({{f.SSTab3->tabBar()}, pasivo2})},
+        {"profit and loss", 1, f.SSTab3, 2, 1,
+         une({{f.SSTab3->tabBar()},
+              cajas({461, 462, 463, 464, 466, 467, 468, 469, 470, 471, 472, 473, 475, 476,
+                     477, 478, 480, 481, 483, 484, 485, 486, 487, 489, 490, 492, 493})})},
+        {"tax", 2, nullptr, 0, 1, cajas({100, 101, 103, 105, 106, 107, 108, 150, 110, 111, 113})},
+        {"credits", 3, nullptr, 0, 1, cajas({123, 136, 125, 504, 126, 127, 128, 129})},
+        {"debt", 4, nullptr, 0, 1,
+         une({cajas({137, 138, 139, 140, 505, 141, 144, 145, 146, 180}), {f.FormaDePagoZRV1}})},
+        {"general information", 5, f.SSTab4, 0, 1,
+         une({{f.SSTab4->tabBar(), f.TxtNombreA, f.TxtNombreN, casilla(209), casilla(208),
+               f.CmbZona, casilla(211), casilla(212), f.cboTipDocRepLegal, casilla(226),
+               casilla(225), f.txtApellidoRL, f.txtNombreRL},
+              cajas({230, 231, 234, 232, 235}),
+              opciones("OptIngAnual"),
+              cajas({215})})},
+        {"distribution", 5, f.SSTab4, 1, 1,
+         une({{f.SSTab4->tabBar(), f.grdDistribucion}, botones(f.cmdDistribucion)})},
+        {"non-domiciled", 5, f.SSTab4, 3, 1,
+         une({{f.SSTab4->tabBar(), f.grdGastos},
+              botones(f.cmdNoDomic),
+              {f.txtTotalNoSujeto, f.txtTotalSujeto}})},
+        {"vehicles", 5, f.SSTab4, 4, 1,
+         une({{f.SSTab4->tabBar(), f.grdVehiculos}, botones(f.cmdVehiculos), cajas({876, 877})})},
+    };
+    auto camina = [&](const Caso &c) {
+        f.SSTab1->setTab(c.pagina);
+        if (c.sub)
+            c.sub->setTab(c.subPagina);
+        f.VScroll1->setValue(c.mitad);
+        f.VScroll2->setValue(c.mitad);
+        processEvents();
+        QStringList esperado;
+        QWidget *primero = nullptr;
+        for (QWidget *w : c.orden) {
+            if (!w->isVisible() || !w->isEnabled() || qobject_cast<QTabBar *>(w))
+                continue;
+            esperado << parada(w);
+            if (!primero)
+                primero = w;
+        }
+        esperado << QStringLiteral("Validar") << QStringLiteral("Grabar")
+                 << QStringLiteral("Salir");
+        // From the page's first control on to the buttons under the strip.
+        ASSERT_NE(primero, nullptr) << c.nombre;
+        primero->setFocus();
+        processEvents();
+        QStringList visto{parada(QApplication::focusWidget())};
+        for (int i = 0; i < 200 && QApplication::focusWidget() != f.CmdCancelar; ++i) {
+            tecla(Qt::Key_Tab);
+            visto << parada(QApplication::focusWidget());
+        }
+        EXPECT_EQ(sinRepetir(visto).join(u' ').toStdString(),
+                  sinRepetir(esperado).join(u' ').toStdString())
+            << c.nombre;
+        EXPECT_EQ(f.SSTab1->Tab(), c.pagina) << c.nombre;
+    };
+    for (const Caso &c : casos)
+        camina(c);
+    // The fields that the regime answers open.
+    f.Opt("OptLeyAmazonia")->item(1)->setValue(true);
+    f.Opt("OptDomFiscal")->item(1)->setValue(true);
+    f.Opt("OptZona")->item(0)->setValue(true);
+    camina(casos[2]);
+    f.Opt("OptTipoCont")->item(1)->setValue(true);
+    f.Opt("OptConvEstab")->item(1)->setValue(true);
+    f.Opt("OptAgraria")->item(1)->setValue(true);
+    camina(casos[1]);
+    EXPECT_TRUE(f.TxtNumOrdenF2305->isEnabled());
+    EXPECT_TRUE(f.CmdZona1->isEnabled());
+    EXPECT_TRUE(mensajes().empty());
+}
+
+} // namespace pages_test
