@@ -47,6 +47,16 @@ frmAsisCasillasEF::frmAsisCasillasEF(QWidget *parent) : controls::Form(parent)
     grdDetalleCasilla->setHeadLines(2);
     for (int i = 5; i < 9; ++i)
         grdDetalleCasilla->Columns(i).fitText(i == 6 ? QStringLiteral("00000000000") : QString());
+    grdDetalleCasilla->Columns(8).fitText(QStringLiteral("999,999,999,999"));
+    // Wide enough for the consolidated line's name beside the balance; a longer name widens
+    // its column only into room the balance does not need.
+    int ancho = 2 * grdDetalleCasilla->frameWidth() + grdDetalleCasilla->verticalHeader()->width()
+                + grdDetalleCasilla->verticalScrollBar()->sizeHint().width();
+    for (int i = 5; i < 9; ++i) {
+        ancho += i == 7 ? grdDetalleCasilla->Columns(i).textWidth(QString::fromUtf8(kConsolidado))
+                        : grdDetalleCasilla->columnWidth(i);
+    }
+    grdDetalleCasilla->setMinimumWidth(ancho);
     grdDetalleCasilla->Columns(7).setWidensToData(true);
     v->addWidget(grdDetalleCasilla);
 
@@ -127,14 +137,6 @@ void frmAsisCasillasEF::pRefresca()
         rs->MoveFirst();
     }
     grdDetalleCasilla->Refresh();
-    // The screen grows with a longer name, so that the balance beside it stays in view.
-    int ancho = 2 * grdDetalleCasilla->frameWidth() + grdDetalleCasilla->verticalHeader()->width()
-                + grdDetalleCasilla->verticalScrollBar()->sizeHint().width();
-    for (int i = 0; i < grdDetalleCasilla->ColumnCount(); ++i) {
-        if (grdDetalleCasilla->Columns(i).Visible())
-            ancho += grdDetalleCasilla->columnWidth(i);
-    }
-    grdDetalleCasilla->setMinimumWidth(std::max(grdDetalleCasilla->minimumWidth(), ancho));
 }
 
 void frmAsisCasillasEF::CargaTiposDocumento()

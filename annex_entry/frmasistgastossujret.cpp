@@ -10,6 +10,8 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace anexo {
@@ -40,8 +42,20 @@ frmAsistGastosSujRet::frmAsistGastosSujRet(QWidget *parent) : controls::Form(par
         grdPerdidaTributaria->Columns(i).setVisible(false);
     grdPerdidaTributaria->Columns(8).setNumberFormat(QStringLiteral("###,###.00"));
     grdPerdidaTributaria->setHeadLines(2);
-    for (int i = 6; i < 11; ++i)
-        grdPerdidaTributaria->Columns(i).fitText(QString());
+    // The amounts take what their longest values need; the service's description takes the
+    // rest, so that the retained amount stays in view.
+    const char *muestras[] = {"999999999999", "100.00", "999999999999.00", "999999999999.00"};
+    int ancho = 2 * grdPerdidaTributaria->frameWidth()
+                + grdPerdidaTributaria->verticalHeader()->width()
+                + grdPerdidaTributaria->verticalScrollBar()->sizeHint().width()
+                + controls::twipsToPixels(3000);
+    for (int i = 7; i < 11; ++i) {
+        grdPerdidaTributaria->Columns(i).fitTextExactly(QString::fromLatin1(muestras[i - 7]));
+        ancho += grdPerdidaTributaria->columnWidth(i);
+    }
+    grdPerdidaTributaria->setMinimumWidth(ancho);
+    grdPerdidaTributaria->fillWidthWith(
+        6, controls::pixelsToTwips(grdPerdidaTributaria->Columns(6).textWidth(QString())));
     v->addWidget(grdPerdidaTributaria);
 
     auto *g = new QGridLayout;

@@ -122,6 +122,8 @@ void frmGastosNoDomDet::setMiembro(std::string_view sNombre, const std::string &
 void frmGastosNoDomDet::CargaComboGastos()
 {
     cboGastos->Clear();
+    // The code and the description; the rate and its flag are a hidden tail.
+    cboGastos->setShownLength(87);
     auto rs = app_state().gdbBase->OpenRecordset(
         "SELECT Argumento, Funcion FROM PARAM WHERE Numero='917' ORDER BY 1");
     for (; !rs->EOF_(); rs->MoveNext())

@@ -141,9 +141,12 @@ void frmInverExtranjero::pCargaListas()
 {
     CargaComboPais(cboPais, "976", "*", 50, 1, false);
     pAnchoListaCombo(this, cboPais, 60);
+    // The code and the description; the codes after it are hidden tails.
     pCargaComboParam(cboVinculacion, "918", "*", 115, 1, false, 1);
+    cboVinculacion->setShownLength(17 + 105);
     pAnchoListaCombo(this, cboVinculacion, 70);
     pCargaComboParam(cboTipoOper, "919", "*", 75, 1, false, 1, CondicionFuncion{71, "1"});
+    cboTipoOper->setShownLength(17 + 69);
     pAnchoListaCombo(this, cboTipoOper, 45);
     pAnchoDescripcion(txtDescVinc, cboVinculacion, 17, 69);
     pAnchoDescripcion(txtDesTipoOper, cboTipoOper, 17, 30);

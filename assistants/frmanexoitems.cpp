@@ -107,6 +107,8 @@ FrmAnexoItems::FrmAnexoItems(const QString &caption, const QString &cabecera,
         m_scroll->setObjectName(QStringLiteral("VScroll1"));
         m_scroll->setFocusPolicy(Qt::StrongFocus);
         m_scroll->setRange(1, 2);
+        // A click on the track turns one page, and the thumb is one of the two.
+        m_scroll->setPageStep(1);
         m_scroll->setValue(1);
         controls::placeTwips(m_scroll, 9180, 480, 255, 5715);
         setTabOrder(cmdCancelar, m_scroll);

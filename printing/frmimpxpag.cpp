@@ -92,8 +92,10 @@ frmImpxPag::frmImpxPag(QWidget *parent) : controls::Form(parent)
     const int hueco = QFontMetrics(ajustada).horizontalAdvance(
         QStringLiteral("El reporte generado contiene "));
     const int gap = QFontMetrics(ajustada).horizontalAdvance(QString(17, u' '));
-    m_txtTotPaginas->move(m_Text1->x() + hueco, m_txtTotPaginas->y());
-    m_txtTotPaginas->resize(std::min(m_txtTotPaginas->width(), gap), m_txtTotPaginas->height());
+    // On the first line: a frameless box sets its text one pixel below its top edge.
+    m_txtTotPaginas->move(m_Text1->x() + hueco, m_Text1->y() - 1);
+    m_txtTotPaginas->resize(std::min(m_txtTotPaginas->width(), gap),
+                            QFontMetrics(ajustada).height() + 2);
 
     m_Frame1 = new controls::Frame(QStringLiteral("Imprimir"), this);
     m_Frame1->setObjectName(QStringLiteral("Frame1"));

@@ -102,11 +102,10 @@ void FrmTipPrnR::Form_Load()
         setWindowTitle(QStringLiteral("Imprimir Declaraciones Enviadas"));
         m_Frame1->setCaption(QStringLiteral("Declaraciones Enviadas"));
     }
-    // The name column of current returns is 3300 twips at the least; for sent returns the
-    // date, the control number and Corr stay in view before a long name.
-    pAjustaColumnas({"00000000000", "", "0000", "0000", "00000000", "00/00/0000", "00000000",
-                     "000"},
-                    bHistorico ? 1500 : 3300, !bHistorico);
+    // The name takes what the other columns leave, so that every heading shows whole and
+    // the date, the control number and Corr stay in view before a long name.
+    pAjustaColumnas(
+        {"00000000000", "", "0000", "0000", "00000000", "00/00/0000", "00000000", "000"});
     setFixedSize(size());
     pCentraFormulario(this);
 

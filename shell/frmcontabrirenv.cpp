@@ -48,9 +48,8 @@ FrmContAbrirEnv::FrmContAbrirEnv(QWidget *parent)
     controls::placeTwips(m_grdContrib, 120, 570, 8595, 2805);
     // The control number is eight digits. The date and the control number stay in view
     // before a long name.
-    pAjustaColumnas({"00000000000", "", "0000", "0000", "00000000", "00/00/0000", "00000000",
-                     "000"},
-                    1500, false);
+    pAjustaColumnas(
+        {"00000000000", "", "0000", "0000", "00000000", "00/00/0000", "00000000", "000"});
 
     pCreaBotones(m_CmdOpciones, QStringLiteral("CmdOpciones"), 3645,
                  {{"", 6225}, {"&Salir", 7620}}, [this](int i) { CmdOpciones_Click(i); });
@@ -94,8 +93,6 @@ void FrmContAbrirEnv::Form_Load()
         m_CmdOpciones(0)->setCaption(QStringLiteral("&Eliminar"));
         m_grdContrib->Columns(7).setVisible(false);
     }
-    // The name takes what a hidden column leaves.
-    m_grdContrib->fillWidthWith(1, 1500);
     try {
         pConsulta();
     } catch (const dao::DaoError &e) {

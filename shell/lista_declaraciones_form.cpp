@@ -53,17 +53,18 @@ void ListaDeclaracionesForm::pCreaBotones(controls::ControlArray<controls::Comma
 }
 
 void ListaDeclaracionesForm::pAjustaColumnas(std::initializer_list<const char *> muestras,
-                                             int iAnchoMinimoNombre, bool bNombreCrece)
+                                             int iAnchoMinimoNombre)
 {
     int i = 0;
     for (const char *muestra : muestras) {
-        if (i != 1)
-            m_grdContrib->Columns(i).fitText(QString::fromLatin1(muestra));
+        // A column with a sample takes just what it needs, leaving the rest to the name.
+        if (i != 1 && *muestra != '\0')
+            m_grdContrib->Columns(i).fitTextExactly(QString::fromLatin1(muestra));
+        else if (i != 1)
+            m_grdContrib->Columns(i).fitText(QString());
         ++i;
     }
     m_grdContrib->fillWidthWith(1, iAnchoMinimoNombre);
-    // A name longer than its column widens it; the grid then scrolls sideways.
-    m_grdContrib->Columns(1).setWidensToData(bNombreCrece);
 }
 
 void ListaDeclaracionesForm::pCargaLista(const SqlStatement &s)

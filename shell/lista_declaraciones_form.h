@@ -52,11 +52,10 @@ protected:
                       const QString &sNombre, int top, std::initializer_list<Boton> lista,
                       const std::function<void(int)> &click);
     // The design widths cut an 11-digit RUC and some captions in this system's fonts: each
-    // column but the name fits its sample, and the name takes what the others leave (at
-    // least `iAnchoMinimoNombre` twips, and with `bNombreCrece` more for a longer name; without
-    // it the columns after the name stay in view).
+    // column but the name fits its caption and its sample, and the name takes what the
+    // others leave (at least `iAnchoMinimoNombre` twips), so the row needs no scrolling.
     void pAjustaColumnas(std::initializer_list<const char *> muestras,
-                         int iAnchoMinimoNombre = 1500, bool bNombreCrece = true);
+                         int iAnchoMinimoNombre = 1500);
     // Binds the list to the query and reads it again.
     void pCargaLista(const SqlStatement &s);
     // Moves back to the remembered row, or the last one when the list has shrunk.

@@ -37,6 +37,8 @@ void cargaComboTipoDoc(controls::Combo *combo, int columna, bool bBlanco, int in
                        int largoNombre)
 {
     combo->Clear();
+    // The code, "  -  " and the name; the lengths and rules after it are a hidden tail.
+    combo->setShownLength(7 + largoNombre);
     if (bBlanco)
         combo->AddItem(QString(75, QLatin1Char(' ')));
     auto rs = baseDatos().OpenRecordset(

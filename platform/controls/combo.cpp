@@ -9,9 +9,31 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace controls {
+
+namespace {
+
+// Paints an entry of the open list as the box shows it: without its hidden tail.
+class EntryDelegate : public QStyledItemDelegate {
+public:
+    explicit EntryDelegate(Combo *combo) : QStyledItemDelegate(combo), m_combo(combo) {}
+
+    QString displayText(const QVariant &value, const QLocale &locale) const override
+    {
+        return QStyledItemDelegate::displayText(m_combo->shownText(value.toString()), locale);
+    }
+
+private:
+    Combo *m_combo;
+};
+
+} // namespace
 
 Combo::Combo(QWidget *parent) : QComboBox(parent)
 {
@@ -29,7 +51,7 @@ Combo::Combo(QWidget *parent) : QComboBox(parent)
     setPalette(pal);
     // The style's menu-like delegate elides long entries in the middle, which would bring
     // the hidden tails into sight; a plain item delegate cuts them at the list's edge.
-    view()->setItemDelegate(new QStyledItemDelegate(view()));
+    view()->setItemDelegate(new EntryDelegate(this));
     view()->setTextElideMode(Qt::ElideNone);
     view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setMouseTracking(true);
@@ -101,6 +123,34 @@ void Combo::setText(const QString &text)
     const int index = findText(text, Qt::MatchExactly);
     if (index >= 0)
         setListIndex(index);
+}
+
+void Combo::setShownLength(int characters)
+{
+    m_shownLength = std::max(0, characters);
+    update();
+}
+
+QString Combo::shownText(const QString &entry) const
+{
+    if (m_shownLength <= 0 || isEditable())
+        return entry;
+    QString shown = entry.left(m_shownLength);
+    while (!shown.isEmpty() && shown.back().isSpace())
+        shown.chop(1);
+    return shown;
+}
+
+void Combo::paintEvent(QPaintEvent *)
+{
+    // As the toolkit paints a closed list, but with the chosen entry's tail left out.
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    painter.drawComplexControl(QStyle::CC_ComboBox, opt);
+    opt.currentText = shownText(opt.currentText);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, opt);
 }
 
 void Combo::showPopup()

@@ -1,8 +1,8 @@
 #pragma once
-// The combo box of the screens. Items are whole texts, also the parts past the visible width
-// that the screens read back by position (a code at the right of a long entry); the list
-// shows each entry cut at its width, never elided. Selecting an entry by code
-// (setListIndex) raises Click every time, as the user's choice does.
+// The combo box of the screens. Items are whole texts, also the hidden tails that the
+// screens read back by position (a code at the right of a long entry); the box and its list
+// show each entry without its tail, cut at their width, never elided. Selecting an entry by
+// code (setListIndex) raises Click every time, as the user's choice does.
 
 #include "platform/controls/focus.h"
 
@@ -36,6 +36,13 @@ public:
     int droppedWidth() const { return m_droppedWidth; }
     void setDroppedWidth(int pixels) { m_droppedWidth = pixels; }
 
+    // Entries show their first `characters` characters only, whatever the font: the rest
+    // is a hidden tail. 0 shows them whole.
+    int ShownLength() const { return m_shownLength; }
+    void setShownLength(int characters);
+    // What the box and the list show of an entry.
+    QString shownText(const QString &entry) const;
+
     bool Locked() const { return m_locked; }
     void setLocked(bool locked) { m_locked = locked; }
 
@@ -59,9 +66,11 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     int m_droppedWidth = 0;
+    int m_shownLength = 0;
     bool m_locked = false;
 };
 

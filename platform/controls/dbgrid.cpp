@@ -11,10 +11,12 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <climits>
 
 namespace controls {
 
@@ -233,6 +235,7 @@ void GridColumn::setVisible(bool visible)
 {
     m_visible = visible;
     m_grid->setColumnHidden(m_index, !visible);
+    m_grid->fitElasticColumns();
 }
 
 int GridColumn::Width() const
@@ -242,25 +245,45 @@ int GridColumn::Width() const
 
 void GridColumn::setWidth(int twips)
 {
-    m_width = twips;
-    m_grid->setColumnWidth(m_index, twipsToPixels(twips));
+    m_width = twipsToPixels(twips);
+    m_grid->setColumnWidth(m_index, m_width);
+    m_grid->fitElasticColumns();
 }
 
-void GridColumn::fitText(const QString &sample)
+int GridColumn::textWidth(const QString &sample) const
 {
     // The cell and the header section pad their text on both sides.
     constexpr int kMargen = 12;
     const int celda = m_grid->fontMetrics().horizontalAdvance(sample);
     const QHeaderView *header = m_grid->horizontalHeader();
-    const int titulo = m_grid->HeadLines() > 1
-                           ? wrapWidth(m_caption, header->font(), m_grid->HeadLines())
-                           : header->fontMetrics().horizontalAdvance(
-                               QString(m_caption).remove(QLatin1Char('&')));
-    const int ancho = std::max(celda, titulo) + kMargen;
-    if (ancho > m_grid->columnWidth(m_index)) {
-        m_width = pixelsToTwips(ancho);
-        m_grid->setColumnWidth(m_index, ancho);
-    }
+    int titulo = m_grid->HeadLines() > 1
+                     ? wrapWidth(m_caption, header->font(), m_grid->HeadLines())
+                     : header->fontMetrics().horizontalAdvance(
+                         QString(m_caption).remove(QLatin1Char('&')));
+    // A heading wraps between its words, never inside one.
+    for (const QString &palabra : m_caption.split(QLatin1Char(' ')))
+        titulo = std::max(titulo, header->fontMetrics().horizontalAdvance(palabra));
+    return std::max(celda, titulo) + kMargen;
+}
+
+void GridColumn::fitText(const QString &sample)
+{
+    const int ancho = textWidth(sample);
+    if (ancho > m_grid->columnWidth(m_index))
+        setWidth(pixelsToTwips(ancho));
+}
+
+void GridColumn::fitTextExactly(const QString &sample)
+{
+    m_width = textWidth(sample);
+    m_grid->setColumnWidth(m_index, m_width);
+    m_grid->fitElasticColumns();
+}
+
+void GridColumn::setWidensToData(bool widens)
+{
+    m_widensToData = widens;
+    m_grid->fitElasticColumns();
 }
 
 void GridColumn::setAlignment(Qt::Alignment alignment)
@@ -390,6 +413,7 @@ GridColumn &DBGrid::addColumn(const QString &dataField, const QString &caption)
     auto column = std::unique_ptr<GridColumn>(new GridColumn(this, index));
     column->m_dataField = dataField;
     column->m_caption = caption.isNull() ? dataField : caption;
+    column->m_width = horizontalHeader()->defaultSectionSize();
     m_columns.push_back(std::move(column));
     m_syncing = true;
     m_model->reset();
@@ -402,12 +426,58 @@ void DBGrid::fillWidthWith(int index, int minimumTwips)
 {
     if (index < 0 || index >= int(m_columns.size()))
         return;
-    int resto = width() - 2 * frameWidth() - verticalHeader()->width();
-    for (int i = 0; i < int(m_columns.size()); ++i) {
-        if (i != index && !isColumnHidden(i))
-            resto -= columnWidth(i);
+    m_fill = index;
+    m_fillMinimum = twipsToPixels(minimumTwips);
+    fitElasticColumns();
+}
+
+int DBGrid::roomForColumns() const
+{
+    int room = width() - 2 * frameWidth() - verticalHeader()->width();
+    // Rows taller than the view bring the vertical scroll bar, which takes its width.
+    const QHeaderView *header = horizontalHeader();
+    const int cabecera = std::max(header->height(), header->sizeHint().height());
+    const int filas = m_model->rowCount() * verticalHeader()->defaultSectionSize();
+    if (verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff
+        && filas > height() - 2 * frameWidth() - cabecera)
+        room -= verticalScrollBar()->sizeHint().width();
+    return room;
+}
+
+void DBGrid::fitElasticColumns()
+{
+    const QFontMetrics fm = fontMetrics();
+    for (int c = 0; c < ColumnCount(); ++c) {
+        GridColumn &column = *m_columns[std::size_t(c)];
+        if ((c != m_fill && !column.m_widensToData) || isColumnHidden(c))
+            continue;
+        int room = roomForColumns();
+        for (int i = 0; i < ColumnCount(); ++i) {
+            if (i != c && !isColumnHidden(i))
+                room -= columnWidth(i);
+        }
+        int ancho = column.m_width;
+        if (c == m_fill) {
+            ancho = std::max(m_fillMinimum, room);
+        } else {
+            QString longest;
+            for (int row = 0; m_data && row < m_data->rowCount(); ++row) {
+                const QString text = column.CellText(row);
+                if (fm.horizontalAdvance(text) > fm.horizontalAdvance(longest))
+                    longest = text;
+            }
+            // A grid whose columns scroll sideways anyway lets the name show whole.
+            const int tope = ancho > room ? INT_MAX : room;
+            ancho = std::max(ancho, std::min(column.textWidth(longest), tope));
+        }
+        setColumnWidth(c, ancho);
     }
-    m_columns[std::size_t(index)]->setWidth(std::max(minimumTwips, pixelsToTwips(resto)));
+}
+
+void DBGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    fitElasticColumns();
 }
 
 void DBGrid::setHeadLines(int lines)
@@ -485,30 +555,12 @@ void DBGrid::onRefreshed()
     m_syncing = true;
     m_model->reset();
     m_syncing = false;
-    fitColumnsToData();
+    fitElasticColumns();
     m_row = Row();
     syncCurrent();
     // A new set of rows is a new current row, even at the same position.
     if (m_row >= 0 || lastRow >= 0)
         emit RowColChange(lastRow, m_col);
-}
-
-void DBGrid::fitColumnsToData()
-{
-    if (!m_data)
-        return;
-    const QFontMetrics fm = fontMetrics();
-    for (auto &column : m_columns) {
-        if (!column->m_widensToData)
-            continue;
-        QString longest;
-        for (int row = 0; row < m_data->rowCount(); ++row) {
-            const QString text = column->CellText(row);
-            if (fm.horizontalAdvance(text) > fm.horizontalAdvance(longest))
-                longest = text;
-        }
-        column->fitText(longest);
-    }
 }
 
 void DBGrid::onReposition()

@@ -33,6 +33,7 @@ public:
     void setCaption(const QString &caption);
     // A number pattern ("###,###,###,##0"); "FormatText Event" hands each value to the
     // grid's FormatText event instead.
+    QString NumberFormat() const { return m_numberFormat; }
     void setNumberFormat(const QString &format);
     bool Visible() const { return m_visible; }
     void setVisible(bool visible);
@@ -41,9 +42,15 @@ public:
     // Widens the column, never narrows it, until its caption (on the grid's heading lines)
     // and a cell holding `sample` show whole in the grid's fonts.
     void fitText(const QString &sample);
-    // With it, every new set of rows widens the column until its longest cell shows whole
-    // (the grid then scrolls sideways).
-    void setWidensToData(bool widens) { m_widensToData = widens; }
+    // Makes the column just as wide as its caption and a cell holding `sample` need.
+    void fitTextExactly(const QString &sample);
+    // That width, in pixels.
+    int textWidth(const QString &sample) const;
+    // With it, the column widens until its longest cell shows whole, but only into room
+    // that no other column needs: the grid never scrolls sideways for it, and the column
+    // goes back to its own width when the long rows are gone.
+    bool WidensToData() const { return m_widensToData; }
+    void setWidensToData(bool widens);
     Qt::Alignment Alignment() const { return m_alignment; }
     void setAlignment(Qt::Alignment alignment);
 
@@ -51,9 +58,11 @@ public:
     // an item shows itself, or nothing when ShowUnmatched is off.
     void addValueItem(const QString &value, const QString &displayValue,
                       const QIcon &picture = QIcon());
+    const std::vector<ValueItem> &ValueItems() const { return m_valueItems; }
     void clearValueItems();
     bool Translate() const { return m_translate; }
     void setTranslate(bool translate);
+    bool ShowUnmatched() const { return m_showUnmatched; }
     void setShowUnmatched(bool show);
 
     // Of the current row: the stored value, and the text the grid shows for it.
@@ -75,7 +84,7 @@ private:
     QString m_caption;
     QString m_numberFormat;
     bool m_visible = true;
-    int m_width = 0;
+    int m_width = 0; // pixels, as set or fitted
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
     std::vector<ValueItem> m_valueItems;
     bool m_translate = true;
@@ -96,7 +105,8 @@ public:
     // its first Refresh.
     GridColumn &addColumn(const QString &dataField, const QString &caption = QString());
     // Gives `index` the width the other visible columns leave in the grid, so that no row
-    // needs scrolling sideways; never less than `minimumTwips`.
+    // needs scrolling sideways; never less than `minimumTwips`. It keeps doing so as the
+    // grid, its columns or its rows change.
     void fillWidthWith(int index, int minimumTwips);
     int ColumnCount() const { return int(m_columns.size()); }
     // Lines a heading may take: a caption wider than its column wraps onto them, and the
@@ -113,6 +123,7 @@ public:
     // Current row (-1 without one) and column.
     int Row() const;
     int Col() const { return m_col; }
+    void setCol(int col);
 
     // Repaints the rows the data control holds.
     void Refresh();
@@ -139,11 +150,15 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     friend class GridColumn;
     void onRefreshed();
-    void fitColumnsToData();
+    // Sizes the filling column and the columns that widen to their data.
+    void fitElasticColumns();
+    // The width the columns have without scrolling sideways.
+    int roomForColumns() const;
     void onReposition();
     void columnChanged(int index);
     void syncCurrent();
@@ -155,6 +170,8 @@ private:
     int m_col = 0;
     bool m_syncing = false;
     int m_headLines = 1;
+    int m_fill = -1;
+    int m_fillMinimum = 0; // pixels
 };
 
 } // namespace controls

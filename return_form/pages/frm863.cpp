@@ -18,6 +18,7 @@
 #include <QEvent>
 #include <algorithm>
 #include <QTabBar>
+#include <QRegularExpression>
 #include <QScrollBar>
 
 namespace {
@@ -255,7 +256,11 @@ void Frm863::filaCasilla(QWidget *padre, int casilla, const QString &titulo, int
 {
     // A caption longer than its room takes two lines around the box's row.
     const bool largo = titulo.size() > 85;
-    auto *l = etiqueta(padre, titulo, left, largo ? top - 90 : top + 15, anchoTitulo,
+    // There, a run of blanks is where the design breaks the line.
+    QString texto = titulo;
+    if (largo)
+        texto.replace(QRegularExpression(QStringLiteral(" {4,}")), QStringLiteral("\n"));
+    auto *l = etiqueta(padre, texto, left, largo ? top - 90 : top + 15, anchoTitulo,
                        largo ? 465 : 255);
     l->setWordWrap(largo);
     etiqueta(padre, QString::number(casilla), left + anchoTitulo + 60, top + 15, 420)
@@ -763,7 +768,7 @@ QWidget *Frm863::creaPaginaComplementaria()
              120, 240, 4260, 420);
     creaOpciones(ingresos, "OptIngAnual", q("No"), q("Si"), 240, 690, 1200);
     etiqueta(ingresos, q("Total ingresos anuales :"), 120, 1080, 2000);
-    etiqueta(ingresos, q("215"), 2040, 1080, 360)->setAlignment(Qt::AlignRight);
+    etiqueta(ingresos, q("215"), 2040, 1080, 360)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     creaCasilla(ingresos, 215, 2460, 1050, 1800);
 
     auto *contador = marco(p0, q("Datos del Contador"), 4620, 60, 4560, 2040);
@@ -773,11 +778,13 @@ QWidget *Frm863::creaPaginaComplementaria()
     etiqueta(contador, q("Nombres :"), 120, 600, 1000);
     TxtNombreN = creaTexto(contador, "TxtNombreN", 1140, 570, 3240, 15);
     etiqueta(contador, q("RUC :"), 120, 930, 600);
-    etiqueta(contador, q("208"), 600, 930, 420)->setAlignment(Qt::AlignRight);
+    etiqueta(contador, q("208"), 600, 930, 420)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     creaCasilla(contador, 208, 1140, 900, 1500);
     etiqueta(contador, q("Colegio :"), 120, 1260, 1000);
     CmbZona = new controls::Combo(contador);
     CmbZona->setObjectName(QStringLiteral("CmbZona"));
+    // The college's name; its code, read back from the right, is a hidden tail.
+    CmbZona->setShownLength(15);
     controls::placeTwips(CmbZona, 1140, 1230, 1900, 300);
     registra("CmbZona", -1, CmbZona);
     connect(CmbZona, &controls::Combo::Click, this, &Frm863::CmbZona_Click);
@@ -803,7 +810,7 @@ QWidget *Frm863::creaPaginaComplementaria()
     connect(cboTipDocRepLegal, &controls::Combo::Click, this, &Frm863::cboTipDocRepLegal_Click);
     creaCasilla(rep, 225, 3270, 240, 400);
     etiqueta(rep, q("Número :"), 120, 630, 1100);
-    etiqueta(rep, q("226"), 720, 630, 420)->setAlignment(Qt::AlignRight);
+    etiqueta(rep, q("226"), 720, 630, 420)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     creaCasilla(rep, 226, 1260, 600, 1500);
     etiqueta(rep, q("Apellidos :"), 120, 990, 1100);
     txtApellidoRL = creaTexto(rep, "txtApellidoRL", 1260, 960, 3100, 15);
@@ -815,17 +822,17 @@ QWidget *Frm863::creaPaginaComplementaria()
     auto *inv = marco(p0, q("Inversión en la Amazonía"), 4620, 2160, 4560, 1800);
     registra("Inversión en la Amazonía", -1, inv);
     etiqueta(inv, q("Total de inversión :"), 120, 270, 1700);
-    etiqueta(inv, q("230"), 1740, 270, 420)->setAlignment(Qt::AlignRight);
+    etiqueta(inv, q("230"), 1740, 270, 420)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     creaCasilla(inv, 230, 2220, 240, 1800);
     etiqueta(inv, q("RUC principales beneficiarios :"), 120, 630, 2500);
     etiqueta(inv, q("Monto Invertido :"), 2640, 630, 1500);
-    etiqueta(inv, q("231"), 60, 990, 360)->setAlignment(Qt::AlignRight);
+    etiqueta(inv, q("231"), 60, 990, 360)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     creaCasilla(inv, 231, 480, 960, 1500);
-    etiqueta(inv, q("234"), 2160, 990, 360)->setAlignment(Qt::AlignRight);
+    etiqueta(inv, q("234"), 2160, 990, 360)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     creaCasilla(inv, 234, 2580, 960, 1800);
-    etiqueta(inv, q("232"), 60, 1350, 360)->setAlignment(Qt::AlignRight);
+    etiqueta(inv, q("232"), 60, 1350, 360)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     creaCasilla(inv, 232, 480, 1320, 1500);
-    etiqueta(inv, q("235"), 2160, 1350, 360)->setAlignment(Qt::AlignRight);
+    etiqueta(inv, q("235"), 2160, 1350, 360)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     creaCasilla(inv, 235, 2580, 1320, 1800);
 
     for (controls::TextBox *t : {TxtNombreA, TxtNombreN, txtApellidoRL, txtNombreRL}) {

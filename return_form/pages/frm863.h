@@ -41,6 +41,9 @@ class TextBox;
 class Frm863 : public controls::Form, private boxcalc::Frm863Listener {
     Q_OBJECT
 public:
+    // The new return's taxpayer list after a choice, in twips: as wide as the chosen RUC.
+    static constexpr int kAnchoCmbRucElegido = 1410;
+
     explicit Frm863(QWidget *parent = nullptr);
     ~Frm863() override;
 

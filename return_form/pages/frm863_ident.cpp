@@ -67,7 +67,9 @@ void Frm863::seleccionaOpcion(const std::string &nombre, int indice)
 
 void Frm863::CmbRuc_Click()
 {
-    controls::resizeTwips(CmbRuc, 1370, controls::heightTwips(CmbRuc));
+    // Narrowed to the RUC: 1410 twips rather than 1370, the least that shows its 11 digits
+    // beside the arrow in this system's font (the screen test holds it to that).
+    controls::resizeTwips(CmbRuc, kAnchoCmbRucElegido, controls::heightTwips(CmbRuc));
     pAnchoListaCombo(this, CmbRuc, 65);
     try {
         m_ls->CmbRuc_Click(CmbRuc->ListIndex());

@@ -7,7 +7,12 @@
 #include "app/pantallas.h"
 #include "famdb/famdb.h"
 #include "imports/frmimportar.h"
+#include "annex_entry/casillaef_reglas.h"
 #include "annex_entry/frmperdidaejercant.h"
+#include "annex_entry/nodomic_reglas.h"
+#include "platform/controls/combo.h"
+#include "platform/controls/datacontrol.h"
+#include "platform/controls/screen_compat.h"
 #include "platform/controls/tabstrip.h"
 #include "platform/files/files.h"
 #include "platform/msg/msgbox.h"
@@ -74,11 +79,48 @@ const Excepcion kExcepciones[] = {
     {"Frm863/TxtValor_485: text cut at the right", 5, "as box 471"},
     {"Frm863/TxtValor_489: text cut at the right", 5, "as box 471"},
     {"Frm863/TxtValor_493: text cut at the right", 5, "as box 471"},
-    {"FrmContAbrirEnv/grdContrib: column 1 \"Razón Social\": data cut at the right", 34,
-     "the fixed list keeps the sending date and the control number in view before the name"},
-    {"FrmTipPrnR/grdContrib: column 1 \"Razón Social\": data cut at the right", 80,
+    {"FrmContAbrirEnv/grdContrib: column 1 \"Razón Social\": data cut at the right", 20,
+     "the fixed list keeps the sending date and the control number in view before the name, "
+     "which takes all the other columns leave"},
+    {"FrmTipPrnR/grdContrib: column 1 \"Razón Social\": data cut at the right", 65,
      "the fixed chooser keeps the sending date, the control number and Corr in view before "
-     "the name"},
+     "the name, which takes all the other columns leave"},
+    {"frmAsisCasillasEF/grdDetalleCasilla: column 7 \"Nombre o Razón Social\": data cut at the "
+     "right",
+     148,
+     "a person's name of sixty characters: the name widens only into room the balance does not "
+     "need; the consolidated line shows whole"},
+    {"frmAsistGastosSujRet/frmAsistGastosSujRet>DBGrid@11,28: column 6 \"Denominación\": data "
+     "cut at the right",
+     231,
+     "the longest service description, seventy characters with its blanks: the amounts beside "
+     "it stay in view, and the service entry shows it whole"},
+    {"Frm863/grdDistribucion: column 9 \"Retención del 4.1%\": reaches past the grid's edge", 20,
+     "the annex list has more columns than its page is wide and scrolls sideways"},
+    {"Frm863/grdDistribucion: column 10 \"Fecha de Pago de la Retención\": reaches past the "
+     "grid's edge",
+     120, "as column 9"},
+    {"Frm863/grdDistribucion: column 9 \"Retención del 4.1%\": reaches past the grid's edge", 93,
+     "as before, with a beneficiary's name that widens its column"},
+    {"Frm863/grdDistribucion: column 10 \"Fecha de Pago de la Retención\": reaches past the "
+     "grid's edge",
+     193, "as column 9"},
+    {"Frm863/grdGastos: column 5 \"Gastos y/o costo anual (sólo mayores a S/. 9,300). No sujeto "
+     "a retención S/.\": reaches past the grid's edge",
+     60, "the annex list has more columns than its page is wide and scrolls sideways"},
+    {"Frm863/grdGastos: column 6 \"Gastos y/o costo anual (sólo mayores a S/. 9,300). Sujeto a "
+     "retención S/.\": reaches past the grid's edge",
+     200, "as column 5"},
+    {"Frm863/grdGastos: column 7 \"Monto Retenido\": reaches past the grid's edge", 300,
+     "as column 5"},
+    {"Frm863/grdVehiculos: column 5 \"Porcentaje de Depreciación Acumulado\": reaches past the "
+     "grid's edge",
+     63, "the annex list has more columns than its page is wide and scrolls sideways"},
+    {"frmInverExtranjero/cboVinculacion: open list text cut at the right", 132,
+     "the open list keeps its design width; the box below it shows the whole description"},
+    {"frmInverExtranjero/cboTipoOper: open list text cut at the right", 84, "as cboVinculacion"},
+    {"frmFideicomiso/cboPatrimonio: open list text cut at the right", 13,
+     "as cboVinculacion in the investment entry"},
     {"FrmAnexo317A/Frame2: reaches past its container FrmAnexo317A", 401,
      "the grid slides under the window's edge by the scroll bar"},
     {"FrmAnexo317A/Frame2: reaches past its container FrmAnexo317A", 283,
@@ -118,8 +160,21 @@ const Excepcion kExcepciones[] = {
      "the toolbar's design width, wider than the window"},
     {"frmPreview/picPrevia_0: reaches past its container picFondo", 645,
      "the page picture slides inside the background by the scroll bars"},
-    {"frmImpxPag/txtTotPaginas: lies over Text1", 17,
+    {"frmImpxPag/txtTotPaginas: lies over Text1", 12,
      "the page total lies over the blank gap of the notice's first line"},
+};
+
+// Controls widened past their design so that their text shows whole, in twips: the least
+// widening that does it, a pixel less cuts the text again.
+struct Ensanche {
+    const char *control;
+    int diseno;
+    int ancho;
+    const char *motivo;
+};
+const Ensanche kEnsanches[] = {
+    {"Frm863/CmbRuc", 1370, Frm863::kAnchoCmbRucElegido,
+     "a new return's taxpayer list after the choice: the 11-digit RUC beside the arrow"},
 };
 
 // A screen in one of its states: `abre` shows it modally (or, for the main window, leaves it
@@ -278,6 +333,83 @@ void montosMasLargos(QWidget *w)
     }
 }
 
+// A new return's taxpayer list after a choice, narrowed to its number.
+void eligeContribuyente(QWidget *w)
+{
+    if (auto *lista = w->findChild<controls::Combo *>(QStringLiteral("CmbRuc")))
+        lista->setListIndex(0);
+}
+
+// Whether a widening is the least that shows the control's text: at its width the screen has
+// no fault of the control, a pixel narrower it has.
+QString fRevisaEnsanche(QWidget *pantalla, const Ensanche &e)
+{
+    const QString nombre = QString::fromUtf8(e.control).section(QLatin1Char('/'), 1);
+    auto *control = pantalla->findChild<QWidget *>(nombre);
+    if (!control)
+        return QStringLiteral("not found");
+    if (control->width() != controls::twipsToPixels(e.ancho))
+        return QStringLiteral("%1 px wide, not %2 twips").arg(control->width()).arg(e.ancho);
+    // The probes leave no pictures.
+    const test_support::ScopedEnv sinFotos{"SCREENS_FIT_PNG", nullptr};
+    const auto fallas = [&] {
+        int n = 0;
+        for (const Hallazgo &h : fit_test::fRevisaPantalla(pantalla, QString()))
+            n += h.control == QString::fromUtf8(e.control);
+        return n;
+    };
+    const int conAncho = fallas();
+    control->resize(control->width() - 1, control->height());
+    const int conMenos = fallas();
+    control->resize(control->width() + 1, control->height());
+    if (conAncho > 0)
+        return QStringLiteral("still cut");
+    if (conMenos == 0)
+        return QStringLiteral("wider than it needs");
+    return QString();
+}
+
+// Adds (or deletes again) the consolidated line and a line with the longest name the entry
+// takes to a box's detail list, and reads the list again.
+void lineasLargas(QWidget *w, bool agrega)
+{
+    anexo::Persona consolidado;
+    consolidado.iOpcion = 0;
+    consolidado.sRazon = anexo::kConsolidado;
+    // A person's name runs to sixty characters.
+    anexo::Persona larga;
+    larga.iOpcion = 1;
+    larga.sApePat = "VALDERRAMA CASTAÑEDA";
+    larga.sApeMat = "SANTISTEBAN VILLAREA";
+    larga.sNombres = "MARIA DEL ROSARIO";
+    const std::pair<const char *, anexo::Persona> lineas[] = {{anexo::kNumeroConsolidado,
+                                                               consolidado},
+                                                              {"40999999", larga}};
+    for (const auto &[numero, persona] : lineas) {
+        const char *tipo = persona.iOpcion == 0 ? "99" : "01";
+        if (agrega)
+            anexo::GrabarDetalle(famdb::kRucUnsent, "301", {tipo, numero, persona, "120000"});
+        else
+            anexo::EliminarDetalle(famdb::kRucUnsent, "301", tipo, numero);
+    }
+    if (auto *datos = w->findChild<controls::DataControl *>())
+        datos->Refresh();
+}
+
+// Adds (or deletes again) the service with the longest description and the largest amounts
+// to a beneficiary's services list, and reads the list again.
+void servicioLargo(QWidget *w, bool agrega)
+{
+    if (agrega) {
+        anexo::GrabarGasto(famdb::kRucUnsent, "6", "20100045215",
+                           {"10", "999999999999", "30", "299999999999.70", "89999999999.91"});
+    } else {
+        anexo::EliminarServicio(famdb::kRucUnsent, "6", "20100045215", "10");
+    }
+    if (auto *datos = w->findChild<controls::DataControl *>())
+        datos->Refresh();
+}
+
 void desplazaALaDerecha(QWidget *w)
 {
     if (auto *barra = w->findChild<QScrollBar *>(QStringLiteral("HScroll1")))
@@ -303,7 +435,19 @@ TEST_F(PantallasCabenTest, EveryScreenShowsItsTextsWholeAndUncovered)
 
     const std::vector<Pantalla> pantallas = {
         // The main window's menus, and the return form in each of its modes.
-        {"Frm863 new", [&] { principal.mnuNueva_Click(); }},
+        {"Frm863 new",
+         [&] { principal.mnuNueva_Click(); },
+         {{"taxpayer chosen",
+           [&](QWidget *w) {
+               eligeContribuyente(w);
+               for (const Ensanche &e : kEnsanches) {
+                   const QString falta = fRevisaEnsanche(w, e);
+                   if (!falta.isEmpty())
+                       m_hallazgos.push_back({QString::fromUtf8(e.control),
+                                              QStringLiteral("widening: ") + falta, 0, false,
+                                              QStringLiteral("Frm863 new taxpayer chosen")});
+               }
+           }}}},
         {"Frm863 sent",
          [&] {
              pAbreDeclaracion(1, {rucEnviado, razonEnviado, "True", famdb::kCorrelSecond,
@@ -351,7 +495,10 @@ TEST_F(PantallasCabenTest, EveryScreenShowsItsTextsWholeAndUncovered)
          anexo("frmanexo317A", 0, {}, "317", true),
          {{"scrolled", desplazaALaDerecha}}},
         // Annex entry screens and their lists.
-        {"frasiscasillasef", anexo("frasiscasillasef", 1, {"301", "Cuentas por cobrar"})},
+        {"frasiscasillasef",
+         anexo("frasiscasillasef", 1, {"301", "Cuentas por cobrar"}),
+         {{"long names", [&](QWidget *w) { lineasLargas(w, true); }},
+          {"long names deleted", [&](QWidget *w) { lineasLargas(w, false); }}}},
         {"frasiscasillasefing new", anexo("frasiscasillasefing", 1, {"301", "", ""})},
         {"frasiscasillasefing modify",
          anexo("frasiscasillasefing", 2, {"301", "6", "20100045215"})},
@@ -359,7 +506,10 @@ TEST_F(PantallasCabenTest, EveryScreenShowsItsTextsWholeAndUncovered)
         {"frmRetDistribucionUtil modify",
          anexo("frmRetDistribucionUtil", 2, {"1", "40123456", "30/06/2003", "15/07/2003"})},
         {"frmNoDomic new", anexo("frmNoDomic", 0)},
-        {"frmAsistGastosSujRet", anexo("frmAsistGastosSujRet", 0, {"6", "20100045215"})},
+        {"frmAsistGastosSujRet",
+         anexo("frmAsistGastosSujRet", 0, {"6", "20100045215"}),
+         {{"longest service", [](QWidget *w) { servicioLargo(w, true); }},
+          {"longest service deleted", [](QWidget *w) { servicioLargo(w, false); }}}},
         {"frmGastosNoDomDet new", anexo("frmGastosNoDomDet", 0, {"6", "20100045215", ""})},
         {"frmInverExtranjero new", anexo("frmInverExtranjero", 0, {"", "", "", ""})},
         {"frmInverExtranjero modify",

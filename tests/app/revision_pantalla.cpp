@@ -1,11 +1,14 @@
 #include "revision_pantalla.h"
 
+#include "platform/controls/combo.h"
 #include "platform/controls/dbgrid.h"
 #include "platform/controls/textbox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QImage>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -143,6 +146,8 @@ private:
     void revisaHermanos(QWidget *contenedor, const QList<QWidget *> &hijos);
     void revisaContenido(QWidget *hijo, QWidget *contenedor);
     void revisaGrilla(controls::DBGrid *grilla);
+    // Opens the list: every entry shows whole, and no hidden tail shows.
+    void revisaListaAbierta(controls::Combo *combo);
     void revisaTabs(QTabWidget *tabs);
     bool revisaTexto(QWidget *w); // true when its children are its own business
 
@@ -291,8 +296,11 @@ bool Revision::revisaTexto(QWidget *w)
         const QRect texto = caja.adjusted(1, 0, -1, 0);
         QString mayor;
         const QFontMetrics fm(combo->font());
+        auto *lista = qobject_cast<controls::Combo *>(combo);
         for (int i = -1; i < combo->count(); ++i) {
             QString entrada = i < 0 ? combo->currentText() : combo->itemText(i);
+            if (lista)
+                entrada = lista->shownText(entrada);
             const int cola = entrada.indexOf(QStringLiteral("   "));
             if (cola >= 0)
                 entrada.truncate(cola);
@@ -301,6 +309,8 @@ bool Revision::revisaTexto(QWidget *w)
         }
         cabe(w, mayor.trimmed(), texto, false,
              QStringLiteral("closed combo text \"") + mayor.trimmed() + QLatin1Char('"'));
+        if (lista)
+            revisaListaAbierta(lista);
         if (!combo->isEnabled() && !combo->currentText().trimmed().isEmpty()) {
             const QPalette &pal = combo->palette();
             if (fContraste(pal.color(QPalette::Disabled, QPalette::ButtonText),
@@ -347,6 +357,11 @@ void Revision::revisaGrilla(controls::DBGrid *grilla)
         if (mayor > ancho - 2 * margen)
             falla(grilla, nombre + QStringLiteral(": heading cut at the right"),
                   mayor - (ancho - 2 * margen));
+        // No column needs the grid to scroll sideways.
+        const int derecha = cabecera->sectionPosition(c) + ancho;
+        if (derecha > grilla->viewport()->width())
+            falla(grilla, nombre + QStringLiteral(": reaches past the grid's edge"),
+                  derecha - grilla->viewport()->width());
         if (fmCab.height() * int(lineas.size()) > cabecera->height())
             falla(grilla, nombre + QStringLiteral(": heading cut at the bottom"),
                   fmCab.height() * int(lineas.size()) - cabecera->height());
@@ -366,6 +381,75 @@ void Revision::revisaGrilla(controls::DBGrid *grilla)
                   datos - (ancho - 2 * margen));
             hallazgos.back().caso += QStringLiteral(", \"") + masLargo + QLatin1Char('"');
         }
+    }
+}
+
+void Revision::revisaListaAbierta(controls::Combo *combo)
+{
+    if (combo->count() == 0)
+        return;
+    combo->showPopup();
+    QApplication::processEvents();
+    QAbstractItemView *vista = combo->view();
+    QWidget *area = vista->viewport();
+    const QFontMetrics fm(vista->font());
+    const int margen = vista->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, vista)
+                       + 1;
+    int cortado = 0;
+    QString cual;
+    int cola = 0;
+    QString conCola;
+    for (int i = 0; i < combo->count(); ++i) {
+        const QModelIndex indice = vista->model()->index(i, combo->modelColumn());
+        vista->scrollTo(indice);
+        QApplication::processEvents();
+        const QRect fila = vista->visualRect(indice);
+        // The entry as the list means to show it must fit the open list...
+        const QString visible = combo->shownText(combo->itemText(i)).trimmed();
+        const int falta = margen + fm.horizontalAdvance(visible) + margen - area->width();
+        if (falta > cortado) {
+            cortado = falta;
+            cual = visible;
+        }
+        // ... and nothing may be painted right of it: that would be a hidden tail.
+        const int limite = fila.left() + margen + fm.horizontalAdvance(visible) + 2;
+        const QRect resto = QRect(QPoint(limite, fila.top() + 2),
+                                  QPoint(std::min(fila.right(), area->width() - 1) - 3,
+                                         fila.bottom() - 2));
+        if (resto.width() <= 0 || resto.height() <= 0)
+            continue;
+        const QImage imagen = area->grab(fila).toImage();
+        // The background, line by line, as it shows left of the text (a current entry's
+        // highlight is shaded from top to bottom).
+        for (int x = resto.left() - fila.left(); x <= resto.right() - fila.left(); ++x) {
+            bool tinta = false;
+            for (int y = resto.top() - fila.top(); y <= resto.bottom() - fila.top(); ++y)
+                tinta = tinta || imagen.pixel(x, y) != imagen.pixel(1, y);
+            if (tinta) {
+                const int ancho = resto.right() - fila.left() - x + 1;
+                if (ancho > cola) {
+                    cola = ancho;
+                    conCola = combo->itemText(i).simplified();
+                }
+                break;
+            }
+        }
+    }
+    const QString carpeta = qEnvironmentVariable("SCREENS_FIT_PNG");
+    if (!carpeta.isEmpty()) {
+        vista->scrollToTop();
+        vista->window()->grab().save(
+            QStringLiteral("%1/%2 %3 open.png").arg(carpeta, m_caso, id(combo)));
+    }
+    combo->hidePopup();
+    QApplication::processEvents();
+    if (cortado > 0) {
+        falla(combo, QStringLiteral("open list text cut at the right"), cortado);
+        hallazgos.back().caso += QStringLiteral(", \"") + cual + QLatin1Char('"');
+    }
+    if (cola > 0) {
+        falla(combo, QStringLiteral("open list shows a hidden tail"), cola, false);
+        hallazgos.back().caso += QStringLiteral(", \"") + conCola + QLatin1Char('"');
     }
 }
 
@@ -499,6 +583,26 @@ void Revision::revisaContenido(QWidget *hijo, QWidget *contenedor)
 void Revision::revisaHermanos(QWidget *contenedor, const QList<QWidget *> &hijos)
 {
     const QRect dentro = contenedor->rect();
+    for (QWidget *numero : hijos) {
+        // A box number stands on the line of the box it names, the nearest to its right.
+        auto *l = qobject_cast<QLabel *>(numero);
+        bool digitos = false;
+        const QString texto = l ? l->text().trimmed() : QString();
+        texto.toInt(&digitos);
+        if (!digitos)
+            continue;
+        const QRect t = fTinta(l);
+        QWidget *caja = nullptr;
+        for (QWidget *h : hijos) {
+            if (qobject_cast<QLineEdit *>(h) && h->x() >= l->geometry().right() - 1
+                && h->geometry().top() <= t.bottom() && h->geometry().bottom() >= t.top()
+                && (!caja || h->x() < caja->x()))
+                caja = h;
+        }
+        const int desvio = caja ? t.center().y() - caja->geometry().center().y() : 0;
+        if (std::abs(desvio) > 1)
+            falla(l, QStringLiteral("box number off its box's line"), desvio, false);
+    }
     for (int i = 0; i < hijos.size(); ++i) {
         const QRect g = hijos[i]->geometry();
         if (!dentro.contains(g)) {

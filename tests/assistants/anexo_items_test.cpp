@@ -7,6 +7,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 
 namespace {
@@ -73,6 +76,35 @@ TEST_F(ItemsTest, EveryControlLiesInsideTheShownWindow)
         EXPECT_TRUE(ventana.contains(frm->CmdGrabar->geometry()));
         frm->hide();
     }
+}
+
+TEST_F(ItemsTest, TheScrollBarOfBox103ShowsTwoPagesAndAClickOnItsTrackTurnsOne)
+{
+    FrmAnexo103 frm;
+    open(frm, kRuc, 1);
+    frm.show();
+    QApplication::processEvents();
+    auto *barra = frm.findChild<QScrollBar *>(QStringLiteral("VScroll1"));
+    ASSERT_NE(barra, nullptr);
+    QStyleOptionSlider opt;
+    opt.initFrom(barra);
+    opt.orientation = barra->orientation();
+    opt.minimum = barra->minimum();
+    opt.maximum = barra->maximum();
+    opt.sliderPosition = barra->sliderPosition();
+    opt.sliderValue = barra->value();
+    opt.singleStep = barra->singleStep();
+    opt.pageStep = barra->pageStep();
+    const QRect pulgar = barra->style()->subControlRect(QStyle::CC_ScrollBar, &opt,
+                                                        QStyle::SC_ScrollBarSlider, barra);
+    const QRect surco = barra->style()->subControlRect(QStyle::CC_ScrollBar, &opt,
+                                                       QStyle::SC_ScrollBarGroove, barra);
+    // One page of two: the thumb takes half the track.
+    EXPECT_NEAR(pulgar.height(), surco.height() / 2, 2) << surco.height();
+    QTest::mouseClick(barra, Qt::LeftButton, {}, QPoint(barra->width() / 2, surco.bottom() - 2));
+    EXPECT_EQ(barra->value(), 2);
+    EXPECT_TRUE(frm.fraAdicion02()->isVisibleTo(&frm));
+    frm.hide();
 }
 
 TEST_F(ItemsTest, WithoutItemsEverythingIsEmptyAndAceptarHandsBackZero)

@@ -288,6 +288,24 @@ TEST_F(PageRangeTest, NoticeAndLoad)
     }
 }
 
+TEST_F(PageRangeTest, ThePageTotalStandsOnTheNoticesFirstLine)
+{
+    m_dlg->show();
+    QApplication::processEvents();
+    QPlainTextEdit *aviso = m_dlg->Text1();
+    const QRect linea = aviso->cursorRect(QTextCursor(aviso->document()))
+                            .translated(aviso->viewport()->mapTo(m_dlg.get(), QPoint()));
+    controls::TextBox *total = m_dlg->txtTotPaginas();
+    total->setCursorPosition(0);
+    const QRect cifra = total->inputMethodQuery(Qt::ImCursorRectangle)
+                            .toRect()
+                            .translated(total->mapTo(m_dlg.get(), QPoint()));
+    EXPECT_NEAR(cifra.center().y(), linea.center().y(), 1)
+        << "line " << linea.top() << "-" << linea.bottom() << ", total " << cifra.top() << "-"
+        << cifra.bottom();
+    m_dlg->hide();
+}
+
 TEST_F(PageRangeTest, ChecksInOrder)
 {
     const struct {

@@ -113,9 +113,8 @@ protected:
         w.grab().save(carpeta + QLatin1Char('/') + nombre);
     }
 
-    // Every visible column shows its caption and its cells whole. Unsent returns: a long
-    // name widens its column and the grid scrolls sideways to the others. Sent returns: the
-    // row needs no scrolling, and only the name may be cut.
+    // Every visible column shows its caption and its cells whole, and the row needs no
+    // scrolling sideways; in the sent lists only the name may be cut.
     static void expectColumnsWhole(const controls::DBGrid *grid, const char *which, bool enviadas)
     {
         const QFontMetrics celdas = grid->fontMetrics();
@@ -137,12 +136,8 @@ protected:
             }
         }
         QApplication::processEvents();
-        const int vista = grid->width() - 2 * grid->frameWidth() - grid->verticalHeader()->width();
-        if (enviadas) {
-            EXPECT_LE(usado, vista) << which;
-        } else if (usado > vista) {
-            EXPECT_GT(grid->horizontalScrollBar()->maximum(), 0) << which;
-        }
+        EXPECT_LE(usado, grid->viewport()->width()) << which;
+        EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << which;
     }
 };
 

@@ -7,6 +7,8 @@
 
 #include <QAbstractItemView>
 #include <QImage>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -126,6 +128,62 @@ TEST_F(ChoiceTest, ComboListKeepsTheChosenWidthAndCutsTails)
             drawn = drawn || image.pixelColor(x, y) != blank;
     }
     EXPECT_FALSE(drawn);
+    combo.hidePopup();
+}
+
+// Whether anything is drawn in `area` of `image` that differs, line by line, from the
+// pixel at `fondoX`.
+bool fTinta(const QImage &image, const QRect &area, int fondoX)
+{
+    for (int x = area.left(); x <= area.right(); ++x) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            if (image.pixel(x, y) != image.pixel(fondoX, y))
+                return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(ChoiceTest, ComboShowsNoHiddenTailWhateverTheFont)
+{
+    // So small a font that the whole entry fits: only the shown length keeps the tail out.
+    Combo combo;
+    QFont chica = combo.font();
+    chica.setPixelSize(6);
+    combo.setFont(chica);
+    combo.view()->setFont(chica);
+    combo.resize(260, 22);
+    const QString visible = QStringLiteral("06  -  RUC");
+    combo.setShownLength(37);
+    combo.AddItem(visible + QString(50, QLatin1Char(' ')) + QStringLiteral("11 5 1"));
+    combo.setListIndex(0);
+    EXPECT_EQ(combo.Text().mid(60), QStringLiteral("11 5 1"));
+    combo.show();
+    QCoreApplication::processEvents();
+    const int fin = QFontMetrics(chica).horizontalAdvance(visible);
+
+    // The closed box: nothing right of the entry's text, up to the arrow.
+    QStyleOptionComboBox opt;
+    opt.initFrom(&combo);
+    const QRect campo = combo.style()->subControlRect(QStyle::CC_ComboBox, &opt,
+                                                      QStyle::SC_ComboBoxEditField, &combo);
+    const QImage cerrado = combo.grab().toImage();
+    EXPECT_TRUE(fTinta(cerrado, QRect(campo.left(), campo.top() + 2, fin, campo.height() - 4),
+                       campo.right() - 1));
+    EXPECT_FALSE(fTinta(cerrado,
+                        QRect(QPoint(campo.left() + fin + 8, campo.top() + 2),
+                              QPoint(campo.right() - 2, campo.bottom() - 2)),
+                        campo.right() - 1));
+
+    // The open list: the same.
+    combo.showPopup();
+    QCoreApplication::processEvents();
+    QAbstractItemView *view = combo.view();
+    const QRect fila = view->visualRect(view->model()->index(0, 0));
+    const QImage abierto = view->viewport()->grab(fila).toImage();
+    EXPECT_FALSE(fTinta(abierto,
+                        QRect(QPoint(fin + 10, 2), QPoint(fila.width() - 4, fila.height() - 3)),
+                        1));
     combo.hidePopup();
 }
 

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -260,4 +261,46 @@ TEST(GridHeadings, TheSecondLineIsPainted)
     const int mitad = imagen.height() / 2;
     EXPECT_TRUE(hayTexto(1, mitad));
     EXPECT_TRUE(hayTexto(mitad, imagen.height() - 1));
+}
+
+TEST_F(GridTest, ANameWidensOnlyIntoFreeRoomAndNarrowsWhenTheLongRowIsGone)
+{
+    DataControl data;
+    DBGrid grid;
+    grid.setGeometry(0, 0, 420, 160);
+    bind(data, grid, "20100066603");
+    for (int c : {0, 1, 3, 4})
+        grid.Columns(c).setWidth(1000);
+    GridColumn &nombre = grid.Columns(2);
+    nombre.setWidth(900);
+    nombre.setWidensToData(true);
+    data.Refresh();
+    const int propio = grid.columnWidth(2);
+    const auto ultimoBorde = [&] {
+        return grid.horizontalHeader()->sectionPosition(4) + grid.columnWidth(4);
+    };
+
+    // A cell longer than the room left: the name takes the room, the last column stays in
+    // view.
+    m_db->Execute("INSERT INTO TMPF863REDUIT VALUES (?, ?, ?, ?, ?)",
+                  {"20100066603", 1, "WWWWWWWWWWWWWWW", "2003-08-31 00:00:00", "1"});
+    data.Refresh();
+    grid.show();
+    QCoreApplication::processEvents();
+    EXPECT_GT(grid.columnWidth(2), propio);
+    EXPECT_LE(ultimoBorde(), grid.viewport()->width());
+    EXPECT_EQ(grid.horizontalScrollBar()->maximum(), 0);
+
+    // Gone again: the column is back at its own width.
+    m_db->Execute("DELETE FROM TMPF863REDUIT WHERE tipo_doc = 1 AND fec_pago > ?", {"2003-08-01"});
+    data.Refresh();
+    EXPECT_EQ(grid.columnWidth(2), propio);
+
+    // A grid that scrolls sideways anyway lets the name show whole.
+    grid.Columns(0).setWidth(4000);
+    m_db->Execute("INSERT INTO TMPF863REDUIT VALUES (?, ?, ?, ?, ?)",
+                  {"20100066603", 1, "WWWWWWWWWWWWWWW", "2003-08-31 00:00:00", "1"});
+    data.Refresh();
+    EXPECT_GE(grid.columnWidth(2),
+              grid.fontMetrics().horizontalAdvance(QStringLiteral("WWWWWWWWWWWWWWW")));
 }

@@ -17,9 +17,11 @@
 #include <QCloseEvent>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTest>
+#include <QTextLayout>
 
 namespace pages_test {
 
@@ -548,6 +550,33 @@ TEST_F(Frm863Test, EachBoxAndIdentificationFieldKeepsOnlyTheKeysItTakes)
             EXPECT_EQ(box->text(), QString::fromUtf8(c.esperado));
         }
     }
+}
+
+TEST_F(Frm863Test, TheBalanceCaptionOfBox146BreaksBeforeItsFormula)
+{
+    abreModificar(famdb::kRucUnsent, kRazon);
+    QLabel *titulo = nullptr;
+    for (QLabel *l : m_form->findChildren<QLabel *>()) {
+        if (l->text().startsWith(QStringLiteral("SALDO DE LA DEUDA TRIBUTARIA")))
+            titulo = l;
+    }
+    ASSERT_NE(titulo, nullptr);
+    // The lines as the label lays them out in its width.
+    QStringList lineas;
+    for (const QString &parrafo : titulo->text().split(QLatin1Char('\n'))) {
+        QTextLayout layout(parrafo, titulo->font());
+        QTextOption opcion;
+        opcion.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(opcion);
+        layout.beginLayout();
+        for (QTextLine linea = layout.createLine(); linea.isValid(); linea = layout.createLine()) {
+            linea.setLineWidth(titulo->contentsRect().width());
+            lineas << parrafo.mid(linea.textStart(), linea.textLength()).trimmed();
+        }
+        layout.endLayout();
+    }
+    EXPECT_EQ(lineas, (QStringList{QStringLiteral("SALDO DE LA DEUDA TRIBUTARIA"),
+                                   QStringLiteral("(Cas. 505 - 141 - 144 + 145)")}));
 }
 
 } // namespace pages_test
