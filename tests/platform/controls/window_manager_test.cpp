@@ -21,6 +21,7 @@
 // After the test framework, whose names the X11 macros would replace.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -219,6 +220,57 @@ TEST_F(WindowManagerTest, AScreenThatCannotBeMovedIsNotMoved)
     ASSERT_TRUE(waitFor([&] { return !atoms(&movable, "_NET_WM_ALLOWED_ACTIONS").isEmpty(); }));
     EXPECT_TRUE(atoms(&movable, "_NET_WM_ALLOWED_ACTIONS")
                     .contains(QStringLiteral("_NET_WM_ACTION_MOVE")));
+}
+
+// A minimise that a screen without a minimise button undoes brings the keyboard back with it,
+// not to another program's window.
+TEST_F(WindowManagerTest, AScreenBackFromAMinimiseHasTheKeyboard)
+{
+    QWidget host;
+    host.setWindowTitle(QStringLiteral("Kalvari"));
+    host.setGeometry(600, 400, 300, 200);
+    host.show();
+    ASSERT_TRUE(framed(&host));
+    controls::Form screen;
+    controls::setWindowStyle(&screen, controls::fixedDialog());
+    screen.resize(400, 250);
+    screen.setWindowModality(Qt::ApplicationModal);
+    screen.show();
+    ASSERT_TRUE(framed(&screen));
+    screen.activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &screen; }));
+    bool minimised = false;
+    struct Watch : QObject {
+        bool *seen;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::WindowStateChange
+                && (static_cast<QWidget *>(o)->windowState() & Qt::WindowMinimized))
+                *seen = true;
+            return false;
+        }
+    } watch;
+    watch.seen = &minimised;
+    screen.installEventFilter(&watch);
+
+    // Minimised as a taskbar or the window manager's button does it.
+    Display *x = XOpenDisplay(nullptr);
+    XEvent change{};
+    change.xclient.type = ClientMessage;
+    change.xclient.window = static_cast<Window>(screen.winId());
+    change.xclient.message_type = XInternAtom(x, "WM_CHANGE_STATE", False);
+    change.xclient.format = 32;
+    change.xclient.data.l[0] = IconicState;
+    XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &change);
+    XFlush(x);
+    XCloseDisplay(x);
+    ASSERT_TRUE(waitFor([&] { return minimised; }));
+    EXPECT_TRUE(waitFor([&] {
+        return !(screen.windowState() & Qt::WindowMinimized)
+               && QApplication::activeWindow() == &screen;
+    }));
+    EXPECT_NE(QApplication::activeWindow(), &host);
 }
 
 } // namespace
