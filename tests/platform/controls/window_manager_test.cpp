@@ -7,6 +7,7 @@
 #include "tests/support/qt_application.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QProcess>
@@ -14,6 +15,10 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -40,6 +45,13 @@ class WindowManagerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        // One display with its window manager at a time: started side by side on a loaded
+        // machine they frame their windows too late for the waits below.
+        const QByteArray lock
+            = QDir::temp().filePath(QStringLiteral("rentform-wm-test.lock")).toLocal8Bit();
+        s_lock = ::open(lock.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+        if (s_lock >= 0)
+            ::flock(s_lock, LOCK_EX);
         s_xvfb = new QProcess;
         s_xvfb->start(QStringLiteral("Xvfb"),
                       {QStringLiteral("-displayfd"), QStringLiteral("1"),
@@ -90,6 +102,8 @@ protected:
                 p->waitForFinished(3000);
             }
         }
+        if (s_lock >= 0)
+            ::close(s_lock);
     }
 
     void SetUp() override
@@ -147,11 +161,13 @@ protected:
     static QProcess *s_xvfb;
     static QProcess *s_wm;
     static bool s_ready;
+    static int s_lock;
 };
 
 QProcess *WindowManagerTest::s_xvfb = nullptr;
 QProcess *WindowManagerTest::s_wm = nullptr;
 bool WindowManagerTest::s_ready = false;
+int WindowManagerTest::s_lock = -1;
 
 // A screen's place is its frame's, whichever way the toolkit tells the window manager; one
 // without a place is centred over the window that opens it.
