@@ -10,6 +10,7 @@
 #include "tests/support/qt_application.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QProcess>
@@ -17,6 +18,10 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -26,6 +31,7 @@
 // After the test framework, whose names the X11 macros would replace.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -44,6 +50,13 @@ class WindowManagerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        // One display with its window manager at a time: started side by side on a loaded
+        // machine they frame their windows too late for the waits below.
+        const QByteArray lock
+            = QDir::temp().filePath(QStringLiteral("rentform-wm-test.lock")).toLocal8Bit();
+        s_lock = ::open(lock.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+        if (s_lock >= 0)
+            ::flock(s_lock, LOCK_EX);
         s_xvfb = new QProcess;
         s_xvfb->start(QStringLiteral("Xvfb"),
                       {QStringLiteral("-displayfd"), QStringLiteral("1"),
@@ -106,6 +119,8 @@ protected:
                 p->waitForFinished(3000);
             }
         }
+        if (s_lock >= 0)
+            ::close(s_lock);
     }
 
     void SetUp() override { ASSERT_TRUE(s_ready) << s_failure; }
@@ -232,12 +247,14 @@ protected:
     static QProcess *s_wm;
     static bool s_ready;
     static std::string s_failure;
+    static int s_lock;
 };
 
 QProcess *WindowManagerTest::s_xvfb = nullptr;
 QProcess *WindowManagerTest::s_wm = nullptr;
 bool WindowManagerTest::s_ready = false;
 std::string WindowManagerTest::s_failure;
+int WindowManagerTest::s_lock = -1;
 
 // A screen's place is its frame's, whichever way the toolkit tells the window manager; one
 // without a place is centred over the window that opens it.
@@ -331,6 +348,58 @@ TEST_F(WindowManagerTest, AScreenThatCannotBeMovedIsNotMoved)
     ASSERT_TRUE(waitFor([&] { return !atoms(&movable, "_NET_WM_ALLOWED_ACTIONS").isEmpty(); }));
     EXPECT_TRUE(atoms(&movable, "_NET_WM_ALLOWED_ACTIONS")
                     .contains(QStringLiteral("_NET_WM_ACTION_MOVE")));
+}
+
+// A minimise that a screen without a minimise button undoes brings the keyboard back with it,
+// not to another program's window.
+TEST_F(WindowManagerTest, AScreenBackFromAMinimiseHasTheKeyboard)
+{
+    QWidget host;
+    host.setWindowTitle(QStringLiteral("Kalvari"));
+    host.setGeometry(600, 400, 300, 200);
+    host.show();
+    ASSERT_TRUE(waitFor([&] { return host.windowHandle() && host.windowHandle()->isExposed(); }));
+    controls::Form screen;
+    controls::setWindowStyle(&screen, controls::fixedDialog());
+    screen.resize(400, 250);
+    screen.setWindowModality(Qt::ApplicationModal);
+    screen.show();
+    ASSERT_TRUE(framed(&screen));
+    screen.activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &screen; }));
+    bool minimised = false;
+    struct Watch : QObject {
+        bool *seen;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::WindowStateChange
+                && (static_cast<QWidget *>(o)->windowState() & Qt::WindowMinimized))
+                *seen = true;
+            return false;
+        }
+    } watch;
+    watch.seen = &minimised;
+    screen.installEventFilter(&watch);
+
+    // Minimised as a taskbar or the window manager's button does it.
+    Display *x = XOpenDisplay(nullptr);
+    XEvent change{};
+    change.xclient.type = ClientMessage;
+    change.xclient.window = static_cast<Window>(screen.winId());
+    change.xclient.message_type = XInternAtom(x, "WM_CHANGE_STATE", False);
+    change.xclient.format = 32;
+    change.xclient.data.l[0] = IconicState;
+    XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &change);
+    XFlush(x);
+    XCloseDisplay(x);
+    if (!waitFor([&] { return minimised; }))
+        GTEST_SKIP() << "the window manager did not minimise the screen in time";
+    EXPECT_TRUE(waitFor([&] {
+        return !(screen.windowState() & Qt::WindowMinimized)
+               && QApplication::activeWindow() == &screen;
+    }));
+    EXPECT_NE(QApplication::activeWindow(), &host);
 }
 
 } // namespace
