@@ -104,7 +104,6 @@ public:
     bool gbConAnexos = false;
     int giTipoReporte = 2;
     std::string gsCodReporte;
-    std::string gsDestino = "ARCHIVO";
     std::string gsArchivo;
 
     // Results and values of the printout.

@@ -422,7 +422,6 @@ std::string Sumprint::fResumenEnvio(const std::string &tip_doc_d, const std::str
     }
 
     // 2-5. The tagged summary.
-    gsDestino = "ARCHIVO";
     m_salida.clear();
     try {
         Cabecera cab;
@@ -473,7 +472,6 @@ std::string Sumprint::fResumenEnvio(const std::string &tip_doc_d, const std::str
     m_salida.clear();
 
     // 6-9. The plain summary, from a second read of the header and the amounts read above.
-    gsDestino = "ARCHIVO";
     try {
         Cabecera plano;
         if (leeCabecera(plano)) {
@@ -502,12 +500,9 @@ std::string Sumprint::fResumenEnvio(const std::string &tip_doc_d, const std::str
 // ---------------------------------------------------------------------------------------
 // Renderer
 
-bool Sumprint::fImprimeArchivo(const std::string &nombre, const std::string &destino)
+bool Sumprint::fImprimeArchivo(const std::string &nombre)
 {
-    (void)destino; // text files are the only destination
-    bool resultado = true;
     gbErrorRender = false;
-    gsDestino = "ARCHIVO";
     const std::size_t punto = nombre.find('.');
     const std::optional<std::string> salida = files::joinInside(gsRutaRpt,
                                                                 nombre.substr(0, punto) + ".txt");
@@ -577,7 +572,7 @@ bool Sumprint::fImprimeArchivo(const std::string &nombre, const std::string &des
         msg::show("Error Técnico : ( 75) Error de acceso a la ruta o el archivo", msg::Buttons::Ok,
                   msg::Icon::Critical, kTituloImpresion);
     }
-    return resultado;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -661,7 +656,7 @@ int fEjecuta(const std::vector<std::string> &argumentos)
     if (s.gsArchivo.empty())
         return s.gFallos.empty() ? salidaConfiguracion : s.gFallos.front().salida;
 
-    if (!s.fImprimeArchivo(sNombreBase + ".PRN", "ARCHIVO"))
+    if (!s.fImprimeArchivo(sNombreBase + ".PRN"))
         return s.gFallos.empty() ? salidaArchivo : s.gFallos.front().salida;
 
     const std::optional<std::string> copia = files::joinInside(s.gsRutaTmp, sNombreBase + ".TXT");

@@ -80,7 +80,7 @@ public:
 
     // The renderer: the report-folder file `nombre` into gsRutaRpt + name up to its first
     // "." + ".txt". False when the input is missing.
-    bool fImprimeArchivo(const std::string &nombre, const std::string &destino);
+    bool fImprimeArchivo(const std::string &nombre);
     // One output line to the open output, a waiting page break first.
     void pImprimeLinea(const std::string &linea);
 
@@ -97,7 +97,6 @@ public:
     // Path of the rendered text file.
     std::string gsArchivoTexto;
     bool gbSaltoPendiente = false;
-    std::string gsDestino;
 
     // Date and time printed on the summary; the current local time when not set.
     std::optional<std::tm> ahora;

@@ -46,7 +46,7 @@ void BM_RendererLongFile(benchmark::State &state)
     }
     files::writeText(s.gsRutaRpt + "LARGO.PRN", text);
     for (auto _ : state)
-        benchmark::DoNotOptimize(s.fImprimeArchivo("LARGO.PRN", "ARCHIVO"));
+        benchmark::DoNotOptimize(s.fImprimeArchivo("LARGO.PRN"));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_RendererLongFile)->Arg(10000)->Unit(benchmark::kMillisecond);

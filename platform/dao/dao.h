@@ -233,13 +233,8 @@ public:
 class Transaction {
 public:
     explicit Transaction(Database &db) : m_db(db) { m_db.BeginTrans(); }
-    ~Transaction()
-    {
-        if (!m_done)
-            try {
-                m_db.Rollback();
-            } catch (...) {}
-    }
+    // Rolls back what was not committed; a rollback that fails is logged.
+    ~Transaction();
     void commit()
     {
         m_db.CommitTrans();

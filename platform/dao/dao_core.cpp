@@ -3,6 +3,7 @@
 #include "platform/dao/dao_text.h"
 #include "platform/format/numfmt.h"
 #include "platform/format/text.h"
+#include "platform/log/log.h"
 
 #include <cctype>
 #include <cmath>
@@ -16,6 +17,19 @@ DaoError::DaoError(int number, const std::string &description)
     , m_number(number)
     , m_description(description)
 {}
+
+Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    try {
+        m_db.Rollback();
+    } catch (const DaoError &e) {
+        rlog::databaseError("transaction rollback", e.number(), e.description());
+    } catch (const std::exception &e) {
+        rlog::databaseError("transaction rollback", e.what());
+    }
+}
 
 namespace {
 

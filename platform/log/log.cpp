@@ -1,36 +1,39 @@
 #include "platform/log/log.h"
 
-#include <cstdio>
+#include <QString>
+
 #include <string>
 
-// Off by default: warnings and above are enabled, and the engines write only at info level.
+// Warnings and above are enabled: a caught database error shows, a note does not.
 Q_LOGGING_CATEGORY(lcEngine, "rentform.engine", QtWarningMsg)
 
 namespace rlog {
 
 namespace {
 
-// Straight to standard error: Qt's own handler may send a message to the journal instead.
-void write(std::string_view where, const std::string &what)
+QString line(std::string_view where, std::string_view what)
 {
-    if (!lcEngine().isInfoEnabled())
-        return;
-    const std::string line = std::string(lcEngine().categoryName()) + ": " + std::string(where)
-                             + ": " + what + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
+    return QString::fromUtf8(where.data(), static_cast<qsizetype>(where.size()))
+           + QStringLiteral(": ")
+           + QString::fromUtf8(what.data(), static_cast<qsizetype>(what.size()));
 }
 
 } // namespace
 
 void note(std::string_view where, std::string_view what)
 {
-    write(where, std::string(what));
+    qCInfo(lcEngine).noquote() << line(where, what);
 }
 
 void databaseError(std::string_view where, int number, std::string_view description)
 {
-    write(where, "database error " + std::to_string(number) + ": " + std::string(description));
+    qCWarning(lcEngine).noquote() << line(where, "database error " + std::to_string(number) + ": "
+                                                     + std::string(description));
+}
+
+void databaseError(std::string_view where, std::string_view description)
+{
+    qCWarning(lcEngine).noquote() << line(where, "database error: " + std::string(description));
 }
 
 } // namespace rlog

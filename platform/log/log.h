@@ -1,9 +1,10 @@
 #pragma once
-// The engines' log: what they note and the database errors they catch, one line each on
-// standard error, and only when the category "rentform.engine" is enabled at info level
-// (QT_LOGGING_RULES="rentform.engine.info=true"); silent otherwise. A line says what happened
-// and where: never a return's values nor an account's user or password, so callers pass
-// fixed texts, table and box names, and error numbers with the database's own description.
+// The engines' log, through Qt's logging categories and its message handler: the database
+// errors the engines catch are warnings of the category "rentform.engine", shown by default;
+// what they only note is at info level, shown when enabled
+// (QT_LOGGING_RULES="rentform.engine.info=true"). A line says what happened and where: never a
+// return's values nor an account's user or password, so callers pass fixed texts, table and box
+// names, and error numbers with the database's own description.
 
 #include <QLoggingCategory>
 
@@ -15,5 +16,7 @@ namespace rlog {
 
 void note(std::string_view where, std::string_view what);
 void databaseError(std::string_view where, int number, std::string_view description);
+// A database error known only by its description.
+void databaseError(std::string_view where, std::string_view description);
 
 } // namespace rlog

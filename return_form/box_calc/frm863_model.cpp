@@ -692,7 +692,7 @@ void Frm863Model::nota(std::string text)
 
 void Frm863Model::reportaError(const std::string &description)
 {
-    rlog::note("box engine", "database error: " + description);
+    rlog::databaseError("box engine", description);
     nota(description);
     msg::show(description, msg::Buttons::Ok, msg::Icon::Critical, kFrm863Caption);
 }

@@ -226,7 +226,6 @@ private:
     void habilita(const std::string &nombre, int indice, bool enabled);
     void habilitaPar(const std::string &nombre, bool enabled);
     void ponControl(const std::string &nombre, const std::string &t);
-    void ventanaPrincipal();
     void reglaPestanaAmazonia();
     void cierraRegimen();
     void abreRegimen();

@@ -19,6 +19,8 @@ const char kRuc[] = "20451789032";
 
 TEST(KeyNombreArchivo, CheckCharacterFormAndSubstitutedDigits)
 {
+    // The worked example of the README, written out by hand.
+    EXPECT_EQ(imports::KeyNombreArchivo(kRuc), "386337920814763");
     const std::string key = imports::KeyNombreArchivo(kRuc);
     ASSERT_EQ(key.size(), 15u);
     EXPECT_EQ(key.substr(1, 3), "863");
@@ -46,11 +48,10 @@ TEST(KeyNombreArchivo, ArchiveAndTextNames)
 {
     ImportadorZip pc(imports::kPagosACuenta());
     ImportadorZip ar(imports::kAnticipoAdicional());
-    const std::string key = imports::KeyNombreArchivo(kRuc);
-    EXPECT_EQ(pc.fNombreArchivo(kRuc), key + "_PC.zip");
-    EXPECT_EQ(ar.fNombreArchivo(kRuc), key + "_AR.zip");
+    EXPECT_EQ(pc.fNombreArchivo(kRuc), "386337920814763_PC.zip");
+    EXPECT_EQ(ar.fNombreArchivo(kRuc), "386337920814763_AR.zip");
     EXPECT_EQ(pc.fNombreArchivo("123"), "_PC.zip");
-    EXPECT_EQ(ImportadorZip::fNombreTexto(key + "_PC.zip"), key + "_PC.001");
+    EXPECT_EQ(ImportadorZip::fNombreTexto("386337920814763_PC.zip"), "386337920814763_PC.001");
 }
 
 class ZipTest : public ImportTest {

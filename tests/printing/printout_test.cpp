@@ -151,6 +151,46 @@ TEST_F(PrintoutTest, PagesOfTheDemoReturnShowItsValues)
     EXPECT_EQ(textAt(report, 2, 300, 10340), nullptr) << "no cheque rows for cash";
 }
 
+// The balance rows: box 138 (in the taxpayer's favour) beside box 137's choice, box 139 (the
+// treasury's) on the row below, each number and amount in its own cell.
+TEST_F(PrintoutTest, BalanceBoxesPrintAtTheirPlaces)
+{
+    const struct {
+        const char *what;
+        const char *c138;
+        const char *c139;
+        std::string printed138;
+        std::string printed139;
+    } cases[] = {
+        {"in favour", "5400", "0", right("5,400", 16), right("0", 16)},
+        {"debt", "0", "12345", right("0", 16), right("12,345", 16)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        setBox(db(), "DET", famdb::kRucUnsent, "138", c.c138);
+        setBox(db(), "DET", famdb::kRucUnsent, "139", c.c139);
+        msg::Script script;
+        ImpRep r(unsentContext());
+        const auto report = readWritten(r.pImprimeReporte());
+        ASSERT_FALSE(report.error);
+        const struct {
+            int x;
+            int y;
+            std::string text;
+        } cells[] = {
+            {8550, 7470, "138"},
+            {9000, 7470, c.printed138},
+            {8550, 7910, "139"},
+            {9000, 7910, c.printed139},
+        };
+        for (const auto &cell : cells) {
+            const markup::Element *e = textAt(report, 2, cell.x, cell.y);
+            ASSERT_NE(e, nullptr) << cell.x << "," << cell.y;
+            EXPECT_EQ(e->text, cell.text) << cell.x << "," << cell.y;
+        }
+    }
+}
+
 TEST_F(PrintoutTest, SentCopyIsReadWithItsCorrelative)
 {
     msg::Script script;

@@ -220,7 +220,7 @@ TEST_F(SumprintTest, RendererCopiesTextAndDropsTags)
         s.gbSaltoPendiente = false;
         ASSERT_TRUE(files::writeBytesAtomic(rpt(c.name), c.input));
         msg::Script script;
-        EXPECT_TRUE(s.fImprimeArchivo(c.name, "ARCHIVO")) << c.name;
+        EXPECT_TRUE(s.fImprimeArchivo(c.name)) << c.name;
         const std::string base = std::string(c.name).substr(0, std::string(c.name).find('.'));
         EXPECT_EQ(s.gsArchivoTexto, rpt(base + ".txt"));
         EXPECT_EQ(lines(rpt(base + ".txt")), c.output) << c.name;
@@ -234,7 +234,7 @@ TEST_F(SumprintTest, RendererFailures)
     {
         // A missing input leaves an empty text file and says so.
         msg::Script script;
-        EXPECT_FALSE(s.fImprimeArchivo("NADA.PRN", "ARCHIVO"));
+        EXPECT_FALSE(s.fImprimeArchivo("NADA.PRN"));
         ASSERT_EQ(script.shown().size(), 1u);
         EXPECT_EQ(script.shown()[0].text, "Archivo Físico del Reporte no Existe");
         EXPECT_EQ(script.shown()[0].title, "Error al Imprimir");
@@ -243,7 +243,7 @@ TEST_F(SumprintTest, RendererFailures)
     {
         // Two dots: the text file takes the name up to the first.
         ASSERT_TRUE(files::writeText(rpt("A.B.PRN"), "x\r\n"));
-        EXPECT_TRUE(s.fImprimeArchivo("A.B.PRN", "ARCHIVO"));
+        EXPECT_TRUE(s.fImprimeArchivo("A.B.PRN"));
         EXPECT_EQ(lines(rpt("A.txt")), std::vector<std::string>{"x"});
     }
     {
@@ -251,7 +251,7 @@ TEST_F(SumprintTest, RendererFailures)
         // what came before stays.
         ASSERT_TRUE(files::writeText(rpt("F.PRN"), "uno\r\n<!font!>Arial\r\ndos\r\n"));
         msg::Script script;
-        EXPECT_TRUE(s.fImprimeArchivo("F.PRN", "ARCHIVO"));
+        EXPECT_TRUE(s.fImprimeArchivo("F.PRN"));
         ASSERT_EQ(script.shown().size(), 1u);
         EXPECT_EQ(script.shown()[0].title, "Impresión");
         EXPECT_EQ(script.shown()[0].text.rfind("Error Técnico : ( 5) ", 0), 0u);
@@ -261,7 +261,7 @@ TEST_F(SumprintTest, RendererFailures)
         // "<!" without "!>" ends the rendering the same way.
         ASSERT_TRUE(files::writeText(rpt("G.PRN"), "uno\r\nNOMBRE <!raro\r\ndos\r\n"));
         msg::Script script;
-        EXPECT_TRUE(s.fImprimeArchivo("G.PRN", "ARCHIVO"));
+        EXPECT_TRUE(s.fImprimeArchivo("G.PRN"));
         ASSERT_EQ(script.shown().size(), 1u);
         EXPECT_EQ(script.shown()[0].text.rfind("Error Técnico : ( 6) ", 0), 0u);
         EXPECT_EQ(lines(rpt("G.txt")), std::vector<std::string>{"uno"});
@@ -269,7 +269,7 @@ TEST_F(SumprintTest, RendererFailures)
     {
         // A name that leads out of the report folder reads and writes nothing.
         msg::Script script;
-        EXPECT_FALSE(s.fImprimeArchivo("../Trivox.INI", "ARCHIVO"));
+        EXPECT_FALSE(s.fImprimeArchivo("../Trivox.INI"));
         EXPECT_FALSE(files::fileExists(dir() + "Trivox.txt"));
     }
 }
@@ -485,6 +485,37 @@ TEST_F(SumprintTest, WaitForAnotherProgramsLockIsToldOnceItPassesASecond)
     EXPECT_EQ(spoolRows("RPJ011"), 1);
 }
 
+// Each wait is told once, the first time the observer hears it has passed a second.
+TEST(SumprintWait, OneLinePerWaitOnceItPassesASecond)
+{
+    const std::string aviso = "sumprint: la base de datos está bloqueada por otro programa;"
+                              " esperando...\n";
+    const struct {
+        bool starting;
+        int waitedMs;
+        bool told;
+    } events[] = {
+        {true, 0, false},
+        {false, 500, false},
+        {false, 999, false},
+        {false, 1000, true},
+        {false, 1500, false},
+        // A second wait, told again once it passes a second.
+        {true, 0, false},
+        {false, 200, false},
+        {false, 1200, true},
+    };
+    std::ostringstream err;
+    const dao::LockWaitObserver observer = sumprint::fAvisoEspera(err);
+    std::size_t before = 0;
+    for (const auto &e : events) {
+        observer(dao::LockWait{e.starting, e.waitedMs});
+        EXPECT_EQ(err.str().substr(before), e.told ? aviso : "")
+            << e.starting << " " << e.waitedMs;
+        before = err.str().size();
+    }
+}
+
 TEST_F(SumprintTest, ProgramRunsTheDemoReturn)
 {
     msg::Script script;
@@ -632,6 +663,7 @@ void PrintTo(const FalloCaso &c, std::ostream *os)
 
 class SumprintFailure : public SumprintTest, public ::testing::WithParamInterface<FalloCaso> {
 public:
+    using SumprintTest::dir;
     using SumprintTest::exec;
     using SumprintTest::rpt;
     std::string database() const { return dir() + famdb::kDatabaseName; }
@@ -676,6 +708,11 @@ INSTANTIATE_TEST_SUITE_P(
         FalloCaso{"plain_unwritable",
                   [](SumprintFailure &t) { fs::create_directories(t.rpt(kDemoBase + ".PRN")); },
                   sumprint::salidaArchivo, kDemoBase + ".PRN", false},
+        FalloCaso{"tmp_copy_unwritable",
+                  [](SumprintFailure &t) {
+                      fs::create_directories(t.dir() + "tmp/" + kDemoBase + ".TXT");
+                  },
+                  sumprint::salidaArchivo, "No se pudo copiar", false},
         // The renderer's error is shown and its text still copied; the run fails.
         FalloCaso{"renderer_error",
                   [](SumprintFailure &t) {

@@ -1,5 +1,7 @@
 #include "dao_fixture.h"
 
+#include "tests/support/log_capture.h"
+
 #include <vector>
 
 using dao::FieldType;
@@ -75,6 +77,28 @@ TEST_F(TransactionTest, FailureInsideTheGuardKeepsNothing)
               }),
               dao::errTooLong);
     EXPECT_EQ(count(*db), 0);
+}
+
+// The guard's own rollback cannot throw from its destructor; when it fails the log says so.
+TEST_F(TransactionTest, FailedRollbackOfTheGuardIsLogged)
+{
+    test_support::LogCapture capture;
+    {
+        dao::Transaction t(*db);
+        add("1.PRN");
+    }
+    EXPECT_TRUE(capture.shown().empty());
+    {
+        dao::Transaction t(*db);
+        add("1.PRN");
+        db->Rollback(); // the guard's rollback now finds no transaction
+    }
+    EXPECT_EQ(count(*db), 0);
+    ASSERT_EQ(capture.shown().size(), 1u);
+    EXPECT_EQ(capture.shown()[0].type, QtWarningMsg);
+    EXPECT_EQ(capture.shown()[0].category, "rentform.engine");
+    EXPECT_EQ(capture.shown()[0].text.rfind("transaction rollback: database error 3034: ", 0), 0u)
+        << capture.shown()[0].text;
 }
 
 TEST_F(TransactionTest, NestedTransactionJoinsTheOuterOne)

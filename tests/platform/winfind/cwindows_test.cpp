@@ -2,6 +2,8 @@
 
 #include "x11_windows.h"
 
+#include "tests/support/case_name.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -170,6 +172,7 @@ TEST_F(CorreAppTest, NothingIsFoundOnAnEmptyDisplay)
 
 // The window shows one caption; only that exact text finds it.
 struct CaptionCase {
+    const char *name;
     const char *shown;
     const char *sought;
 };
@@ -190,10 +193,14 @@ TEST_P(CaptionMismatchTest, OnlyTheWholeExactCaptionMatches)
 
 INSTANTIATE_TEST_SUITE_P(
     Captions, CaptionMismatchTest,
-    ::testing::Values(CaptionCase{"kalvari", "Kalvari"}, CaptionCase{"KALVARI", "Kalvari"},
-                      CaptionCase{"Kalvari ", "Kalvari"}, CaptionCase{"Kalvari", "Kalvari "},
-                      CaptionCase{"Kalvari", "kalvari"}, CaptionCase{"Kalvari - Menú", "Kalvari"},
-                      CaptionCase{"Kalvari", "Kalv"}));
+    ::testing::Values(CaptionCase{"ShownLowerCase", "kalvari", "Kalvari"},
+                      CaptionCase{"ShownUpperCase", "KALVARI", "Kalvari"},
+                      CaptionCase{"ShownWithTrailingBlank", "Kalvari ", "Kalvari"},
+                      CaptionCase{"SoughtWithTrailingBlank", "Kalvari", "Kalvari "},
+                      CaptionCase{"SoughtLowerCase", "Kalvari", "kalvari"},
+                      CaptionCase{"ShownLonger", "Kalvari - Menú", "Kalvari"},
+                      CaptionCase{"SoughtShorter", "Kalvari", "Kalv"}),
+    test_support::CaseName());
 
 TEST_F(CorreAppTest, HiddenHostWindowIsNotFound)
 {

@@ -65,4 +65,5 @@ TEST_P(BalanceSheet, Totals)
     EXPECT_TRUE(script.shown().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BalanceSheet, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Cases, BalanceSheet, ::testing::ValuesIn(kCases),
+                         test_support::CaseName());

@@ -2,6 +2,7 @@
 // A formula case: box texts typed in order, and the texts expected afterwards.
 
 #include "return_form/box_calc/frm863_model.h"
+#include "tests/support/case_name.h"
 
 #include <gtest/gtest.h>
 

@@ -97,7 +97,8 @@ TEST_P(IncomeStatement, Results)
     EXPECT_TRUE(script.shown().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, IncomeStatement, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Cases, IncomeStatement, ::testing::ValuesIn(kCases),
+                         test_support::CaseName());
 
 // Typing key by key runs the chain at every keystroke; the end is the same.
 TEST(IncomeStatementKeys, EachKeystrokeRecomputes)

@@ -127,7 +127,8 @@ TEST_P(TaxRegime, Box113)
     EXPECT_EQ(m.text(504), c.tax) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TaxRegime, ::testing::ValuesIn(kRegimes));
+INSTANTIATE_TEST_SUITE_P(Cases, TaxRegime, ::testing::ValuesIn(kRegimes),
+                         test_support::CaseName());
 
 // The stability agreement and the non-domiciled taxpayer leave the tax to the user.
 TEST(TaxRegimeTyped, StabilityAndNonDomiciledKeepTheTypedTax)
@@ -188,7 +189,7 @@ TEST_P(TaxChain, Boxes)
     boxcalc_test::expectTexts(m, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TaxChain, ::testing::ValuesIn(kChain));
+INSTANTIATE_TEST_SUITE_P(Cases, TaxChain, ::testing::ValuesIn(kChain), test_support::CaseName());
 
 namespace {
 
@@ -246,7 +247,7 @@ TEST_P(Credits, Balances)
     EXPECT_TRUE(script.shown().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Credits, ::testing::ValuesIn(kCredits));
+INSTANTIATE_TEST_SUITE_P(Cases, Credits, ::testing::ValuesIn(kCredits), test_support::CaseName());
 
 TEST(Credits, AllEmptyGiveZeros)
 {

@@ -267,4 +267,7 @@ TEST_P(WholeReturn, EveryBoxMatchesTheFormulas)
     EXPECT_TRUE(m.notes().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Typing, WholeReturn, ::testing::Values(false, true));
+INSTANTIATE_TEST_SUITE_P(Typing, WholeReturn, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "KeyByKey" : "WholeTexts");
+                         });

@@ -2,6 +2,8 @@
 // one field at a time: the exact lines the Validar run writes and the silent check's result.
 #include "consist_fixture.h"
 
+#include "tests/support/case_name.h"
+
 #include <functional>
 
 using namespace consist_test;
@@ -560,14 +562,6 @@ const RuleCase kCases[] = {
 
 class Rules : public ConsistFixture, public ::testing::WithParamInterface<RuleCase> {};
 
-std::string nombre(const ::testing::TestParamInfo<RuleCase> &info)
-{
-    std::string n;
-    for (const char *p = info.param.name; *p; ++p)
-        n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return n;
-}
-
 } // namespace
 
 TEST_P(Rules, ValidarLinesAndSilentCheck)
@@ -593,4 +587,4 @@ TEST_P(Rules, ValidarLinesAndSilentCheck)
     EXPECT_TRUE(m_script.shown().empty()) << "rules show nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sample, Rules, ::testing::ValuesIn(kCases), nombre);
+INSTANTIATE_TEST_SUITE_P(Sample, Rules, ::testing::ValuesIn(kCases), test_support::CaseName());

@@ -6,6 +6,7 @@
 
 #include "platform/format/numfmt.h"
 #include "shell/app_state.h"
+#include "tests/support/case_name.h"
 
 #include <QDir>
 #include <QFile>
@@ -454,14 +455,6 @@ const GateCase kGateCases[] = {
 
 class Gate : public ConsistFixture, public ::testing::WithParamInterface<GateCase> {};
 
-std::string gateName(const ::testing::TestParamInfo<GateCase> &info)
-{
-    std::string n;
-    for (const char *p = info.param.name; *p; ++p)
-        n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return n;
-}
-
 } // namespace
 
 TEST_P(Gate, MessagePageAndFocus)
@@ -486,7 +479,7 @@ TEST_P(Gate, MessagePageAndFocus)
     EXPECT_EQ(m_form.focusName(), c.focused ? c.focus : "TxtTelefono");
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, Gate, ::testing::ValuesIn(kGateCases), gateName);
+INSTANTIATE_TEST_SUITE_P(Steps, Gate, ::testing::ValuesIn(kGateCases), test_support::CaseName());
 
 using GatePass = ConsistFixture;
 
@@ -724,14 +717,6 @@ const IdentityCase kIdentityCases[] = {
 
 class Identity : public ConsistFixture, public ::testing::WithParamInterface<IdentityCase> {};
 
-std::string identityName(const ::testing::TestParamInfo<IdentityCase> &info)
-{
-    std::string n;
-    for (const char *p = info.param.name; *p; ++p)
-        n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return n;
-}
-
 } // namespace
 
 TEST_P(Identity, FirstFailureWithPageAndFocus)
@@ -772,7 +757,8 @@ TEST_P(Identity, FirstFailureWithPageAndFocus)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Checks, Identity, ::testing::ValuesIn(kIdentityCases), identityName);
+INSTANTIATE_TEST_SUITE_P(Checks, Identity, ::testing::ValuesIn(kIdentityCases),
+                         test_support::CaseName());
 
 // ---- UIT and the vehicle bands
 

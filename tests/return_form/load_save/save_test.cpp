@@ -320,11 +320,10 @@ TEST_F(SaveTest, PaymentFactors)
     expectControlNumbers("ACTA", 5);
 }
 
-// Without December's index an adjusted return is not stored; an unadjusted one is, with
-// every factor 1.
+// Without December's index, or with one that reads 0, an adjusted return is not stored; an
+// unadjusted one is, with every factor 1.
 TEST_F(SaveTest, AdjustedPaymentsNeedDecembersIndex)
 {
-    db().Execute("DELETE FROM PARAM WHERE Numero='975' AND Argumento='200312'");
     const struct {
         const char *t481;
         const char *t483;
@@ -334,19 +333,29 @@ TEST_F(SaveTest, AdjustedPaymentsNeedDecembersIndex)
         {"", "7", FinGrabar::Rechazado},     {"(1,000)", "", FinGrabar::Grabado},
         {"", "", FinGrabar::Grabado},        {"0", "0", FinGrabar::Grabado},
     };
-    for (const auto &c : cases) {
-        openUnsent();
-        m_form->setText(481, c.t481);
-        m_form->setText(483, c.t483);
-        const Rows before = stored();
-        m_script.clear();
-        EXPECT_EQ(grabar(), c.fin) << c.t481 << "|" << c.t483;
-        if (c.fin == FinGrabar::Rechazado) {
-            EXPECT_EQ(texts(), std::vector<std::string>{loadsave::kMsgSinIndiceDiciembre});
-            EXPECT_TRUE(stored() == before) << c.t481 << "|" << c.t483;
+    // nullptr: no row for December.
+    for (const char *indice : {"0", "0.000", static_cast<const char *>(nullptr)}) {
+        const std::string como = indice ? indice : "no row";
+        if (indice) {
+            db().Execute("UPDATE PARAM SET Funcion=? WHERE Numero='975' AND Argumento='200312'",
+                         {dao::Value(indice)});
         } else {
-            for (const auto &r : rows("SELECT factor FROM ACTA WHERE per_pag LIKE '2003%'"))
-                EXPECT_EQ(numfmt::Val(r.at(0)), 1) << c.t481 << "|" << c.t483;
+            db().Execute("DELETE FROM PARAM WHERE Numero='975' AND Argumento='200312'");
+        }
+        for (const auto &c : cases) {
+            openUnsent();
+            m_form->setText(481, c.t481);
+            m_form->setText(483, c.t483);
+            const Rows before = stored();
+            m_script.clear();
+            EXPECT_EQ(grabar(), c.fin) << como << ": " << c.t481 << "|" << c.t483;
+            if (c.fin == FinGrabar::Rechazado) {
+                EXPECT_EQ(texts(), std::vector<std::string>{loadsave::kMsgSinIndiceDiciembre});
+                EXPECT_TRUE(stored() == before) << como << ": " << c.t481 << "|" << c.t483;
+            } else {
+                for (const auto &r : rows("SELECT factor FROM ACTA WHERE per_pag LIKE '2003%'"))
+                    EXPECT_EQ(numfmt::Val(r.at(0)), 1) << como << ": " << c.t481 << "|" << c.t483;
+            }
         }
     }
 }

@@ -109,14 +109,18 @@ Int esperado(const Ecuacion &e, const boxcalc::Frm863Model &m)
     return suma;
 }
 
+// Checks every line on `m`; `vistas` gathers the boxes that showed an amount other than 0.
 void compruebaLineas(const boxcalc::Frm863Model &m, const std::vector<Ecuacion> &todas,
-                     const std::string &caso)
+                     const std::string &caso, std::set<int> &vistas)
 {
     for (const Ecuacion &e : todas) {
         if (kExcepciones.count(e.casilla))
             continue;
-        EXPECT_EQ(monto(m.text(e.casilla)), esperado(e, m))
+        const Int mostrado = monto(m.text(e.casilla));
+        EXPECT_EQ(mostrado, esperado(e, m))
             << caso << ": c" << e.casilla << " shows " << m.text(e.casilla);
+        if (mostrado != 0)
+            vistas.insert(e.casilla);
     }
 }
 
@@ -140,19 +144,34 @@ TEST(AyudaFormulasMotor, PlainSumsHoldOnTheEngine)
     }
 
     std::mt19937 azar(863);
+    std::set<int> vistas;
     for (int caso = 0; caso < 40; ++caso) {
         boxcalc::Frm863Model m;
         msg::Script script;
-        // Small amounts make results of both signs; large ones carry into the totals.
-        std::uniform_int_distribution<Int> valor(0, caso % 2 ? 900 : 9'000'000);
+        // Half the returns have the agrarian regime, so that box 113 carries a tax and the
+        // boxes below it more than 0.
+        if (caso % 4 >= 2)
+            m.sAgraria = "1";
+        // Small amounts make results of both signs; large ones carry into the totals. In two
+        // returns of three the deductions come from a tenth of the range, so that the totals
+        // that show 0 below 0 are above it; in the third, the boxes that show the size of a
+        // negative result have one.
+        const Int tope = caso % 2 ? 900 : 9'000'000;
+        std::uniform_int_distribution<Int> suma(0, tope);
+        std::uniform_int_distribution<Int> resta(0, caso % 3 ? tope / 10 : tope);
         for (int casilla : entradas) {
             if (m.locked(casilla))
                 continue;
-            const std::string monto = std::to_string(valor(azar));
-            m.setText(casilla,
-                      boxcalc::Frm863Model::isDeduction(casilla) ? "(" + monto + ")" : monto);
+            const bool deduccion = boxcalc::Frm863Model::isDeduction(casilla);
+            const std::string monto = std::to_string(deduccion ? resta(azar) : suma(azar));
+            m.setText(casilla, deduccion ? "(" + monto + ")" : monto);
         }
-        compruebaLineas(m, todas, "return " + std::to_string(caso));
+        compruebaLineas(m, todas, "return " + std::to_string(caso), vistas);
+    }
+    // A line only ever checked as 0 = 0 proves nothing.
+    for (const Ecuacion &e : todas) {
+        if (!kExcepciones.count(e.casilla))
+            EXPECT_TRUE(vistas.count(e.casilla)) << "c" << e.casilla << " was always 0";
     }
 }
 

@@ -510,35 +510,63 @@ TEST_F(Frm863Test, EachBoxAndIdentificationFieldKeepsOnlyTheKeysItTakes)
 {
     abreModificar(famdb::kRucUnsent, kRazon);
     Frm863 &f = *m_form;
-    // The Amazon regime's fields open with a yes to the Amazon law.
-    const auto regimenAmazonia = [&] {
-        f.SSTab2->setTab(2);
-        processEvents();
-        clic(f.Opt("OptLeyAmazonia")->item(1));
+    // What the form must say before a field opens or takes its keys; the steps run in this
+    // order, each keeping what the ones before it set.
+    enum class Paso { Abierta, Ajustada, Amazonia, RepresentanteDni, RepresentantePasaporte };
+    const auto tipoRepresentante = [&](const char *codigo) {
+        for (int i = 0; i < f.cboTipDocRepLegal->ListCount(); ++i) {
+            if (f.cboTipDocRepLegal->List(i).startsWith(QLatin1String(codigo))) {
+                f.cboTipDocRepLegal->setListIndex(i);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no representative type " << codigo;
+    };
+    const auto prepara = [&](Paso paso) {
+        switch (paso) {
+        case Paso::Abierta: break;
+        case Paso::Amazonia:
+            // The Amazon regime's fields open with a yes to the Amazon law.
+            f.SSTab2->setTab(2);
+            processEvents();
+            clic(f.Opt("OptLeyAmazonia")->item(1));
+            break;
+        case Paso::Ajustada:
+            // An amount in 481 adjusts the return, and box 140 opens beside a debt: the
+            // adjusted payments would cover the demo's tax, a larger income leaves one.
+            f.model().setText(481, "1,000");
+            f.model().setText(100, "900000");
+            break;
+        case Paso::RepresentanteDni: tipoRepresentante("01"); break;
+        case Paso::RepresentantePasaporte: tipoRepresentante("07"); break;
+        }
     };
     const struct {
         const char *campo;
         QWidget *w;
         const char *teclas;
         const char *esperado;
-        bool amazonia;
+        Paso paso;
     } casos[] = {
-        {"amount 461", casilla(461), "-12a.3,4 5", "12345", false},
-        {"amount 300", casilla(300), "(7)-8", "78", false},
-        {"box 137, one digit", casilla(137), "3102", "1", false},
-        {"box 211", casilla(211), "av. lima*12/b", "AV. LIMA12/B", false},
-        {"telephone", f.TxtTelefono, "45-12x3", "45123", false},
-        {"order number", f.TxtNumOrdenE[0], "12-a3", "123", false},
-        {"name", f.TxtNombreA, "juan-perez 2", "JUANPEREZ 2", false},
-        {"registry office", f.TxtOfReg, "of-3b.", "OF-3B", true},
-        {"registry sheet", f.TxtFicha, "a 1/2", "A12", true},
-        {"Amazon assets", f.TxtActFijAmazonia, "1a-2.3", "123", true},
+        {"amount 461", casilla(461), "-12a.3,4 5", "12345", Paso::Abierta},
+        {"amount 300", casilla(300), "(7)-8", "78", Paso::Abierta},
+        {"box 137, one digit", casilla(137), "3102", "1", Paso::Abierta},
+        {"box 211", casilla(211), "av. lima*12/b", "AV. LIMA12/B", Paso::Abierta},
+        {"telephone", f.TxtTelefono, "45-12x3", "45123", Paso::Abierta},
+        {"order number", f.TxtNumOrdenE[0], "12-a3", "123", Paso::Abierta},
+        {"name", f.TxtNombreA, "juan-perez 2", "JUANPEREZ 2", Paso::Abierta},
+        {"registry office", f.TxtOfReg, "of-3b.", "OF-3B", Paso::Amazonia},
+        {"registry sheet", f.TxtFicha, "a 1/2", "A12", Paso::Amazonia},
+        {"Amazon assets", f.TxtActFijAmazonia, "1a-2.3", "123", Paso::Amazonia},
+        {"box 140, one minus", casilla(140), "-1a2-3.4", "-1234", Paso::Ajustada},
+        {"box 226, digits only", casilla(226), "4a-5b6 7", "4567", Paso::RepresentanteDni},
+        {"box 226, letters", casilla(226), "ab-1 c2.", "AB1C2", Paso::RepresentantePasaporte},
     };
-    for (const bool amazonia : {false, true}) {
-        if (amazonia)
-            regimenAmazonia();
+    for (const Paso paso : {Paso::Abierta, Paso::Ajustada, Paso::Amazonia, Paso::RepresentanteDni,
+                            Paso::RepresentantePasaporte}) {
+        prepara(paso);
         for (const auto &c : casos) {
-            if (c.amazonia != amazonia)
+            if (c.paso != paso)
                 continue;
             SCOPED_TRACE(c.campo);
             auto *box = qobject_cast<controls::TextBox *>(c.w);
