@@ -113,12 +113,9 @@ protected:
         paso();
         sondeo.stop();
         EXPECT_TRUE(hecho) << "no screen opened";
-        // The offscreen platform has no window manager to give the activation back.
-        if (m_form && QApplication::activeWindow() != m_form) {
-            m_form->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(m_form));
-            processEvents();
-        }
+        // The screen that closed gives the keyboard back to the return form.
+        if (m_form)
+            EXPECT_EQ(QApplication::activeWindow(), m_form);
     }
 
     // Presses a button of a screen: Alt and its letter, or a click.
@@ -132,6 +129,21 @@ protected:
         } else {
             clic(b);
         }
+    }
+
+    // Tab to a button of a screen, then Enter on it; or a click.
+    void tabuladoYEnter(QWidget *pantalla, const QString &titulo, bool teclado)
+    {
+        controls::CommandButton *b = boton(pantalla, titulo);
+        ASSERT_NE(b, nullptr) << titulo.toStdString();
+        if (!teclado) {
+            clic(b);
+            return;
+        }
+        for (int i = 0; i < 40 && foco() != b; ++i)
+            tecla(Qt::Key_Tab);
+        ASSERT_EQ(foco(), static_cast<QWidget *>(b)) << titulo.toStdString();
+        tecla(Qt::Key_Return);
     }
 
     // The walk; returns the rows the return left in the database.
@@ -294,10 +306,14 @@ protected:
             [&](QWidget *entrada) {
                 auto *categoria = entrada->findChildren<controls::OptionButton *>().value(1);
                 if (teclado) {
-                    categoria->setFocus();
-                    tecla(Qt::Key_Space);
-                    for (int i = 0; i < 6 && foco()->objectName() != "txtPlaca"; ++i)
+                    // The categories are one stop; the arrows move the choice.
+                    for (int i = 0; i < 6 && !qobject_cast<controls::OptionButton *>(foco()); ++i)
                         tecla(Qt::Key_Tab);
+                    for (int i = 0; i < 4 && !categoria->Value(); ++i)
+                        tecla(Qt::Key_Down);
+                    EXPECT_TRUE(categoria->Value());
+                    tecla(Qt::Key_Tab);
+                    EXPECT_EQ(foco()->objectName(), QStringLiteral("txtPlaca"));
                 } else {
                     clic(categoria, QPoint(6, categoria->height() / 2));
                     clicAlPrincipio(entrada->findChild<QWidget *>(QStringLiteral("txtPlaca")));
@@ -312,7 +328,7 @@ protected:
                            : campo == std::string("MkeAnho") ? "2001"
                                                              : "20");
                 }
-                pulsa(entrada, QStringLiteral("&Aceptar"), teclado);
+                tabuladoYEnter(entrada, QStringLiteral("&Aceptar"), teclado);
                 if (QApplication::activeModalWidget() == entrada)
                     pulsa(entrada, QStringLiteral("&Salir"), teclado);
             },
@@ -327,11 +343,11 @@ protected:
         enPantalla(
             [&](QWidget *lista) {
                 filas["screens"].push_back({lista->objectName().toStdString()});
-                pulsa(lista, QStringLiteral("&Aceptar"), teclado);
+                tabuladoYEnter(lista, QStringLiteral("&Aceptar"), teclado);
             },
-            [&] { pulsa(&f, QStringLiteral("&Validar"), teclado); });
+            [&] { tabuladoYEnter(&f, QStringLiteral("&Validar"), teclado); });
         pulsa(&f, QStringLiteral("&Grabar"), teclado);
-        pulsa(&f, QStringLiteral("&Salir"), teclado);
+        tabuladoYEnter(&f, QStringLiteral("&Salir"), teclado);
         EXPECT_FALSE(f.isVisible()) << paso;
         m_form = nullptr;
 
