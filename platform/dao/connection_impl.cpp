@@ -271,7 +271,7 @@ void Connection::bind(sqlite3_stmt *stmt, const Params &params)
             // length again to terminate it wherever a rule trigger or a function reads it; a
             // text that holds a NUL keeps its length, so nothing is cut.
             const std::string &text = *v.text();
-            const int length = std::memchr(text.data(), 0, text.size()) == nullptr
+            const int length = text.find('\0') == std::string::npos
                                    ? -1
                                    : static_cast<int>(text.size());
             rc = sqlite3_bind_text(stmt, i + 1, text.c_str(), length, SQLITE_STATIC);
