@@ -57,7 +57,8 @@ void setForeColor(QWidget *widget, std::uint32_t oleColor);
 // A control looks disabled only when it was disabled itself: a frame's caption and a label
 // grey, readable, and a text box takes the button face; disabled through its container, a
 // control keeps the look it has when enabled. Called again whenever the enabled state or the
-// palette changes.
+// palette changes, and before painting: disabling a control whose container is disabled
+// already raises no event.
 void showOwnEnabledState(QWidget *widget);
 
 // The mouse pointer has one level: the hourglass is on or off, never stacked.

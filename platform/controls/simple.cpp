@@ -27,6 +27,12 @@ void Frame::changeEvent(QEvent *event)
         showOwnEnabledState(this);
 }
 
+void Frame::paintEvent(QPaintEvent *event)
+{
+    showOwnEnabledState(this);
+    QGroupBox::paintEvent(event);
+}
+
 void Frame::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF p = event->position();
@@ -102,6 +108,12 @@ void Label::changeEvent(QEvent *event)
         muestra();
     if (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange)
         showOwnEnabledState(this);
+}
+
+void Label::paintEvent(QPaintEvent *event)
+{
+    showOwnEnabledState(this);
+    QLabel::paintEvent(event);
 }
 
 void Label::mouseMoveEvent(QMouseEvent *event)

@@ -101,6 +101,12 @@ TextBox::TextBox(QWidget *parent) : QLineEdit(parent)
     showOwnEnabledState(this);
 }
 
+void TextBox::paintEvent(QPaintEvent *event)
+{
+    showOwnEnabledState(this);
+    QLineEdit::paintEvent(event);
+}
+
 void TextBox::changeEvent(QEvent *event)
 {
     QLineEdit::changeEvent(event);

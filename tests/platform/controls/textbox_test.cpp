@@ -215,4 +215,11 @@ TEST_F(TextBoxTest, OnlyAControlDisabledItselfLooksDisabledAndStaysReadable)
     EXPECT_EQ(drawn(box, QPalette::Base), sysColor(sysButtonFace));
     box->setEnabled(true);
     EXPECT_EQ(drawn(box, QPalette::Base), sysColor(sysWhite));
+
+    // Disabled itself while its frame is disabled already (no event tells it): painted so.
+    frame->setEnabled(false);
+    box->setEnabled(false);
+    window.grab();
+    EXPECT_EQ(drawn(box, QPalette::Base), sysColor(sysButtonFace));
+    EXPECT_NE(drawn(question, QPalette::WindowText), text);
 }
