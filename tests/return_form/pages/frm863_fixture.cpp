@@ -100,12 +100,17 @@ void Frm863Test::entra(int n)
     QApplication::processEvents();
 }
 
+void processEvents()
+{
+    for (int i = 0; i < 10; ++i)
+        QApplication::processEvents();
+}
+
 void Frm863Test::clicPestana(int pagina)
 {
     QTabBar *barra = m_form->SSTab1->tabBar();
     QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(pagina).center());
-    for (int i = 0; i < 10; ++i)
-        QApplication::processEvents();
+    processEvents();
 }
 
 std::vector<std::string> Frm863Test::mensajes() const

@@ -14,6 +14,12 @@
 
 namespace pages_test {
 
+// The demo family's unsent taxpayer.
+inline constexpr const char *kRazon = "INDUSTRIAS ANDINAS DEL SUR S.A.";
+
+// Lets queued focus moves and their handlers run.
+void processEvents();
+
 class Frm863Test : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -23,14 +23,6 @@ namespace pages_test {
 
 namespace {
 
-const char *const kRazon = "INDUSTRIAS ANDINAS DEL SUR S.A.";
-
-void processEvents()
-{
-    for (int i = 0; i < 10; ++i)
-        QApplication::processEvents();
-}
-
 QString nombre(const QWidget *w)
 {
     if (!w)
