@@ -52,26 +52,10 @@ void prepare(boxcalc::Frm863Model &m, boxcalc_test::DetailDatabase &data)
     m.selectOption(boxcalc::ctl::OptLeyAmazonia, 0);
 }
 
-// The demo family with the module's tables and the demo annexes, made once for the run.
-struct Familia : test_support::DemoFamily {
-    Familia() : DemoFamily("boxcalcbench")
-    {
-        open();
-        installModule(test_support::kOneTransferDefinition);
-        addDemoAnnexes();
-    }
-};
-
-Familia &familia()
-{
-    static Familia f;
-    return f;
-}
-
 void BM_Keystroke461(benchmark::State &state)
 {
     msg::Script script;
-    familia();
+    test_support::sharedDemoFamily();
     boxcalc::Frm863Model m;
     loadsave::Frm863LoadSave ls{m};
     m.iAccion = 1;

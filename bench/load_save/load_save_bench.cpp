@@ -11,22 +11,6 @@
 
 namespace {
 
-// The demo family with the module's tables, prepared once for the whole run.
-struct Familia : test_support::DemoFamily {
-    Familia() : DemoFamily("loadsavebench")
-    {
-        open();
-        installModule(test_support::kOneTransferDefinition);
-        addDemoAnnexes();
-    }
-};
-
-Familia &familia()
-{
-    static Familia f;
-    return f;
-}
-
 struct Abierta {
     boxcalc::Frm863Model form;
     loadsave::Frm863LoadSave ls{form};
@@ -48,7 +32,7 @@ std::unique_ptr<Abierta> abre()
 
 void BM_AbrirDeclaracion(benchmark::State &state)
 {
-    familia();
+    test_support::sharedDemoFamily();
     msg::Script silencio;
     for (auto _ : state) {
         auto a = abre();
@@ -59,7 +43,7 @@ BENCHMARK(BM_AbrirDeclaracion)->Unit(benchmark::kMillisecond);
 
 void BM_GrabarDeclaracion(benchmark::State &state)
 {
-    familia();
+    test_support::sharedDemoFamily();
     msg::Script silencio;
     auto a = abre();
     for (auto _ : state) {

@@ -189,15 +189,7 @@ int Utilitarios::FiltraNombre(int keyAscii) const
         return keyAscii;
     if (keyAscii < 32 || keyAscii == 127)
         return 0;
-    if (keyAscii >= 'a' && keyAscii <= 'z')
-        return keyAscii - 'a' + 'A';
-    if (keyAscii >= 0xE0 && keyAscii <= 0xFE && keyAscii != 0xF7)
-        return keyAscii - 0x20;
-    if (keyAscii == 0x161 || keyAscii == 0x153 || keyAscii == 0x17E)
-        return keyAscii - 1;
-    if (keyAscii == 0xFF)
-        return 0x178;
-    return keyAscii;
+    return static_cast<int>(text::upperLetter(static_cast<char32_t>(keyAscii)));
 }
 
 int Utilitarios::FiltraApellido(int keyAscii, int) const

@@ -114,8 +114,9 @@ protected:
         sondeo.stop();
         EXPECT_TRUE(hecho) << "no screen opened";
         // The screen that closed gives the keyboard back to the return form.
-        if (m_form)
+        if (m_form) {
             EXPECT_EQ(QApplication::activeWindow(), m_form);
+        }
     }
 
     // Presses a button of a screen: Alt and its letter, or a click.
@@ -373,8 +374,9 @@ TEST_F(RecorridoTecladoTest, AWholeNewReturnByKeysStoresWhatTheMouseStores)
     const std::map<std::string, Filas> raton = recorre(false);
     const std::map<std::string, Filas> teclado = recorre(true);
     for (const auto &[tabla, filas] : raton) {
-        if (tabla != "messages")
+        if (tabla != "messages") {
             EXPECT_FALSE(filas.empty()) << tabla;
+        }
         EXPECT_EQ(teclado.at(tabla), filas) << tabla;
     }
 }

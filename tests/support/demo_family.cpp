@@ -108,4 +108,16 @@ void DemoFamily::pointSettingsHere()
     m_windir.emplace("TRIVOX_WINDIR", dir().c_str());
 }
 
+DemoFamily &sharedDemoFamily()
+{
+    static DemoFamily family("demo");
+    static const bool ready = [] {
+        family.open();
+        family.installModule(kOneTransferDefinition);
+        return family.addDemoAnnexes();
+    }();
+    (void)ready;
+    return family;
+}
+
 } // namespace test_support

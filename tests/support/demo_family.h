@@ -59,4 +59,8 @@ private:
     std::optional<ScopedEnv> m_windir;
 };
 
+// One demo family for the whole process, open, with the module's tables and the demo annexes:
+// the demo returns as the form finds them. For benchmarks, which time the work on it.
+DemoFamily &sharedDemoFamily();
+
 } // namespace test_support

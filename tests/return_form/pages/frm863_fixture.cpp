@@ -66,6 +66,19 @@ int Frm863Test::indiceRuc(const char *ruc) const
     return indice;
 }
 
+int Frm863Test::eligeRuc(const char *ruc)
+{
+    controls::Combo *combo = m_form->CmbRuc;
+    const int indice = indiceRuc(ruc);
+    if (indice < 0)
+        return indice;
+    combo->setFocus();
+    combo->setCurrentIndex(indice - 1);
+    QTest::keyClick(combo, Qt::Key_Down);
+    processEvents();
+    return indice;
+}
+
 Frm863 &Frm863Test::abreModificar(const std::string &ruc, const std::string &razon)
 {
     app_state().giOpcion = 1;

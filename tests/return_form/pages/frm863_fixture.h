@@ -29,6 +29,9 @@ protected:
     Frm863 &abreNueva();
     // Position in the taxpayer list of the entry that starts with `ruc`; -1 when absent.
     int indiceRuc(const char *ruc) const;
+    // Chooses `ruc` in the taxpayer list of a new return as the keyboard does (Down onto it);
+    // its position in the list, -1 when absent.
+    int eligeRuc(const char *ruc);
     Frm863 &abreModificar(const std::string &ruc, const std::string &razon);
     Frm863 &abre(const DatosDeclaracion &datos);
 

@@ -170,8 +170,9 @@ TEST_F(Frm863TecladoTest, EachPageAndSubPageEnteredByKeysPutsTheFocusWhereItsEnt
                                   : p.pagina == 1 ? f.SSTab3
                                   : p.pagina == 5 ? f.SSTab4
                                                   : nullptr;
-        if (sub)
+        if (sub) {
             EXPECT_EQ(sub->Tab(), p.subPagina) << paso;
+        }
         EXPECT_EQ(p.entrada->HelpContextID(), p.ayuda) << paso;
         EXPECT_EQ(nombre(QApplication::focusWidget()), nombre(p.foco)) << paso;
         focoALaVista(paso);

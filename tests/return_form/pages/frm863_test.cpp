@@ -333,13 +333,8 @@ TEST_F(Frm863Test, SalirClosesAnUnchangedReturnWithoutAsking)
 TEST_F(Frm863Test, ACloseFromOutsideRunsSalirWithItsQuestionAndCleanUp)
 {
     abreNueva();
-    controls::Combo *combo = m_form->CmbRuc;
-    const int indice = indiceRuc(famdb::kRucOtherUser);
+    const int indice = eligeRuc(famdb::kRucOtherUser);
     ASSERT_GE(indice, 0);
-    combo->setFocus();
-    combo->setCurrentIndex(indice - 1);
-    QTest::keyClick(combo, Qt::Key_Down);
-    processEvents();
     ASSERT_EQ(m_form->model().sRuc, famdb::kRucOtherUser);
     // What the 103 assistant's Aceptar leaves: its header and its box row, then the total.
     dao::Database &db = *app_state().gdbBase;
@@ -404,12 +399,8 @@ TEST_F(Frm863Test, PickingATaxpayerInANewReturnShowsItsRucAndName)
 {
     abreNueva();
     controls::Combo *combo = m_form->CmbRuc;
-    const int indice = indiceRuc(famdb::kRucOtherUser);
+    const int indice = eligeRuc(famdb::kRucOtherUser);
     ASSERT_GE(indice, 0);
-    combo->setFocus();
-    combo->setCurrentIndex(indice - 1);
-    QTest::keyClick(combo, Qt::Key_Down);
-    processEvents();
     EXPECT_EQ(combo->ListIndex(), indice);
     EXPECT_TRUE(combo->currentText().startsWith(QString::fromLatin1(famdb::kRucOtherUser)))
         << combo->currentText().toStdString();
