@@ -5,6 +5,7 @@
 #include "shell/app_state.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QTest>
 
 namespace {
@@ -294,6 +295,27 @@ TEST_F(RetencionTest, SalirAsksWhenModifiedAndYesRefusesAStoredKey)
     rows = filas("SELECT mto_imp_base FROM TMPF863REDUIT ORDER BY mto_imp_base");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1][0], "2000");
+}
+
+TEST_F(RetencionTest, AWindowSystemCloseLeavesTheTypedEntryOpen)
+{
+    // Only Salir leaves, with its question about the changes: a close from outside (Alt+F4)
+    // would drop what was typed without asking.
+    auto f = abre(1);
+    f->show();
+    llena(*f, QStringLiteral("ANDINA"), QStringLiteral("31122003"), QStringLiteral("15012004"),
+          QStringLiteral("1000"));
+    m_script->clear();
+    QCloseEvent cierre;
+    QApplication::sendEvent(f->windowHandle(), &cierre);
+    QApplication::processEvents();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_FALSE(f->Descargado());
+    EXPECT_TRUE(m_script->shown().empty());
+    m_script->answer(msg::Answer::No);
+    f->cmdAccion(1)->click();
+    EXPECT_TRUE(f->Descargado());
+    EXPECT_FALSE(f->isVisible());
 }
 
 } // namespace

@@ -25,12 +25,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -369,6 +371,24 @@ TEST_F(ConsistTest, ShowsTheFileAndAceptarSetsTheAcknowledgement)
     frm.cmdAceptar()->click();
     EXPECT_EQ(app_state().gsAcepta, "A");
     EXPECT_EQ(frm.result(), QDialog::Accepted);
+}
+
+TEST_F(ConsistTest, OnlyAceptarClosesTheDialog)
+{
+    // A close from the window system (Alt+F4) or Esc leaves the list open and unacknowledged,
+    // so that Validar never goes on to say there was nothing to fix.
+    app_state().gsArchivo = fixture("mens_3_lines.txt");
+    FrmConsist frm;
+    frm.show();
+    QCloseEvent cierre;
+    QCoreApplication::sendEvent(frm.windowHandle(), &cierre);
+    QTest::keyClick(&frm, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(frm.isVisible());
+    EXPECT_TRUE(app_state().gsAcepta.empty());
+    frm.cmdAceptar()->click();
+    EXPECT_FALSE(frm.isVisible());
+    EXPECT_EQ(app_state().gsAcepta, "A");
 }
 
 TEST_F(ConsistTest, AMissingFileIsTheCallersError)
