@@ -146,6 +146,14 @@ const std::string &ImpRep::cas(int n) const
     return aCas[static_cast<std::size_t>(n - 1)];
 }
 
+void ImpRep::ponCasilla(int n, const std::string &valor)
+{
+    aCas[static_cast<std::size_t>(n - 1)] = valor;
+    // A negative update of the balance is stored as row 142, its own row holding 0.
+    if (n == 142 && valor.find('-') != std::string::npos)
+        aCas[140 - 1] = valor;
+}
+
 std::string ImpRep::fImporte(int n) const
 {
     const std::string &valor = cas(n);
@@ -322,7 +330,7 @@ void ImpRep::pConsulta()
         if (n < 1)
             throw markup::ReportError(errSubscript, "Subíndice fuera del intervalo");
         if (n < 900)
-            aCas[static_cast<std::size_t>(n) - 1] = textOf(rs->field("i_valor"));
+            ponCasilla(static_cast<int>(n), textOf(rs->field("i_valor")));
     }
     rs->Close();
     gsTelefono = cas(28);

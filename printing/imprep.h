@@ -87,6 +87,8 @@ public:
     std::string filtro() const;
     dao::Params filtroParams() const;
 
+    // Takes the stored row of box n (1 to 899), in ascending box order.
+    void ponCasilla(int n, const std::string &valor);
     // Text of box n as loaded by pConsulta ("" when the return has no row for it).
     const std::string &cas(int n) const;
     // The amount cell of box n: its value formatted with thousands separators and negative

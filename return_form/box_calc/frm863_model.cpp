@@ -92,6 +92,11 @@ bool Frm863Model::isDeduction(BoxNo box)
     return deductions.count(box.value) != 0;
 }
 
+bool Frm863Model::isSigned(BoxNo box)
+{
+    return in(box.value, {106, 146, 330, 356, 358, 430, 456, 458, 505});
+}
+
 Frm863Model::Frm863Model()
     : m_boxes(kLastBox - kFirstBox + 1)
     , m_amounts(kLastBox - kFirstBox + 1, 0.0)

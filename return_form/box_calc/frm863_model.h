@@ -119,6 +119,9 @@ public:
     // A deduction box: the screen shows it between parentheses, and the formulas that
     // subtract it take its absolute value.
     static bool isDeduction(BoxNo box);
+    // A box the calculation writes with the signed picture: a negative amount between
+    // parentheses, any other without them.
+    static bool isSigned(BoxNo box);
 
     // ---- Boxes (TxtValor). Unknown box numbers read "" and ignore writes.
     const std::string &text(BoxNo box) const;

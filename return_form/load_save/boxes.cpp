@@ -1,5 +1,7 @@
 #include "return_form/load_save/boxes.h"
 
+#include "return_form/box_calc/frm863_model.h"
+
 #include "platform/format/numfmt.h"
 #include "platform/format/text.h"
 
@@ -94,12 +96,10 @@ bool EsCasillaDeAsistente(int c)
 
 Presentacion PresentacionCasilla(int c)
 {
-    if (in(c,
-           {101, 105, 107, 108, 111, 123, 136, 138, 141, 144, 146, 150, 303, 326, 328, 353, 355,
-            403, 426, 428, 453, 455, 462, 464, 471, 472, 478, 480, 483, 485, 486, 489, 490, 493})
-        || between(c, 125, 129) || between(c, 467, 469))
+    // A stored amount shows again as the calculation and the box input showed it.
+    if (boxcalc::Frm863Model::isDeduction(c))
         return Presentacion::Deduccion;
-    if (in(c, {330, 342, 358, 430, 442, 458, 505}))
+    if (boxcalc::Frm863Model::isSigned(c))
         return Presentacion::ConSigno;
     if (in(c, {208, 231, 232}))
         return Presentacion::Documento;
@@ -120,7 +120,11 @@ std::string TextoCasilla(int casilla, std::string_view valor)
     if (!numero)
         return std::string(valor);
     switch (p) {
-    case Presentacion::Deduccion: return numfmt::Format(std::fabs(*numero), "(###,###,###,##0)");
+    case Presentacion::Deduccion:
+        // No balance in the taxpayer's favour: its calculation writes a plain 0.
+        if (casilla == 138 && *numero == 0)
+            return "0";
+        return numfmt::Format(std::fabs(*numero), "(###,###,###,##0)");
     case Presentacion::ConSigno:
         return numfmt::Format(*numero, "###,###,###,##0;(###,###,###,##0)");
     case Presentacion::Documento: return numfmt::Format(std::fabs(*numero), "########");

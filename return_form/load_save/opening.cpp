@@ -270,9 +270,10 @@ void Frm863LoadSave::pCargaIdent(int iAccion)
     }
 
     m_form.Calcular113();
-    // The stored tax and balance win over what the answers recomputed.
-    m_form.setText(113, m_form.sCasilla113);
-    m_form.setText(140, m_form.sCasilla140);
+    // The stored tax and balance win over what the answers recomputed, shown as their rows
+    // showed them.
+    m_form.setText(113, TextoCasilla(113, m_form.sCasilla113));
+    m_form.setText(140, TextoCasilla(140, m_form.sCasilla140));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -207,9 +207,12 @@ void Frm863LoadSave::grabaCodificadas(const std::string &ruc, bool sinAmazonia)
                                         + Recorta(Izquierda(fecha, 2));
     const boxcalc::PaymentData &pago = m_form.FormaDePagoZRV1();
 
+    // The name field of a new return shows the name after blanks of the taxpayer list's
+    // entry; box 801 holds the name itself, however the return was opened.
+    const std::string razon = Izquierda(Recorta(m_form.controlText(ctl::TxtRazon)), 15);
     std::vector<std::pair<const char *, std::string>> codificadas = {
         {"002", m_form.sRuc},
-        {"801", Izquierda(m_form.controlText(ctl::TxtRazon), 15)},
+        {"801", razon},
         {"805", rectifica},
         {"005", rectifica},
         {"871", rectifica},

@@ -22,8 +22,8 @@ TEST_F(LoadSaveTest, ModifyShowsStoredBoxesAnswersAndPayments)
     EXPECT_EQ(f.text(358), "415,000");
     EXPECT_EQ(f.text(225), "01");
     EXPECT_EQ(f.text(226), "29456123");
-    // Box 113 as stored, whatever the rate recomputed.
-    EXPECT_EQ(f.text(113), "27000");
+    // Box 113 as stored, whatever the rate recomputed, shown as its row shows.
+    EXPECT_EQ(f.text(113), "27,000");
     EXPECT_EQ(f.sCasilla113, "27000");
     // Payments on account: twelve months of 1,500 at factor 1; one advance of 1,200.
     EXPECT_EQ(f.text(128), "(18,000)");
@@ -165,7 +165,7 @@ TEST_F(LoadSaveTest, SentReturnIsReadOnlyButForItsOrderNumber)
     EXPECT_TRUE(f.controlEnabled("CmdGrabar"));
     EXPECT_TRUE(f.controlVisible("fraNOrden"));
     EXPECT_EQ(f.controlText("TxtNumOrdenE", 0), "1234567");
-    EXPECT_EQ(f.text(113), "18360");
+    EXPECT_EQ(f.text(113), "18,360");
     EXPECT_EQ(f.FormaDePagoZRV1().formapago, "C");
     EXPECT_EQ(f.FormaDePagoZRV1().banco, "02");
     EXPECT_EQ(f.FormaDePagoZRV1().numcheque, "00457812");

@@ -508,13 +508,13 @@ TEST_F(SaveTest, NewReturnOfAChosenTaxpayer)
     EXPECT_TRUE(m_script.shown().empty());
     EXPECT_EQ(m_form->sNueva, "S");
     EXPECT_EQ(m_form->sRuc, famdb::kRucOtherUser2);
-    // The name box shows the name after three blanks; box 801 keeps them.
+    // The name box shows the name after three blanks; box 801 holds the name itself.
     EXPECT_EQ(m_form->controlText("TxtRazon"), "   AGROINDUSTRIAS SELVA VERDE S.A.");
     m_form->setText(300, "5,000");
     ASSERT_EQ(grabar(), FinGrabar::Grabado) << texts().front();
     EXPECT_EQ(one("SELECT i_valor FROM DET WHERE doc_id_d=? AND casilla='801'",
                   {dao::Value(famdb::kRucOtherUser2)}),
-              "   AGROINDUSTRI");
+              "AGROINDUSTRIAS ");
     EXPECT_EQ(one("SELECT estado FROM CAB WHERE doc_id_d=?", {dao::Value(famdb::kRucOtherUser2)}),
               "9");
     EXPECT_EQ(one("SELECT i_valor FROM DET WHERE doc_id_d=? AND casilla='300'",

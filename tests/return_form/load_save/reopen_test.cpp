@@ -1,0 +1,319 @@
+// Save, open, save: a new return of each regime and kind, stored and opened again, shows
+// what it showed when it was stored; a second Grabar without a change stores the same rows;
+// its sent copy shows and prints the same amounts.
+#include "load_save_fixture.h"
+
+#include "return_form/load_save/annex_tables.h"
+#include "return_form/load_save/boxes.h"
+#include "return_form/load_save/control_names.h"
+
+#include "famdb/famdb.h"
+#include "platform/format/numfmt.h"
+#include "printing/imprep.h"
+
+#include <map>
+#include <utility>
+
+namespace {
+
+using loadsave::FinGrabar;
+using loadsave_test::Rows;
+namespace bc = boxcalc::ctl;
+
+struct Caso {
+    const char *nombre;
+    const char *ruc;
+    // Answers of the identification page, chosen before any amount.
+    std::vector<std::pair<const char *, int>> opciones;
+    // Amounts typed, in this order, as the boxes show them.
+    std::vector<std::pair<int, const char *>> casillas;
+    // Monthly payments on account (tipo_asist 4): period and amount.
+    std::vector<std::pair<const char *, const char *>> pagos = {};
+    // Box 146 as shown when stored.
+    const char *saldo = "";
+};
+
+void PrintTo(const Caso &c, std::ostream *os)
+{
+    *os << c.nombre;
+}
+
+const char *const kGeneral = famdb::kRucOtherUser;  // 20...: 27 %
+const char *const kPersona = famdb::kRucGuest;      // 10...: 30 %
+const char *const kAgraria = famdb::kRucOtherUser2; // AGROINDUSTRIAS SELVA VERDE S.A.
+
+// A year with profit: 400,000 before tax.
+const std::vector<std::pair<int, const char *>> kUtilidad = {
+    {300, "150,000"}, {331, "40,000"}, {344, "110,000"}, {461, "1,000,000"}, {464, "(600,000)"}};
+
+std::vector<std::pair<int, const char *>> mas(std::vector<std::pair<int, const char *>> a,
+                                              const std::vector<std::pair<int, const char *>> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const Caso kCasos[] = {
+    {"general27_debt", kGeneral, {}, mas(kUtilidad, {{180, "50,000"}}), {}, "108,000"},
+    {"general27_loss_negative_equity",
+     kGeneral,
+     {},
+     {{300, "20,000"}, {344, "10,000"}, {355, "(30,000)"}, {461, "100,000"}, {464, "(150,000)"}},
+     {},
+     "0"},
+    {"general30_debt", kPersona, {}, mas(kUtilidad, {{180, "100,000"}}), {}, "120,000"},
+    {"general27_payments_on_account",
+     kGeneral,
+     {},
+     mas(kUtilidad, {{144, "(8,000)"}}),
+     {{"200305", "30000"}, {"200306", "20000"}},
+     "50,000"},
+    {"adjusted_payments_with_update",
+     kGeneral,
+     {},
+     mas(kUtilidad, {{481, "10,000"}, {140, "-300"}, {145, "200"}}),
+     {{"200303", "25000"}, {"200309", "25000"}},
+     nullptr},
+    {"agrarian15_debt",
+     kAgraria,
+     {{bc::OptAgraria, 1}},
+     mas(kUtilidad, {{180, "10,000"}}),
+     {},
+     "60,000"},
+    {"agrarian15_payments_on_account",
+     kAgraria,
+     {{bc::OptAgraria, 1}},
+     kUtilidad,
+     {{"200304", "32500"}},
+     "27,500"},
+    {"agrarian15_in_favour",
+     kAgraria,
+     {{bc::OptAgraria, 1}},
+     kUtilidad,
+     {{"200304", "80000"}},
+     "0"},
+    {"not_domiciled_debt",
+     kGeneral,
+     {{bc::OptDomiciliado, 0}},
+     mas(kUtilidad, {{113, "58,000"}, {180, "8,000"}}),
+     {},
+     "58,000"},
+    {"not_domiciled_in_favour",
+     kGeneral,
+     {{bc::OptDomiciliado, 0}},
+     mas(kUtilidad, {{113, "5,000"}, {127, "(9,000)"}}),
+     {},
+     "0"},
+    {"amazonia_zone1_10",
+     kGeneral,
+     {{bc::OptLeyAmazonia, 1}, {bc::OptDomFiscal, 1}, {bc::OptZona, 0}},
+     kUtilidad,
+     {},
+     "40,000"},
+    {"frontier_zone2_5",
+     kGeneral,
+     {{bc::OptUbicAmazonia, 1}, {bc::OptDomFiscal, 1}, {bc::OptZona, 1}},
+     kUtilidad,
+     {},
+     "20,000"},
+    {"exonerated", kGeneral, {{bc::OptTipoCont, 1}}, kUtilidad, {}, "0"},
+    {"stability_agreement_debt",
+     kGeneral,
+     {{bc::OptConvEstab, 1}},
+     mas(kUtilidad, {{113, "80,000"}, {180, "1,000"}}),
+     {},
+     "80,000"},
+    {"stability_agreement_in_favour",
+     kGeneral,
+     {{bc::OptConvEstab, 1}},
+     mas(kUtilidad, {{113, "10,000"}}),
+     {{"200302", "15000"}},
+     "0"},
+    {"joint_venture_30_in_favour",
+     kPersona,
+     {},
+     kUtilidad,
+     {{"200301", "100000"}, {"200302", "50000"}},
+     "0"},
+    {"rectifying_debt", kGeneral, {{bc::OptRectifica, 1}}, kUtilidad, {}, "108,000"},
+};
+
+// What the form shows: every box, the answers and the fields that are stored.
+using Vista = std::map<std::string, std::string>;
+
+class ReopenTest : public loadsave_test::LoadSaveTest, public ::testing::WithParamInterface<Caso> {
+protected:
+    Vista vista() const
+    {
+        Vista v;
+        for (int n : boxcalc::Frm863Model::aCasillas())
+            v["box " + std::to_string(n)] = m_form->text(n);
+        for (const char *o : {bc::OptRectifica, bc::OptAgraria, bc::OptTipoCont, bc::OptConvEstab,
+                              bc::OptDomiciliado, bc::OptLeyAmazonia, bc::OptUbicAmazonia,
+                              bc::OptDomFiscal, bc::OptZona}) {
+            v[o] = m_ls->fValorOpcion(o);
+        }
+        for (const char *c : {loadsave::ctl::TxtTelefono, loadsave::ctl::MkePeriodo})
+            v[c] = m_form->controlText(c);
+        return v;
+    }
+
+    // The rows of the return that a save writes.
+    Rows almacenadas(const std::string &ruc)
+    {
+        Rows all;
+        std::vector<std::string> tablas = {"CAB", "DET", "ACTA"};
+        for (const loadsave::TablaAnexo &t : loadsave::TablasAnexos())
+            tablas.emplace_back(t.tabla);
+        for (const std::string &t : tablas) {
+            all.push_back({"-- " + t});
+            for (auto &r : rows("SELECT * FROM " + t + " WHERE doc_id_d=? ORDER BY 1,2,3,4,5,6",
+                                {dao::Value(ruc)})) {
+                all.push_back(r);
+            }
+        }
+        return all;
+    }
+
+    std::vector<std::string> grabar()
+    {
+        m_script.clear();
+        EXPECT_EQ(m_ls->CmdGrabar_Click().fin, FinGrabar::Grabado)
+            << testing::PrintToString(texts());
+        return texts();
+    }
+
+    // A new return of the case, stored once.
+    void nuevaGrabada(const Caso &c)
+    {
+        ASSERT_TRUE(openNew());
+        int indice = -1;
+        for (std::size_t i = 0; i < m_ls->CmbRucItems.size(); ++i) {
+            if (m_ls->CmbRucItems[i].rfind(c.ruc, 0) == 0)
+                indice = static_cast<int>(i);
+        }
+        ASSERT_GE(indice, 0);
+        m_ls->CmbRuc_Click(indice);
+        ASSERT_EQ(m_form->sRuc, c.ruc);
+        m_form->setControlText(loadsave::ctl::TxtTelefono, -1, "215678");
+        // Every answer as the identification page's set-up and its clicks leave it.
+        for (const char *o : {bc::OptRectifica, bc::OptTipoCont, bc::OptConvEstab, bc::OptAgraria})
+            m_form->selectOption(o, 0);
+        m_form->selectOption(bc::OptDomiciliado, 1);
+        for (const auto &[o, i] : c.opciones)
+            m_form->selectOption(o, i);
+        if (m_form->optionSelected(bc::OptAgraria, 1))
+            m_form->setControlText(loadsave::ctl::MkePeriodo, -1, "15/04/2003");
+        for (const auto &[periodo, importe] : c.pagos) {
+            db().Execute("INSERT INTO TMPACTA (per_pag, saluti, compen, otrcre, pago_r,"
+                         " tipo_asist) VALUES (?, ?, '0', '0', '0', '4')",
+                         {dao::Value(periodo), dao::Value(importe)});
+        }
+        for (const auto &[n, t] : c.casillas)
+            m_form->setText(n, t);
+        m_form->Calcular113();
+        if (!c.pagos.empty())
+            m_form->Calcular128_131(128);
+        if (c.saldo) {
+            ASSERT_EQ(m_form->text(146), c.saldo);
+        }
+        m_primera = grabar();
+        m_vista = vista();
+        m_filas = almacenadas(c.ruc);
+    }
+
+    void esperaVista(const Vista &esperada, const char *como)
+    {
+        const Vista v = vista();
+        for (const auto &[clave, texto] : esperada)
+            EXPECT_EQ(v.at(clave), texto) << como << ": " << clave;
+    }
+
+    std::vector<std::string> m_primera;
+    Vista m_vista;
+    Rows m_filas;
+};
+
+TEST_P(ReopenTest, SaveOpenSaveIsAnIdentity)
+{
+    const Caso &c = GetParam();
+    nuevaGrabada(c);
+    if (HasFatalFailure())
+        return;
+    // The stored name is the taxpayer's, not the padding of the list's entry.
+    EXPECT_EQ(
+        one("SELECT i_valor FROM DET WHERE doc_id_d=? AND casilla='801'", {dao::Value(c.ruc)}),
+        loadsave::Izquierda(one("SELECT nombre FROM CONT WHERE doc_id_d=?", {dao::Value(c.ruc)}),
+                            15));
+
+    ASSERT_TRUE(
+        openModify(c.ruc, one("SELECT nombre FROM CONT WHERE doc_id_d=?", {dao::Value(c.ruc)})));
+    EXPECT_FALSE(m_form->AlgunCambio);
+    esperaVista(m_vista, "opened");
+
+    EXPECT_EQ(grabar(), m_primera);
+    EXPECT_EQ(almacenadas(c.ruc), m_filas);
+    esperaVista(m_vista, "saved again");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRegime, ReopenTest, ::testing::ValuesIn(kCasos),
+                         [](const auto &info) { return std::string(info.param.nombre); });
+
+class SentReopenTest : public ReopenTest {};
+
+// The sent copy of a stored return, opened read-only and printed, shows the same amounts.
+TEST_P(SentReopenTest, SentCopyShowsAndPrintsWhatWasStored)
+{
+    const Caso &c = GetParam();
+    nuevaGrabada(c);
+    if (HasFatalFailure())
+        return;
+    const dao::Params clave = {dao::Value(c.ruc)};
+    db().Execute("INSERT INTO HCAB (tip_doc_d, doc_id_d, periodo, formulario, correl, control,"
+                 " fec_pro, bcolibrad, nrocheque, cheque, efectivo, estado, rectifica, cnumero)"
+                 " SELECT tip_doc_d, doc_id_d, periodo, formulario, '001', '90316254', fec_pro,"
+                 " bcolibrad, nrocheque, cheque, efectivo, estado, rectifica, cnumero FROM CAB"
+                 " WHERE doc_id_d=?",
+                 clave);
+    db().Execute("INSERT INTO HDET (tip_doc_d, doc_id_d, periodo, formulario, correl, casilla,"
+                 " i_valor, idcasilla, estado, cnumero) SELECT tip_doc_d, doc_id_d, periodo,"
+                 " formulario, '001', casilla, i_valor, idcasilla, 0, cnumero FROM DET"
+                 " WHERE doc_id_d=?",
+                 clave);
+    db().Execute("INSERT INTO HACTA (tip_doc_d, doc_id_d, periodo, formulario, correl, per_pag,"
+                 " tipo_asist, saluti, compen, otrcre, pago_r, factor, cnumero) SELECT"
+                 " tip_doc_d, doc_id_d, periodo, formulario, '001', per_pag, tipo_asist, saluti,"
+                 " compen, otrcre, pago_r, factor, cnumero FROM ACTA WHERE doc_id_d=?",
+                 clave);
+
+    ASSERT_TRUE(openSent(c.ruc, "001", "90316254"));
+    Vista cajas;
+    for (const auto &[clave, texto] : m_vista) {
+        if (clave.rfind("box ", 0) == 0)
+            cajas[clave] = texto;
+    }
+    esperaVista(cajas, "sent copy");
+
+    printing::PrintContext contexto;
+    contexto.gsRuc = c.ruc;
+    contexto.gsPeriodo = "2003";
+    contexto.gsFormulario = "0863";
+    contexto.gsCorrel = "001";
+    contexto.gbHistorico = true;
+    printing::ImpRep impreso(contexto);
+    impreso.pConsulta();
+    for (int n : boxcalc::Frm863Model::aCasillas()) {
+        const auto p = loadsave::PresentacionCasilla(n);
+        if (p == loadsave::Presentacion::Literal || p == loadsave::Presentacion::Documento)
+            continue;
+        const std::string &mostrado = m_vista.at("box " + std::to_string(n));
+        EXPECT_EQ(numfmt::BoxAmount(impreso.fImporte(n)), numfmt::BoxAmount(mostrado))
+            << "box " << n << " printed " << impreso.fImporte(n) << " shown " << mostrado;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DebtAndFavour, SentReopenTest,
+                         ::testing::Values(kCasos[5], kCasos[1], kCasos[8], kCasos[4]),
+                         [](const auto &info) { return std::string(info.param.nombre); });
+
+} // namespace
