@@ -218,6 +218,14 @@ private:
     // Small services.
     std::string texto(int casilla) const { return m_model.text(casilla); }
     void ponTexto(int casilla, const std::string &t) { m_model.setText(casilla, t); }
+    // The edit form and the display form of a box are one amount: showing the other one is
+    // no change of the return.
+    void ponForma(int casilla, const std::string &t)
+    {
+        const bool cambio = m_model.AlgunCambio;
+        ponTexto(casilla, t);
+        m_model.AlgunCambio = cambio;
+    }
     void marca() { m_model.AlgunCambio = true; }
     std::string RucDeclaracion() const;
     std::string RucAnexo() const;

@@ -100,17 +100,17 @@ void Frm863::TxtValor_GotFocus(int Index)
         return;
     if (!b.enabled) {
         m_model.setMaxLength(n, 13);
-        ponTexto(n, numfmt::Format(texto(n), "#############"));
+        ponForma(n, numfmt::Format(texto(n), "#############"));
         return;
     }
     m_model.setMaxLength(n, 12);
     const std::string t = texto(n);
     if (n == 113) {
         m_model.setMaxLength(n, 17);
-        ponTexto(n, numfmt::Format(t, "###########0"));
+        ponForma(n, numfmt::Format(t, "###########0"));
     } else if (n == 103) {
         m_model.setMaxLength(n, 15);
-        ponTexto(n, numfmt::Format(t, "###########0"));
+        ponForma(n, numfmt::Format(t, "###########0"));
     } else if (n == 317 || n == 417) {
         m_model.setMaxLength(n, 17);
     } else if (n == 137) {
@@ -119,16 +119,16 @@ void Frm863::TxtValor_GotFocus(int Index)
         m_model.setMaxLength(n, 12);
     } else if (en(n, {208, 231, 232})) {
         m_model.setMaxLength(n, 11);
-        ponTexto(n, numfmt::Format(t, "########"));
+        ponForma(n, numfmt::Format(t, "########"));
     } else if (n == 226) {
         const int largo = largoDocumento(cboTipDocRepLegal->Text());
         m_model.setMaxLength(n, largo == 0 ? 8 : largo);
     } else if (esDeduccion(n)) {
         m_model.setMaxLength(n, en(n, {126, 128, 328, 428}) ? 17 : 12);
         if (!text::trim(t).empty())
-            ponTexto(n, digitosAbsolutos(t));
+            ponForma(n, digitosAbsolutos(t));
     } else {
-        ponTexto(n, numfmt::Format(t, "###########0"));
+        ponForma(n, numfmt::Format(t, "###########0"));
     }
 }
 
@@ -141,7 +141,7 @@ void Frm863::TxtValor_LostFocus(int Index)
     const std::string t = texto(n);
     if (!b.enabled) {
         m_model.setMaxLength(n, 18);
-        ponTexto(n, numfmt::Format(t, "###,###,###,##0;(###,###,###,##0)"));
+        ponForma(n, numfmt::Format(t, "###,###,###,##0;(###,###,###,##0)"));
         return;
     }
     if (esDeduccion(n)) {
@@ -152,17 +152,17 @@ void Frm863::TxtValor_LostFocus(int Index)
         // its display form; reading it by Val would turn it into (0).
         const bool mostrado = t.find_first_of(",(") != std::string::npos;
         const double v = mostrado ? std::fabs(numfmt::BoxAmount(t)) : numfmt::Val(t);
-        ponTexto(n, numfmt::Format(v, "(###,###,###,##0)"));
+        ponForma(n, numfmt::Format(v, "(###,###,###,##0)"));
     } else if (en(n, {208, 231, 232})) {
         m_model.setMaxLength(n, 11);
-        ponTexto(n, numfmt::Format(t, "########"));
+        ponForma(n, numfmt::Format(t, "########"));
     } else if (en(n, {211, 212, 225})) {
         // kept as typed
     } else if (n == 226) {
         m_model.setMaxLength(n, largoDocumento(cboTipDocRepLegal->Text()));
     } else {
         m_model.setMaxLength(n, 15);
-        ponTexto(n, numfmt::Format(t, "###,###,###,##0"));
+        ponForma(n, numfmt::Format(t, "###,###,###,##0"));
     }
 }
 

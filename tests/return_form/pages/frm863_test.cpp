@@ -10,6 +10,7 @@
 #include "platform/controls/textbox.h"
 #include "shell/app_state.h"
 #include "shell/dispatcher.h"
+#include "shell/frmconsist.h"
 
 #include "tests/support/readback.h"
 
@@ -22,6 +23,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTextLayout>
+#include <QTimer>
 
 namespace pages_test {
 
@@ -642,6 +644,101 @@ TEST_F(Frm863Test, TheLocationCodeTakesNoTypingWhateverTheAnswers)
     EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(m_form->TxtOfReg));
     QTest::keyClicks(m_form->TxtUbigeo, "150101xy");
     EXPECT_EQ(m_form->TxtUbigeo->text(), "");
+}
+
+// A new return stored, left and opened again shows what it showed; Validar and Salir then ask
+// nothing, and Grabar stores the same rows with the same messages.
+TEST_F(Frm863Test, AReopenedReturnShowsAndStoresWhatWasSaved)
+{
+    const struct {
+        const char *nombre;
+        const char *ruc;
+        const char *razon;
+        const char *opcion;
+        int indice;
+        std::vector<std::pair<int, const char *>> casillas;
+        const char *saldo;
+    } casos[] = {
+        {"agrarian",
+         famdb::kRucOtherUser2,
+         "AGROINDUSTRIAS SELVA VERDE S.A.",
+         "OptAgraria",
+         1,
+         {{461, "1,000,000"}, {464, "(600,000)"}, {180, "10,000"}},
+         "60,000"},
+        {"not domiciled",
+         famdb::kRucOtherUser,
+         "TRANSPORTES SAN MARTIN E.I.R.L.",
+         "OptDomiciliado",
+         0,
+         {{461, "1,000,000"}, {464, "(600,000)"}, {113, "58,000"}, {180, "8,000"}},
+         "58,000"},
+    };
+    // The inconsistencies list that Validar may show is accepted at once.
+    const auto aceptaLista = [] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *lista = qobject_cast<FrmConsist *>(w); lista && lista->isVisible())
+                lista->cmdAceptar()->click();
+        }
+    };
+    dao::Database &db = *app_state().gdbBase;
+    for (const auto &c : casos) {
+        const auto filas = [&] {
+            test_support::Rows r;
+            for (const char *t : {"CAB", "DET", "ACTA"}) {
+                for (auto &f : test_support::rows(db,
+                                                  std::string("SELECT * FROM ") + t
+                                                      + " WHERE doc_id_d=? ORDER BY 1,2,3,4,5,6",
+                                                  {dao::Value(c.ruc)}))
+                    r.push_back(f);
+            }
+            return r;
+        };
+        abreNueva();
+        ASSERT_GE(eligeRuc(c.ruc), 0) << c.nombre;
+        clic(m_form->Opt(c.opcion)->item(c.indice));
+        processEvents();
+        for (const auto &[n, t] : c.casillas)
+            m_form->model().setText(n, t);
+        ASSERT_EQ(textoCasilla(146), c.saldo) << c.nombre;
+        m_script.clear();
+        m_form->CmdGrabar->click();
+        processEvents();
+        const std::vector<std::string> alGrabar = mensajes();
+        ASSERT_FALSE(alGrabar.empty()) << c.nombre;
+        EXPECT_EQ(alGrabar.front(), loadsave::kMsgOrdenPago) << c.nombre;
+        std::map<int, QString> vistas;
+        for (int n : boxcalc::Frm863Model::aCasillas())
+            vistas[n] = textoCasilla(n);
+        const test_support::Rows almacenadas = filas();
+        m_script.clear();
+        m_form->CmdCancelar->click();
+        processEvents();
+        EXPECT_TRUE(mensajes().empty()) << c.nombre;
+
+        abreModificar(c.ruc, c.razon);
+        for (int n : boxcalc::Frm863Model::aCasillas())
+            EXPECT_EQ(textoCasilla(n), vistas[n]) << c.nombre << ": box " << n;
+        EXPECT_FALSE(m_form->model().AlgunCambio) << c.nombre << " opened";
+        QTimer::singleShot(0, aceptaLista);
+        m_form->CmdValidar->click();
+        processEvents();
+        EXPECT_FALSE(m_form->model().AlgunCambio) << c.nombre << " after Validar";
+        // Cancel on the note of the amount to pay takes the clerk to box 180, which shows its
+        // edit form.
+        m_script.answer(msg::Answer::Cancel);
+        m_form->CmdValidar->click();
+        processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), casilla(180)) << c.nombre;
+        EXPECT_FALSE(m_form->model().AlgunCambio) << c.nombre << " after Validar, Cancel";
+
+        m_script.clear();
+        m_form->CmdGrabar->click();
+        processEvents();
+        EXPECT_EQ(mensajes(), alGrabar) << c.nombre;
+        EXPECT_EQ(filas(), almacenadas) << c.nombre;
+        EXPECT_EQ(textoCasilla(146), c.saldo) << c.nombre;
+    }
 }
 
 } // namespace pages_test
