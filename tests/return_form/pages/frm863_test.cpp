@@ -731,6 +731,9 @@ TEST_F(Frm863Test, AReopenedReturnShowsAndStoresWhatWasSaved)
         processEvents();
         ASSERT_EQ(QApplication::focusWidget(), casilla(180)) << c.nombre;
         EXPECT_FALSE(m_form->model().AlgunCambio) << c.nombre << " after Validar, Cancel";
+        entra(461);
+        EXPECT_EQ(textoCasilla(180), vistas[180]) << c.nombre;
+        EXPECT_FALSE(m_form->model().AlgunCambio) << c.nombre << " after leaving box 180";
 
         m_script.clear();
         m_form->CmdGrabar->click();
