@@ -3,8 +3,8 @@
 //  - baseline: a tight loop on the plain SQLite C API over the same lines and the same table
 //    TMPF863REDUIT (its key, case rules and triggers as tabload made them), with the connection
 //    settings, collations and functions of the database layer: each line split in place, one
-//    keyed SELECT and one INSERT,
-//    both prepared once, the texts bound where they lie, one transaction, no checks;
+//    keyed SELECT and one INSERT, both prepared once, the texts bound where they lie, one
+//    transaction, no checks;
 //  - engine: ImportadorRetenciones::ImportarArchivo, every check, the error report;
 //  - screen: the same import through frmImportarU41's Aceptar, offscreen.
 //
