@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, prepares the demo data and starts the program beside the
-# host window. The demo lives in ./demo; delete that folder to start from fresh data.
+# Installs what is missing, builds the programs (not the tests and benchmarks: ./test.sh
+# builds those), prepares the demo data and starts the program beside the host window. The demo
+# lives in ./demo; delete that folder to start from fresh data. JOBS sets the parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps
-./scripts/build
+./scripts/build rentform tabload sumprint kalvari-host famdb_tool
 ./scripts/demo
 export TRIVOX_WINDIR="$PWD/demo/"
 if [ -z "${DISPLAY:-}" ]; then

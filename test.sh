@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Set-up as run.sh does, the format and clang-tidy checks, then every test. Ends with ctest's
-# summary line.
+# Set-up as run.sh does, building everything (the tests and benchmarks too), the format and
+# clang-tidy checks, then every test. Ends with ctest's summary line. JOBS sets the parallel
+# jobs of the build, the lint and ctest (default: one a core).
 set -euo pipefail
 cd "$(dirname "$0")"
+jobs=$(./scripts/jobs)
 ./scripts/install-deps
 ./scripts/build
+echo "== Format check (scripts/check-format)"
 ./scripts/check-format
+echo "== clang-tidy over the engine libraries (scripts/lint, $jobs jobs; about two minutes on two)"
 ./scripts/lint
+echo "== Tests (ctest, $jobs jobs)"
 cd build
 # One X server for the tests that need a real display; the rest run offscreen.
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$(nproc)" --timeout 600
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$jobs" --timeout 600

@@ -3,6 +3,7 @@
 #include "platform/format/numfmt.h"
 #include "shell/app_state.h"
 #include "shell/data_helpers.h"
+#include "shell/mensajes.h"
 
 namespace anexo {
 
@@ -39,7 +40,7 @@ Resultado fValidaDetalle(const DatosDetalle &d, const std::string &sUIT)
     if (fVacio(d.sSaldo))
         return Falla{"Debe ingresar el Saldo al 31/12/2003", "txtSaldo"};
     if (fMid(d.sEntrada, 1, 2) != "99" && numfmt::Val(d.sSaldo) <= 3 * numfmt::Val(sUIT))
-        return Falla{"El Saldo debe ser Mayor a 3 UIT", "txtSaldo"};
+        return Falla{mensajes::kSaldoTresUit, "txtSaldo"};
     return std::nullopt;
 }
 

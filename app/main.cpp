@@ -34,6 +34,8 @@ int main(int argc, char *argv[])
         // For timing the start-up: end as soon as the main window is up.
         if (std::getenv("RENTFORM_QUIT_WHEN_SHOWN"))
             QTimer::singleShot(0, ventana.get(), &MDIFrm::mnuSalir_Click);
+        else
+            pPreparaPrimeraApertura(ventana.get());
         return app.exec();
     } catch (const std::exception &e) {
         pMuestraExcepcion(e);

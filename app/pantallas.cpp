@@ -12,6 +12,13 @@
 #include "shell/app_state.h"
 #include "shell/dispatcher.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QImage>
+#include <QTimer>
+
+#include <algorithm>
+
 void pRegistraPantallas()
 {
     pRegistraListas();
@@ -35,4 +42,50 @@ void pRegistraPantallas()
     asistentes::pRegistraImportacionPagos("7", [](const std::string &sRuc) {
         return imports::fImportarAnticipoAdicional(sRuc);
     });
+}
+
+namespace {
+
+// Waits for the window's first paint, then has the return form drawn once, hidden, unless the
+// user has opened a screen by then.
+class PrimeraApertura : public QObject {
+public:
+    explicit PrimeraApertura(QWidget *ventana) : QObject(ventana), m_ventana(ventana) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        watched->removeEventFilter(this);
+        // Queued, so that the paint that shows the window ends first.
+        QTimer::singleShot(0, this, [this] {
+            if (!otraVentana()) {
+                Frm863 form;
+                QImage imagen(form.size(), QImage::Format_ARGB32_Premultiplied);
+                form.render(&imagen);
+            }
+            deleteLater();
+        });
+        return false;
+    }
+
+private:
+    bool otraVentana() const
+    {
+        const QWidgetList ventanas = QApplication::topLevelWidgets();
+        return std::any_of(ventanas.begin(), ventanas.end(),
+                           [this](const QWidget *w) { return w != m_ventana && w->isVisible(); });
+    }
+
+    QWidget *m_ventana;
+};
+
+} // namespace
+
+QObject *pPreparaPrimeraApertura(QWidget *ventana)
+{
+    auto *preparacion = new PrimeraApertura(ventana);
+    ventana->installEventFilter(preparacion);
+    return preparacion;
 }

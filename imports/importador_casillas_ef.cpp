@@ -6,6 +6,7 @@
 #include "platform/utilitarios/utilitarios.h"
 #include "shell/app_state.h"
 #include "shell/data_helpers.h"
+#include "shell/mensajes.h"
 
 namespace imports {
 
@@ -102,7 +103,7 @@ bool ImportadorCasillasEF::ValidaRegistro(std::vector<std::string> &f, bool &bNu
         else if (saldo.size() > 12)
             falla(kNumerico);
         if (tipo != 99 && ValorNumerico(saldo) <= 3 * ValorNumerico(m_uit))
-            falla("El Saldo debe ser Mayor a 3 UIT");
+            falla(mensajes::kSaldoTresUit);
     }
 
     return fFinValidacion(f, bValido, bNuevo);

@@ -20,4 +20,9 @@ inline constexpr const char *kSinInformacion = "No Existe Información a Imprimi
 inline constexpr const char *kSinImpresora = "No existe una impresora seleccionada.Verifique.";
 inline constexpr const char *kImpresionCancelada = "La Impresión ha sido Cancelada.";
 
+// A document of type DNI or LE that is not 8 digits: the return's checks and its save.
+inline constexpr const char *kDniOchoDigitos = "El DNI o LE debe ser de 8 digitos.";
+// A balance of the boxes annex not above 3 UIT: its entry screen and its import.
+inline constexpr const char *kSaldoTresUit = "El Saldo debe ser Mayor a 3 UIT";
+
 } // namespace mensajes

@@ -2,8 +2,9 @@
 //
 //  - baseline: a tight loop on the plain SQLite C API over the same lines and the same table
 //    TMPF863REDUIT (its key, case rules and triggers as tabload made them), with the connection
-//    settings of the database layer: each line split in place, one keyed SELECT and one INSERT,
-//    both prepared once, the texts bound where they lie, one transaction, no checks;
+//    settings, collations and functions of the database layer: each line split in place, one
+//    keyed SELECT and one INSERT, both prepared once, the texts bound where they lie, one
+//    transaction, no checks;
 //  - engine: ImportadorRetenciones::ImportarArchivo, every check, the error report;
 //  - screen: the same import through frmImportarU41's Aceptar, offscreen.
 //
@@ -16,6 +17,7 @@
 #include "imports/frmimportartexto.h"
 #include "imports/importador_retenciones.h"
 #include "platform/controls/commandbutton.h"
+#include "platform/dao/dao_text.h"
 #include "platform/files/files.h"
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
@@ -71,6 +73,9 @@ public:
                   "cannot open the database");
         comprobar(sqlite3_exec(m_db, ajustes.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK,
                   "pragmas");
+        // The collations and functions the database layer gives each of its connections, so
+        // that the table's case rules and triggers cost here what they cost the engine.
+        dao::detail::registerJetFunctions(m_db);
         prepare("SELECT rowid FROM TMPF863REDUIT WHERE tip_doc_d=6 AND doc_id_d=?1"
                 " AND periodo=?2 AND formulario=?3 AND semana=0 AND tipo_doc=?4"
                 " AND nro_doc=?5 AND fec_dist_div=?6 AND fec_pago=?7",

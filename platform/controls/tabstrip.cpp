@@ -312,24 +312,41 @@ private:
         return Qt::AlignCenter | Qt::TextWordWrap
                | (underline ? Qt::TextShowMnemonic : Qt::TextHideMnemonic);
     }
-    // Every row is as tall as the tallest wrapped caption needs.
+    // Every row is as tall as the tallest wrapped caption needs. Layouts ask for it once per
+    // tab, so the last answer is kept with what it depends on: the width, the font and the
+    // visible captions.
     int rowHeight(int cellWidth) const
     {
-        const QFontMetrics metrics = fontMetrics();
         const int width = std::max(1, cellWidth - 2 * hMargin());
-        int lines = metrics.height();
+        QStringList captions;
         for (int i = 0; i < count(); ++i) {
-            if (!isTabVisible(i))
-                continue;
-            const QRect need = metrics.boundingRect(QRect(0, 0, width, 1 << 16),
-                                                    Qt::AlignCenter | Qt::TextWordWrap
-                                                        | Qt::TextShowMnemonic,
-                                                    tabText(i));
-            lines = std::max(lines, need.height());
+            if (isTabVisible(i))
+                captions.append(tabText(i));
         }
-        return lines + 2 * vMargin();
+        const QFont &current = font();
+        if (m_rows.height < 0 || m_rows.width != width || m_rows.font != current
+            || m_rows.captions != captions) {
+            const QFontMetrics metrics(current);
+            int lines = metrics.height();
+            for (const QString &caption : captions) {
+                const QRect need = metrics.boundingRect(QRect(0, 0, width, 1 << 16),
+                                                        Qt::AlignCenter | Qt::TextWordWrap
+                                                            | Qt::TextShowMnemonic,
+                                                        caption);
+                lines = std::max(lines, need.height());
+            }
+            m_rows = {width, current, captions, lines};
+        }
+        return m_rows.height + 2 * vMargin();
     }
 
+    struct Rows {
+        int width = 0;
+        QFont font;
+        QStringList captions;
+        int height = -1;
+    };
+    mutable Rows m_rows;
     int m_tabsPerRow = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/format/numfmt.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -31,6 +32,9 @@ void trimTrailingZeros(Decimal &d)
         d.pointPos = 0;
 }
 
+// Whole numbers below 10^15 have at most 15 digits and are exact in a double.
+constexpr double kExactWhole = 1e15;
+
 Decimal toDecimal(double value, int significant = 15)
 {
     Decimal d;
@@ -38,6 +42,14 @@ Decimal toDecimal(double value, int significant = 15)
         return d;
     d.negative = value < 0;
     char buf[64];
+    if (significant >= 15 && std::fabs(value) < kExactWhole && value == std::trunc(value)) {
+        const auto whole = static_cast<std::uint64_t>(std::fabs(value));
+        const auto res = std::to_chars(buf, buf + sizeof buf, whole);
+        d.digits.assign(buf, res.ptr);
+        d.pointPos = static_cast<int>(d.digits.size());
+        trimTrailingZeros(d);
+        return d;
+    }
     const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
                                    std::chars_format::scientific, significant - 1);
     const std::string_view text(buf, res.ptr - buf);
@@ -99,6 +111,13 @@ double toDouble(const Decimal &d)
 {
     if (d.isZero())
         return 0.0;
+    if (d.pointPos >= static_cast<int>(d.digits.size()) && d.pointPos <= 15) {
+        std::uint64_t whole = 0;
+        for (int i = 0; i < d.pointPos; ++i)
+            whole = whole * 10 + (i < static_cast<int>(d.digits.size()) ? d.digits[i] - '0' : 0);
+        const auto value = static_cast<double>(whole);
+        return d.negative ? -value : value;
+    }
     std::string text = "0." + d.digits + "e" + std::to_string(d.pointPos);
     double value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
@@ -246,44 +265,6 @@ std::optional<Decimal> parseNumeric(std::string_view text)
     return d;
 }
 
-struct Section {
-    struct Item {
-        enum Kind { Digit0, DigitHash, Point, Comma, Literal } kind;
-        std::string text;
-    };
-    std::vector<Item> items;
-};
-
-std::vector<Section> parsePattern(std::string_view pattern)
-{
-    std::vector<Section> sections(1);
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        const char c = pattern[i];
-        auto &items = sections.back().items;
-        switch (c) {
-        case ';': sections.emplace_back(); break;
-        case '0': items.push_back({Section::Item::Digit0, {}}); break;
-        case '#': items.push_back({Section::Item::DigitHash, {}}); break;
-        case '.': items.push_back({Section::Item::Point, {}}); break;
-        case ',': items.push_back({Section::Item::Comma, {}}); break;
-        case '\\':
-            if (i + 1 < pattern.size())
-                items.push_back({Section::Item::Literal, std::string(1, pattern[++i])});
-            break;
-        case '"': {
-            const size_t end = pattern.find('"', i + 1);
-            const size_t stop = end == std::string_view::npos ? pattern.size() : end;
-            items.push_back(
-                {Section::Item::Literal, std::string(pattern.substr(i + 1, stop - i - 1))});
-            i = stop;
-            break;
-        }
-        default: items.push_back({Section::Item::Literal, std::string(1, c)});
-        }
-    }
-    return sections;
-}
-
 struct Layout {
     int intPlaces = 0;
     int minInt = 0;
@@ -291,6 +272,15 @@ struct Layout {
     int fracMin = 0;
     bool point = false;
     bool grouping = false;
+};
+
+struct Section {
+    struct Item {
+        enum Kind { Digit0, DigitHash, Point, Comma, Literal } kind;
+        std::string text;
+    };
+    std::vector<Item> items;
+    Layout layout;
 };
 
 Layout layoutOf(const Section &section)
@@ -335,9 +325,63 @@ Layout layoutOf(const Section &section)
     return l;
 }
 
+std::vector<Section> parsePattern(std::string_view pattern)
+{
+    std::vector<Section> sections(1);
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        auto &items = sections.back().items;
+        switch (c) {
+        case ';': sections.emplace_back(); break;
+        case '0': items.push_back({Section::Item::Digit0, {}}); break;
+        case '#': items.push_back({Section::Item::DigitHash, {}}); break;
+        case '.': items.push_back({Section::Item::Point, {}}); break;
+        case ',': items.push_back({Section::Item::Comma, {}}); break;
+        case '\\':
+            if (i + 1 < pattern.size())
+                items.push_back({Section::Item::Literal, std::string(1, pattern[++i])});
+            break;
+        case '"': {
+            const size_t end = pattern.find('"', i + 1);
+            const size_t stop = end == std::string_view::npos ? pattern.size() : end;
+            items.push_back(
+                {Section::Item::Literal, std::string(pattern.substr(i + 1, stop - i - 1))});
+            i = stop;
+            break;
+        }
+        default: items.push_back({Section::Item::Literal, std::string(1, c)});
+        }
+    }
+    for (Section &section : sections)
+        section.layout = layoutOf(section);
+    return sections;
+}
+
+// The parsed sections of a pattern. A screen formats its boxes with a few patterns taken in
+// turn (each box's own picture, the box amount's), so a few are kept, not only the last.
+const std::vector<Section> &sectionsOf(std::string_view pattern)
+{
+    struct Parsed {
+        std::string pattern;
+        std::vector<Section> sections;
+    };
+    constexpr std::size_t kKept = 8;
+    thread_local std::array<Parsed, kKept> kept;
+    thread_local std::size_t used = 0;
+    thread_local std::size_t nextSlot = 0;
+    for (std::size_t i = 0; i < used; ++i) {
+        if (kept[i].pattern == pattern)
+            return kept[i].sections;
+    }
+    Parsed &slot = used < kKept ? kept[used++] : kept[nextSlot++ % kKept];
+    slot.sections = parsePattern(pattern);
+    slot.pattern = pattern;
+    return slot.sections;
+}
+
 std::string render(const Section &section, Decimal d)
 {
-    const Layout l = layoutOf(section);
+    const Layout &l = section.layout;
     roundDecimal(d, l.fracMax);
     std::string whole = integerDigits(d);
     if (static_cast<int>(whole.size()) < l.minInt)
@@ -497,27 +541,25 @@ double MultiplyRounded(double value, double factor, int decimals)
     return RoundDecimal(value * factor, decimals);
 }
 
-std::string Format(double value, std::string_view pattern)
+namespace {
+
+// A decimal of at most 15 significant digits, well inside the range of a double, is the
+// decimal its double shows: it needs no trip through the double.
+bool keepsItsDigits(const Decimal &d)
 {
-    if (!std::isfinite(value))
-        return NumberText(value);
-    if (pattern.empty())
-        return NumberText(value);
-    // Callers format long runs with one pattern; parse it once per run.
-    thread_local std::string lastPattern;
-    thread_local std::vector<Section> lastSections;
-    if (lastSections.empty() || pattern != lastPattern) {
-        lastSections = parsePattern(pattern);
-        lastPattern = pattern;
-    }
-    const std::vector<Section> &sections = lastSections;
-    Decimal d = toDecimal(value);
+    return d.digits.size() <= 15 && d.pointPos > -290 && d.pointPos < 300;
+}
+
+// `d` as the decimal of a finite double, by a non-empty pattern.
+std::string formatDecimal(Decimal d, std::string_view pattern)
+{
+    const std::vector<Section> &sections = sectionsOf(pattern);
     const bool hasNegativeSection = sections.size() > 1 && !sections[1].items.empty();
     if (d.negative) {
         // A negative that rounds to zero is shown as zero, without sign or parentheses.
         const Section &candidate = hasNegativeSection ? sections[1] : sections[0];
         Decimal rounded = d;
-        roundDecimal(rounded, layoutOf(candidate).fracMax);
+        roundDecimal(rounded, candidate.layout.fracMax);
         if (rounded.isZero())
             return render(sections[0], Decimal{});
         d.negative = false;
@@ -530,8 +572,22 @@ std::string Format(double value, std::string_view pattern)
     return render(sections[0], d);
 }
 
+} // namespace
+
+std::string Format(double value, std::string_view pattern)
+{
+    if (!std::isfinite(value))
+        return NumberText(value);
+    if (pattern.empty())
+        return NumberText(value);
+    return formatDecimal(toDecimal(value), pattern);
+}
+
 std::string Format(std::string_view text, std::string_view pattern)
 {
+    const auto d = parseNumeric(text);
+    if (d && keepsItsDigits(*d) && !pattern.empty())
+        return formatDecimal(*d, pattern);
     const auto value = CDbl(text);
     if (!value)
         return std::string(text);
@@ -540,7 +596,18 @@ std::string Format(std::string_view text, std::string_view pattern)
 
 double BoxAmount(std::string_view text)
 {
-    return Val(Format(text, "###########0"));
+    // The text formatted "###########0" and read back: its number rounded to a whole one.
+    auto d = parseNumeric(text);
+    if (!d)
+        return Val(text);
+    if (!keepsItsDigits(*d)) {
+        const double value = toDouble(*d);
+        if (!std::isfinite(value))
+            return Val(text);
+        d = toDecimal(value);
+    }
+    roundDecimal(*d, 0);
+    return toDouble(*d);
 }
 
 std::string NumberText(double value, int significantDigits)

@@ -135,42 +135,52 @@ void Frm863Model::Calcular103105(std::string_view casilla)
     } else {
         return;
     }
-    // Box number -> value; a second row of a box replaces the first.
-    std::map<int, double> valores;
-    if (m_db) {
-        try {
-            std::string sql = bHistorico ? "SELECT casilla, i_valor FROM HDET"
-                                         : "SELECT casilla, i_valor FROM DET";
-            sql += " WHERE DOC_ID_D=? AND TIP_DOC_D=6 AND PERIODO=? AND FORMULARIO=?";
-            dao::Params params{dao::Value(text::trim(sRuc)), dao::Value(gsPeriodo),
-                               dao::Value(gsFormulario)};
-            if (bHistorico) {
-                sql += " AND Correl=?";
-                params.emplace_back(sCorrel);
-            }
-            // A box number is stored as at most three characters, so the boxes desde..hasta
-            // are the texts "desde".."hasta": the key finds them, and the number test keeps
-            // out the other texts of that range ("53", "52A").
-            sql += " AND CASILLA >= ? AND CASILLA <= ?"
-                   " AND CAST(CASILLA AS INTEGER) >= ? AND CAST(CASILLA AS INTEGER) <= ?";
-            params.emplace_back(std::to_string(desde));
-            params.emplace_back(std::to_string(hasta));
-            params.emplace_back(desde);
-            params.emplace_back(hasta);
-            auto rs = m_db->OpenRecordset(sql, params);
-            for (; !rs->EOF_(); rs->MoveNext()) {
-                const int n = static_cast<int>(numfmt::Val(rs->field(0).toString()));
-                valores[n] = importe(rs->field(1));
-            }
-        } catch (const dao::DaoError &e) {
-            reportaError(e.description());
-            return;
-        }
-    }
+    // A chain passes boxes 100 to 105 several times; it reads their stored rows once.
+    const std::string clave = (bHistorico ? "H|" : "D|") + text::trim(sRuc) + "|" + gsPeriodo + "|"
+                              + gsFormulario + "|" + sCorrel;
+    auto &leido = m_detalleLeido[casilla == "103" ? 0 : 1];
     double total = 0;
-    for (const auto &[n, v] : valores) {
-        if (n >= desde && n <= hasta)
-            total += v;
+    if (m_cadena > 0 && leido && leido->first == clave) {
+        total = leido->second;
+    } else {
+        // Box number -> value; a second row of a box replaces the first.
+        std::map<int, double> valores;
+        if (m_db) {
+            try {
+                std::string sql = bHistorico ? "SELECT casilla, i_valor FROM HDET"
+                                             : "SELECT casilla, i_valor FROM DET";
+                sql += " WHERE DOC_ID_D=? AND TIP_DOC_D=6 AND PERIODO=? AND FORMULARIO=?";
+                dao::Params params{dao::Value(text::trim(sRuc)), dao::Value(gsPeriodo),
+                                   dao::Value(gsFormulario)};
+                if (bHistorico) {
+                    sql += " AND Correl=?";
+                    params.emplace_back(sCorrel);
+                }
+                // A box number is stored as at most three characters, so the boxes
+                // desde..hasta are the texts "desde".."hasta": the key finds them, and the
+                // number test keeps out the other texts of that range ("53", "52A").
+                sql += " AND CASILLA >= ? AND CASILLA <= ?"
+                       " AND CAST(CASILLA AS INTEGER) >= ? AND CAST(CASILLA AS INTEGER) <= ?";
+                params.emplace_back(std::to_string(desde));
+                params.emplace_back(std::to_string(hasta));
+                params.emplace_back(desde);
+                params.emplace_back(hasta);
+                auto rs = m_db->OpenRecordset(sql, params);
+                for (; !rs->EOF_(); rs->MoveNext()) {
+                    const int n = static_cast<int>(numfmt::Val(rs->field(0).toString()));
+                    valores[n] = importe(rs->field(1));
+                }
+            } catch (const dao::DaoError &e) {
+                reportaError(e.description());
+                return;
+            }
+        }
+        for (const auto &[n, v] : valores) {
+            if (n >= desde && n <= hasta)
+                total += v;
+        }
+        if (m_cadena > 0)
+            leido = std::make_pair(clave, total);
     }
     if (casilla == "103")
         setText(103, numfmt::Format(total + 0.0, kAmountPicture));

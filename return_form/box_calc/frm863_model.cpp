@@ -138,6 +138,13 @@ void Frm863Model::setText(BoxNo box, std::string_view text)
         m_patrimonioLeido = false;
     if (m_listener)
         m_listener->boxTextChanged(box);
+    if (m_cadena == 0)
+        m_detalleLeido = {};
+    ++m_cadena;
+    struct FinCadena {
+        int &cadena;
+        ~FinCadena() { --cadena; }
+    } fin{m_cadena};
     TxtValor_Change(box);
 }
 

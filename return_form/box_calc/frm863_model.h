@@ -7,10 +7,13 @@
 // the write returns, so a change spreads along the dependent boxes synchronously; a write of
 // the text a box already holds raises nothing, which is what ends every chain.
 
+#include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace dao {
@@ -293,6 +296,11 @@ private:
     mutable std::vector<double> m_amounts;
     mutable std::vector<char> m_amountRead;
     bool m_patrimonioLeido = false;
+    // Depth of setText: a change and the changes it causes in turn are one chain.
+    int m_cadena = 0;
+    // The totals of boxes 103 and 105 read from the stored rows during the current chain, with
+    // the return they were read for; nothing writes those rows while a chain runs.
+    std::array<std::optional<std::pair<std::string, double>>, 2> m_detalleLeido;
     std::map<std::string, std::map<int, ControlState>, std::less<>> m_controls;
     PaymentData m_pago;
     std::string m_focusName;

@@ -933,7 +933,7 @@ bool Frm863Consist::ChequeosIdentidad()
     if (tipo == "06" && !ruc.empty() && text::trim(texto(226)) == ruc)
         return falla("El RUC no puede ser igual al RUC del Contribuyente.", 226);
     if (tipo == "01" && text::length(texto(226)) != 8)
-        return falla("El DNI o LE debe ser de 8 digitos.", 226);
+        return falla(mensajes::kDniOchoDigitos, 226);
 
     const std::string fecha = mkePeriodo();
     bool fechaMala = false;

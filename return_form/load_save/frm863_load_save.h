@@ -41,7 +41,7 @@ inline constexpr const char *kMsgRucBeneficiarios
     = "Los RUC de los principales beneficiarios deben ser distintos.";
 inline constexpr const char *kMsgCasilla230
     = "La casilla 230 no puede ser menor que la suma de las casillas 234 y 235.";
-inline constexpr const char *kMsgDni = "El DNI o LE debe ser de 8 digitos.";
+inline constexpr const char *kMsgDni = mensajes::kDniOchoDigitos;
 inline constexpr const char *kMsgPagoExceso
     = "El importe a pagar es mayor que el saldo definitivo a pagar. Se generará un pago en "
       "exceso.";

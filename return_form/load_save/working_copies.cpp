@@ -6,19 +6,38 @@
 
 #include "platform/format/numfmt.h"
 
+#include <utility>
+#include <vector>
+
 namespace loadsave {
 
 namespace {
 
+// The fields of one person block ("" or "_fide", "_ben") in a source row, found once.
+struct CamposPersona {
+    CamposPersona(const dao::Recordset &rs, const std::string &sufijo)
+        : tipo(rs.fieldIndex("tipo_des" + sufijo))
+        , razon(rs.fieldIndex("des_razon" + sufijo))
+        , apellidoP(rs.fieldIndex("des_apellido_p" + sufijo))
+        , apellidoM(rs.fieldIndex("des_apellido_m" + sufijo))
+        , nombres(rs.fieldIndex("des_nombres" + sufijo))
+    {}
+    int tipo;
+    int razon;
+    int apellidoP;
+    int apellidoM;
+    int nombres;
+};
+
 // The name shown for a person block: a legal entity's company name, else "surname
 // surname, names" cut at 60 characters.
-dao::Value nombreMostrado(const dao::Recordset &rs, const std::string &sufijo)
+dao::Value nombreMostrado(const dao::Recordset &rs, const CamposPersona &c)
 {
-    if (rs.field("tipo_des" + sufijo).toString() == "0")
-        return rs.field("des_razon" + sufijo);
-    const std::string nombre = rs.field("des_apellido_p" + sufijo).toString() + " "
-                               + rs.field("des_apellido_m" + sufijo).toString() + ", "
-                               + rs.field("des_nombres" + sufijo).toString();
+    if (rs.field(c.tipo).toString() == "0")
+        return rs.field(c.razon);
+    const std::string nombre = rs.field(c.apellidoP).toString() + " "
+                               + rs.field(c.apellidoM).toString() + ", "
+                               + rs.field(c.nombres).toString();
     return dao::Value(Izquierda(nombre, 60));
 }
 
@@ -49,12 +68,14 @@ void Frm863LoadSave::pCargaTemporales(const std::string &ruc)
                                          dao::Value(formulario)});
         }
         auto copia = base.OpenRecordset("SELECT * FROM TMPACTA", {}, dao::RecordsetType::Dynaset);
+        std::vector<std::pair<int, int>> campos; // source field, copy field
+        for (const char *c :
+             {"per_pag", "saluti", "compen", "otrcre", "pago_r", "tipo_asist", "factor"})
+            campos.emplace_back(origen->fieldIndex(c), copia->fieldIndex(c));
         for (; !origen->EOF_(); origen->MoveNext()) {
             copia->AddNew();
-            for (const char *c :
-                 {"per_pag", "saluti", "compen", "otrcre", "pago_r", "tipo_asist", "factor"}) {
-                copia->setField(c, origen->field(c));
-            }
+            for (const auto &[de, a] : campos)
+                copia->setField(a, origen->field(de));
             copia->Update();
         }
     }
@@ -77,16 +98,25 @@ void Frm863LoadSave::pCargaTemporales(const std::string &ruc)
                                          dao::Value(formulario)});
         }
         auto copia = base.OpenRecordset("SELECT * FROM " + tmp, {}, dao::RecordsetType::Dynaset);
+        // Each field is found by its name once per table, not once per row.
+        std::vector<std::pair<int, int>> campos; // source field, copy field
+        for (const char *k : kClaveAnexo)
+            campos.emplace_back(origen->fieldIndex(k), copia->fieldIndex(k));
+        for (const char *col : c.columnas)
+            campos.emplace_back(origen->fieldIndex(col), copia->fieldIndex(col));
+        std::vector<std::pair<CamposPersona, int>> personas; // source block, copy's name
+        for (const char *sufijo : c.nombres)
+            personas.emplace_back(CamposPersona(*origen, sufijo),
+                                  copia->fieldIndex(std::string("des_nom_razon") + sufijo));
+        const int cnumero = copia->fieldIndex("cnumero");
+        const dao::Value sinNumero("000000");
         for (; !origen->EOF_(); origen->MoveNext()) {
             copia->AddNew();
-            for (const char *k : kClaveAnexo)
-                copia->setField(k, origen->field(k));
-            for (const char *col : c.columnas)
-                copia->setField(col, origen->field(col));
-            for (const char *sufijo : c.nombres)
-                copia->setField(std::string("des_nom_razon") + sufijo,
-                                nombreMostrado(*origen, sufijo));
-            copia->setField("cnumero", dao::Value("000000"));
+            for (const auto &[de, a] : campos)
+                copia->setField(a, origen->field(de));
+            for (const auto &[persona, a] : personas)
+                copia->setField(a, nombreMostrado(*origen, persona));
+            copia->setField(cnumero, sinNumero);
             copia->Update();
         }
     }

@@ -422,6 +422,45 @@ TEST_F(ChoiceTest, TabStripLaysItsTabsInRowsAndWrapsCaptions)
     EXPECT_EQ(clicks.size(), 1u);
 }
 
+// The rows' height follows what it depends on: a caption, a tab shown or hidden, the font
+// and the width.
+TEST_F(ChoiceTest, TabStripRowsFollowCaptionsFontAndWidth)
+{
+    QWidget window;
+    auto *strip = new TabStrip(&window);
+    strip->setGeometry(0, 0, 200, 200);
+    for (const char *caption : {"Uno", "Dos"})
+        strip->addTab(new QWidget, QString::fromUtf8(caption));
+    window.resize(420, 220);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto rowHeight = [&] {
+        QApplication::processEvents();
+        return strip->TabButtonRect(0).height();
+    };
+    const int oneLine = rowHeight();
+    EXPECT_EQ(strip->tabBar()->height(), oneLine);
+
+    strip->setTabCaption(1, QStringLiteral("Gastos realizados con no domiciliados deducibles"));
+    const int wrapped = rowHeight();
+    EXPECT_GT(wrapped, oneLine);
+    EXPECT_EQ(strip->tabBar()->height(), wrapped);
+
+    strip->setTabVisible_(1, false);
+    EXPECT_EQ(rowHeight(), oneLine);
+    strip->setTabVisible_(1, true);
+    EXPECT_EQ(rowHeight(), wrapped);
+
+    strip->setGeometry(0, 0, 400, 200);
+    const int wider = rowHeight();
+    EXPECT_LT(wider, wrapped);
+
+    QFont larger = strip->tabBar()->font();
+    larger.setPixelSize(2 * QFontInfo(larger).pixelSize());
+    strip->tabBar()->setFont(larger);
+    EXPECT_GT(rowHeight(), wider);
+}
+
 TEST_F(ChoiceTest, F1AsksForTheTopicOfTheFocusedControl)
 {
     Strip s;

@@ -191,6 +191,46 @@ TEST(NumFmt, BoxAmountAndZeroPad)
     EXPECT_EQ(numfmt::ZeroPad(1234567, 3), "1234567");
 }
 
+// Texts of up to 15 digits are formatted from their digits, longer ones through the double
+// they read as: both give what the double gives, and so does the box amount.
+TEST(NumFmt, TextsFormatAsTheNumberTheyReadAs)
+{
+    const char *const texts[] = {"1234567",
+                                 "(1,234)",
+                                 "-0.5",
+                                 "0.49999999999999999",
+                                 "999999999999999",
+                                 "9999999999999999",
+                                 "123456789012345.6",
+                                 "1.5E+3",
+                                 "2.675",
+                                 "1E-295",
+                                 "-1,000.5",
+                                 "12.6"};
+    const char *const patterns[] = {"###########0", "###,###,###,##0;(###,###,###,##0)", "0.00",
+                                    "###,##0.0#"};
+    for (const char *t : texts) {
+        const double value = *numfmt::CDbl(t);
+        for (const char *p : patterns)
+            EXPECT_EQ(numfmt::Format(std::string_view(t), p), numfmt::Format(value, p))
+                << t << " with " << p;
+        EXPECT_EQ(numfmt::BoxAmount(t), numfmt::Val(numfmt::Format(value, "###########0"))) << t;
+    }
+}
+
+// More patterns than are kept parsed, taken in turn: each is still formatted by its own.
+TEST(NumFmt, PatternsTakenInTurnKeepTheirOwnFormat)
+{
+    const char *const patterns[] = {"0",   "00",    "000",  "0.0",    "0.00", "#,##0",
+                                    "(0)", "0;(0)", "\\$0", "\"x\"0", "0%",   "#"};
+    const char *const expected[] = {"7",   "07", "007", "7.0", "7.00", "7",
+                                    "(7)", "7",  "$7",  "x7",  "7%",   "7"};
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t i = 0; i < std::size(patterns); ++i)
+            EXPECT_EQ(numfmt::Format(7.0, patterns[i]), expected[i]) << patterns[i];
+    }
+}
+
 // Qt programs take the user's locale; a comma-decimal locale must change nothing here.
 TEST(NumFmt, IgnoresTheProcessLocale)
 {

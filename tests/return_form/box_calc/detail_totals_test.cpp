@@ -183,6 +183,12 @@ TEST_F(DetailTotals, Boxes103And105FromDet)
     EXPECT_EQ(m.text(107), "(0)");
     m.setText(103, "1"); // typed: derived again
     EXPECT_EQ(m.text(103), "5,000");
+    // A later change reads the stored rows again.
+    data.addDet(kRuc, "521", "1000");
+    data.addDet(kRuc, "547", "50");
+    m.setText(100, "60,000");
+    EXPECT_EQ(m.text(103), "6,000");
+    EXPECT_EQ(m.text(105), "(1,950)");
 }
 
 TEST_F(DetailTotals, SentReturnReadsHdetOfItsCorrelative)

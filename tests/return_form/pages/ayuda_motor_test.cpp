@@ -170,8 +170,9 @@ TEST(AyudaFormulasMotor, PlainSumsHoldOnTheEngine)
     }
     // A line only ever checked as 0 = 0 proves nothing.
     for (const Ecuacion &e : todas) {
-        if (!kExcepciones.count(e.casilla))
+        if (!kExcepciones.count(e.casilla)) {
             EXPECT_TRUE(vistas.count(e.casilla)) << "c" << e.casilla << " was always 0";
+        }
     }
 }
 
