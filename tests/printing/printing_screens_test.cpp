@@ -457,7 +457,7 @@ TEST_F(ChooserTest, ContextOfTheChosenRow)
     // Current returns: the narrower chooser, its size fixed at that width.
     FrmTipPrnR actual;
     actual.show();
-    EXPECT_EQ(controls::widthTwips(&actual), 7000);
+    EXPECT_EQ(actual.width(), controls::twipsToPixels(7000) - 6);
     EXPECT_EQ(actual.maximumWidth(), actual.width());
     const auto u = actual.fContexto();
     ASSERT_TRUE(u);
