@@ -3,6 +3,7 @@
 #include "platform/controls/commandbutton.h"
 #include "platform/controls/screen_compat.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -11,7 +12,6 @@
 #include <QMainWindow>
 #include <QScreen>
 #include <QPointer>
-#include <QAbstractButton>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QToolBar>
