@@ -104,7 +104,7 @@ protected:
     // The two buttons, "&Grabar" or "&Aceptar" first, and their flow; without a layout the
     // screen places them.
     void pCreaBotones(QVBoxLayout *layout, const QString &sGuardar);
-    // A screen placed in twips: its client area, fixed, and no layout.
+    // A screen placed in twips: its outer size, fixed, and no layout.
     void pTamanoTwips(int ancho, int alto);
     virtual void cmdAccion_Click(int Index);
     // The layout the screen's controls go into.

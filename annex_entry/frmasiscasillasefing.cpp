@@ -18,7 +18,7 @@ frmAsisCasillasEFIng::frmAsisCasillasEFIng(QWidget *parent) : AnexoForm(parent)
     config.bNombre1PorTecla = true;
     config.bRecortaNombres = true;
     using controls::placeTwips;
-    pTamanoTwips(6000, 4890);
+    pTamanoTwips(6090, 5265);
     documento = new BloqueDocumento(this, config);
     documento->pUbica(120, 60);
     documento->alElegirTipo = [this](const QString &codigo) { pTipoElegido(codigo); };

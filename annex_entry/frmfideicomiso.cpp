@@ -30,7 +30,7 @@ frmFideicomiso::frmFideicomiso(QWidget *parent) : AnexoForm(parent)
     using controls::placeTwips;
     // The settlor and the beneficiary side by side, so that the screen fits a 1024 x 768
     // display.
-    pTamanoTwips(12360, 5985);
+    pTamanoTwips(12450, 6360);
     const int ancho = BloqueDocumento::kAnchoTwips + 240;
     const int alto = BloqueDocumento::kAltoTwips + 420;
     controls::Frame *fraFide = fFrame(QStringLiteral("Fideicomitente"));

@@ -40,7 +40,7 @@ frmNoDomic::frmNoDomic(QWidget *parent) : AnexoForm(parent)
                                   "Renta Bruta"));
     controls::setHelpContextID(this, 1036);
     using controls::placeTwips;
-    pTamanoTwips(7200, 6045);
+    pTamanoTwips(7290, 6420);
     controls::Frame *datos = fFrame(QStringLiteral("Datos del no domiciliado"));
     placeTwips(datos, 120, 60, 6960, 3330);
     controls::Frame *fraId = fFrame(QStringLiteral("Identificación"), datos);

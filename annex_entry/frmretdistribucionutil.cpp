@@ -11,7 +11,7 @@ frmRetDistribucionUtil::frmRetDistribucionUtil(QWidget *parent) : AnexoForm(pare
 {
     setWindowTitle(QStringLiteral("Detalle de Retención 4.1% - Distribución de Utilidades"));
     using controls::placeTwips;
-    pTamanoTwips(6000, 5970);
+    pTamanoTwips(6090, 6345);
     BloqueDocumento::Config config;
     config.codigosAmbos = {QStringLiteral("00"), QStringLiteral("06")};
     config.opcionPara = [](const QString &) { return 0; };

@@ -77,6 +77,6 @@ FrmAnexo103::FrmAnexo103(QWidget *parent)
                     QStringLiteral("Tipo de Adición"), kAdiciones, 520,
                     QStringLiteral("Total Adiciones :"), parent)
 {
-    pTamanoVentana(9465 - 120, 6825 - 420);
+    pTamanoVentana(9465, 6825);
     controls::moveTwips(this, 45, 330);
 }

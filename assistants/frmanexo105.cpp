@@ -32,6 +32,6 @@ FrmAnexo105::FrmAnexo105(QWidget *parent)
                     QStringLiteral("Tipo de Deducción"), kDeducciones, 546,
                     QStringLiteral("Total Deducciones :"), parent)
 {
-    pTamanoVentana(9330 - 120, 4710 - 420);
+    pTamanoVentana(9330, 4710);
     controls::moveTwips(this, 45, 330);
 }

@@ -22,7 +22,7 @@ QString fEtiqueta(int index)
 
 FrmAnexo126::FrmAnexo126(QWidget *parent) : FrmAnexoPagos(true, parent)
 {
-    pTamanoVentana(4860 - 120, 5820 - 420);
+    pTamanoVentana(4860, 5820);
     auto *titulo = new controls::Label(
         QStringLiteral("Anticipo Adicional del Impuesto a la Renta del ejercicio 2003 :"), this);
     titulo->setWordWrap(true);

@@ -20,7 +20,7 @@ constexpr int kAlto = 255;
 FrmAnexo128::FrmAnexo128(QWidget *parent) : FrmAnexoPagos(false, parent)
 {
     setWindowTitle(QStringLiteral("Asistente de Cálculo de Casilla"));
-    pTamanoVentana(9495 - 120, 5925 - 420);
+    pTamanoVentana(9495, 5925);
     auto *titulo = new controls::Label(
         QStringLiteral("Pagos a cuenta del Impuesto a la Renta del ejercicio 2003 :"), this);
     controls::placeTwips(titulo, 120, 120, 9000, 285);

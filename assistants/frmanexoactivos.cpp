@@ -175,17 +175,17 @@ AnexoActivosEngine FrmAnexoActivos::fEngine() const
 void FrmAnexoActivos::pDiseno()
 {
     const bool ajustado = fAjustado();
-    const int width = ajustado ? 5520 : 9405;
-    pTamanoVentana(width - 120, 6465);
+    pTamanoVentana(ajustado ? 5520 : 9405, 6465);
     controls::moveTwips(this, ajustado ? 1700 : 90, 1485);
 
     // The title's design width runs past the window's right edge; the caption is centred
     // in the part that shows, and a caption wider than that takes the window's width.
-    const int anchoTitulo = controls::widthTwips(this) - m_diseno.tituloLeft;
+    const int interior = controls::pixelsToTwips(width());
+    const int anchoTitulo = interior - m_diseno.tituloLeft;
     const int textoTitulo = controls::pixelsToTwips(
         Label2->fontMetrics().horizontalAdvance(m_diseno.titulo));
     if (textoTitulo > anchoTitulo)
-        controls::placeTwips(Label2, 0, 0, controls::widthTwips(this), 285);
+        controls::placeTwips(Label2, 0, 0, interior, 285);
     else
         controls::placeTwips(Label2, m_diseno.tituloLeft, 0,
                              std::min(m_diseno.tituloAncho, anchoTitulo), 285);
@@ -287,7 +287,7 @@ void FrmAnexoActivos::HScroll1_Change(int value)
 {
     Label1(0)->setVisible(value != 0);
     const double c = value == 0 ? -23 : value;
-    const int W = controls::widthTwips(this);
+    const int W = controls::pixelsToTwips(width());
     controls::moveTwips(Frame2, static_cast<int>(std::lround(-(W * c / 100))),
                         controls::topTwips(Frame2));
 }

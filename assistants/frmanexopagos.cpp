@@ -49,10 +49,6 @@ void FrmAnexoPagos::pCreaBotones(int top, int leftImportar, int leftGrabar, int 
     controls::placeTwips(CmdImportar, leftImportar, top, 1305, 375);
     controls::placeTwips(CmdGrabar, leftGrabar, top, 1305, 375);
     controls::placeTwips(cmdCerrar, leftCerrar, top, 1305, 375);
-    // The design's window ends above its last rows and buttons in this system's metrics.
-    const int alto = controls::twipsToPixels(top + 375 + 120);
-    if (alto > height())
-        setFixedHeight(alto);
     connect(CmdGrabar, &controls::CommandButton::Click, this, &FrmAnexoPagos::CmdGrabar_Click);
     connect(CmdImportar, &controls::CommandButton::Click, this, &FrmAnexoPagos::CmdImportar_Click);
     connect(cmdCerrar, &controls::CommandButton::Click, this, &FrmAnexoPagos::cmdCerrar_Click);

@@ -4,10 +4,6 @@
 #include "platform/controls/window_style.h"
 #include "shell/app_state.h"
 
-#include <QScrollBar>
-#include <QShowEvent>
-
-#include <algorithm>
 #include <stdexcept>
 
 namespace asistentes {
@@ -50,26 +46,8 @@ dao::Database &FrmAsistente::gdbBase() const
 
 void FrmAsistente::pTamanoVentana(int width, int height)
 {
-    setFixedSize(controls::twipsToPixels(width), controls::twipsToPixels(height));
-}
-
-void FrmAsistente::showEvent(QShowEvent *event)
-{
-    // The design sizes are outer sizes and leave the buttons and scroll bars partly or
-    // wholly outside the client area: grow the window until they fit. Panels that slide
-    // under a scroll bar stay clipped on purpose.
-    QRect contenido;
-    for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (!w->isHidden()
-            && (qobject_cast<controls::CommandButton *>(w) || qobject_cast<QScrollBar *>(w)))
-            contenido |= w->geometry();
-    }
-    const int margen = controls::twipsToPixels(60);
-    const QSize necesario(std::max(width(), contenido.right() + 1 + margen),
-                          std::max(height(), contenido.bottom() + 1 + margen));
-    if (necesario != size())
-        setFixedSize(necesario);
-    controls::Form::showEvent(event);
+    controls::resizeTwips(this, width, height);
+    setFixedSize(size());
 }
 
 } // namespace asistentes

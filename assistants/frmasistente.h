@@ -24,10 +24,8 @@ public:
 protected:
     ContextoAnexo fContexto() const;
     dao::Database &gdbBase() const;
-    // Sets the window's client size in twips and fixes it.
+    // Sets the window's outer size in twips and fixes it.
     void pTamanoVentana(int width, int height);
-
-    void showEvent(QShowEvent *event) override;
 };
 
 } // namespace asistentes

@@ -12,7 +12,7 @@ FrmConsFac::FrmConsFac(QWidget *parent) : controls::Form(parent)
 {
     setObjectName(QStringLiteral("FrmConsFac"));
     setWindowTitle(QStringLiteral("Número Indice Base 1994"));
-    controls::resizeTwips(this, 5535, 5220);
+    controls::resizeTwips(this, 5655, 5625);
 
     auto *lbl = new controls::Label(
         QStringLiteral("Número Indice para el Cálculo de los Factores de Actualización"), this);

@@ -100,7 +100,7 @@ FrmConsist::FrmConsist(QWidget *parent) : controls::Form(parent)
     estilo.fixedBorder = false;
     controls::setWindowStyle(this, estilo);
     setWindowTitle(QStringLiteral("Inconsistencias detectadas"));
-    controls::resizeTwips(this, 9600, 6300);
+    controls::resizeTwips(this, 9720, 6705);
 
     auto *lbl = new controls::Label(
         QStringLiteral("En su declaración se han detectado las siguientes inconsistencias :"),

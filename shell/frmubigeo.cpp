@@ -10,7 +10,7 @@
 frmUbigeo::frmUbigeo(QWidget *parent) : controls::Form(parent)
 {
     setObjectName(QStringLiteral("frmUbigeo"));
-    controls::resizeTwips(this, 5760, 2400);
+    controls::resizeTwips(this, 5880, 2805);
 
     m_UbigeoZRV1 = new controls::UbigeoZRV(this);
     m_UbigeoZRV1->setObjectName(QStringLiteral("UbigeoZRV1"));

@@ -3,12 +3,15 @@
 #include "platform/controls/tabstrip.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPalette>
 #include <QPointer>
 #include <QStackedWidget>
+#include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
@@ -32,6 +35,55 @@ double pixelsToTwipsF(double pixels)
     return pixels * kTwipsPerPixel;
 }
 
+namespace {
+
+// The frame of a window on the classic desktop at 96 dpi, in pixels: a caption of 19 (its
+// 18-pixel bar and the line under it), a border of 4 on each side of a sizable window and of 3
+// around a fixed dialog, and a menu bar of 19 under the caption of a window with a menu. A
+// sizable window is thus 120 x 405 twips larger than its client area, a fixed dialog 90 x 375,
+// and a menu adds 285 to the height.
+constexpr int kCaption = 19;
+constexpr int kSizableBorder = 4;
+constexpr int kDialogBorder = 3;
+constexpr int kMenuBar = 19;
+
+const char kBorderStyleProperty[] = "borderStyle";
+
+bool isScreen(const QWidget *widget)
+{
+    return widget->isWindow()
+           && (qobject_cast<const QDialog *>(widget) || qobject_cast<const QMainWindow *>(widget));
+}
+
+} // namespace
+
+QSize frameSize(const QWidget *widget)
+{
+    if (!isScreen(widget))
+        return {0, 0};
+    const QVariant style = widget->property(kBorderStyleProperty);
+    const int border = style.isValid() && style.toInt() == int(BorderStyle::FixedDialog)
+                           ? kDialogBorder
+                           : kSizableBorder;
+    int height = kCaption + 2 * border;
+    // The toolkit keeps a main window's menu bar inside the window: the client area under the
+    // bar keeps the height that the desktop's menu bar leaves.
+    if (const auto *main = qobject_cast<const QMainWindow *>(widget)) {
+        if (const QWidget *menu = main->menuWidget())
+            height += kMenuBar - menu->sizeHint().height();
+    }
+    return {2 * border, height};
+}
+
+void setBorderStyle(QWidget *window, BorderStyle style)
+{
+    const QSize before = frameSize(window);
+    window->setProperty(kBorderStyleProperty, int(style));
+    const QSize after = frameSize(window);
+    if (after != before && window->testAttribute(Qt::WA_Resized))
+        window->resize(window->size() + before - after);
+}
+
 void moveTwips(QWidget *widget, int left, int top)
 {
     widget->move(twipsToPixels(left), twipsToPixels(top));
@@ -39,11 +91,17 @@ void moveTwips(QWidget *widget, int left, int top)
 
 void resizeTwips(QWidget *widget, int width, int height)
 {
-    widget->resize(twipsToPixels(width), twipsToPixels(height));
+    widget->resize(QSize(twipsToPixels(width), twipsToPixels(height)) - frameSize(widget));
 }
 
 void placeTwips(QWidget *widget, int left, int top, int width, int height)
 {
+    // A window's geometry is its client area's; its place is its frame's.
+    if (isScreen(widget)) {
+        moveTwips(widget, left, top);
+        resizeTwips(widget, width, height);
+        return;
+    }
     widget->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
                         twipsToPixels(height));
 }
@@ -58,11 +116,11 @@ int topTwips(const QWidget *widget)
 }
 int widthTwips(const QWidget *widget)
 {
-    return pixelsToTwips(widget->width());
+    return pixelsToTwips(widget->width() + frameSize(widget).width());
 }
 int heightTwips(const QWidget *widget)
 {
-    return pixelsToTwips(widget->height());
+    return pixelsToTwips(widget->height() + frameSize(widget).height());
 }
 
 QString mapFontFamily(const QString &family)

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -21,6 +22,9 @@ int twipsToPixels(int twips);
 int pixelsToTwips(int pixels);
 double pixelsToTwipsF(double pixels);
 
+// A screen's Left, Top, Width and Height are those of its outer window, frame included; its
+// controls sit in the client area that the frame of its border style leaves (the toolkit's
+// size of a window is that client area). Other widgets have no frame.
 void moveTwips(QWidget *widget, int left, int top);
 void resizeTwips(QWidget *widget, int width, int height);
 void placeTwips(QWidget *widget, int left, int top, int width, int height);
@@ -28,6 +32,13 @@ int leftTwips(const QWidget *widget);
 int topTwips(const QWidget *widget);
 int widthTwips(const QWidget *widget);
 int heightTwips(const QWidget *widget);
+
+// A screen is sizable unless its design fixes its border (a fixed dialog). Changing it keeps
+// the screen's outer size.
+enum class BorderStyle { Sizable, FixedDialog };
+void setBorderStyle(QWidget *window, BorderStyle style);
+// What the frame adds to the client area, in pixels: nothing for a widget that is no screen.
+QSize frameSize(const QWidget *widget);
 
 // "MS Sans Serif" (and an empty family) becomes screenSansFamily(); Arial and Courier New
 // their Liberation equivalents, so that text keeps its metrics.

@@ -1,7 +1,9 @@
 #include "platform/controls/window_style.h"
 
 #include "platform/controls/commandbutton.h"
+#include "platform/controls/screen_compat.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -10,6 +12,9 @@
 #include <QMainWindow>
 #include <QScreen>
 #include <QPointer>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QToolBar>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -287,12 +292,40 @@ private:
     std::optional<QPoint> m_kept;
 };
 
+// Some designs put buttons, scroll bars, a toolbar or a tab strip partly past the client area
+// that their outer size leaves: the screen grows until they show, a control's margin (60
+// twips) past them. Panels that slide under the window's edge stay clipped.
+void growToHoldControls(QWidget *window)
+{
+    QRect held;
+    for (QObject *child : window->children()) {
+        auto *w = qobject_cast<QWidget *>(child);
+        if (w && !w->isWindow() && !w->isHidden()
+            && (qobject_cast<QAbstractButton *>(w) || qobject_cast<QScrollBar *>(w)
+                || qobject_cast<QToolBar *>(w) || qobject_cast<QTabWidget *>(w)))
+            held |= w->geometry();
+    }
+    const int margin = twipsToPixels(60);
+    const QSize needed(std::max(window->width(), held.right() + 1 + margin),
+                       std::max(window->height(), held.bottom() + 1 + margin));
+    if (needed == window->size())
+        return;
+    // What the design lacked, for those who check the screens.
+    window->setProperty("grownPastDesign", needed - window->size());
+    if (window->minimumSize() == window->maximumSize())
+        window->setFixedSize(needed);
+    else
+        window->resize(needed);
+}
+
 } // namespace
 
 void placeOnShow(QWidget *window, bool placed)
 {
     if (!window->isWindow())
         return;
+    if (qobject_cast<QDialog *>(window))
+        growToHoldControls(window);
     const auto *rules = window->findChild<WindowRules *>(QLatin1String(kRulesName),
                                                          Qt::FindDirectChildrenOnly);
     if (rules && rules->m_style.fixedBorder)
@@ -362,6 +395,7 @@ void setWindowStyle(QWidget *window, const WindowStyle &style)
     if (style.maxButton)
         flags |= Qt::WindowMaximizeButtonHint;
     window->setWindowFlags(flags);
+    setBorderStyle(window, style.fixedBorder ? BorderStyle::FixedDialog : BorderStyle::Sizable);
 
     auto *rules = window->findChild<WindowRules *>(QLatin1String(kRulesName),
                                                    Qt::FindDirectChildrenOnly);

@@ -59,9 +59,14 @@ TEST_F(PerdidaTest, TheScreenIsCentredOverTheMainWindowAtItsOwnSize)
     QApplication::processEvents();
     // Showing it neither resizes nor moves it: it was centred at the size it shows.
     EXPECT_EQ(f->geometry(), antes);
-    // Centred by the main window's size; the main window's own place is not added.
-    EXPECT_LE(std::abs(f->x() + f->width() / 2 - principal.width() / 2), 1);
-    EXPECT_LE(std::abs(f->y() + f->height() / 2 - principal.height() / 2), 1);
+    // Centred, frame included, by the main window's size; the main window's own place is not
+    // added.
+    EXPECT_LE(std::abs(controls::leftTwips(f.get()) + controls::widthTwips(f.get()) / 2
+                       - controls::widthTwips(&principal) / 2),
+              15);
+    EXPECT_LE(std::abs(controls::topTwips(f.get()) + controls::heightTwips(f.get()) / 2
+                       - controls::heightTwips(&principal) / 2),
+              15);
 
     // Its border is resizable: it grows, but does not shrink past its controls.
     EXPECT_NE(f->minimumSize(), f->maximumSize());

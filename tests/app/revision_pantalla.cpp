@@ -131,15 +131,15 @@ public:
     }
 
     void recorre(QWidget *w);
-    std::vector<Hallazgo> hallazgos;
-
-private:
-    QString id(const QWidget *w) const;
     void falla(const QWidget *w, const QString &falta, int pixeles, bool excusable = true)
     {
         hallazgos.push_back(
             {m_nombre + QLatin1Char('/') + id(w), falta, pixeles, excusable, m_caso});
     }
+    std::vector<Hallazgo> hallazgos;
+
+private:
+    QString id(const QWidget *w) const;
     // A text in a rectangle: one line per "\n", or wrapped at words.
     void cabe(const QWidget *w, const QString &texto, const QRect &caja, bool ajusta,
               const QString &que);
@@ -682,6 +682,13 @@ std::vector<Hallazgo> fRevisaPantalla(QWidget *pantalla, const QString &nombre)
 {
     Revision revision(pantalla, nombre);
     revision.recorre(pantalla);
+    // A screen whose design leaves controls past its client area grows to show them.
+    const QSize crecio = pantalla->property("grownPastDesign").toSize();
+    if (crecio.width() > 0)
+        revision.falla(pantalla, QStringLiteral("grown past its design's width"), crecio.width());
+    if (crecio.height() > 0)
+        revision.falla(pantalla, QStringLiteral("grown past its design's height"),
+                       crecio.height());
     return revision.hallazgos;
 }
 

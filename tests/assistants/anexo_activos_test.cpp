@@ -204,7 +204,8 @@ TEST_F(ActivosTest, TheGridSlidesUnderTheClassCaptions)
 {
     FrmAnexo317A frm;
     open(frm, "317");
-    const int W = controls::widthTwips(&frm);
+    // By the window's inner width.
+    const int W = controls::pixelsToTwips(frm.width());
     const struct {
         int value;
         double c;

@@ -289,12 +289,15 @@ TEST_F(PagosTest, TheLastRowsAndTheButtonsLieInsideTheWindow)
     FrmAnexo126 frm126;
     for (asistentes::FrmAnexoPagos *frm :
          std::initializer_list<asistentes::FrmAnexoPagos *>{&frm128, &frm126}) {
+        // As shown: a design whose buttons lie past its client area grows to show them.
+        frm->show();
         for (QWidget *w :
              {static_cast<QWidget *>(frm->CmdImportar), static_cast<QWidget *>(frm->CmdGrabar),
               static_cast<QWidget *>(frm->cmdCerrar)}) {
             EXPECT_TRUE(frm->rect().contains(w->geometry()))
                 << frm->windowTitle().toStdString() << " " << w->objectName().toStdString();
         }
+        frm->hide();
     }
 }
 

@@ -268,9 +268,10 @@ protected:
 TEST_F(PageRangeTest, NoticeAndLoad)
 {
     // Placed and sized as designed, whatever the screen that opens it: (2040, 1665), and the
-    // viewer at (75, 915).
+    // viewer at (75, 915). Its 5625 x 2880 are the outer size: the fixed dialog's caption and
+    // borders leave 369 x 167.
     EXPECT_EQ(m_dlg->pos(), QPoint(136, 111));
-    EXPECT_EQ(m_dlg->size(), QSize(375, 192));
+    EXPECT_EQ(m_dlg->size(), QSize(369, 167));
     EXPECT_EQ(frmPreview().pos(), QPoint(5, 61));
     EXPECT_EQ(m_dlg->txtPagDesde()->text(), QStringLiteral("1"));
     EXPECT_TRUE(m_dlg->txtPagHasta()->text().isEmpty());
@@ -448,14 +449,16 @@ TEST_F(ChooserTest, ContextOfTheChosenRow)
     EXPECT_EQ(c->gsCorrel, famdb::kCorrelSecond); // the latest sending first
     EXPECT_TRUE(c->gbHistorico);
     EXPECT_TRUE(c->gbConAnexos);
-    EXPECT_EQ(frm.width(), controls::twipsToPixels(8985));
+    // The design's outer width; a fixed dialog's borders take 3 pixels a side.
+    EXPECT_EQ(controls::widthTwips(&frm), 8985);
+    EXPECT_EQ(frm.width(), controls::twipsToPixels(8985) - 6);
     frm.CmdImprimir_Click(2);
 
     // Current returns: the narrower chooser, its size fixed at that width.
     FrmTipPrnR actual;
     actual.show();
-    EXPECT_EQ(actual.width(), controls::twipsToPixels(7000));
-    EXPECT_EQ(actual.maximumWidth(), controls::twipsToPixels(7000));
+    EXPECT_EQ(actual.width(), controls::twipsToPixels(7000) - 6);
+    EXPECT_EQ(actual.maximumWidth(), actual.width());
     const auto u = actual.fContexto();
     ASSERT_TRUE(u);
     EXPECT_TRUE(u->gsCorrel.empty());

@@ -2,12 +2,14 @@
 #include "platform/controls/msgbox_qt.h"
 #include "platform/controls/textbox.h"
 #include "platform/controls/screen_compat.h"
+#include "platform/controls/window_style.h"
 #include "tests/support/qt_application.h"
 
 #include <QFontInfo>
 #include <QLabel>
 #include <QDialog>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -147,6 +149,44 @@ TEST_F(FocusTest, HourglassHasOneLevel)
     setMousePointer(MousePointer::Default);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(mousePointer(), MousePointer::Default);
+}
+
+// A screen's Width and Height are its outer size: its controls get what the frame of its
+// border style leaves, the classic desktop's caption of 19 pixels, borders of 4 (sizable) or 3
+// (fixed dialog) a side, and a menu bar of 19.
+TEST_F(FocusTest, AScreensSizeInTwipsIsItsOuterSize)
+{
+    QDialog sizable;
+    QDialog fixed;
+    setWindowStyle(&fixed, fixedDialog());
+    QMainWindow main;
+    setWindowStyle(&main, mainWindow());
+    main.menuBar()->addMenu(QStringLiteral("&Declaraciones"));
+    const int menu = main.menuBar()->sizeHint().height();
+    QWidget control;
+    const struct {
+        const char *what;
+        QWidget *widget;
+        QSize inner;
+    } cases[] = {
+        {"sizable", &sizable, QSize(7065 / 15 - 8, 4140 / 15 - 27)},
+        {"fixed dialog", &fixed, QSize(7065 / 15 - 6, 4140 / 15 - 25)},
+        {"main window", &main, QSize(7065 / 15 - 8, 4140 / 15 - 46 + menu)},
+        {"no screen", &control, QSize(7065 / 15, 4140 / 15)},
+    };
+    for (const auto &c : cases) {
+        resizeTwips(c.widget, 7065, 4140);
+        EXPECT_EQ(c.widget->size(), c.inner) << c.what;
+        EXPECT_EQ(widthTwips(c.widget), 7065) << c.what;
+        EXPECT_EQ(heightTwips(c.widget), 4140) << c.what;
+    }
+    // A border style set after the size keeps the outer size.
+    setBorderStyle(&sizable, BorderStyle::FixedDialog);
+    EXPECT_EQ(sizable.size(), QSize(7065 / 15 - 6, 4140 / 15 - 25));
+    // Its place is the frame's.
+    placeTwips(&fixed, 2040, 1665, 5625, 2880);
+    EXPECT_EQ(fixed.pos(), QPoint(136, 111));
+    EXPECT_EQ(fixed.size(), QSize(369, 167));
 }
 
 TEST_F(FocusTest, TwipsAndFonts)

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QProcess>
 #include <QThread>
 #include <QWindow>
@@ -23,6 +24,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -318,6 +320,35 @@ TEST_F(WindowManagerTest, ACentredScreenStandsByTheMainWindowsSizeAlone)
     ASSERT_TRUE(shown);
     EXPECT_EQ(list.frameGeometry().topLeft(), QPoint(controls::twipsToPixels((9720 - 7755) / 2),
                                                      controls::twipsToPixels((7320 - 4530) / 2)));
+}
+
+// A screen's size is its outer size: the window manager's frame, which differs from the
+// desktop's the designs were drawn for by a few pixels, stands at about that size.
+TEST_F(WindowManagerTest, TheFrameStandsAtAboutTheScreensSize)
+{
+    QMainWindow main;
+    controls::setWindowStyle(&main, controls::mainWindow());
+    main.menuBar()->addMenu(QStringLiteral("&Declaraciones"));
+    pUbicaFormulario(&main, -60, -60, 7320, 9720);
+    main.show();
+    ASSERT_TRUE(framed(&main));
+
+    controls::Form list;
+    controls::setWindowStyle(&list, controls::fixedDialog());
+    pUbicaFormulario(&list, 0, 0, 4530, 7755);
+    list.show();
+    ASSERT_TRUE(framed(&list));
+
+    const struct {
+        const char *what;
+        QWidget *window;
+        QSize design;
+    } cases[] = {{"main window", &main, QSize(648, 488)}, {"list", &list, QSize(517, 302)}};
+    for (const auto &c : cases) {
+        const QSize off = c.window->frameGeometry().size() - c.design;
+        EXPECT_LE(std::abs(off.width()), 8) << c.what;
+        EXPECT_LE(std::abs(off.height()), 8) << c.what;
+    }
 }
 
 // A screen that cannot be moved is told so to the window manager, which then offers no move.

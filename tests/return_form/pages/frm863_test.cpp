@@ -413,7 +413,9 @@ TEST_F(Frm863Test, PickingATaxpayerInANewReturnShowsItsRucAndName)
 TEST_F(Frm863Test, TheFormAndItsPagesKeepTheirOwnTwips)
 {
     abreNueva();
-    EXPECT_EQ(m_form->size(), QSize(641, 455)); // 9615 x 6825 twips
+    // 9615 x 6825 twips less the sizable frame leave 633 x 428; the tab strip and Salir end 60
+    // twips past that, and the screen grows to show them.
+    EXPECT_EQ(m_form->size(), QSize(642, 428));
     EXPECT_EQ(m_form->SSTab1->geometry(), QRect(4, 4, 633, 380));
     EXPECT_EQ(m_form->CmbRuc->geometry(), QRect(60, 21, 360, 20)); // 900, 310, 5400 x 300
 }
