@@ -139,15 +139,19 @@ DaoError openError(const DaoError &e, int rc, const std::string &path)
     }
 }
 
+[[noreturn]] void refuseOpen(sqlite3 *db, int rc, const std::string &path)
+{
+    const DaoError e = detail::errorFor(db, rc, {}, path);
+    const int extended = db ? sqlite3_extended_errcode(db) : rc;
+    sqlite3_close_v2(db);
+    throw openError(e, extended, path);
+}
+
 void configure(sqlite3 *db, const std::string &path)
 {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kOpenBusyMilliseconds);
-    auto fail = [&](int rc) {
-        const DaoError e = detail::errorFor(db, rc, {}, path);
-        sqlite3_close_v2(db);
-        throw openError(e, rc, path);
-    };
+    auto fail = [&](int rc) { refuseOpen(db, rc, path); };
     sqlite3_stmt *stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr);
     if (rc == SQLITE_OK) {
@@ -195,10 +199,8 @@ std::unique_ptr<Database> Database::OpenDatabase(const std::string &path,
 
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_close_v2(db);
-        throw error(errLocked, path);
-    }
+    if (rc != SQLITE_OK)
+        refuseOpen(db, rc, path);
     configure(db, path);
     return std::make_unique<SqliteDatabase>(std::make_shared<Connection>(db, path));
 }
@@ -214,10 +216,8 @@ std::unique_ptr<Database> Database::CreateDatabase(const std::string &path)
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
                                        | SQLITE_OPEN_NOFOLLOW,
                                    nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_close_v2(db);
-        throw error(errLocked, path);
-    }
+    if (rc != SQLITE_OK)
+        refuseOpen(db, rc, path);
     configure(db, path);
     auto connection = std::make_shared<Connection>(db, path);
     detail::createMetaTables(*connection);

@@ -1,5 +1,5 @@
 #include "dao_fixture.h"
-#include "disk_faults.h"
+#include "tests/support/disk_faults.h"
 
 #include <sqlite3.h>
 
@@ -303,4 +303,22 @@ TEST_F(OpenTest, AFullOrFailingDiskIsToldAsADiskError)
         disk.failWrites(0);
         EXPECT_EQ(db->OpenRecordset("SELECT count(*) FROM T")->field(0).toInt(), 10);
     }
+}
+
+// A failing read is a disk error too, whether it comes with the open's first read of the
+// file or with a later statement; it is never told as a lock or as another format.
+TEST_F(OpenTest, AFailingReadIsToldAsADiskError)
+{
+    makeDatabase(300);
+    DiskFaults disk;
+    disk.failReads(SQLITE_IOERR_READ);
+    EXPECT_EQ(errorOf([&] { open(); }), dao::errDisk);
+
+    disk.failReads(0);
+    auto db = open();
+    disk.failReads(SQLITE_IOERR_READ);
+    EXPECT_EQ(errorOf([&] { db->OpenRecordset("SELECT count(*) FROM T"); }), dao::errDisk);
+    EXPECT_EQ(errorOf([&] { db->Execute("INSERT INTO T (a) VALUES ('nuevo')"); }), dao::errDisk);
+    disk.failReads(0);
+    EXPECT_EQ(db->OpenRecordset("SELECT count(*) FROM T")->field(0).toInt(), 300);
 }
