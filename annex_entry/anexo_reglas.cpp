@@ -42,6 +42,8 @@ Seleccion fSeleccion(std::string_view tabla, const std::string &sRuc, const Clav
     for (const ColumnaClave &c : claves) {
         if (c.tipo == TipoClave::Fecha)
             s.sql += " AND format(" + c.sColumna + ",'dd/mm/yyyy')=?";
+        else if (c.tipo == TipoClave::Texto)
+            s.sql += " AND " + dao::sameTextSql(c.sColumna);
         else
             s.sql += " AND " + c.sColumna + "=?";
         s.params.push_back(valorClave(c));

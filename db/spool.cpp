@@ -2,9 +2,7 @@
 
 #include "platform/format/numfmt.h"
 
-#include <chrono>
 #include <ctime>
-#include <thread>
 
 namespace db {
 
@@ -67,18 +65,13 @@ std::string now()
     return buffer;
 }
 
-// The engine's answers while another program holds the write lock.
-bool isBusy(int number)
-{
-    return number == dao::errLocked || number == 3008 || number == 3186 || number == 3187
-           || number == 3188 || number == 3197 || number == 3211 || number == 3218
-           || number == 3260 || number == 3262;
-}
+} // namespace
 
-std::string registerOnce(dao::Database &database, std::string_view CodRep,
-                         const dao::Value &tip_doc_d, std::string_view doc_id_d,
-                         std::string_view usuario)
+std::string fRegistraSpool(dao::Database &database, std::string_view CodRep,
+                           const dao::Value &tip_doc_d, std::string_view doc_id_d,
+                           std::string_view usuario)
 {
+    // Another program's write lock is waited for inside the engine: once, and no longer.
     dao::Transaction transaction(database);
 
     auto sec = database.OpenRecordset("SELECT max(Secuencia) AS SecTipo FROM SPOOL"
@@ -109,26 +102,6 @@ std::string registerOnce(dao::Database &database, std::string_view CodRep,
 
     transaction.commit();
     return archivo;
-}
-
-} // namespace
-
-std::string fRegistraSpool(dao::Database &database, std::string_view CodRep,
-                           const dao::Value &tip_doc_d, std::string_view doc_id_d,
-                           std::string_view usuario)
-{
-    // The write lock is normally waited for inside the engine; should it still answer
-    // "locked", the whole registration is tried again, since nothing of it was kept.
-    const int attempts = 50;
-    for (int attempt = 1;; ++attempt) {
-        try {
-            return registerOnce(database, CodRep, tip_doc_d, doc_id_d, usuario);
-        } catch (const dao::DaoError &e) {
-            if (attempt >= attempts || !isBusy(e.number()))
-                throw;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20 * attempt));
-    }
 }
 
 } // namespace db

@@ -14,7 +14,9 @@ namespace db {
 // numbers and adding the row happen in one transaction that holds the write lock from its
 // start, so two programs registering at once never get the same file name. Raises
 // dao::DaoError on failure (a stored highest file number that is not a number among them);
-// nothing is written then. `tip_doc_d` is the document type, a number or its text ("06").
+// nothing is written then; a write lock that another program holds past the engine's wait
+// among them, as dao::errLockedForUpdate. `tip_doc_d` is the document type, a number or its text
+// ("06").
 std::string fRegistraSpool(dao::Database &database, std::string_view CodRep,
                            const dao::Value &tip_doc_d, std::string_view doc_id_d,
                            std::string_view usuario);

@@ -380,15 +380,16 @@ void Tabload::pCargaEnvios()
         const dao::Params numbers{row.indice,     row.obliga,       row.c_tip_doc_d,
                                   row.c_doc_id_d, row.c_Formulario, row.c_periodo,
                                   row.c_estado,   row.c_envio,      row.c_semana};
-        if (exists("SELECT * FROM envio_t WHERE formulario = '0863' AND tabla_o = ?",
-                   {row.tabla_o})) {
+        // A name is the same whatever the case of its letters, as the one case rule says.
+        const std::string sameName = "formulario = '0863' AND " + dao::sameTextSql("tabla_o");
+        if (exists("SELECT * FROM envio_t WHERE " + sameName, {row.tabla_o})) {
             dao::Params p{row.tabla_d, row.tabla_ext};
             p.insert(p.end(), numbers.begin(), numbers.end());
             p.push_back(row.tabla_o);
             execute("UPDATE envio_t SET tabla_d = ?, tabla_ext = ?, indice = ?, obliga = ?, "
                     "c_tip_doc_d = ?, c_doc_id_d = ?, c_Formulario = ?, c_periodo = ?, "
-                    "c_estado = ?, c_envio = ?, c_semana = ? "
-                    "WHERE formulario = '0863' AND tabla_o = ?",
+                    "c_estado = ?, c_envio = ?, c_semana = ? WHERE "
+                        + sameName,
                     p);
         } else {
             dao::Params p{row.tabla_o, row.tabla_d, row.tabla_ext};

@@ -81,6 +81,13 @@ std::string fDescribeError(const std::exception &e)
     return e.what();
 }
 
+// Another program held the database past the engine's wait.
+bool fBloqueada(const std::exception &e)
+{
+    const auto *dao = dynamic_cast<const dao::DaoError *>(&e);
+    return dao && (dao->number() == dao::errLocked || dao->number() == dao::errLockedForUpdate);
+}
+
 std::string fFormatoMonto(double monto)
 {
     return numfmt::Format(monto, "###,###,###,##0");
@@ -417,7 +424,11 @@ std::string Sumprint::fResumenEnvio(const std::string &tip_doc_d, const std::str
                                        gsUsuario);
     } catch (const std::exception &e) {
         gsArchivo.clear();
-        falla(salidaConfiguracion, "No se pudo registrar el reporte RPJ011 en SPOOL", e);
+        if (fBloqueada(e))
+            gFallos.push_back({salidaConfiguracion, db::openFailureText(dao::errLocked),
+                               kTituloConexion, msg::Icon::None});
+        else
+            falla(salidaConfiguracion, "No se pudo registrar el reporte RPJ011 en SPOOL", e);
         return sNombreBase;
     }
 
@@ -651,7 +662,7 @@ int fEjecuta(const std::vector<std::string> &argumentos)
     const std::string sNombreBase = s.fResumenEnvio(a.tip_doc_d, a.doc_id_d, a.formulario,
                                                     a.periodo, a.sNumeroNC, a.sIndicador);
     for (const Sumprint::Fallo &fallo : s.gFallos)
-        msg::show(fallo.texto, msg::Buttons::Ok, msg::Icon::Critical, "sumprint");
+        msg::show(fallo.texto, msg::Buttons::Ok, fallo.icono, fallo.titulo);
     // Without its SPOOL row the run has written nothing, and writes nothing more.
     if (s.gsArchivo.empty())
         return s.gFallos.empty() ? salidaConfiguracion : s.gFallos.front().salida;

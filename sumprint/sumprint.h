@@ -6,6 +6,7 @@
 // handler is installed). Texts are UTF-8 in memory, Windows-1252 on disk.
 
 #include "platform/dao/dao.h"
+#include "platform/msg/msgbox.h"
 
 #include <ctime>
 #include <memory>
@@ -73,7 +74,7 @@ public:
     // The writer: SPOOL row, tagged summary, plain summary, two trace lines. Returns the
     // base name formulario + periodo + sIndicador + sNumeroNC. A step that fails is skipped
     // and noted in gFallos; a failed SPOOL registration ends the writer before anything is
-    // written.
+    // written (another program's lock past the engine's wait is told as a locked database).
     std::string fResumenEnvio(const std::string &tip_doc_d, const std::string &doc_id_d,
                               const std::string &formulario, const std::string &periodo,
                               const std::string &sNumeroNC, const std::string &sIndicador);
@@ -90,6 +91,8 @@ public:
     struct Fallo {
         Salida salida;
         std::string texto;
+        std::string titulo = "sumprint";
+        msg::Icon icono = msg::Icon::Critical;
     };
     std::vector<Fallo> gFallos;
     // The last fImprimeArchivo ended through its error path (its message already shown).

@@ -336,6 +336,7 @@ void Connection::begin()
 {
     handle();
     if (m_depth == 0) {
+        m_endedByFailedCommit = false;
         // Immediate: two programs that read and then write never both get to write.
         run("BEGIN IMMEDIATE");
         m_doomed = false;
@@ -349,10 +350,12 @@ void Connection::commit()
     if (m_depth == 0)
         throw error(errNoTransaction);
     if (m_doomed || sqlite3_get_autocommit(m_db)) {
-        if (--m_depth == 0)
+        if (--m_depth == 0) {
             m_doomed = false;
-        else
+            m_endedByFailedCommit = true;
+        } else {
             m_doomed = true;
+        }
         throw DaoError(errGeneric, "La transacción se deshizo; no se guardó ningún cambio.");
     }
     if (m_depth > 1) {
@@ -366,6 +369,7 @@ void Connection::commit()
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         m_depth = 0;
         m_doomed = false;
+        m_endedByFailedCommit = true;
         throw;
     }
     m_depth = 0;
@@ -374,8 +378,15 @@ void Connection::commit()
 void Connection::rollback()
 {
     handle();
-    if (m_depth == 0)
+    if (m_depth == 0) {
+        // After a failed commit (a full disk, a failed write) the work is undone already;
+        // the error worth telling is the commit's own.
+        if (m_endedByFailedCommit) {
+            m_endedByFailedCommit = false;
+            return;
+        }
         throw error(errNoTransaction);
+    }
     if (!m_doomed && !sqlite3_get_autocommit(m_db))
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     --m_depth;

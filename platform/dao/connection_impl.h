@@ -97,6 +97,9 @@ private:
     std::unordered_map<std::string, Statement, TextHash, std::equal_to<>> m_cache;
     int m_depth = 0;
     bool m_doomed = false;
+    // The last transaction ended in a failed commit, already rolled back: the caller's
+    // rollback that follows has nothing left to undo.
+    bool m_endedByFailedCommit = false;
     int m_savepoints = 0;
 };
 

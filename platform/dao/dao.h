@@ -69,6 +69,12 @@ private:
 // the text names an object ("No se encuentra el archivo '|'.") `item` takes the place of "|".
 std::string standardMessage(int number, std::string_view item = {});
 
+// A condition that a text column equals the next "?" parameter without regard to case by the
+// one case rule of every text ("Ñ" and "ñ" are one). Text columns themselves compare by
+// SQLite's own NOCASE, which ignores the case of A-Z only, so that every SQLite client reads,
+// checks and reindexes the file alike; a key open to other letters is compared through this.
+std::string sameTextSql(std::string_view column);
+
 enum class FieldType { Boolean, Byte, Integer, Long, Currency, Single, Double, Date, Text, Memo };
 
 // One field value: Null, a whole number, a float or a text. Dates travel as text
@@ -196,13 +202,13 @@ public:
         = 0;
 
     // Table definitions, kept in the database file. Text columns compare without regard
-    // to case. On every write (recordset Update and executed INSERT or UPDATE alike) the
-    // platform's rules hold: Text(n) length in characters (errTooLong), "" only where
-    // AllowZeroLength (errZeroLength), Byte 0..255 and Integer 16-bit (errValidation),
-    // Required (errRequired), a text in a numeric or Date column (errTypeConversion), key
-    // not Null (errNullKey) and unique (errDuplicateKey). CreateTable raises errTableExists
-    // when the table is there; GetTableDef errNoSuchField when it is not; DropTable
-    // errDropMissingTable.
+    // to the case of A-Z (sameTextSql for every letter). On every write (recordset Update and
+    // executed INSERT or UPDATE alike) the platform's rules hold: Text(n) length in characters
+    // (errTooLong), "" only where AllowZeroLength (errZeroLength), Byte 0..255 and Integer 16-bit
+    // (errValidation), Required (errRequired), a text in a numeric or Date column
+    // (errTypeConversion), key not Null (errNullKey) and unique (errDuplicateKey). CreateTable
+    // raises errTableExists when the table is there; GetTableDef errNoSuchField when it is not;
+    // DropTable errDropMissingTable.
     virtual std::vector<std::string> TableNames() const = 0;
     virtual bool HasTable(std::string_view table) const = 0;
     virtual TableDef GetTableDef(std::string_view table) const = 0;

@@ -31,6 +31,12 @@ Transaction::~Transaction()
     }
 }
 
+std::string sameTextSql(std::string_view column)
+{
+    const std::string c(column);
+    return "ucase(" + c + ")=ucase(?)";
+}
+
 namespace {
 
 // The Spanish texts of the platform's messages; "|" stands for the object named.

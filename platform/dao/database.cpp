@@ -139,15 +139,46 @@ DaoError openError(const DaoError &e, int rc, const std::string &path)
     }
 }
 
+// Keys of text columns are ordered by SQLite's own NOCASE. Files written before that ordered
+// them by the wider case rule; such a file (its user_version below this) is reindexed once,
+// the first time it is opened, as is a new file at no cost.
+constexpr int kFileVersion = 1;
+
+int reindexOlderFile(sqlite3 *db)
+{
+    sqlite3_stmt *stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr);
+    int version = 0;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW)
+            version = sqlite3_column_int(stmt, 0);
+        rc = rc == SQLITE_ROW ? SQLITE_OK : sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_OK || version >= kFileVersion)
+        return rc;
+    const std::string repair = "BEGIN IMMEDIATE; REINDEX NOCASE; PRAGMA user_version = "
+                               + std::to_string(kFileVersion) + "; COMMIT";
+    rc = sqlite3_exec(db, repair.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
+}
+
+[[noreturn]] void refuseOpen(sqlite3 *db, int rc, const std::string &path)
+{
+    const DaoError e = detail::errorFor(db, rc, {}, path);
+    const int extended = db ? sqlite3_extended_errcode(db) : rc;
+    sqlite3_close_v2(db);
+    throw openError(e, extended, path);
+}
+
 void configure(sqlite3 *db, const std::string &path)
 {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kOpenBusyMilliseconds);
-    auto fail = [&](int rc) {
-        const DaoError e = detail::errorFor(db, rc, {}, path);
-        sqlite3_close_v2(db);
-        throw openError(e, rc, path);
-    };
+    auto fail = [&](int rc) { refuseOpen(db, rc, path); };
     sqlite3_stmt *stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr);
     if (rc == SQLITE_OK) {
@@ -169,6 +200,9 @@ void configure(sqlite3 *db, const std::string &path)
         fail(rc);
     sqlite3_busy_handler(db, detail::waitForLock, nullptr);
     detail::registerJetFunctions(db);
+    rc = reindexOlderFile(db);
+    if (rc != SQLITE_OK)
+        fail(rc);
 }
 
 } // namespace
@@ -195,10 +229,8 @@ std::unique_ptr<Database> Database::OpenDatabase(const std::string &path,
 
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_close_v2(db);
-        throw error(errLocked, path);
-    }
+    if (rc != SQLITE_OK)
+        refuseOpen(db, rc, path);
     configure(db, path);
     return std::make_unique<SqliteDatabase>(std::make_shared<Connection>(db, path));
 }
@@ -214,10 +246,8 @@ std::unique_ptr<Database> Database::CreateDatabase(const std::string &path)
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
                                        | SQLITE_OPEN_NOFOLLOW,
                                    nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_close_v2(db);
-        throw error(errLocked, path);
-    }
+    if (rc != SQLITE_OK)
+        refuseOpen(db, rc, path);
     configure(db, path);
     auto connection = std::make_shared<Connection>(db, path);
     detail::createMetaTables(*connection);

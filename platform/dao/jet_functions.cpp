@@ -458,13 +458,6 @@ void fnFormat(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     resultText(ctx, numfmt::Format(std::string_view(text), pattern));
 }
 
-// The case-blind order of text columns: the letters of the code page, not A-Z only.
-int compareNoCase(void *, int n1, const void *a, int n2, const void *b)
-{
-    return text::compareFolded(std::string_view(static_cast<const char *>(a), n1),
-                               std::string_view(static_cast<const char *>(b), n2));
-}
-
 struct Function {
     const char *name;
     int args;
@@ -486,7 +479,6 @@ void registerJetFunctions(sqlite3 *db)
     for (const Function &f : functions)
         sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                    f.fn, nullptr, nullptr, nullptr);
-    sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF8, nullptr, compareNoCase, nullptr);
 }
 
 } // namespace dao::detail

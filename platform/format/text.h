@@ -2,7 +2,8 @@
 // Slices of UTF-8 texts as the platform's string functions make them: positions count
 // characters (as the fixed-pitch columns and the Funcion positions do), and Trim removes
 // blanks only, never tabs or line ends. The one case rule of every text: the letters of
-// Windows-1252 and their other case, the same for the database, file names and the imports.
+// Windows-1252 and their other case, the same for the database's look-ups of names, file names
+// and the imports.
 
 #include <string>
 #include <string_view>
@@ -162,7 +163,7 @@ inline std::string fold(std::string_view s)
     return lower(s);
 }
 
-// Byte order of the folded texts, a shorter text first: the order of a case-blind key.
+// Byte order of the folded texts, a shorter text first.
 inline int compareFolded(std::string_view a, std::string_view b)
 {
     FoldBytes x(a);

@@ -313,13 +313,17 @@ void Frm863::cmdNoDomic_Click(int Index)
     try {
         db->BeginTrans();
         try {
+            const std::string documento = dao::sameTextSql("tipo_doc") + " AND "
+                                          + dao::sameTextSql("nro_doc");
             db->Execute("DELETE FROM F863NODOMIC WHERE DOC_ID_D=? AND TIP_DOC_D=6 AND PERIODO=? "
-                        "AND FORMULARIO=? AND SEMANA=0 AND TIPO_DOC=? AND NRO_DOC=?",
+                        "AND FORMULARIO=? AND SEMANA=0 AND "
+                            + documento,
                         p);
             for (const char *tabla : {"TMPF863GNDOMRRTA", "F863GNDOMRRTA"}) {
                 db->Execute(std::string("DELETE FROM ") + tabla
                                 + " WHERE TIP_DOC_D=6 and DOC_ID_D=? AND PERIODO=? AND "
-                                  "FORMULARIO=? AND tipo_doc=? AND nro_doc=?",
+                                  "FORMULARIO=? AND "
+                                + documento,
                             p);
             }
             db->CommitTrans();

@@ -2,10 +2,14 @@
 
 #include "annex_entry/frmasistgastossujret.h"
 #include "annex_entry/frmgastosnodomdet.h"
+#include "annex_entry/fideicomiso_reglas.h"
 #include "annex_entry/frmnodomic.h"
 #include "db/control_number.h"
 #include "famdb/famdb.h"
 #include "shell/app_state.h"
+#include "tests/support/plain_sqlite.h"
+
+#include <functional>
 
 namespace {
 
@@ -213,6 +217,58 @@ TEST_F(NoDomicTest, ModifyRefillsFromTheListAndRewritesTheRow)
                             {dao::Value(kRuc)});
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][0], "JOHN O'HARA;");
+}
+
+} // namespace
+
+namespace {
+
+// A key typed again with its letters in another case is the row stored before (a
+// non-domiciled beneficiary's document, an investee's name, a trust company's name), and
+// the file stays one that any SQLite client checks and reindexes without harm.
+TEST_F(NoDomicTest, KeysBeyondAToZAreOneWhateverTheirCase)
+{
+    using Claves = anexo::Claves;
+    const struct {
+        const char *tabla;
+        std::function<Claves(const std::string &)> claves;
+    } casos[] = {
+        {"F863NODOMIC",
+         [](const std::string &t) {
+             return Claves{{"tipo_doc", TipoClave::Texto, "pasaporte " + t},
+                           {"nro_doc", TipoClave::Texto, t}};
+         }},
+        {"TMPF863INVEXT",
+         [](const std::string &t) {
+             return Claves{{"des_emp_ext", TipoClave::Texto, "ñandú " + t},
+                           {"cod_pais", TipoClave::Texto, "9249"},
+                           {"cod_vinc", TipoClave::Texto, "01"},
+                           {"tipo_oper", TipoClave::Texto, "05"}};
+         }},
+        {"TMPF863FIDEICO",
+         [](const std::string &t) {
+             return fClavesFideicomiso("6", "20100066603", "01", "fiduciaria " + t, "6",
+                                       "20451789032", "01");
+         }},
+    };
+    const std::string archivo = m_family.dir() + famdb::kDatabaseName;
+    auto nada = [](dao::Recordset &) {};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.tabla);
+        const int antes = cuenta(c.tabla);
+        // Two keys that SQLite's NOCASE and the wider case rule put in different orders.
+        EXPECT_TRUE(fGrabaFila(c.tabla, kRuc, c.claves("éa"), nada));
+        EXPECT_TRUE(fGrabaFila(c.tabla, kRuc, c.claves("Éb"), nada));
+        EXPECT_FALSE(fGrabaFila(c.tabla, kRuc, c.claves("ÉA"), nada));
+        EXPECT_TRUE(fExisteFila(c.tabla, kRuc, c.claves("éB")));
+        EXPECT_EQ(cuenta(c.tabla), antes + 2);
+        EXPECT_EQ(test_support::integrityCheck(archivo), "ok\n");
+        EXPECT_EQ(test_support::plainSql(archivo, std::string("REINDEX ") + c.tabla), "");
+        EXPECT_FALSE(fGrabaFila(c.tabla, kRuc, c.claves("Éa"), nada));
+        EXPECT_FALSE(fGrabaFila(c.tabla, kRuc, c.claves("éb"), nada));
+        EXPECT_EQ(cuenta(c.tabla), antes + 2);
+        EXPECT_EQ(test_support::integrityCheck(archivo), "ok\n");
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 
 namespace {
@@ -167,3 +168,17 @@ TEST_F(DemoReturn, SentCopiesHoldTheComputedBoxes)
 }
 
 } // namespace
+
+// The benchmarks' shared family lives until the program ends; its end closes the database
+// through the program-wide values, which must still be there. A process of its own, so that
+// nothing else has started them first.
+TEST(SharedDemoFamily, EndsWithTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            test_support::sharedDemoFamily();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}

@@ -62,7 +62,8 @@ TEST_F(CaseRuleTest, ImportsDatabaseAndFileNamesShareOneCaseRule)
             << nombre;
         db().Execute("DELETE FROM nombres");
         db().Execute("INSERT INTO nombres VALUES (?)", {dao::Value(importado)});
-        EXPECT_EQ(db().OpenRecordset("SELECT count(*) FROM nombres WHERE nombre = ?",
+        EXPECT_EQ(db().OpenRecordset("SELECT count(*) FROM nombres WHERE "
+                                         + dao::sameTextSql("nombre"),
                                      {dao::Value(nombre)})
                       ->field(0),
                   dao::Value(1))

@@ -8,6 +8,7 @@
 #include "platform/dao/fault_points.h"
 #include "platform/files/files.h"
 #include "platform/msg/msgbox.h"
+#include "tests/support/plain_sqlite.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -533,6 +534,63 @@ TEST_F(TabloadRun, TransferFieldsAreDataNeverSql)
     EXPECT_EQ(rows(*db, "SELECT tabla_o, tabla_d FROM envio_t WHERE formulario = '0863'"),
               (Rows{{"O'Brien; DROP TABLE PARAM", "Código"}}));
     EXPECT_TRUE(db->HasTable("PARAM"));
+}
+
+// Names with letters beyond A-Z leave a file that any SQLite client checks and reindexes
+// without harm; a name that differs from a stored one in the case of such letters is that
+// same name.
+TEST_F(TabloadRun, NamesBeyondAToZKeepTheFileStandard)
+{
+    auto line = [](const std::string &name, const std::string &destination) {
+        return "0|" + name + "|" + destination + "||1|0|6|1|2|3|4|5|6|\r\n";
+    };
+    // Š Ñ É Ÿ é É é É Ñ ñ in Windows-1252; "éc" is the name "ÉC", "ñb" the name "ÑB".
+    std::string env;
+    for (const char *name : {"\x8a"
+                             "A",
+                             "\xd1"
+                             "B",
+                             "\xc9"
+                             "C",
+                             "\x9f"
+                             "D",
+                             "\xe9"
+                             "a",
+                             "\xc9"
+                             "b",
+                             "\xe9"
+                             "c",
+                             "\xc9"
+                             "D",
+                             "\xd1"
+                             "a",
+                             "\xf1"
+                             "b"})
+        env += line(name, "D");
+    writeEnv(env);
+    ASSERT_EQ(run(), 0) << m_err;
+    const std::string countSql = "SELECT count(*) FROM envio_t WHERE formulario = '0863'";
+    EXPECT_EQ(test_support::integrityCheck(dbFile()), "ok\n");
+    EXPECT_EQ(test_support::plainSql(dbFile(), countSql), "8\n");
+
+    // The shell's repair, then a run that meets the same names in other cases.
+    EXPECT_EQ(test_support::plainSql(dbFile(), "REINDEX"), "");
+    writeEnv(line("\xf1"
+                  "andu1",
+                  "UNO")
+             + line("\xd1"
+                    "ANDU2",
+                    "DOS")
+             + line("\xd1"
+                    "ANDU1",
+                    "TRES"));
+    ASSERT_EQ(run(), 0) << m_err;
+    EXPECT_EQ(test_support::integrityCheck(dbFile()), "ok\n");
+    EXPECT_EQ(test_support::plainSql(dbFile(), countSql), "10\n");
+    auto db = open();
+    EXPECT_EQ(rows(*db, "SELECT tabla_o, tabla_d FROM envio_t WHERE tabla_o LIKE '%andu%'"
+                        " ORDER BY tabla_d"),
+              (Rows{{"ÑANDU2", "DOS"}, {"ñandu1", "TRES"}}));
 }
 
 TEST_F(TabloadRun, TransferFileEndsAtItsFirstBlankLine)

@@ -2,6 +2,7 @@
 #include "sumprint/sumprint.h"
 
 #include "db/connection.h"
+#include "platform/dao/fault_points.h"
 #include "famdb/famdb.h"
 #include "installer/tabload.h"
 #include "platform/files/files.h"
@@ -9,15 +10,23 @@
 #include "platform/profile/profile.h"
 #include "platform/winfind/instance_lock.h"
 #include "tests/support/demo_family.h"
+#include "tests/support/disk_faults.h"
 
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <sstream>
 #include <streambuf>
 
@@ -483,6 +492,80 @@ TEST_F(SumprintTest, WaitForAnotherProgramsLockIsToldOnceItPassesASecond)
     EXPECT_EQ(err.lines, std::vector<std::string>{"sumprint: la base de datos está bloqueada "
                                                   "por otro programa; esperando..."});
     EXPECT_EQ(spoolRows("RPJ011"), 1);
+}
+
+// Another program's plain exclusive transaction, begun through the engine's own interface: the
+// program waits for it as long as the engine waits, then says that the database is locked,
+// ends with the database's status and writes nothing.
+TEST_F(SumprintTest, ProgramUnderAnotherProgramsExclusiveTransaction)
+{
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir() + famdb::kDatabaseName).c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    const char *buildDir = std::getenv("RENTFORM_BUILD_DIR");
+    const std::string program = std::string(buildDir ? buildDir : RENTFORM_BUILD_DIR_DEFAULT)
+                                + "/sumprint/sumprint";
+    const std::string errors = dir() + "stderr.txt";
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, 2);
+        execl(program.c_str(), "sumprint", kDemoArg.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60)) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            ADD_FAILURE() << "still waiting after a minute";
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), sumprint::salidaConfiguracion);
+    const std::string said = files::readBytes(errors).value_or("");
+    EXPECT_NE(said.find("Error de Conección:  3051- Base esta bloqueda\n"), std::string::npos)
+        << said;
+    EXPECT_EQ(spoolRows("RPJ011"), 0);
+    EXPECT_FALSE(files::fileExists(dir() + "Trace.txt"));
+    EXPECT_TRUE(fs::is_empty(dir() + "RPT"));
+}
+
+// A disk that fails to read is told as a disk error, at the open as later.
+TEST_F(SumprintTest, FailingReadsAreADiskError)
+{
+    DiskFaults disk;
+    disk.failReads(SQLITE_IOERR_READ);
+    msg::Script script;
+    EXPECT_EQ(sumprint::Main({kDemoArg}), sumprint::salidaConfiguracion);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].text, dao::standardMessage(dao::errDisk) + "\n 3043");
+    EXPECT_EQ(script.shown()[0].title, "Error de Conección");
+
+    // The database opens and the return is found; the disk fails as the report is registered.
+    static DiskFaults *failing = nullptr;
+    failing = &disk;
+    disk.failReads(0);
+    dao::faults::setStatementHook([](std::string_view sql, bool) {
+        if (sql == "BEGIN IMMEDIATE")
+            failing->failReads(SQLITE_IOERR_READ);
+    });
+    script.clear();
+    EXPECT_EQ(sumprint::Main({kDemoArg}), sumprint::salidaConfiguracion);
+    dao::faults::setStatementHook(nullptr);
+    disk.failReads(0);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_NE(script.shown()[0].text.find("error 3043 - "), std::string::npos)
+        << script.shown()[0].text;
+    EXPECT_EQ(spoolRows("RPJ011"), 0);
 }
 
 // Each wait is told once, the first time the observer hears it has passed a second.

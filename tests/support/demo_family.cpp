@@ -110,6 +110,9 @@ void DemoFamily::pointSettingsHere()
 
 DemoFamily &sharedDemoFamily()
 {
+    // Statics end in the reverse order of their start, and the family's end closes the
+    // program-wide database: the program-wide values must start first to end after it.
+    app_state();
     static DemoFamily family("demo");
     static const bool ready = [] {
         family.open();

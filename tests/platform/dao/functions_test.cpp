@@ -78,20 +78,17 @@ TEST_F(FunctionsTest, JetFunctionsGiveJetResults)
         EXPECT_EQ(eval(c.expression), c.expected) << c.expression;
 }
 
-// Text columns compare without regard to the case of any letter of the code page, in a
-// selection and in a key.
-TEST_F(FunctionsTest, CaseBlindTextColumnsFoldEveryLetterOfTheCodePage)
+// Text columns compare by SQLite's own NOCASE, so that any SQLite client reads, checks and
+// reindexes them alike; a comparison through sameTextSql folds every letter of the code page.
+TEST_F(FunctionsTest, CaseBlindComparisonFoldsEveryLetterOfTheCodePage)
 {
     db->Execute("CREATE TABLE nombres (nombre TEXT COLLATE NOCASE PRIMARY KEY)");
     db->Execute("INSERT INTO nombres VALUES ('ŠÁRKA ÑANDÚ ŸVES ŒUVRE ŽOE')");
     db->Execute("INSERT INTO nombres VALUES ('ZETA')");
-    EXPECT_EQ(eval("count(*) FROM nombres WHERE nombre = ?",
+    EXPECT_EQ(eval("count(*) FROM nombres WHERE " + dao::sameTextSql("nombre"),
                    {Value("šárka ñandú ÿves œuvre žoe")}),
               Value(1));
-    EXPECT_NE(errorOf([&] {
-                  db->Execute("INSERT INTO nombres VALUES ('Šárka ñandú ÿves œuvre žoe')");
-              }),
-              0);
+    EXPECT_NE(errorOf([&] { db->Execute("INSERT INTO nombres VALUES ('zeta')"); }), 0);
     EXPECT_EQ(eval("count(*) FROM nombres WHERE nombre = 'zeta'"), Value(1));
     // The key keeps its order: an index search finds both names.
     EXPECT_EQ(eval("count(*) FROM nombres WHERE nombre >= 'a'"), Value(2));

@@ -1,5 +1,8 @@
 #include "dao_fixture.h"
-#include "disk_faults.h"
+#include "tests/support/disk_faults.h"
+#include "tests/support/plain_sqlite.h"
+
+#include "platform/format/text.h"
 
 #include <sqlite3.h>
 
@@ -303,4 +306,55 @@ TEST_F(OpenTest, AFullOrFailingDiskIsToldAsADiskError)
         disk.failWrites(0);
         EXPECT_EQ(db->OpenRecordset("SELECT count(*) FROM T")->field(0).toInt(), 10);
     }
+}
+
+// A failing read is a disk error too, whether it comes with the open's first read of the
+// file or with a later statement; it is never told as a lock or as another format.
+TEST_F(OpenTest, AFailingReadIsToldAsADiskError)
+{
+    makeDatabase(300);
+    DiskFaults disk;
+    disk.failReads(SQLITE_IOERR_READ);
+    EXPECT_EQ(errorOf([&] { open(); }), dao::errDisk);
+
+    disk.failReads(0);
+    auto db = open();
+    disk.failReads(SQLITE_IOERR_READ);
+    EXPECT_EQ(errorOf([&] { db->OpenRecordset("SELECT count(*) FROM T"); }), dao::errDisk);
+    EXPECT_EQ(errorOf([&] { db->Execute("INSERT INTO T (a) VALUES ('nuevo')"); }), dao::errDisk);
+    disk.failReads(0);
+    EXPECT_EQ(db->OpenRecordset("SELECT count(*) FROM T")->field(0).toInt(), 300);
+}
+
+// A file whose keys an older build ordered by the wider case rule, under a collation of its
+// own named NOCASE, is reindexed at its first open; any SQLite client then finds it whole.
+TEST_F(OpenTest, KeysOrderedByTheOlderCaseRuleAreReindexedOnce)
+{
+    {
+        sqlite3 *older = nullptr;
+        ASSERT_EQ(sqlite3_open(dbPath().c_str(), &older), SQLITE_OK);
+        sqlite3_create_collation(older, "NOCASE", SQLITE_UTF8, nullptr,
+                                 [](void *, int n1, const void *a, int n2, const void *b) {
+                                     return text::compareFolded(
+                                         std::string_view(static_cast<const char *>(a), n1),
+                                         std::string_view(static_cast<const char *>(b), n2));
+                                 });
+        ASSERT_EQ(sqlite3_exec(older,
+                               "CREATE TABLE T (a TEXT COLLATE NOCASE PRIMARY KEY);"
+                               "INSERT INTO T VALUES ('ŠA'), ('ÑB'), ('ÉC'), ('ŸD'), ('éa'),"
+                               " ('Éb'), ('ÉD'), ('Ña'), ('ñc'), ('Z')",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(older);
+    }
+    ASSERT_NE(test_support::integrityCheck(dbPath()), "ok\n");
+
+    open()->Close();
+    EXPECT_EQ(test_support::integrityCheck(dbPath()), "ok\n");
+    EXPECT_EQ(test_support::plainSql(dbPath(), "SELECT count(*) FROM T WHERE a >= 'A'"), "10\n");
+    // Once: the next open finds the file current.
+    EXPECT_EQ(test_support::plainSql(dbPath(), "PRAGMA user_version"), "1\n");
+    const auto modified = fs::last_write_time(dbPath());
+    open()->Close();
+    EXPECT_EQ(fs::last_write_time(dbPath()), modified);
 }

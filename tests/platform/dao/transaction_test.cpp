@@ -1,6 +1,9 @@
 #include "dao_fixture.h"
 
+#include "tests/support/disk_faults.h"
 #include "tests/support/log_capture.h"
+
+#include <sqlite3.h>
 
 #include <vector>
 
@@ -99,6 +102,42 @@ TEST_F(TransactionTest, FailedRollbackOfTheGuardIsLogged)
     EXPECT_EQ(capture.shown()[0].category, "rentform.engine");
     EXPECT_EQ(capture.shown()[0].text.rfind("transaction rollback: database error 3034: ", 0), 0u)
         << capture.shown()[0].text;
+}
+
+// A commit that a full or failing disk refuses is undone at once; the rollback that follows,
+// the guard's or the caller's own, has nothing left to undo and is no failure of its own, so
+// the commit's error is the one told.
+TEST_F(TransactionTest, RollbackAfterAFailedCommitIsNoFailure)
+{
+    db->Close();
+    DiskFaults disk;
+    db = open();
+    test_support::LogCapture capture;
+    const struct {
+        int code;
+        int number;
+    } cases[] = {{SQLITE_FULL, dao::errDiskFull}, {SQLITE_IOERR_WRITE, dao::errDisk}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(errorOf([&] {
+                      dao::Transaction t(*db);
+                      add("1.PRN");
+                      disk.failWrites(c.code);
+                      t.commit();
+                  }),
+                  c.number);
+        disk.failWrites(0);
+
+        db->BeginTrans();
+        add("2.PRN");
+        disk.failWrites(c.code);
+        EXPECT_EQ(errorOf([&] { db->CommitTrans(); }), c.number);
+        disk.failWrites(0);
+        EXPECT_EQ(errorOf([&] { db->Rollback(); }), 0);
+        EXPECT_EQ(count(*db), 0);
+    }
+    EXPECT_TRUE(capture.shown().empty()) << capture.shown()[0].text;
+    // Once that is over, a rollback with nothing begun is refused again.
+    EXPECT_EQ(errorOf([&] { db->Rollback(); }), dao::errNoTransaction);
 }
 
 TEST_F(TransactionTest, NestedTransactionJoinsTheOuterOne)

@@ -7,6 +7,7 @@
 namespace {
 
 int g_failure = 0;
+int g_readFailure = 0;
 sqlite3_vfs *g_real = nullptr;
 sqlite3_vfs g_vfs;
 
@@ -26,6 +27,8 @@ int xClose(sqlite3_file *f)
 }
 int xRead(sqlite3_file *f, void *p, int n, sqlite3_int64 at)
 {
+    if (g_readFailure)
+        return g_readFailure;
     return real(f)->pMethods->xRead(real(f), p, n, at);
 }
 int xWrite(sqlite3_file *f, const void *p, int n, sqlite3_int64 at)
@@ -133,6 +136,7 @@ DiskFaults::DiskFaults() : m_previous(sqlite3_vfs_find(nullptr))
 {
     g_real = m_previous;
     g_failure = 0;
+    g_readFailure = 0;
     g_vfs = *g_real;
     g_vfs.zName = "disk_faults";
     g_vfs.szOsFile = static_cast<int>(sizeof(File)) + g_real->szOsFile;
@@ -145,9 +149,15 @@ DiskFaults::~DiskFaults()
     sqlite3_vfs_register(m_previous, 1);
     sqlite3_vfs_unregister(&g_vfs);
     g_failure = 0;
+    g_readFailure = 0;
 }
 
 void DiskFaults::failWrites(int code)
 {
     g_failure = code;
+}
+
+void DiskFaults::failReads(int code)
+{
+    g_readFailure = code;
 }

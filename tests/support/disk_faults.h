@@ -1,6 +1,6 @@
 #pragma once
-// A file system stand-in for the database engine that fails every write, as a full or a
-// failing disk would: installed as the engine's default while it lives.
+// A file system stand-in for the database engine that fails every write, or every read, as a
+// full or a failing disk would: installed as the engine's default while it lives.
 
 struct sqlite3_vfs;
 
@@ -13,6 +13,8 @@ public:
 
     // The engine's result code that every write gives from now on; 0 lets writes through.
     void failWrites(int code);
+    // The same for every read of a file's bytes (the shared-memory index is not a read).
+    void failReads(int code);
 
 private:
     sqlite3_vfs *m_previous;
