@@ -9,10 +9,13 @@
 #include "platform/controls/optionbutton.h"
 #include "platform/controls/tabstrip.h"
 #include "platform/controls/textbox.h"
+#include "platform/controls/type_ahead.h"
 #include "platform/msg/msgbox.h"
 #include "return_form/pages/frm863.h"
 #include "shell/app_state.h"
 #include "shell/dispatcher.h"
+#include "shell/mdifrm.h"
+#include "shell/shared_helpers.h"
 #include "tests/support/demo_family.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/readback.h"
@@ -22,6 +25,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -379,4 +383,75 @@ TEST_F(RecorridoTecladoTest, AWholeNewReturnByKeysStoresWhatTheMouseStores)
         }
         EXPECT_EQ(teclado.at(tabla), filas) << tabla;
     }
+}
+
+// Alt+D N and, at once, the keys for the new return: the list opened, its first taxpayer,
+// the telephone. Typed while the return form loads, they reach it in order.
+TEST_F(RecorridoTecladoTest, KeysTypedWhileTheReturnFormOpensReachIt)
+{
+    test_support::DemoFamily familia("walk_type_ahead");
+    familia.open();
+    app_state().gsBaseDatos = familia.dir() + famdb::kDatabaseName;
+    app_state().giOpcion = 0;
+    familia.installModule(test_support::kOneTransferDefinition);
+    msg::Script guion;
+
+    MDIFrm principal;
+    screen_state().MDIFrm = &principal;
+    principal.show();
+    principal.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&principal));
+    QWindow *ventana = principal.windowHandle();
+
+    // The keys go where the window system sends them while the form loads: to the main
+    // window, which has the keyboard until the form takes it.
+    struct AlCargar : QObject {
+        QWindow *ventana;
+        bool enviadas = false;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::Show && !enviadas && qobject_cast<Frm863 *>(o)) {
+                enviadas = true;
+                QTimer::singleShot(0, [v = ventana] {
+                    QTest::keyClick(v, Qt::Key_Down, Qt::AltModifier);
+                    QTest::keyClick(v, Qt::Key_Down);
+                    QTest::keyClick(v, Qt::Key_Return);
+                    for (char c : std::string("4445566"))
+                        QTest::keyClick(v, c);
+                });
+            }
+            return false;
+        }
+    } alCargar;
+    alCargar.ventana = ventana;
+    qApp->installEventFilter(&alCargar);
+
+    std::string ruc;
+    QString primero;
+    QString telefono;
+    QTimer sondeo;
+    sondeo.setInterval(0);
+    QObject::connect(&sondeo, &QTimer::timeout, [&] {
+        auto *f = qobject_cast<Frm863 *>(QApplication::activeModalWidget());
+        if (!f || !f->isActiveWindow() || controls::keysHeld())
+            return;
+        sondeo.stop();
+        processEvents();
+        ruc = f->model().sRuc;
+        primero = f->CmbRuc->itemText(0).left(11);
+        telefono = f->TxtTelefono->Text();
+        f->done(0);
+    });
+    sondeo.start();
+    QTest::keyClick(ventana, Qt::Key_D, Qt::AltModifier);
+    QTest::keyClick(ventana, Qt::Key_N);
+    processEvents();
+    sondeo.stop();
+    qApp->removeEventFilter(&alCargar);
+    screen_state().MDIFrm = nullptr;
+    EXPECT_TRUE(alCargar.enviadas) << "the return form did not open";
+    EXPECT_FALSE(primero.isEmpty());
+    EXPECT_EQ(QString::fromStdString(ruc), primero);
+    EXPECT_EQ(telefono, QStringLiteral("4445566"));
+    familia.close();
 }
