@@ -1,9 +1,10 @@
 #include "platform/controls/type_ahead.h"
 
+#include "platform/controls/window_style.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QThread>
@@ -114,14 +115,6 @@ int keyOfSymbol(KeySym sym, Qt::KeyboardModifiers *modifiers)
     if (sym >= 0x20 && sym <= 0xff)
         return QChar(static_cast<char16_t>(sym)).toUpper().unicode();
     return 0;
-}
-
-Display *x11Display()
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->display() : nullptr;
 }
 
 class TypeAhead : public QObject, public QAbstractNativeEventFilter {
