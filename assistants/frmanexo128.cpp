@@ -57,23 +57,20 @@ FrmAnexo128::FrmAnexo128(QWidget *parent) : FrmAnexoPagos(false, parent)
     TxtTotalImp->setObjectName(QStringLiteral("TxtTotalImp"));
     pCreaBotones(filaTotal + 20, 120, 1545, 2970);
 
-    // Across each month; the first month begins at its compensation, and the use of the
-    // credit balance of January comes after the buttons.
-    QWidget *previo = TxtCompen(1);
-    setTabOrder(previo, TxtOtrosCred(1));
-    setTabOrder(TxtOtrosCred(1), TxtPagos(1));
-    previo = TxtPagos(1);
-    for (int i = 2; i <= 15; ++i) {
+    // Across each month, the first one too: Enter walks a row from its first cell, and the
+    // buttons come after the last month.
+    QWidget *previo = nullptr;
+    for (int i = 1; i <= 15; ++i) {
         for (controls::TextBox *celda :
              {TxtUtilSaldo(i), TxtCompen(i), TxtOtrosCred(i), TxtPagos(i)}) {
-            setTabOrder(previo, celda);
+            if (previo)
+                setTabOrder(previo, celda);
             previo = celda;
         }
     }
     setTabOrder(previo, CmdGrabar);
     setTabOrder(CmdGrabar, cmdCerrar);
-    setTabOrder(cmdCerrar, TxtUtilSaldo(1));
-    setTabOrder(TxtUtilSaldo(1), CmdImportar);
+    setTabOrder(cmdCerrar, CmdImportar);
 
     for (controls::TextBoxArray *columna : {&TxtUtilSaldo, &TxtCompen, &TxtOtrosCred, &TxtPagos})
         connect(columna, &controls::TextBoxArray::Change, this, &FrmAnexo128::CalcularTotal);

@@ -155,7 +155,14 @@ void Combo::paintEvent(QPaintEvent *)
 
 void Combo::showPopup()
 {
+    // A list without a choice opens with nothing highlighted, and Down takes its first
+    // entry. The view would otherwise make its first row current when it takes the focus,
+    // but only the first time: the same keys would choose different entries.
+    if (currentIndex() < 0)
+        view()->setCurrentIndex(QModelIndex());
     QComboBox::showPopup();
+    if (currentIndex() < 0)
+        view()->selectionModel()->clear();
     // The list keeps the width the screen chose, so the tails of the entries stay out of
     // sight as on the original screens.
     QWidget *popup = view()->window();

@@ -2,6 +2,7 @@
 
 #include "platform/controls/textbox.h"
 #include "platform/controls/screen_compat.h"
+#include "platform/controls/type_ahead.h"
 #include "platform/controls/window_style.h"
 
 #include <QApplication>
@@ -91,6 +92,9 @@ Form::Form(QWidget *parent) : QDialog(parent)
 
 bool Form::event(QEvent *event)
 {
+    // From its load on, the keys typed wait for the screen.
+    if (event->type() == QEvent::Show && !event->spontaneous())
+        holdKeysFor(this);
     if (event->type() == QEvent::Close && event->spontaneous() && !closeFromOutside(this)) {
         event->ignore();
         return true;

@@ -27,8 +27,6 @@
 
 namespace controls {
 
-namespace {
-
 Display *x11Display()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -36,6 +34,8 @@ Display *x11Display()
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->display() : nullptr;
 }
+
+namespace {
 
 // A window manager that follows the desktop conventions names its check window on the root.
 bool windowManagerRunning(Display *display)

@@ -8,8 +8,12 @@
 #include <functional>
 
 class QWidget;
+struct _XDisplay;
 
 namespace controls {
+
+// The X display of the program's windows; null on another platform (offscreen).
+_XDisplay *x11Display();
 
 struct WindowStyle {
     bool controlBox = false;

@@ -2,26 +2,33 @@
 // store the same rows.
 
 #include "app/pantallas.h"
+#include "assistants/frmanexo128.h"
 #include "famdb/famdb.h"
 #include "platform/controls/combo.h"
+#include "platform/controls/maskedbox.h"
 #include "platform/controls/commandbutton.h"
 #include "platform/controls/controlarray.h"
 #include "platform/controls/optionbutton.h"
 #include "platform/controls/tabstrip.h"
 #include "platform/controls/textbox.h"
+#include "platform/controls/type_ahead.h"
 #include "platform/msg/msgbox.h"
 #include "return_form/pages/frm863.h"
 #include "shell/app_state.h"
 #include "shell/dispatcher.h"
+#include "shell/mdifrm.h"
+#include "shell/shared_helpers.h"
 #include "tests/support/demo_family.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/readback.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDialog>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -80,6 +87,25 @@ controls::CommandButton *boton(QWidget *pantalla, const QString &titulo)
 }
 
 using Filas = test_support::Rows;
+
+// While it lives, a screen opened over `pantalla` (the import screen that a key pressed by
+// mistake opens) is closed at once and its title kept.
+struct Vigia {
+    explicit Vigia(QWidget *pantalla)
+    {
+        m_timer.setInterval(50);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, pantalla] {
+            auto *w = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (w && w != pantalla) {
+                otra = w->windowTitle();
+                w->reject();
+            }
+        });
+        m_timer.start();
+    }
+    QString otra;
+    QTimer m_timer;
+};
 
 class RecorridoTecladoTest : public ::testing::Test {
 protected:
@@ -203,14 +229,17 @@ protected:
         EXPECT_EQ(foco(), static_cast<QWidget *>(f.TxtTelefono)) << paso;
         anota();
         teclea("4445566");
-        // The other identification sub-pages, looked at.
-        for (int sub : {1, 2, 0}) {
+        // The other identification sub-pages; on the exonerations, the agrarian regime and
+        // the date it was taken up (the regime leaves the third sub-page out).
+        for (int sub : {2, 1, 0}) {
             if (teclado)
                 tecla(sub == 1 ? Qt::Key_X : sub == 2 ? Qt::Key_A : Qt::Key_D, Qt::AltModifier);
             else
                 clicPestana(f.SSTab2, sub);
             EXPECT_EQ(f.SSTab2->Tab(), sub) << paso;
             anota();
+            if (sub == 1)
+                agraria(f, teclado);
         }
 
         // Financial statements: two balance-sheet boxes and a sale.
@@ -263,7 +292,7 @@ protected:
         EXPECT_EQ(foco(), static_cast<QWidget *>(f.TxtValor->item(128))) << paso;
         enPantalla(
             [&](QWidget *asistente) {
-                teclea("300");
+                pagosDeEnero(asistente, teclado);
                 pulsa(asistente, QStringLiteral("&Aceptar"), teclado);
             },
             [&] { tecla(Qt::Key_Return); });
@@ -352,6 +381,8 @@ protected:
         EXPECT_FALSE(f.isVisible()) << paso;
         m_form = nullptr;
 
+        reabre(familia, teclado);
+
         const dao::Params clave = {dao::Value(std::string(famdb::kRucOtherUser))};
         for (const char *tabla : {"CAB", "DET", "ACTA", "F863VEHIC"}) {
             filas[tabla] = test_support::rows(
@@ -362,6 +393,112 @@ protected:
             filas["messages"].push_back({m.text});
         familia.close();
         return filas;
+    }
+
+    // Answers the agrarian question Si and types the date of its form.
+    void agraria(Frm863 &f, bool teclado)
+    {
+        controls::OptionButton *si = f.Opt("OptAgraria")->item(1);
+        if (teclado) {
+            for (int i = 0; i < 10 && !qobject_cast<controls::OptionButton *>(foco()); ++i)
+                tecla(Qt::Key_Tab);
+            for (int i = 0; i < 3 && !si->Value(); ++i)
+                tecla(Qt::Key_Right);
+            for (int i = 0; i < 5 && foco() != f.MkePeriodo; ++i)
+                tecla(Qt::Key_Tab);
+        } else {
+            clic(si, QPoint(6, si->height() / 2));
+            clicAlPrincipio(f.MkePeriodo);
+        }
+        EXPECT_TRUE(si->Value());
+        EXPECT_EQ(foco(), static_cast<QWidget *>(f.MkePeriodo));
+        teclea("15032003");
+    }
+
+    // January's four amounts in the 128 assistant, from the cell where it opens: Enter after
+    // each, or a click on each cell.
+    void pagosDeEnero(QWidget *asistente, bool teclado)
+    {
+        auto *frm = qobject_cast<FrmAnexo128 *>(asistente);
+        ASSERT_NE(frm, nullptr);
+        EXPECT_EQ(foco(), static_cast<QWidget *>(frm->TxtUtilSaldo(1)));
+        Vigia vigia(asistente);
+        const std::pair<controls::TextBox *, const char *> celdas[]
+            = {{frm->TxtUtilSaldo(1), "1000"},
+               {frm->TxtCompen(1), "200"},
+               {frm->TxtOtrosCred(1), "300"},
+               {frm->TxtPagos(1), "4000"}};
+        for (const auto &[celda, monto] : celdas) {
+            if (!teclado)
+                clicAlPrincipio(celda);
+            teclea(monto);
+            if (teclado)
+                tecla(Qt::Key_Return);
+        }
+        EXPECT_EQ(vigia.otra, QString()) << "a key opened another screen";
+        EXPECT_EQ(frm->TxtTotal(1)->Text(), QStringLiteral("5,500"));
+    }
+
+    // The return opened again as Modificar opens it: the 128 assistant shows what was typed,
+    // February gets an amount, and the return is stored again.
+    void reabre(test_support::DemoFamily &familia, bool teclado)
+    {
+        const auto nombre = test_support::rows(familia.db(),
+                                               "SELECT Nombre FROM CONT WHERE doc_id_d = ?",
+                                               {dao::Value(std::string(famdb::kRucOtherUser))});
+        ASSERT_FALSE(nombre.empty());
+        app_state().giOpcion = 1;
+        DatosDeclaracion datos;
+        datos.iAccion = 1;
+        datos.sRuc = famdb::kRucOtherUser;
+        datos.sRazon = nombre[0][0];
+        Frm863 f;
+        m_form = &f;
+        f.setDatos(datos);
+        f.show();
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        processEvents();
+        if (teclado)
+            tecla(Qt::Key_R, Qt::AltModifier);
+        else
+            clicPestana(f.SSTab1, 3);
+        if (teclado) {
+            for (int i = 0; i < 8 && foco() != f.TxtValor->item(128); ++i)
+                tecla(Qt::Key_Tab);
+        } else {
+            clicAlPrincipio(f.TxtValor->item(128));
+        }
+        EXPECT_EQ(foco(), static_cast<QWidget *>(f.TxtValor->item(128)));
+        enPantalla(
+            [&](QWidget *asistente) {
+                auto *frm = qobject_cast<FrmAnexo128 *>(asistente);
+                ASSERT_NE(frm, nullptr);
+                // The cell with the focus shows its digits bare.
+                auto cifras = [](controls::TextBox *celda) {
+                    return celda->Text().remove(QLatin1Char(','));
+                };
+                EXPECT_EQ(cifras(frm->TxtUtilSaldo(1)), QStringLiteral("1000"));
+                EXPECT_EQ(cifras(frm->TxtCompen(1)), QStringLiteral("200"));
+                EXPECT_EQ(cifras(frm->TxtOtrosCred(1)), QStringLiteral("300"));
+                EXPECT_EQ(cifras(frm->TxtPagos(1)), QStringLiteral("4000"));
+                Vigia vigia(asistente);
+                if (teclado) {
+                    for (int i = 0; i < 4; ++i)
+                        tecla(Qt::Key_Return);
+                } else {
+                    clicAlPrincipio(frm->TxtUtilSaldo(2));
+                }
+                EXPECT_EQ(foco(), static_cast<QWidget *>(frm->TxtUtilSaldo(2)));
+                teclea("50");
+                EXPECT_EQ(vigia.otra, QString()) << "a key opened another screen";
+                pulsa(asistente, QStringLiteral("&Aceptar"), teclado);
+            },
+            [&] { tecla(Qt::Key_Return); });
+        pulsa(&f, QStringLiteral("&Grabar"), teclado);
+        tabuladoYEnter(&f, QStringLiteral("&Salir"), teclado);
+        EXPECT_FALSE(f.isVisible());
+        m_form = nullptr;
     }
 
     QWidget *m_form = nullptr;
@@ -379,4 +516,89 @@ TEST_F(RecorridoTecladoTest, AWholeNewReturnByKeysStoresWhatTheMouseStores)
         }
         EXPECT_EQ(teclado.at(tabla), filas) << tabla;
     }
+    // What was typed into the 128 assistant, in the first walk and after reopening.
+    const std::map<std::string, std::string> esperado = {{"200301", "1000 200 300 4000"},
+                                                         {"200302", "50"}};
+    for (const auto &[mes, montos] : esperado) {
+        bool visto = false;
+        for (const auto &fila : teclado.at("ACTA")) {
+            std::string junta;
+            for (const std::string &v : fila)
+                junta += v + " ";
+            if (junta.find(mes) != std::string::npos && junta.find(montos) != std::string::npos)
+                visto = true;
+        }
+        EXPECT_TRUE(visto) << mes << " " << montos;
+    }
+}
+
+// Alt+D N and, at once, the keys for the new return: the list opened, its first taxpayer,
+// the telephone. Typed while the return form loads, they reach it in order.
+TEST_F(RecorridoTecladoTest, KeysTypedWhileTheReturnFormOpensReachIt)
+{
+    test_support::DemoFamily familia("walk_type_ahead");
+    familia.open();
+    app_state().gsBaseDatos = familia.dir() + famdb::kDatabaseName;
+    app_state().giOpcion = 0;
+    familia.installModule(test_support::kOneTransferDefinition);
+    msg::Script guion;
+
+    MDIFrm principal;
+    screen_state().MDIFrm = &principal;
+    principal.show();
+    principal.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&principal));
+    QWindow *ventana = principal.windowHandle();
+
+    // The keys go where the window system sends them while the form loads: to the main
+    // window, which has the keyboard until the form takes it.
+    struct AlCargar : QObject {
+        QWindow *ventana;
+        bool enviadas = false;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::Show && !enviadas && qobject_cast<Frm863 *>(o)) {
+                enviadas = true;
+                QTimer::singleShot(0, [v = ventana] {
+                    QTest::keyClick(v, Qt::Key_Down, Qt::AltModifier);
+                    QTest::keyClick(v, Qt::Key_Down);
+                    QTest::keyClick(v, Qt::Key_Return);
+                    for (char c : std::string("4445566"))
+                        QTest::keyClick(v, c);
+                });
+            }
+            return false;
+        }
+    } alCargar;
+    alCargar.ventana = ventana;
+    qApp->installEventFilter(&alCargar);
+
+    std::string ruc;
+    QString primero;
+    QString telefono;
+    QTimer sondeo;
+    sondeo.setInterval(0);
+    QObject::connect(&sondeo, &QTimer::timeout, [&] {
+        auto *f = qobject_cast<Frm863 *>(QApplication::activeModalWidget());
+        if (!f || !f->isActiveWindow() || controls::keysHeld())
+            return;
+        sondeo.stop();
+        processEvents();
+        ruc = f->model().sRuc;
+        primero = f->CmbRuc->itemText(0).left(11);
+        telefono = f->TxtTelefono->Text();
+        f->done(0);
+    });
+    sondeo.start();
+    QTest::keyClick(ventana, Qt::Key_D, Qt::AltModifier);
+    QTest::keyClick(ventana, Qt::Key_N);
+    processEvents();
+    sondeo.stop();
+    qApp->removeEventFilter(&alCargar);
+    screen_state().MDIFrm = nullptr;
+    EXPECT_TRUE(alCargar.enviadas) << "the return form did not open";
+    EXPECT_FALSE(primero.isEmpty());
+    EXPECT_EQ(QString::fromStdString(ruc), primero);
+    EXPECT_EQ(telefono, QStringLiteral("4445566"));
+    familia.close();
 }

@@ -272,15 +272,33 @@ TEST_F(PagosTest, ActivationAndEnterFollowTheMonths)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
     settle();
     EXPECT_EQ(QApplication::focusWidget(), frm.TxtUtilSaldo(1));
-    QTest::keyClick(frm.TxtUtilSaldo(1), Qt::Key_Return);
-    settle();
-    EXPECT_EQ(QApplication::focusWidget(), frm.CmdImportar);
+    // Typed at a clerk's pace from the cell where the assistant opens: Enter walks the first
+    // month as every other, and nothing reaches Importar.
+    for (const char *monto : {"1000", "200", "300", "4000", "4100"}) {
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(monto));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        settle();
+    }
+    EXPECT_EQ(QApplication::focusWidget(), frm.TxtCompen(2));
+    EXPECT_EQ(QApplication::activeWindow(), &frm);
+    // After the last month: Aceptar, Cancelar, Importar, and round to the first cell.
     frm.TxtPagos(15)->setFocus();
     settle();
-    QTest::keyClick(frm.TxtPagos(15), Qt::Key_Return);
-    settle();
-    EXPECT_EQ(QApplication::focusWidget(), frm.CmdGrabar);
+    for (QWidget *siguiente :
+         {static_cast<QWidget *>(frm.CmdGrabar), static_cast<QWidget *>(frm.cmdCerrar),
+          static_cast<QWidget *>(frm.CmdImportar), static_cast<QWidget *>(frm.TxtUtilSaldo(1))}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        EXPECT_EQ(QApplication::focusWidget(), siguiente) << siguiente->objectName().toStdString();
+    }
     EXPECT_TRUE(frm.isVisible());
+    frm.CmdGrabar->click();
+    const auto enero = acta("200301", "4");
+    EXPECT_EQ(enero.at("saluti"), "1000");
+    EXPECT_EQ(enero.at("compen"), "200");
+    EXPECT_EQ(enero.at("otrcre"), "300");
+    EXPECT_EQ(enero.at("pago_r"), "4000");
+    EXPECT_EQ(acta("200302", "4").at("saluti"), "4100");
 }
 
 TEST_F(PagosTest, TheLastRowsAndTheButtonsLieInsideTheWindow)

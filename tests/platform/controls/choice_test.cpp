@@ -205,6 +205,38 @@ TEST_F(ChoiceTest, UserChoiceInComboIsAClick)
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(ChoiceTest, AListWithoutAChoiceOpensWithNothingHighlightedEveryTime)
+{
+    QWidget window;
+    auto *combo = new Combo(&window);
+    for (const char *item : {"A", "B", "C"})
+        combo->AddItem(QString::fromLatin1(item));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    combo->setFocus();
+    // Opened, closed without a choice, opened again; then after a choice was taken back.
+    for (int vez = 0; vez < 3; ++vez) {
+        if (vez == 2) {
+            combo->setListIndex(1);
+            combo->setListIndex(-1);
+        }
+        QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+        QAbstractItemView *lista = combo->view();
+        ASSERT_TRUE(lista->isVisible()) << vez;
+        EXPECT_FALSE(lista->currentIndex().isValid()) << vez;
+        if (vez == 0) {
+            QTest::keyClick(lista, Qt::Key_Escape);
+            EXPECT_EQ(combo->ListIndex(), -1);
+            continue;
+        }
+        QTest::keyClick(lista, Qt::Key_Down);
+        QTest::keyClick(lista, Qt::Key_Return);
+        EXPECT_EQ(combo->ListIndex(), 0) << vez;
+        combo->setListIndex(-1);
+    }
+}
+
 namespace {
 
 struct Strip {

@@ -2,8 +2,11 @@
 // the program's widgets on that display. Both are test packages (scripts/install-deps): where
 // either does not come up, every test fails and says why.
 
+#include "platform/controls/combo.h"
 #include "platform/controls/commandbutton.h"
 #include "platform/controls/screen_compat.h"
+#include "platform/controls/textbox.h"
+#include "platform/controls/type_ahead.h"
 #include "platform/controls/window_style.h"
 #include "shell/shared_helpers.h"
 
@@ -15,7 +18,10 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QProcess>
+#include <QTest>
 #include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -34,6 +40,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -431,6 +438,86 @@ TEST_F(WindowManagerTest, AScreenBackFromAMinimiseHasTheKeyboard)
                && QApplication::activeWindow() == &screen;
     }));
     EXPECT_NE(QApplication::activeWindow(), &host);
+}
+
+// Keys the X server sent to the main window before the screen it opened took the keyboard:
+// the toolkit would drop them, the main window being blocked by then.
+TEST_F(WindowManagerTest, KeysTypedBeforeAScreenHasTheKeyboardReachIt)
+{
+    QWidget principal;
+    principal.setGeometry(100, 100, 300, 200);
+    auto *layout = new QVBoxLayout(&principal);
+    auto *campo = new controls::TextBox(&principal);
+    auto *abrir = new controls::CommandButton(QStringLiteral("&Abrir"), &principal);
+    layout->addWidget(campo);
+    layout->addWidget(abrir);
+    principal.show();
+    ASSERT_TRUE(framed(&principal));
+    principal.activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &principal; }));
+    abrir->setFocus();
+
+    int elegida = -2;
+    QString telefono;
+    bool abierta = false;
+    QObject::connect(abrir, &controls::CommandButton::Click, [&] {
+        controls::Form pantalla(&principal);
+        controls::setWindowStyle(&pantalla, controls::fixedDialog());
+        auto *capa = new QVBoxLayout(&pantalla);
+        auto *lista = new controls::Combo(&pantalla);
+        for (const char *item : {"uno", "dos", "tres"})
+            lista->AddItem(QString::fromLatin1(item));
+        auto *tel = new controls::TextBox(&pantalla);
+        capa->addWidget(lista);
+        capa->addWidget(tel);
+        QObject::connect(lista, &controls::Combo::Click, tel, [tel] { tel->setFocus(); });
+        lista->setFocus();
+        QTimer sondeo;
+        sondeo.setInterval(20);
+        QObject::connect(&sondeo, &QTimer::timeout, [&] {
+            if (!pantalla.isActiveWindow() || controls::keysHeld())
+                return;
+            abierta = true;
+            sondeo.stop();
+            elegida = lista->ListIndex();
+            telefono = tel->Text();
+            pantalla.done(0);
+        });
+        sondeo.start();
+        QTimer::singleShot(15000, &pantalla, [&] { pantalla.done(0); });
+        // While the screen is made, before it shows: Alt+Down, Down, Enter and the digits,
+        // sent where the keyboard still is, to the main window.
+        Display *x = XOpenDisplay(nullptr);
+        const struct {
+            KeySym sym;
+            unsigned int state;
+        } teclas[] = {{XK_Down, Mod1Mask}, {XK_Down, 0}, {XK_Return, 0},
+                      {XK_4, 0},           {XK_4, 0},    {XK_5, 0}};
+        for (const auto &t : teclas) {
+            for (int tipo : {KeyPress, KeyRelease}) {
+                XEvent e{};
+                e.xkey.type = tipo;
+                e.xkey.display = x;
+                e.xkey.window = static_cast<Window>(principal.winId());
+                e.xkey.root = DefaultRootWindow(x);
+                e.xkey.time = CurrentTime;
+                e.xkey.state = t.state;
+                e.xkey.keycode = XKeysymToKeycode(x, t.sym);
+                e.xkey.same_screen = True;
+                XSendEvent(x, e.xkey.window, True,
+                           tipo == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+            }
+        }
+        XSync(x, False);
+        XCloseDisplay(x);
+        pantalla.exec();
+    });
+
+    QTest::keyClick(principal.windowHandle(), Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return abierta; })) << "the screen never had the keys";
+    EXPECT_EQ(elegida, 0);
+    EXPECT_EQ(telefono, QStringLiteral("445"));
+    EXPECT_EQ(campo->Text(), QString()) << "a key reached the window left behind";
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "platform/controls/tabstrip.h"
 #include "platform/controls/textbox.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QScrollBar>
 #include <QTabBar>
@@ -347,6 +348,35 @@ TEST_F(Frm863TecladoTest, TabWalksEveryPageInTheOrderOfTheBoxList)
     EXPECT_TRUE(f.TxtNumOrdenF2305->isEnabled());
     EXPECT_TRUE(f.CmdZona1->isEnabled());
     EXPECT_TRUE(mensajes().empty());
+}
+
+// With no taxpayer chosen the list opens the same way every time, nothing highlighted, so
+// that the same keys choose the same taxpayer.
+TEST_F(Frm863TecladoTest, TheSameKeysChooseTheSameTaxpayer)
+{
+    const struct {
+        const char *caso;
+        bool trasElAviso;
+    } casos[] = {{"a fresh form", false}, {"after the message", true}};
+    for (const auto &c : casos) {
+        abreNueva();
+        if (c.trasElAviso) {
+            m_script.clear();
+            alt('f');
+            ASSERT_EQ(mensajes(), std::vector<std::string>{"Debe seleccionar un Contribuyente."})
+                << c.caso;
+        }
+        ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(m_form->CmbRuc)) << c.caso;
+        ASSERT_EQ(m_form->CmbRuc->ListIndex(), -1) << c.caso;
+        tecla(Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(m_form->CmbRuc->view()->isVisible()) << c.caso;
+        EXPECT_FALSE(m_form->CmbRuc->view()->currentIndex().isValid()) << c.caso;
+        tecla(Qt::Key_Down);
+        tecla(Qt::Key_Return);
+        EXPECT_EQ(m_form->CmbRuc->ListIndex(), 0) << c.caso;
+        EXPECT_EQ(m_form->model().sRuc, m_form->CmbRuc->itemText(0).left(11).toStdString())
+            << c.caso;
+    }
 }
 
 } // namespace pages_test

@@ -1,0 +1,340 @@
+#include "platform/controls/type_ahead.h"
+
+#include "platform/controls/window_style.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <xcb/xcb.h>
+
+#include <deque>
+
+// Xlib's names of the key events clash with the toolkit's.
+constexpr int kXKeyPress = KeyPress;
+constexpr int kXKeyRelease = KeyRelease;
+#undef KeyPress
+#undef KeyRelease
+
+namespace controls {
+
+namespace {
+
+// A screen that never takes the keyboard (a window manager that refuses it) lets the keys go
+// to the modal screen of the moment after this long.
+constexpr int kMaxWaitMs = 2000;
+
+struct Tecla {
+    QEvent::Type type;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+    quint32 scanCode = 0;
+    quint32 virtualKey = 0;
+    quint32 nativeModifiers = 0;
+};
+
+bool isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock: return true;
+    default: return false;
+    }
+}
+
+// The toolkit's key of an X key symbol, for the keys a user types into the screens; 0 for
+// any other.
+int keyOfSymbol(KeySym sym, Qt::KeyboardModifiers *modifiers)
+{
+    static const struct {
+        KeySym sym;
+        int key;
+    } table[] = {
+        {XK_Return, Qt::Key_Return},
+        {XK_KP_Enter, Qt::Key_Enter},
+        {XK_Tab, Qt::Key_Tab},
+        {XK_ISO_Left_Tab, Qt::Key_Backtab},
+        {XK_Escape, Qt::Key_Escape},
+        {XK_BackSpace, Qt::Key_Backspace},
+        {XK_Delete, Qt::Key_Delete},
+        {XK_Insert, Qt::Key_Insert},
+        {XK_Home, Qt::Key_Home},
+        {XK_End, Qt::Key_End},
+        {XK_Left, Qt::Key_Left},
+        {XK_Up, Qt::Key_Up},
+        {XK_Right, Qt::Key_Right},
+        {XK_Down, Qt::Key_Down},
+        {XK_Prior, Qt::Key_PageUp},
+        {XK_Next, Qt::Key_PageDown},
+        {XK_Shift_L, Qt::Key_Shift},
+        {XK_Shift_R, Qt::Key_Shift},
+        {XK_Control_L, Qt::Key_Control},
+        {XK_Control_R, Qt::Key_Control},
+        {XK_Alt_L, Qt::Key_Alt},
+        {XK_Alt_R, Qt::Key_Alt},
+        {XK_Meta_L, Qt::Key_Meta},
+        {XK_Meta_R, Qt::Key_Meta},
+        {XK_Super_L, Qt::Key_Super_L},
+        {XK_Super_R, Qt::Key_Super_R},
+        {XK_Caps_Lock, Qt::Key_CapsLock},
+        {XK_Num_Lock, Qt::Key_NumLock},
+        {XK_ISO_Level3_Shift, Qt::Key_AltGr},
+    };
+    for (const auto &entry : table) {
+        if (entry.sym == sym)
+            return entry.key;
+    }
+    if (sym >= XK_F1 && sym <= XK_F12)
+        return Qt::Key_F1 + static_cast<int>(sym - XK_F1);
+    if (sym >= XK_KP_0 && sym <= XK_KP_9) {
+        *modifiers |= Qt::KeypadModifier;
+        return Qt::Key_0 + static_cast<int>(sym - XK_KP_0);
+    }
+    if (sym == XK_KP_Decimal || sym == XK_KP_Separator) {
+        *modifiers |= Qt::KeypadModifier;
+        return sym == XK_KP_Decimal ? Qt::Key_Period : Qt::Key_Comma;
+    }
+    // Latin-1 characters are their own keys, letters in upper case.
+    if (sym >= 0x20 && sym <= 0xff)
+        return QChar(static_cast<char16_t>(sym)).toUpper().unicode();
+    return 0;
+}
+
+class TypeAhead : public QObject, public QAbstractNativeEventFilter {
+public:
+    static TypeAhead &instance()
+    {
+        static QPointer<TypeAhead> current;
+        if (!current) {
+            current = new TypeAhead(qApp);
+            qApp->installEventFilter(current);
+            qApp->installNativeEventFilter(current);
+        }
+        return *current;
+    }
+
+    void hold(QWidget *screen)
+    {
+        m_screen = screen;
+        m_since.start();
+        // Gives up waiting for a screen that is never activated.
+        QTimer::singleShot(kMaxWaitMs + 10, this, [this] { schedule(); });
+    }
+
+    bool held() const { return waiting() || !m_keys.empty(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+
+private:
+    explicit TypeAhead(QObject *parent) : QObject(parent) {}
+
+    bool timedOut() const { return m_since.isValid() && m_since.elapsed() >= kMaxWaitMs; }
+    bool waiting() const
+    {
+        return m_screen && m_screen->isVisible() && !m_screen->isActiveWindow() && !timedOut();
+    }
+    QWidget *target() const;
+    void keep(const Tecla &tecla);
+    void schedule();
+    void handOn();
+
+    QPointer<QWidget> m_screen;
+    QElapsedTimer m_since;
+    std::deque<Tecla> m_keys;
+    bool m_scheduled = false;
+    // The held key being handed on, whose shortcut check passes; and the event loop level
+    // at which keys are being handed on.
+    const QKeyEvent *m_sending = nullptr;
+    int m_level = -1;
+};
+
+bool isOf(QObject *receiver, const QWidget *screen)
+{
+    if (!screen)
+        return false;
+    if (receiver->isWidgetType())
+        return static_cast<QWidget *>(receiver)->window() == screen;
+    return receiver == screen->windowHandle();
+}
+
+QWidget *TypeAhead::target() const
+{
+    if (QWidget *popup = QApplication::activePopupWidget())
+        return popup->focusWidget() ? popup->focusWidget() : popup;
+    QWidget *window = QApplication::activeWindow();
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal && window != modal) {
+        // The modal screen has not the keyboard yet: its activation hands the keys on.
+        if (!timedOut())
+            return nullptr;
+        window = modal;
+    }
+    if (!window || !window->isVisible())
+        return nullptr;
+    return window->focusWidget() ? window->focusWidget() : window;
+}
+
+void TypeAhead::keep(const Tecla &tecla)
+{
+    // A modifier alone does nothing in a screen (it would only wake a menu bar).
+    if (!isModifierKey(tecla.key))
+        m_keys.push_back(tecla);
+}
+
+void TypeAhead::schedule()
+{
+    if (m_scheduled || m_keys.empty())
+        return;
+    m_scheduled = true;
+    QMetaObject::invokeMethod(
+        this, [this] { handOn(); }, Qt::QueuedConnection);
+}
+
+void TypeAhead::handOn()
+{
+    m_scheduled = false;
+    const int level = QThread::currentThread()->loopLevel();
+    // Already handing on at this level: that loop goes on with these keys.
+    if (m_level == level)
+        return;
+    const int outer = m_level;
+    m_level = level;
+    while (!m_keys.empty() && !waiting()) {
+        QWidget *to = target();
+        if (!to)
+            break;
+        const Tecla tecla = m_keys.front();
+        m_keys.pop_front();
+        QKeyEvent event(tecla.type, tecla.key, tecla.modifiers, tecla.scanCode, tecla.virtualKey,
+                        tecla.nativeModifiers, tecla.text);
+        const QKeyEvent *before = m_sending;
+        m_sending = &event;
+        QCoreApplication::sendEvent(to, &event);
+        m_sending = before;
+        // What the key queued (the focus move of an Enter) is done before the next key.
+        QCoreApplication::sendPostedEvents();
+    }
+    m_level = outer;
+}
+
+bool TypeAhead::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Hide:
+        // Closed before it took the keyboard: the window activated next takes the keys.
+        if (watched == m_screen) {
+            m_screen = nullptr;
+            m_since.start();
+        }
+        break;
+    case QEvent::WindowActivate:
+        // The window that takes the keyboard next takes the keys, whichever it is.
+        if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()) {
+            m_screen = nullptr;
+            schedule();
+        }
+        break;
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        // The program's own keys and the held keys handed on go their way.
+        if (!event->spontaneous() || !held())
+            break;
+        // Keys meant for the screen that opens, with none held before them, are its own.
+        if (m_keys.empty() && isOf(watched, m_screen))
+            break;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (event->type() == QEvent::ShortcutOverride) {
+            // The shortcut check of the key being handed on.
+            if (m_sending && key->key() == m_sending->key()
+                && key->modifiers() == m_sending->modifiers())
+                break;
+            // No shortcut of the window left behind takes a held key.
+            event->accept();
+            return true;
+        }
+        keep({event->type(), key->key(), key->modifiers(), key->text(), key->nativeScanCode(),
+              key->nativeVirtualKey(), key->nativeModifiers()});
+        return true;
+    }
+    default: break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// Keys that the X server sent to the window left behind, which the toolkit would drop once
+// the new screen blocks it, are read here before it sees them.
+bool TypeAhead::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result)
+{
+    (void)result;
+    if (eventType != "xcb_generic_event_t" || !held())
+        return false;
+    auto *generic = static_cast<xcb_generic_event_t *>(message);
+    const int type = generic->response_type & ~0x80;
+    if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
+        return false;
+    Display *display = x11Display();
+    if (!display)
+        return false;
+    const auto *k = reinterpret_cast<const xcb_key_press_event_t *>(generic);
+    XKeyEvent x{};
+    x.type = type == XCB_KEY_PRESS ? kXKeyPress : kXKeyRelease;
+    x.display = display;
+    x.window = k->event;
+    x.root = k->root;
+    x.subwindow = k->child;
+    x.time = k->time;
+    x.state = k->state;
+    x.keycode = k->detail;
+    x.same_screen = k->same_screen;
+    char text[16] = {};
+    KeySym sym = NoSymbol;
+    const int length = XLookupString(&x, text, sizeof text - 1, &sym, nullptr);
+    Qt::KeyboardModifiers modifiers;
+    if (k->state & ShiftMask)
+        modifiers |= Qt::ShiftModifier;
+    if (k->state & ControlMask)
+        modifiers |= Qt::ControlModifier;
+    if (k->state & Mod1Mask)
+        modifiers |= Qt::AltModifier;
+    const int key = keyOfSymbol(sym, &modifiers);
+    if (key == 0)
+        return true;
+    keep({type == XCB_KEY_PRESS ? QEvent::KeyPress : QEvent::KeyRelease, key, modifiers,
+          QString::fromLatin1(text, length), k->detail, static_cast<quint32>(sym), k->state});
+    return true;
+}
+
+} // namespace
+
+void holdKeysFor(QWidget *screen)
+{
+    if (qApp)
+        TypeAhead::instance().hold(screen);
+}
+
+bool keysHeld()
+{
+    return qApp && TypeAhead::instance().held();
+}
+
+} // namespace controls

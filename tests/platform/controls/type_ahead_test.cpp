@@ -1,0 +1,131 @@
+// Keys typed while a screen opens: real key events for the window that had the keyboard,
+// queued before the screen shows, reach the screen in order and nothing else.
+
+#include "platform/controls/combo.h"
+#include "platform/controls/commandbutton.h"
+#include "platform/controls/screen_compat.h"
+#include "platform/controls/textbox.h"
+#include "platform/controls/type_ahead.h"
+#include "tests/support/qt_application.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace controls;
+
+namespace {
+
+// A screen as the program's: it loads in its show event, letting events run meanwhile
+// (DoEvents), and its list's choice moves the focus on, as the return form's taxpayer does.
+class Pantalla : public Form {
+public:
+    explicit Pantalla(QWidget *parent) : Form(parent)
+    {
+        auto *layout = new QVBoxLayout(this);
+        lista = new Combo(this);
+        for (const char *item : {"uno", "dos", "tres"})
+            lista->AddItem(QString::fromLatin1(item));
+        telefono = new TextBox(this);
+        otro = new TextBox(this);
+        layout->addWidget(lista);
+        layout->addWidget(telefono);
+        layout->addWidget(otro);
+        connect(lista, &Combo::Click, this, [this] { telefono->setFocus(); });
+        connect(telefono, &TextBox::KeyPress, this, [this](int &KeyAscii) {
+            if (KeyAscii == 13) {
+                KeyAscii = 0;
+                QMetaObject::invokeMethod(
+                    otro, [this] { otro->setFocus(); }, Qt::QueuedConnection);
+            }
+        });
+    }
+    std::function<void()> alCargar;
+    Combo *lista;
+    TextBox *telefono;
+    TextBox *otro;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        lista->setFocus();
+        if (alCargar)
+            alCargar();
+        DoEvents();
+        Form::showEvent(event);
+    }
+};
+
+class TypeAheadTest : public ::testing::Test {
+protected:
+    void SetUp() override { test_support::application(); }
+};
+
+// A key as the window system hands it to a window.
+void teclaEn(QWindow *ventana, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QTest::keyClick(ventana, key, mods);
+}
+
+} // namespace
+
+TEST_F(TypeAheadTest, KeysTypedWhileAScreenOpensReachItInOrder)
+{
+    QWidget principal;
+    auto *layout = new QVBoxLayout(&principal);
+    auto *campo = new TextBox(&principal);
+    auto *abrir = new CommandButton(QStringLiteral("&Abrir"), &principal);
+    layout->addWidget(campo);
+    layout->addWidget(abrir);
+    principal.show();
+    principal.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&principal));
+    QWindow *ventana = principal.windowHandle();
+
+    int listaElegida = -2;
+    QString telefono;
+    QString otro;
+    bool activa = false;
+    QObject::connect(abrir, &CommandButton::Click, [&] {
+        Pantalla pantalla(&principal);
+        // While the screen loads, the user goes on typing into the window that still has the
+        // keyboard: the list opened and its first entry, the telephone and Enter, more digits.
+        pantalla.alCargar = [&] {
+            teclaEn(ventana, Qt::Key_Down, Qt::AltModifier);
+            teclaEn(ventana, Qt::Key_Down);
+            teclaEn(ventana, Qt::Key_Return);
+            for (Qt::Key k : {Qt::Key_4, Qt::Key_4, Qt::Key_5, Qt::Key_Return, Qt::Key_7})
+                teclaEn(ventana, k);
+        };
+        QTimer sondeo;
+        sondeo.setInterval(0);
+        QObject::connect(&sondeo, &QTimer::timeout, [&] {
+            if (!pantalla.isActiveWindow() || keysHeld())
+                return;
+            activa = true;
+            sondeo.stop();
+            listaElegida = pantalla.lista->ListIndex();
+            telefono = pantalla.telefono->Text();
+            otro = pantalla.otro->Text();
+            pantalla.done(0);
+        });
+        sondeo.start();
+        QTimer::singleShot(5000, &pantalla, [&] { pantalla.done(0); });
+        pantalla.exec();
+    });
+    abrir->setFocus();
+    teclaEn(ventana, Qt::Key_Return);
+    EXPECT_TRUE(activa) << "the screen never had the keys";
+    EXPECT_EQ(listaElegida, 0);
+    EXPECT_EQ(telefono, QStringLiteral("445"));
+    EXPECT_EQ(otro, QStringLiteral("7"));
+    EXPECT_EQ(campo->Text(), QString()) << "a key reached the window left behind";
+    EXPECT_FALSE(keysHeld());
+}
