@@ -43,6 +43,9 @@ frmGastosNoDomDet::frmGastosNoDomDet(QWidget *parent) : AnexoForm(parent)
         b->setLocked(true);
         pBloquea(b);
     }
+    // Amounts stand right-aligned, as on every other screen.
+    for (controls::TextBox *b : {txtBaseImp, txtTributo})
+        b->setAlignment(Qt::AlignRight);
     g2->addWidget(new controls::Label(QStringLiteral("Gasto / Costo :"), fraBase), 0, 0);
     g2->addWidget(txtGastoCosto, 0, 1);
     g2->addWidget(new controls::Label(QStringLiteral("Porcentaje :"), fraBase), 1, 0);

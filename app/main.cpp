@@ -18,7 +18,7 @@ int main(int argc, char *argv[])
 {
     Aplicacion app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("rentform"));
-    controls::installScreenFont();
+    controls::installScreenLook();
     controls::installMessageBoxHandler();
     // Event handlers are covered by Aplicacion::notify; this covers start-up and the end.
     try {

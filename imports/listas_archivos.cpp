@@ -2,11 +2,92 @@
 
 #include "platform/controls/screen_compat.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
 #include <QStorageInfo>
+#include <QPainter>
+#include <QStyledItemDelegate>
 
 namespace imports {
+
+namespace {
+
+// A folder's depth under the root; it indents the folder's name.
+constexpr int kNivel = Qt::UserRole + 1;
+
+// Draws each folder indented by its depth, two blanks a level, outside its text: typing a
+// folder's first letters finds it by its name.
+class SangriaCarpetas : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int sangria = index.data(kNivel).toInt() * 2
+                            * option->fontMetrics.horizontalAdvance(QLatin1Char(' '));
+        option->rect.setLeft(option->rect.left() + sangria);
+    }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const int sangria = opt.rect.left() - option.rect.left();
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(sangria, 0);
+    }
+};
+
+// Breaks a file name that is wider than the list onto further lines, anywhere: the list is
+// disabled and cannot scroll, and the whole name must show.
+class NombreEntero : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString nombre = opt.text;
+        opt.text.clear();
+        QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        opt.text = nombre;
+        const QRect caja = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget)
+                               .adjusted(margen(opt), 0, -margen(opt), 0);
+        const bool elegido = opt.state & QStyle::State_Selected;
+        style->drawItemText(painter, caja, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWrapAnywhere,
+                            opt.palette, opt.state & QStyle::State_Enabled, nombre,
+                            elegido ? QPalette::HighlightedText : QPalette::Text);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const auto *vista = qobject_cast<const QAbstractItemView *>(option.widget);
+        if (!vista)
+            return size;
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const int ancho = vista->viewport()->width();
+        const int linea = ancho - (size.width() - opt.fontMetrics.horizontalAdvance(opt.text));
+        const QRect texto = opt.fontMetrics.boundingRect(QRect(0, 0, std::max(linea, 1), 100000),
+                                                         Qt::TextWrapAnywhere, opt.text);
+        return QSize(std::min(size.width(), ancho),
+                     size.height() + texto.height() - opt.fontMetrics.height());
+    }
+
+private:
+    static int margen(const QStyleOptionViewItem &opt)
+    {
+        const QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
+        return style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
+    }
+};
+
+} // namespace
 
 ListaUnidades::ListaUnidades(QWidget *parent) : QComboBox(parent)
 {
@@ -45,6 +126,7 @@ void ListaUnidades::setDriveFor(const QString &path)
 
 ListaDirectorios::ListaDirectorios(QWidget *parent) : QListWidget(parent)
 {
+    setItemDelegate(new SangriaCarpetas(this));
     connect(this, &QListWidget::itemDoubleClicked, this, [this] { abrirSeleccion(); });
 }
 
@@ -64,8 +146,9 @@ bool ListaDirectorios::setPath(const QString &path)
             break;
     }
     const auto agrega = [this](int nivel, const QString &nombre, const QString &ruta) {
-        auto *item = new QListWidgetItem(QString(nivel * 2, QLatin1Char(' ')) + nombre, this);
+        auto *item = new QListWidgetItem(nombre, this);
         item->setData(Qt::UserRole, ruta);
+        item->setData(kNivel, nivel);
     };
     for (int i = 0; i < cadena.size(); ++i) {
         const QString nombre = QDir(cadena[i]).isRoot() ? cadena[i] : QDir(cadena[i]).dirName();
@@ -107,6 +190,9 @@ void ListaDirectorios::keyPressEvent(QKeyEvent *event)
 ListaArchivos::ListaArchivos(QWidget *parent) : QListWidget(parent)
 {
     setEnabled(false);
+    setItemDelegate(new NombreEntero(this));
+    setResizeMode(QListView::Adjust);
+    controls::showOwnEnabledState(this);
 }
 
 void ListaArchivos::setPath(const QString &path)

@@ -42,13 +42,7 @@ Combo::Combo(QWidget *parent) : QComboBox(parent)
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(1);
     setMaxVisibleItems(8);
-    // A disabled list (a key that cannot change) stays readable: dark text, not the
-    // toolkit's faint disabled grey.
-    QPalette pal = palette();
-    pal.setColor(QPalette::Disabled, QPalette::Text, sysColor(sysWindowText));
-    pal.setColor(QPalette::Disabled, QPalette::ButtonText, sysColor(sysWindowText));
-    pal.setColor(QPalette::Disabled, QPalette::WindowText, sysColor(sysWindowText));
-    setPalette(pal);
+    showOwnEnabledState(this);
     // The style's menu-like delegate elides long entries in the middle, which would bring
     // the hidden tails into sight; a plain item delegate cuts them at the list's edge.
     view()->setItemDelegate(new EntryDelegate(this));
@@ -141,8 +135,16 @@ QString Combo::shownText(const QString &entry) const
     return shown;
 }
 
+void Combo::changeEvent(QEvent *event)
+{
+    QComboBox::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange)
+        showOwnEnabledState(this);
+}
+
 void Combo::paintEvent(QPaintEvent *)
 {
+    showOwnEnabledState(this);
     // As the toolkit paints a closed list, but with the chosen entry's tail left out.
     QStylePainter painter(this);
     painter.setPen(palette().color(QPalette::Text));

@@ -31,6 +31,20 @@ void CommandButton::init()
     setMouseTracking(true);
     connect(this, &QPushButton::clicked, this, [this] { emit Click(); });
     trackFocus(this, this);
+    showOwnEnabledState(this);
+}
+
+void CommandButton::changeEvent(QEvent *event)
+{
+    QPushButton::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange)
+        showOwnEnabledState(this);
+}
+
+void CommandButton::paintEvent(QPaintEvent *event)
+{
+    showOwnEnabledState(this);
+    QPushButton::paintEvent(event);
 }
 
 void CommandButton::setDefault_(bool isDefault)

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPalette>
 
 namespace controls {
 
@@ -107,13 +106,7 @@ void OptionButton::init()
     // Exclusion is ours: Qt's would forbid a group with nothing selected.
     setAutoExclusive(false);
     setMouseTracking(true);
-    // A disabled option (a key that cannot change) stays readable: dark text, not the
-    // toolkit's faint disabled grey; its greyed indicator tells that it is disabled.
-    QPalette pal = palette();
-    pal.setColor(QPalette::Disabled, QPalette::WindowText, sysColor(sysWindowText));
-    pal.setColor(QPalette::Disabled, QPalette::ButtonText, sysColor(sysWindowText));
-    pal.setColor(QPalette::Disabled, QPalette::Text, sysColor(sysWindowText));
-    setPalette(pal);
+    showOwnEnabledState(this);
     // Only the exclusion follows toggled; the screens' rules hang on Click.
     connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
         if (checked)
@@ -186,6 +179,19 @@ void OptionButton::keyPressEvent(QKeyEvent *event)
             next->nextCheckState();
         return;
     }
+}
+
+void OptionButton::changeEvent(QEvent *event)
+{
+    QRadioButton::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange)
+        showOwnEnabledState(this);
+}
+
+void OptionButton::paintEvent(QPaintEvent *event)
+{
+    showOwnEnabledState(this);
+    QRadioButton::paintEvent(event);
 }
 
 void OptionButton::mouseMoveEvent(QMouseEvent *event)

@@ -5,10 +5,15 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFontDatabase>
+#include <QGroupBox>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPainter>
 #include <QPalette>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QVariant>
@@ -153,9 +158,50 @@ QFont sysFont(const QString &family, double points, bool bold, bool italic)
     return font;
 }
 
-void installScreenFont()
+namespace {
+
+// Disabled text as the original platform drew it: grey over a light copy one pixel down and
+// to the right, the emboss. A control disabled through its container keeps its enabled text,
+// drawn plain. Frame captions take the colour of the other captions (WindowText).
+class ScreenStyle : public QProxyStyle {
+public:
+    void drawItemText(QPainter *painter, const QRect &rect, int flags, const QPalette &pal,
+                      bool enabled, const QString &text,
+                      QPalette::ColorRole textRole) const override
+    {
+        const QColor color = textRole == QPalette::NoRole ? painter->pen().color()
+                                                          : pal.color(textRole);
+        if (!enabled && color == disabledTextColor()) {
+            const QPen pen = painter->pen();
+            painter->setPen(pal.color(QPalette::Light));
+            painter->drawText(rect.translated(1, 1), flags, text);
+            painter->setPen(pen);
+        }
+        QProxyStyle::drawItemText(painter, rect, flags, pal, enabled, text, textRole);
+    }
+
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_GroupBox_TextLabelColor && option)
+            return static_cast<int>(option->palette.color(QPalette::WindowText).rgba());
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
+QColor disabledTextColor()
+{
+    // 5.5:1 on the button face, and 3:1 still on the light grey face some screens have.
+    return {0x60, 0x60, 0x60};
+}
+
+void installScreenLook()
 {
     QApplication::setFont(sysFont(QStringLiteral("MS Sans Serif"), 8.25));
+    if (!dynamic_cast<ScreenStyle *>(QApplication::style()))
+        QApplication::setStyle(new ScreenStyle);
 }
 
 QColor sysColor(std::uint32_t oleColor)
@@ -204,16 +250,21 @@ void showOwnEnabledState(QWidget *widget)
     const bool own = widget->testAttribute(Qt::WA_ForceDisabled);
     QPalette pal = widget->palette();
     const QPalette before = pal;
-    // Grey that keeps 4.5:1 on the button face.
-    const QColor grey(0x69, 0x69, 0x69);
+    const QColor grey = disabledTextColor();
     if (qobject_cast<QLineEdit *>(widget)) {
         pal.setColor(QPalette::Disabled, QPalette::Base,
                      own ? sysColor(sysButtonFace) : pal.color(QPalette::Active, QPalette::Base));
         pal.setColor(QPalette::Disabled, QPalette::Text,
                      pal.color(QPalette::Active, QPalette::Text));
-    } else {
+    } else if (qobject_cast<QGroupBox *>(widget) || qobject_cast<QLabel *>(widget)) {
+        // Only the caption: the controls inside keep their own disabled look.
         pal.setColor(QPalette::Disabled, QPalette::WindowText,
                      own ? grey : pal.color(QPalette::Active, QPalette::WindowText));
+    } else {
+        // A button's caption is ButtonText or WindowText, a list's entries are Text.
+        for (QPalette::ColorRole role :
+             {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            pal.setColor(QPalette::Disabled, role, own ? grey : pal.color(QPalette::Active, role));
     }
     if (pal != before)
         widget->setPalette(pal);

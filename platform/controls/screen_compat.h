@@ -53,8 +53,11 @@ inline QString screenSansFamily()
 // twips geometry keep their proportion whatever the screen's dpi.
 int pointsToPixels(double points);
 QFont sysFont(const QString &family, double points, bool bold = false, bool italic = false);
-// Makes the mapped "MS Sans Serif" 8.25 the font of every widget that sets none.
-void installScreenFont();
+// Makes the mapped "MS Sans Serif" 8.25 the font of every widget that sets none, and draws
+// disabled text as the original platform did (grey, embossed).
+void installScreenLook();
+// The grey of a disabled control's text.
+QColor disabledTextColor();
 
 // A colour as the screens write it: &H00BBGGRR, or a system colour &H800000nn.
 QColor sysColor(std::uint32_t oleColor);
@@ -65,11 +68,11 @@ constexpr std::uint32_t sysWhite = 0x00FFFFFF;
 constexpr std::uint32_t sysBlack = 0x00000000;
 void setBackColor(QWidget *widget, std::uint32_t oleColor);
 void setForeColor(QWidget *widget, std::uint32_t oleColor);
-// A control looks disabled only when it was disabled itself: a frame's caption and a label
-// grey, readable, and a text box takes the button face; disabled through its container, a
-// control keeps the look it has when enabled. Called again whenever the enabled state or the
-// palette changes, and before painting: disabling a control whose container is disabled
-// already raises no event.
+// A control looks disabled only when it was disabled itself: its caption or text grey,
+// readable on its face, over the style's light emboss, and a text box takes the button face
+// instead; disabled through its container, a control keeps the look it has when enabled. Called
+// again whenever the enabled state or the palette changes, and before painting: disabling a
+// control whose container is disabled already raises no event.
 void showOwnEnabledState(QWidget *widget);
 
 // The mouse pointer has one level: the hourglass is on or off, never stacked.

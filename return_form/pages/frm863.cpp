@@ -638,11 +638,11 @@ QWidget *Frm863::creaPaginaEstados()
                 titulo = QString(28, QLatin1Char(' ')) + titulo;
             auto *l = etiqueta(resultados, titulo, left, top + 10, 2500);
             l->setWordWrap(false);
-            etiqueta(resultados, QString::number(f.casilla), left + 2500, top + 10, 390)
+            etiqueta(resultados, QString::number(f.casilla), left + 2500, top + 10, 300)
                 ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            // 1500 twips instead of the design's 1350: a deduction of twelve digits in
-            // parentheses shows whole.
-            creaCasilla(resultados, f.casilla, left + 2920, top, 1500)->setFixedHeight(18);
+            // 1575 twips instead of the design's 1350, reaching left into the room the box
+            // number leaves: the least that shows a loss of thirteen digits in parentheses.
+            creaCasilla(resultados, f.casilla, left + 2845, top, 1575)->setFixedHeight(18);
             top += 250;
         }
     };

@@ -78,6 +78,15 @@ TEST_F(NoDomicTest, ServiceBaseAndTributeFollowTheReferenceRow)
     EXPECT_EQ(rows[1], (std::vector<std::string>{"16", "100", "1000", "1000.00", "49.90"}));
 }
 
+// The service's amounts stand right-aligned, typed or computed.
+TEST_F(NoDomicTest, ServiceAmountsAreRightAligned)
+{
+    auto f = abreServicio(0);
+    for (const controls::TextBox *caja :
+         {f->txtGastoCosto, f->txtTasa, f->txtBaseImp, f->txtTributo})
+        EXPECT_TRUE(caja->alignment() & Qt::AlignRight) << caja->objectName().toStdString();
+}
+
 TEST_F(NoDomicTest, ServiceWithoutPercentageTakesTypedValuesAndChecksThem)
 {
     auto f = abreServicio(0);

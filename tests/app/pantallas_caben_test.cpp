@@ -7,6 +7,7 @@
 #include "app/pantallas.h"
 #include "famdb/famdb.h"
 #include "imports/frmimportar.h"
+#include "imports/listas_archivos.h"
 #include "annex_entry/casillaef_reglas.h"
 #include "annex_entry/frmperdidaejercant.h"
 #include "annex_entry/nodomic_reglas.h"
@@ -34,6 +35,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QPixmap>
 #include <QScrollBar>
@@ -73,12 +75,6 @@ const Excepcion kExcepciones[] = {
     {"Frm863/qt_tabwidget_stackedwidget>QWidget@0,0>Frame@4,0: reaches past its container "
      "qt_tabwidget_stackedwidget>QWidget@0,0",
      34, "the balance sheet slides under its page by its scroll bar"},
-    {"Frm863/TxtValor_471: text cut at the right", 5,
-     "a loss of thirteen digits, from every amount at its twelve-digit maximum; the box, "
-     "widened to 1500 twips, holds twelve in parentheses"},
-    {"Frm863/TxtValor_485: text cut at the right", 5, "as box 471"},
-    {"Frm863/TxtValor_489: text cut at the right", 5, "as box 471"},
-    {"Frm863/TxtValor_493: text cut at the right", 5, "as box 471"},
     {"FrmContAbrirEnv/grdContrib: column 1 \"Razón Social\": data cut at the right", 20,
      "the fixed list keeps the sending date and the control number in view before the name, "
      "which takes all the other columns leave"},
@@ -436,6 +432,30 @@ void servicioLargo(QWidget *w, bool agrega)
         datos->Refresh();
 }
 
+// Opens the folder list at `carpeta` and types the first letters of one of its subfolders.
+void carpetaTecleada(QWidget *w, const std::string &carpeta, const QString &letras)
+{
+    auto *lista = w->findChild<imports::ListaDirectorios *>();
+    if (!lista)
+        return;
+    lista->setPath(QString::fromStdString(carpeta));
+    lista->setFocus();
+    for (const QChar letra : letras) {
+        QKeyEvent tecla(QEvent::KeyPress, Qt::Key_A + (letra.toUpper().unicode() - 'A'),
+                        Qt::NoModifier, letra);
+        QApplication::sendEvent(lista, &tecla);
+    }
+}
+
+// Opens the chosen folder as Space does.
+void abreCarpeta(QWidget *w)
+{
+    if (auto *lista = w->findChild<imports::ListaDirectorios *>()) {
+        QKeyEvent espacio(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(lista, &espacio);
+    }
+}
+
 void desplazaALaDerecha(QWidget *w)
 {
     if (auto *barra = w->findChild<QScrollBar *>(QStringLiteral("HScroll1")))
@@ -458,6 +478,8 @@ TEST_F(PantallasCabenTest, EveryScreenShowsItsTextsWholeAndUncovered)
     const std::string razonPendiente = razon(famdb::kRucUnsent);
     const std::string controlEnviado = control(famdb::kRucSent, famdb::kCorrelSecond);
     const std::string informe = "report_seven_pages.prn";
+    // The text import's file, in a folder of its own.
+    files::writeText(m_family.dir() + "tmp/0863" + rucPendiente + "RETENC41.TXT", "");
 
     const std::vector<Pantalla> pantallas = {
         // The main window's menus, and the return form in each of its modes.
@@ -536,7 +558,14 @@ TEST_F(PantallasCabenTest, EveryScreenShowsItsTextsWholeAndUncovered)
          anexo("frmAsistGastosSujRet", 0, {"6", "20100045215"}),
          {{"longest service", [](QWidget *w) { servicioLargo(w, true); }},
           {"longest service deleted", [](QWidget *w) { servicioLargo(w, false); }}}},
-        {"frmGastosNoDomDet new", anexo("frmGastosNoDomDet", 0, {"6", "20100045215", ""})},
+        {"frmGastosNoDomDet new",
+         anexo("frmGastosNoDomDet", 0, {"6", "20100045215", ""}),
+         {{"service and longest amounts",
+           [](QWidget *w) {
+               if (auto *lista = w->findChild<controls::Combo *>(QStringLiteral("cboGastos")))
+                   lista->setListIndex(8);
+               montosMasLargos(w);
+           }}}},
         {"frmInverExtranjero new", anexo("frmInverExtranjero", 0, {"", "", "", ""})},
         {"frmInverExtranjero modify",
          anexo("frmInverExtranjero", 1, {"ANDES HOLDING CORP.", "9249", "02", "05"})},
@@ -545,9 +574,16 @@ TEST_F(PantallasCabenTest, EveryScreenShowsItsTextsWholeAndUncovered)
         {"frmDetVehiculos modify", anexo("frmDetVehiculos", 2, {"A2", "PGA-457"})},
         {"frmPerdidaEjercAnt new", [&] { anexo::pAbrePerdidaEjercAnt(rucPendiente, "0"); }},
         // Imports.
-        {"frmImportarU41", anexo("frmImportarU41", 0)},
+        {"frmImportarU41",
+         anexo("frmImportarU41", 0),
+         {{"folder typed",
+           [&](QWidget *w) { carpetaTecleada(w, m_family.dir(), QStringLiteral("tm")); }},
+          {"folder opened", abreCarpeta}}},
         {"frasiscasillasefimp", anexo("frasiscasillasefimp", 0, {"301"})},
-        {"frmImportar payments", [&] { imports::fImportarPagosACuenta(rucPendiente); }},
+        {"frmImportar payments",
+         [&] { imports::fImportarPagosACuenta(rucPendiente); },
+         {{"folder typed",
+           [&](QWidget *w) { carpetaTecleada(w, m_family.dir(), QStringLiteral("tm")); }}}},
         {"frmImportar additional", [&] { imports::fImportarAnticipoAdicional(rucPendiente); }},
         // Printing.
         {"frmPreview", [&] { pAbrePreview(informe, "Vprevia"); }},

@@ -25,6 +25,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
+#include <QKeySequence>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -46,18 +47,6 @@ void processEvents()
 QWidget *foco()
 {
     return QApplication::focusWidget();
-}
-
-void teclea(const char *texto)
-{
-    QTest::keyClicks(foco(), QString::fromUtf8(texto));
-    processEvents();
-}
-
-void tecla(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QTest::keyClick(foco(), key, mods);
-    processEvents();
 }
 
 void clic(QWidget *w, QPoint donde = {})
@@ -119,9 +108,52 @@ protected:
         }
     }
 
-    // Runs `accion` on the next modal screen that opens while `paso` runs.
+    // Keys go where the focus is. With the focus lost the case fails, naming the step; the
+    // screens over the return form close and the rest of the walk types nothing.
+    bool hayFoco(const QString &teclas)
+    {
+        if (m_sinFoco)
+            return false;
+        if (foco())
+            return true;
+        m_sinFoco = true;
+        ADD_FAILURE() << m_paso << ": no control has the focus for " << teclas.toStdString();
+        while (QWidget *modal = QApplication::activeModalWidget()) {
+            if (modal == m_form)
+                break;
+            if (auto *d = qobject_cast<QDialog *>(modal))
+                d->done(0);
+            else
+                modal->hide();
+        }
+        return false;
+    }
+
+    void teclea(const char *texto)
+    {
+        if (!hayFoco(QString::fromUtf8(texto)))
+            return;
+        QTest::keyClicks(foco(), QString::fromUtf8(texto));
+        processEvents();
+    }
+
+    void tecla(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        if (!hayFoco(QKeySequence(key | mods).toString()))
+            return;
+        QTest::keyClick(foco(), key, mods);
+        processEvents();
+    }
+
+    // Names the step that the keys and checks below belong to.
+    void paso(bool teclado, const char *nombre)
+    {
+        m_paso = std::string(teclado ? "keys: " : "mouse: ") + nombre;
+    }
+
+    // Runs `accion` on the next modal screen that opens while `abre` runs.
     void enPantalla(const std::function<void(QWidget *)> &accion,
-                    const std::function<void()> &paso)
+                    const std::function<void()> &abre)
     {
         bool hecho = false;
         QTimer sondeo;
@@ -136,12 +168,12 @@ protected:
             accion(w);
         });
         sondeo.start();
-        paso();
+        abre();
         sondeo.stop();
-        EXPECT_TRUE(hecho) << "no screen opened";
+        EXPECT_TRUE(hecho) << m_paso << ": no screen opened";
         // The screen that closed gives the keyboard back to the return form.
         if (m_form) {
-            EXPECT_EQ(QApplication::activeWindow(), m_form);
+            EXPECT_EQ(QApplication::activeWindow(), m_form) << m_paso;
         }
     }
 
@@ -169,7 +201,7 @@ protected:
         }
         for (int i = 0; i < 40 && foco() != b; ++i)
             tecla(Qt::Key_Tab);
-        ASSERT_EQ(foco(), static_cast<QWidget *>(b)) << titulo.toStdString();
+        ASSERT_EQ(foco(), static_cast<QWidget *>(b)) << m_paso << ": " << titulo.toStdString();
         tecla(Qt::Key_Return);
     }
 
@@ -194,7 +226,7 @@ protected:
         f.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
         processEvents();
-        const std::string paso = teclado ? "keys: " : "mouse: ";
+        m_sinFoco = false;
         std::map<std::string, Filas> filas;
         // Where each step leaves the focus.
         auto anota = [&filas] {
@@ -203,6 +235,7 @@ protected:
         };
 
         // Identification: the taxpayer, the telephone; the answers stay as they open.
+        paso(teclado, "identification");
         controls::Combo *combo = f.CmbRuc;
         int indice = -1;
         for (int i = 0; i < combo->count(); ++i) {
@@ -225,8 +258,8 @@ protected:
             QAbstractItemView *lista = combo->view();
             clic(lista->viewport(), lista->visualRect(lista->model()->index(indice, 0)).center());
         }
-        EXPECT_EQ(f.model().sRuc, famdb::kRucOtherUser) << paso;
-        EXPECT_EQ(foco(), static_cast<QWidget *>(f.TxtTelefono)) << paso;
+        EXPECT_EQ(f.model().sRuc, famdb::kRucOtherUser) << m_paso;
+        EXPECT_EQ(foco(), static_cast<QWidget *>(f.TxtTelefono)) << m_paso;
         anota();
         teclea("4445566");
         // The other identification sub-pages; on the exonerations, the agrarian regime and
@@ -236,18 +269,19 @@ protected:
                 tecla(sub == 1 ? Qt::Key_X : sub == 2 ? Qt::Key_A : Qt::Key_D, Qt::AltModifier);
             else
                 clicPestana(f.SSTab2, sub);
-            EXPECT_EQ(f.SSTab2->Tab(), sub) << paso;
+            EXPECT_EQ(f.SSTab2->Tab(), sub) << m_paso;
             anota();
             if (sub == 1)
                 agraria(f, teclado);
         }
 
         // Financial statements: two balance-sheet boxes and a sale.
+        paso(teclado, "financial statements");
         if (teclado)
             tecla(Qt::Key_F, Qt::AltModifier);
         else
             clicPestana(f.SSTab1, 1);
-        EXPECT_EQ(foco(), static_cast<QWidget *>(f.TxtValor->item(300))) << paso;
+        EXPECT_EQ(foco(), static_cast<QWidget *>(f.TxtValor->item(300))) << m_paso;
         anota();
         teclea("1000");
         if (teclado)
@@ -260,16 +294,17 @@ protected:
             tecla(Qt::Key_Y, Qt::AltModifier);
         else
             clicPestana(f.SSTab3, 2);
-        EXPECT_EQ(foco(), static_cast<QWidget *>(f.TxtValor->item(461))) << paso;
+        EXPECT_EQ(foco(), static_cast<QWidget *>(f.TxtValor->item(461))) << m_paso;
         anota();
         teclea("500000");
 
         // Income tax: the additions' assistant.
+        paso(teclado, "income tax");
         if (teclado)
             tecla(Qt::Key_O, Qt::AltModifier);
         else
             clicPestana(f.SSTab1, 2);
-        EXPECT_EQ(foco(), static_cast<QWidget *>(f.TxtValor->item(103))) << paso;
+        EXPECT_EQ(foco(), static_cast<QWidget *>(f.TxtValor->item(103))) << m_paso;
         enPantalla(
             [&](QWidget *asistente) {
                 teclea("2000");
@@ -278,18 +313,19 @@ protected:
             [&] { tecla(Qt::Key_Return); });
 
         // Credits: the monthly payments' assistant.
+        paso(teclado, "credits");
         if (teclado)
             tecla(Qt::Key_R, Qt::AltModifier);
         else
             clicPestana(f.SSTab1, 3);
-        EXPECT_EQ(foco(), static_cast<QWidget *>(f.TxtValor->item(123))) << paso;
+        EXPECT_EQ(foco(), static_cast<QWidget *>(f.TxtValor->item(123))) << m_paso;
         if (teclado) {
             for (int i = 0; i < 8 && foco() != f.TxtValor->item(128); ++i)
                 tecla(Qt::Key_Tab);
         } else {
             clicAlPrincipio(f.TxtValor->item(128));
         }
-        EXPECT_EQ(foco(), static_cast<QWidget *>(f.TxtValor->item(128))) << paso;
+        EXPECT_EQ(foco(), static_cast<QWidget *>(f.TxtValor->item(128))) << m_paso;
         enPantalla(
             [&](QWidget *asistente) {
                 pagosDeEnero(asistente, teclado);
@@ -298,23 +334,25 @@ protected:
             [&] { tecla(Qt::Key_Return); });
 
         // Determination of the debt, looked at.
+        paso(teclado, "debt");
         if (teclado)
             tecla(Qt::Key_U, Qt::AltModifier);
         else
             clicPestana(f.SSTab1, 4);
-        EXPECT_EQ(f.SSTab1->Tab(), 4) << paso;
+        EXPECT_EQ(f.SSTab1->Tab(), 4) << m_paso;
         anota();
 
         // Complementary information: the accountant, then a vehicle.
+        paso(teclado, "complementary information");
         if (teclado) {
             // Alt+O leads to the tax page first, and pressed again to this one.
             tecla(Qt::Key_O, Qt::AltModifier);
-            EXPECT_EQ(f.SSTab1->Tab(), 2) << paso;
+            EXPECT_EQ(f.SSTab1->Tab(), 2) << m_paso;
             tecla(Qt::Key_O, Qt::AltModifier);
         } else {
             clicPestana(f.SSTab1, 5);
         }
-        EXPECT_EQ(foco(), static_cast<QWidget *>(f.TxtNombreA)) << paso;
+        EXPECT_EQ(foco(), static_cast<QWidget *>(f.TxtNombreA)) << m_paso;
         anota();
         teclea("PEREZ");
         if (teclado)
@@ -331,7 +369,7 @@ protected:
         } else {
             clicPestana(f.SSTab4, 4);
         }
-        EXPECT_EQ(f.SSTab4->Tab(), 4) << paso;
+        EXPECT_EQ(f.SSTab4->Tab(), 4) << m_paso;
         enPantalla(
             [&](QWidget *entrada) {
                 auto *categoria = entrada->findChildren<controls::OptionButton *>().value(1);
@@ -343,7 +381,8 @@ protected:
                         tecla(Qt::Key_Down);
                     EXPECT_TRUE(categoria->Value());
                     tecla(Qt::Key_Tab);
-                    EXPECT_EQ(foco()->objectName(), QStringLiteral("txtPlaca"));
+                    EXPECT_EQ(foco(), entrada->findChild<QWidget *>(QStringLiteral("txtPlaca")))
+                        << m_paso;
                 } else {
                     clic(categoria, QPoint(6, categoria->height() / 2));
                     clicAlPrincipio(entrada->findChild<QWidget *>(QStringLiteral("txtPlaca")));
@@ -370,6 +409,7 @@ protected:
             });
 
         // Validar, Grabar, Salir.
+        paso(teclado, "Validar, Grabar, Salir");
         enPantalla(
             [&](QWidget *lista) {
                 filas["screens"].push_back({lista->objectName().toStdString()});
@@ -378,7 +418,7 @@ protected:
             [&] { tabuladoYEnter(&f, QStringLiteral("&Validar"), teclado); });
         pulsa(&f, QStringLiteral("&Grabar"), teclado);
         tabuladoYEnter(&f, QStringLiteral("&Salir"), teclado);
-        EXPECT_FALSE(f.isVisible()) << paso;
+        EXPECT_FALSE(f.isVisible()) << m_paso;
         m_form = nullptr;
 
         reabre(familia, teclado);
@@ -502,6 +542,8 @@ protected:
     }
 
     QWidget *m_form = nullptr;
+    std::string m_paso;
+    bool m_sinFoco = false;
 };
 
 } // namespace

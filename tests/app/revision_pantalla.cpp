@@ -150,6 +150,8 @@ private:
     void revisaListaAbierta(controls::Combo *combo);
     void revisaTabs(QTabWidget *tabs);
     bool revisaTexto(QWidget *w); // true when its children are its own business
+    // A control disabled itself looks disabled, its text readable on its face.
+    void revisaDeshabilitado(QWidget *w);
 
     QString m_nombre;
     QString m_caso;
@@ -640,6 +642,58 @@ void Revision::revisaHermanos(QWidget *contenedor, const QList<QWidget *> &hijos
     }
 }
 
+void Revision::revisaDeshabilitado(QWidget *w)
+{
+    if (!w->testAttribute(Qt::WA_ForceDisabled) || w->isWindow())
+        return;
+    // The role of its text and of the face under it.
+    QPalette::ColorRole texto = QPalette::WindowText;
+    QPalette::ColorRole cara = QPalette::Window;
+    bool conTexto = false;
+    if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+        conTexto = !b->text().trimmed().isEmpty();
+        if (qobject_cast<QPushButton *>(w)) {
+            texto = QPalette::ButtonText;
+            cara = QPalette::Button;
+        }
+    } else if (auto *l = qobject_cast<QLabel *>(w)) {
+        conTexto = l->pixmap().isNull() && !l->text().trimmed().isEmpty();
+    } else if (auto *g = qobject_cast<QGroupBox *>(w)) {
+        conTexto = !g->title().trimmed().isEmpty();
+    } else if (auto *c = qobject_cast<QComboBox *>(w)) {
+        conTexto = !c->currentText().trimmed().isEmpty();
+        texto = QPalette::Text;
+        cara = QPalette::Button;
+    } else if (auto *v = qobject_cast<QAbstractItemView *>(w)) {
+        conTexto = v->model() && v->model()->rowCount() > 0;
+        texto = QPalette::Text;
+        cara = QPalette::Base;
+    } else if (auto *le = qobject_cast<QLineEdit *>(w)) {
+        conTexto = !le->displayText().trimmed().isEmpty();
+        texto = QPalette::Text;
+        cara = QPalette::Base;
+    }
+    if (!conTexto)
+        return;
+    const QPalette &pal = w->palette();
+    // A text box tells by its face, other than an editable box's, every other control by its
+    // text.
+    const bool igual = qobject_cast<QLineEdit *>(w)
+                           ? pal.color(QPalette::Disabled, cara)
+                                 == QApplication::palette().color(QPalette::Active, cara)
+                           : pal.color(QPalette::Disabled, texto)
+                                 == pal.color(QPalette::Active, texto);
+    if (igual)
+        falla(w, QStringLiteral("disabled, yet drawn as enabled"), 0, false);
+    const double contraste = fContraste(pal.color(QPalette::Disabled, texto),
+                                        pal.color(QPalette::Disabled, cara));
+    if (contraste < 3)
+        falla(
+            w,
+            QStringLiteral("disabled text %1:1 on its face, below 3:1").arg(contraste, 0, 'f', 1),
+            0, false);
+}
+
 void Revision::recorre(QWidget *w)
 {
     const QString clase = QString::fromLatin1(w->metaObject()->className());
@@ -647,6 +701,7 @@ void Revision::recorre(QWidget *w)
         falla(w, QStringLiteral("a widget class the check does not know: ") + clase, 0, false);
         return;
     }
+    revisaDeshabilitado(w);
     if (revisaTexto(w))
         return;
     QList<QWidget *> hijos;

@@ -15,10 +15,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QKeyEvent>
+#include <QScrollBar>
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 
 using ::testing::ElementsAre;
@@ -203,6 +207,72 @@ TEST_F(PantallasTest, FolderListShowsWhereItStands)
     ASSERT_TRUE(lista.setPath(QStringLiteral("/")));
     EXPECT_EQ(lista.currentRow(), 0);
     EXPECT_EQ(lista.currentItem()->text(), QStringLiteral("/"));
+}
+
+// Typing a folder's first letters selects it, whatever its depth in the list.
+TEST_F(PantallasTest, FolderListFindsAFolderByItsFirstLetters)
+{
+    for (const char *hijo : {"bin", "lib", "tmp"})
+        std::filesystem::create_directory(m_carpeta + "/" + hijo);
+    const struct {
+        std::string carpeta;
+        const char *tecleado;
+        const char *elegida;
+    } casos[] = {{m_carpeta, "tm", "tmp"}, {m_carpeta, "L", "lib"}, {"/", "tm", "tmp"}};
+    for (const auto &c : casos) {
+        imports::ListaDirectorios lista;
+        ASSERT_TRUE(lista.setPath(QString::fromStdString(c.carpeta)));
+        lista.show();
+        lista.setFocus();
+        for (const QChar letra : QString::fromLatin1(c.tecleado)) {
+            const int tecla = Qt::Key_A + (letra.toUpper().unicode() - 'A');
+            QKeyEvent baja(QEvent::KeyPress, tecla, Qt::NoModifier, letra);
+            QApplication::sendEvent(&lista, &baja);
+        }
+        ASSERT_NE(lista.currentItem(), nullptr) << c.tecleado;
+        EXPECT_EQ(lista.currentItem()->text(), QString::fromLatin1(c.elegida))
+            << c.carpeta << ": " << c.tecleado;
+    }
+}
+
+// The file list is disabled and cannot scroll: a name wider than the list shows whole, on
+// further lines, as much of it as a list wide enough for the name shows.
+TEST_F(PantallasTest, TheFileListShowsTheWholeName)
+{
+    const std::string nombre = "0863" + std::string(kRuc) + "RETENC41.TXT";
+    files::writeText(m_carpeta + "/" + nombre, "");
+    imports::frmImportarU41 pantalla;
+    pantalla.sRuc = kRuc;
+    pantalla.sCarpetaInicial = QString::fromStdString(m_carpeta);
+    pantalla.Form_Load();
+    pantalla.show();
+    imports::ListaArchivos &lista = *pantalla.flFiles;
+    ASSERT_EQ(lista.ListCount(), 1);
+    imports::ListaArchivos ancha;
+    ancha.resize(lista.fontMetrics().horizontalAdvance(lista.List(0)) * 2, lista.height());
+    ancha.setPath(lista.Path());
+    ancha.setPattern(lista.Pattern());
+    ancha.show();
+    QApplication::processEvents();
+    ASSERT_GT(lista.fontMetrics().horizontalAdvance(lista.List(0)), lista.viewport()->width());
+    // The ink of the text: how much darker than the list's face (its commonest grey) its
+    // pixels are.
+    const auto tinta = [](const imports::ListaArchivos &l) {
+        const QImage imagen = l.viewport()->grab().toImage();
+        std::array<int, 256> grises{};
+        for (int y = 0; y < imagen.height(); ++y) {
+            for (int x = 0; x < imagen.width(); ++x)
+                ++grises[qGray(imagen.pixel(x, y))];
+        }
+        const int fondo = static_cast<int>(std::max_element(grises.begin(), grises.end())
+                                           - grises.begin());
+        int suma = 0;
+        for (int g = 0; g < fondo; ++g)
+            suma += grises[g] * (fondo - g);
+        return suma;
+    };
+    EXPECT_GT(tinta(lista), 0.97 * tinta(ancha)) << tinta(lista) << " against " << tinta(ancha);
+    EXPECT_EQ(lista.horizontalScrollBar()->maximum(), 0);
 }
 
 TEST(DriveMessages, ErrorTexts)

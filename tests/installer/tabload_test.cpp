@@ -350,24 +350,29 @@ TEST_F(TabloadRun, SecondRunChangesNothing)
     EXPECT_EQ(db->GetTableDef("HACTA").primaryKeyName, "PK_HACTA");
 }
 
-// A TMPACTA of other columns is made again, empty, with the module's columns and key.
+// A TMPACTA of other columns or another key is made again, empty, with the module's columns
+// and key.
 TEST_F(TabloadRun, TmpActaOfOtherColumnsIsMadeAgain)
 {
     ASSERT_EQ(run(), 0) << m_err;
     using dao::FieldType;
+    const auto columns = [](int pagoR) {
+        return std::vector<dao::FieldDef>{{"per_pag", FieldType::Text, 6},
+                                          {"saluti", FieldType::Text, 15},
+                                          {"compen", FieldType::Text, 15},
+                                          {"otrcre", FieldType::Text, 15},
+                                          {"pago_r", FieldType::Text, pagoR},
+                                          {"tipo_asist", FieldType::Text, 1},
+                                          {"factor", FieldType::Double}};
+    };
     const dao::TableDef changes[] = {
         {"TMPACTA", {{"per_pag", FieldType::Text, 6}, {"tipo_asist", FieldType::Text, 1}}, "", {}},
-        {"TMPACTA",
-         {{"per_pag", FieldType::Text, 6},
-          {"saluti", FieldType::Text, 15},
-          {"compen", FieldType::Text, 15},
-          {"otrcre", FieldType::Text, 15},
-          {"pago_r", FieldType::Text, 20},
-          {"tipo_asist", FieldType::Text, 1},
-          {"factor", FieldType::Double}},
-         "PK_TMPACTA",
-         {"per_pag", "tipo_asist"}}};
+        {"TMPACTA", columns(20), "PK_TMPACTA", {"per_pag", "tipo_asist"}},
+        {"TMPACTA", columns(15), "PK_TMPACTA", {"per_pag"}}};
     for (const dao::TableDef &changed : changes) {
+        SCOPED_TRACE(changed.fields.size() == 2    ? "two columns"
+                     : changed.fields[4].size > 15 ? "a wider column"
+                                                   : "another key");
         {
             auto db = open();
             db->DropTable("TMPACTA");
@@ -377,10 +382,10 @@ TEST_F(TabloadRun, TmpActaOfOtherColumnsIsMadeAgain)
         ASSERT_EQ(run(), 0) << m_err;
         auto db = open();
         const dao::TableDef def = db->GetTableDef("TMPACTA");
-        ASSERT_EQ(def.fields.size(), 7u) << changed.fields.size();
+        ASSERT_EQ(def.fields.size(), 7u);
         EXPECT_EQ(def.fields[4].size, 15);
         EXPECT_EQ(def.primaryKey, (std::vector<std::string>{"per_pag", "tipo_asist"}));
-        EXPECT_TRUE(everyTable(*db).at("TMPACTA").empty()) << changed.fields.size();
+        EXPECT_TRUE(everyTable(*db).at("TMPACTA").empty());
     }
 }
 

@@ -16,7 +16,7 @@ QApplication &application()
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication *app = [] {
         auto *a = new QApplication(argc, argv);
-        controls::installScreenFont();
+        controls::installScreenLook();
         return a;
     }();
     return *app;

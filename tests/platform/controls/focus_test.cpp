@@ -231,7 +231,7 @@ TEST_F(FocusTest, ScreenFontsAreMappedAndSizedInPixels)
     QFont desktop(QStringLiteral("DejaVu Serif"));
     desktop.setPointSize(16);
     QApplication::setFont(desktop);
-    installScreenFont();
+    installScreenLook();
     QLabel label(QStringLiteral("Razón Social :"));
     EXPECT_EQ(label.font().family(), QStringLiteral("FreeSans"));
     EXPECT_EQ(label.font().pixelSize(), 11);

@@ -220,6 +220,44 @@ TEST_F(KeyboardTest, AnOptionGroupIsOneTabStopAndTheArrowsMoveTheChoice)
     EXPECT_EQ(QApplication::focusWidget(), s.before);
 }
 
+// A selected option that is disabled is no tab stop: Tab enters the group at its first
+// option that can take the focus.
+TEST_F(KeyboardTest, TabPassesOverASelectedOptionThatIsDisabled)
+{
+    Screen s;
+    s.options(2)->setValue(true);
+    s.options(2)->setEnabled(false);
+    s.log.clear();
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), s.options(0));
+    EXPECT_EQ(s.options.selected(), 2);
+    EXPECT_TRUE(s.log.isEmpty()) << s.log.join(", ").toStdString();
+}
+
+// An arrow moves the choice only where the focus went: a LostFocus that keeps the focus on
+// its option (a check that failed) leaves the choice as it was, without a Click.
+TEST_F(KeyboardTest, AnArrowMovesNoChoiceWhenLostFocusKeepsTheFocus)
+{
+    Screen s;
+    s.options(0)->setValue(true);
+    s.options(0)->setFocus();
+    processEvents();
+    s.log.clear();
+    int perdidas = 0;
+    QObject::connect(&s.options, &OptionArray::LostFocus, [&](int i) {
+        if (i != 0)
+            return;
+        ++perdidas;
+        s.options(0)->setFocus();
+    });
+    press(Qt::Key_Down);
+    processEvents();
+    EXPECT_EQ(perdidas, 1);
+    EXPECT_EQ(QApplication::focusWidget(), s.options(0));
+    EXPECT_EQ(s.options.selected(), 0);
+    EXPECT_TRUE(s.log.isEmpty()) << s.log.join(", ").toStdString();
+}
+
 // Keys typed after Enter as Tab on an option land in the control after the group.
 TEST_F(KeyboardTest, KeysTypedAheadAfterEnterOnAnOptionGoPastTheGroup)
 {
@@ -262,6 +300,20 @@ TEST_F(KeyboardTest, ACloseFromOutsideRunsTheScreensExitOrNothing)
         EXPECT_TRUE(without.form.isVisible()) << styled;
         EXPECT_TRUE(without.log.isEmpty()) << styled;
     }
+}
+
+// An exit that leaves the screen open (a save that a check stopped) runs again at the next
+// close from outside.
+TEST_F(KeyboardTest, ACloseFromOutsideRunsTheExitAgainWhenTheScreenStayedOpen)
+{
+    Screen s;
+    setExitPath(&s.form, [&] { s.salir->click(); });
+    for (int i = 0; i < 2; ++i) {
+        closeAsTheWindowManagerDoes(&s.form);
+        processEvents();
+    }
+    EXPECT_EQ(s.log, (QStringList{"Salir", "Salir"}));
+    EXPECT_TRUE(s.form.isVisible());
 }
 
 // The window a screen opened over has the keyboard again when the screen closes, without a

@@ -8,6 +8,8 @@
 #include <functional>
 #include <fstream>
 
+#include <sys/stat.h>
+
 namespace {
 
 std::string bytesOf(const std::string &path)
@@ -114,28 +116,28 @@ TEST_F(FilesTest, AtomicWriteReplacesTheWholeFileAndLeavesNoTemporary)
     EXPECT_FALSE(files::writeTextAtomic(dir() + "no/such/x.txt", "x"));
 }
 
+// Every way the program writes a file.
+const std::pair<const char *, std::function<bool(const std::string &)>> kWriters[] = {
+    {"writeText", [](const std::string &p) { return files::writeText(p, "nuevo"); }},
+    {"writeTextAtomic", [](const std::string &p) { return files::writeTextAtomic(p, "nuevo"); }},
+    {"writeBytesAtomic", [](const std::string &p) { return files::writeBytesAtomic(p, "nuevo"); }},
+    {"openFile wb",
+     [](const std::string &p) {
+         files::FilePtr f = files::openFile(p, "wb");
+         return f && std::fputs("nuevo", f.get()) >= 0;
+     }},
+    {"openFile ab",
+     [](const std::string &p) {
+         files::FilePtr f = files::openFile(p, "ab");
+         return f && std::fputs("nuevo", f.get()) >= 0;
+     }},
+};
+
 // A link planted under a name being written is replaced by the file; its target is untouched.
 TEST_F(FilesTest, WritersNeverWriteThroughALink)
 {
     namespace fs = std::filesystem;
-    const std::pair<const char *, std::function<bool(const std::string &)>> writers[] = {
-        {"writeText", [](const std::string &p) { return files::writeText(p, "nuevo"); }},
-        {"writeTextAtomic",
-         [](const std::string &p) { return files::writeTextAtomic(p, "nuevo"); }},
-        {"writeBytesAtomic",
-         [](const std::string &p) { return files::writeBytesAtomic(p, "nuevo"); }},
-        {"openFile wb",
-         [](const std::string &p) {
-             files::FilePtr f = files::openFile(p, "wb");
-             return f && std::fputs("nuevo", f.get()) >= 0;
-         }},
-        {"openFile ab",
-         [](const std::string &p) {
-             files::FilePtr f = files::openFile(p, "ab");
-             return f && std::fputs("nuevo", f.get()) >= 0;
-         }},
-    };
-    for (const auto &[name, write] : writers) {
+    for (const auto &[name, write] : kWriters) {
         const std::string target = dir() + "target_" + name;
         put(target, "secreto");
         const std::string link = dir() + "REPORTE.PRN";
@@ -153,6 +155,25 @@ TEST_F(FilesTest, WritersNeverWriteThroughALink)
         ASSERT_TRUE(write(link)) << name;
         EXPECT_FALSE(fs::exists(missing)) << name;
         EXPECT_EQ(bytesOf(link), "nuevo") << name;
+    }
+}
+
+// A new file is readable and writable as far as the umask lets it, as a file a shell makes.
+TEST_F(FilesTest, ANewFileTakesItsModeFromTheUmask)
+{
+    namespace fs = std::filesystem;
+    const auto octal = [](unsigned mode) { return QString::number(mode, 8).toStdString(); };
+    const std::pair<mode_t, const char *> cases[] = {{0, "666"}, {027, "640"}};
+    for (const auto &[mask, mode] : cases) {
+        const mode_t before = ::umask(mask);
+        for (const auto &[name, write] : kWriters) {
+            const std::string path = dir() + "nuevo_" + name;
+            fs::remove(path);
+            EXPECT_TRUE(write(path)) << name;
+            EXPECT_EQ(octal(static_cast<unsigned>(fs::status(path).permissions())), mode)
+                << name << " under umask " << octal(mask);
+        }
+        ::umask(before);
     }
 }
 

@@ -347,6 +347,13 @@ TEST_F(Frm863TecladoTest, TabWalksEveryPageInTheOrderOfTheBoxList)
     camina(casos[1]);
     EXPECT_TRUE(f.TxtNumOrdenF2305->isEnabled());
     EXPECT_TRUE(f.CmdZona1->isEnabled());
+    // An investment in the region opens its fields on the general-information page.
+    entra(150);
+    QTest::keyClicks(casilla(150), QStringLiteral("1000"));
+    tecla(Qt::Key_Tab);
+    for (int n : {230, 231, 232, 234, 235})
+        EXPECT_TRUE(casilla(n)->isEnabled()) << n;
+    camina(casos[11]);
     EXPECT_TRUE(mensajes().empty());
 }
 
