@@ -235,17 +235,27 @@ protected:
         auto *receiver = static_cast<QWidget *>(watched);
         if (!tab.window || receiver->window() != tab.window)
             return false;
-        runPendingTab();
-        QWidget *now = QApplication::focusWidget();
-        if (!now || now == receiver)
-            return false;
-        std::unique_ptr<QKeyEvent> copy(static_cast<QKeyEvent *>(event)->clone());
-        QApplication::sendEvent(now, copy.get());
-        return true;
+        return keyAfterTab(static_cast<QKeyEvent *>(event), receiver);
     }
 };
 
 } // namespace
+
+bool enterTabPending()
+{
+    return pendingTab().pending;
+}
+
+bool keyAfterTab(QKeyEvent *event, QWidget *from)
+{
+    runPendingTab();
+    QWidget *now = QApplication::focusWidget();
+    if (!now || now == from)
+        return false;
+    std::unique_ptr<QKeyEvent> copy(event->clone());
+    QApplication::sendEvent(now, copy.get());
+    return true;
+}
 
 void pEnterTab(const QString &text)
 {

@@ -72,6 +72,11 @@ void DoEvents();
 // With "TAB" moves the focus on as the Tab key does, once the current event has been
 // handled; any other text does nothing.
 void pEnterTab(const QString &text);
+// True while the Tab that pEnterTab asked for waits to run.
+bool enterTabPending();
+// Runs that Tab at once and hands the key to the control it reached, as if typed there after
+// the move; false when the focus stayed on `from` and the key went nowhere.
+bool keyAfterTab(QKeyEvent *event, QWidget *from);
 
 // Help topics: a widget's own, else its tab page's, else its containers'.
 void setHelpContextID(QWidget *widget, int id);
