@@ -375,6 +375,26 @@ TEST_F(PageRangeTest, KeysAndEnter)
     EXPECT_FALSE(m_dlg->isVisible());
 }
 
+// The dialog opens with the focus in "Desde", its preset "1" selected: the first page typed
+// replaces it, Tab leads to "Hasta", and Enter previews the range typed.
+TEST_F(PageRangeTest, TheRangeTypedByKeysAsTheDialogOpensIsTheRangePreviewed)
+{
+    msg::Script script;
+    m_dlg->show();
+    m_dlg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_dlg.get()));
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), m_dlg->txtPagDesde());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_3);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_5);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(script.shown().empty());
+    EXPECT_EQ(m_log, (std::vector<std::tuple<std::string, bool, int, int>>{
+                         {"00000007.PRN", true, 3, 5}}));
+    m_dlg->hide();
+}
+
 // ---------------------------------------------------------------------------------------
 // The print chooser
 
