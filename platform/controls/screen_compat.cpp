@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QWidget>
 
@@ -274,6 +275,39 @@ void pEnterTab(const QString &text)
     QWidget *focus = QApplication::focusWidget();
     tab.window = focus ? focus->window() : QApplication::activeModalWidget();
     QMetaObject::invokeMethod(qApp, &runPendingTab, Qt::QueuedConnection);
+}
+
+namespace {
+
+class ScrollBarArrows : public QObject {
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *bar = qobject_cast<QScrollBar *>(watched);
+        if (!bar || event->type() != QEvent::KeyPress || bar->orientation() != Qt::Horizontal)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() != Qt::NoModifier
+            || (key->key() != Qt::Key_Left && key->key() != Qt::Key_Right))
+            return false;
+        const bool forward = (key->key() == Qt::Key_Right) != bar->isRightToLeft();
+        bar->triggerAction(forward ? QAbstractSlider::SliderSingleStepAdd
+                                   : QAbstractSlider::SliderSingleStepSub);
+        return true;
+    }
+};
+
+} // namespace
+
+void keyboardScrollBar(QScrollBar *bar)
+{
+    static ScrollBarArrows *arrows = nullptr;
+    if (!arrows) {
+        arrows = new ScrollBarArrows;
+        arrows->setParent(qApp);
+    }
+    bar->setFocusPolicy(Qt::StrongFocus);
+    bar->installEventFilter(arrows);
 }
 
 static const char kHelpProperty[] = "HelpContextID";

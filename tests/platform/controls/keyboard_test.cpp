@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -430,4 +431,31 @@ TEST_F(KeyboardTest, ABoxThatTakesTheFocusSelectsItsTextSoTypingReplacesIt)
         EXPECT_EQ(s.after->text(), QString::fromLatin1(c.typed)) << c.how;
     }
     msg::setHandler(previous);
+}
+
+// A scroll bar made a tab stop takes the focus, and its arrows move it the way they point.
+TEST_F(KeyboardTest, AScrollBarTabStopMovesTheWayItsArrowsPoint)
+{
+    const struct {
+        Qt::Orientation orientation;
+        Qt::Key key;
+        int value;
+    } cases[] = {{Qt::Horizontal, Qt::Key_Right, 55},
+                 {Qt::Horizontal, Qt::Key_Left, 45},
+                 {Qt::Vertical, Qt::Key_Down, 55},
+                 {Qt::Vertical, Qt::Key_Up, 45}};
+    for (const auto &c : cases) {
+        Screen s;
+        auto *bar = new QScrollBar(c.orientation, &s.form);
+        bar->setRange(0, 100);
+        bar->setSingleStep(5);
+        bar->setValue(50);
+        keyboardScrollBar(bar);
+        bar->show();
+        QWidget::setTabOrder(s.before, bar);
+        press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), bar) << c.key;
+        press(c.key);
+        EXPECT_EQ(bar->value(), c.value) << c.key;
+    }
 }
