@@ -348,10 +348,16 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::KeyPress
-            && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1 && opener
-            && watched == QApplication::focusWidget()) {
-            opener(helpContextFor(QApplication::focusWidget()));
+        if (event->type() != QEvent::KeyPress
+            || static_cast<QKeyEvent *>(event)->key() != Qt::Key_F1 || !opener)
+            return QObject::eventFilter(watched, event);
+        // Before anything has the focus (the main window as it shows) the window itself
+        // receives the key.
+        QWidget *target = QApplication::focusWidget();
+        if (!target)
+            target = QApplication::activeWindow();
+        if (target && watched == target) {
+            opener(helpContextFor(target));
             return true;
         }
         return QObject::eventFilter(watched, event);
