@@ -119,7 +119,7 @@ FrmAnexoActivos::FrmAnexoActivos(bool depreciacion, DisenoActivos diseno, QWidge
 
     HScroll1 = new QScrollBar(Qt::Horizontal, this);
     HScroll1->setObjectName(QStringLiteral("HScroll1"));
-    HScroll1->setFocusPolicy(Qt::StrongFocus);
+    controls::keyboardScrollBar(HScroll1);
     HScroll1->setRange(0, 45);
     HScroll1->setSingleStep(45);
     HScroll1->setPageStep(45);

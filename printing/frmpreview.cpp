@@ -12,6 +12,7 @@
 #include "shell/mensajes.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -86,6 +87,11 @@ frmPreview::frmPreview(QWidget *parent) : controls::Form(parent)
     m_HScroll1->setPageStep(45);
     placeTwips(m_HScroll1, 0, 5040, 9495, 285);
     connect(m_HScroll1, &QScrollBar::valueChanged, this, &frmPreview::HScroll1_Change);
+    // The scroll bars are tab stops: the arrows, Home and End scroll the page shown.
+    for (QScrollBar *barra : {m_vsbPic[0], m_vsbPic[1], m_HScroll1}) {
+        controls::keyboardScrollBar(barra);
+        barra->installEventFilter(this);
+    }
 
     m_tlbPrevia = new controls::Toolbar(this);
     m_tlbPrevia->setObjectName(QStringLiteral("tlbPrevia"));
@@ -101,12 +107,19 @@ frmPreview::frmPreview(QWidget *parent) : controls::Form(parent)
     for (const auto &b : botones) {
         const int i = m_tlbPrevia->addButton(style()->standardIcon(b.icono),
                                              QString::fromUtf8(b.texto));
-        m_tlbPrevia->button(i)->setText(QString::fromUtf8(b.texto));
-        m_tlbPrevia->button(i)->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        QToolButton *boton = m_tlbPrevia->button(i);
+        boton->setText(QString::fromUtf8(b.texto));
+        boton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        // Reached by Tab after the scroll bars, pressed by Space or Enter.
+        boton->setFocusPolicy(Qt::TabFocus);
+        boton->installEventFilter(this);
     }
     placeTwips(m_tlbPrevia, 0, 5400, 9585, 360);
     connect(m_tlbPrevia, &controls::Toolbar::ButtonClick, this,
             &frmPreview::tlbPrevia_ButtonClick);
+
+    // The close button of a window manager and Alt+F4 leave as Salir does.
+    controls::setExitPath(this, [this] { tlbPrevia_ButtonClick(5); });
 
     // Element 0 exists from the start.
     m_paginas.push_back(new PicPrevia(markup::Page{}, kColorPagina, m_picFondo));
@@ -256,6 +269,45 @@ void frmPreview::tlbPrevia_ButtonClick(int Index)
     case 5: accept(); break;
     default: break;
     }
+}
+
+bool frmPreview::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && fTecla(static_cast<QKeyEvent *>(event)))
+        return true;
+    return controls::Form::eventFilter(watched, event);
+}
+
+void frmPreview::keyPressEvent(QKeyEvent *event)
+{
+    if (!fTecla(event))
+        controls::Form::keyPressEvent(event);
+}
+
+// The toolbar by keys, wherever the focus is: PageUp and PageDown turn the pages as its
+// buttons do, Esc is Salir, and Enter presses the button that has the focus.
+bool frmPreview::fTecla(const QKeyEvent *event)
+{
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    int boton = 0;
+    switch (event->key()) {
+    case Qt::Key_PageUp: boton = 2; break;
+    case Qt::Key_PageDown: boton = 3; break;
+    case Qt::Key_Escape: boton = 5; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        for (int i = 1; i <= m_tlbPrevia->Count(); ++i) {
+            if (m_tlbPrevia->button(i)->hasFocus())
+                boton = i;
+        }
+        break;
+    default: break;
+    }
+    if (boton == 0)
+        return false;
+    m_tlbPrevia->button(boton)->click();
+    return true;
 }
 
 void frmPreview::vsbPic_Change(int Index)

@@ -70,7 +70,12 @@ public:
     // Tests print on this printer instead of the system's default printer.
     static printer::Printer *impresoraPrueba;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
+    bool fTecla(const QKeyEvent *event);
     void pConstruyePaginas(const markup::Preview &preview);
     void pImprime(const std::string &ruta, const markup::Report &report);
     static void pErrorTecnico(int numero, const std::string &descripcion);

@@ -15,6 +15,7 @@
 #include <QProxyStyle>
 #include <QStyleOption>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVariant>
 #include <QWidget>
@@ -344,17 +345,27 @@ protected:
         auto *receiver = static_cast<QWidget *>(watched);
         if (!tab.window || receiver->window() != tab.window)
             return false;
-        runPendingTab();
-        QWidget *now = QApplication::focusWidget();
-        if (!now || now == receiver)
-            return false;
-        std::unique_ptr<QKeyEvent> copy(static_cast<QKeyEvent *>(event)->clone());
-        QApplication::sendEvent(now, copy.get());
-        return true;
+        return keyAfterTab(static_cast<QKeyEvent *>(event), receiver);
     }
 };
 
 } // namespace
+
+bool enterTabPending()
+{
+    return pendingTab().pending;
+}
+
+bool keyAfterTab(QKeyEvent *event, QWidget *from)
+{
+    runPendingTab();
+    QWidget *now = QApplication::focusWidget();
+    if (!now || now == from)
+        return false;
+    std::unique_ptr<QKeyEvent> copy(event->clone());
+    QApplication::sendEvent(now, copy.get());
+    return true;
+}
 
 void pEnterTab(const QString &text)
 {
@@ -373,6 +384,39 @@ void pEnterTab(const QString &text)
     QWidget *focus = QApplication::focusWidget();
     tab.window = focus ? focus->window() : QApplication::activeModalWidget();
     QMetaObject::invokeMethod(qApp, &runPendingTab, Qt::QueuedConnection);
+}
+
+namespace {
+
+class ScrollBarArrows : public QObject {
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *bar = qobject_cast<QScrollBar *>(watched);
+        if (!bar || event->type() != QEvent::KeyPress || bar->orientation() != Qt::Horizontal)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() != Qt::NoModifier
+            || (key->key() != Qt::Key_Left && key->key() != Qt::Key_Right))
+            return false;
+        const bool forward = (key->key() == Qt::Key_Right) != bar->isRightToLeft();
+        bar->triggerAction(forward ? QAbstractSlider::SliderSingleStepAdd
+                                   : QAbstractSlider::SliderSingleStepSub);
+        return true;
+    }
+};
+
+} // namespace
+
+void keyboardScrollBar(QScrollBar *bar)
+{
+    static ScrollBarArrows *arrows = nullptr;
+    if (!arrows) {
+        arrows = new ScrollBarArrows;
+        arrows->setParent(qApp);
+    }
+    bar->setFocusPolicy(Qt::StrongFocus);
+    bar->installEventFilter(arrows);
 }
 
 static const char kHelpProperty[] = "HelpContextID";
@@ -413,10 +457,16 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::KeyPress
-            && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1 && opener
-            && watched == QApplication::focusWidget()) {
-            opener(helpContextFor(QApplication::focusWidget()));
+        if (event->type() != QEvent::KeyPress
+            || static_cast<QKeyEvent *>(event)->key() != Qt::Key_F1 || !opener)
+            return QObject::eventFilter(watched, event);
+        // Before anything has the focus (the main window as it shows) the window itself
+        // receives the key.
+        QWidget *target = QApplication::focusWidget();
+        if (!target)
+            target = QApplication::activeWindow();
+        if (target && watched == target) {
+            opener(helpContextFor(target));
             return true;
         }
         return QObject::eventFilter(watched, event);

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QKeyEvent;
+class QScrollBar;
 class QWidget;
 
 namespace controls {
@@ -86,6 +87,16 @@ void DoEvents();
 // With "TAB" moves the focus on as the Tab key does, once the current event has been
 // handled; any other text does nothing.
 void pEnterTab(const QString &text);
+// True while the Tab that pEnterTab asked for waits to run.
+bool enterTabPending();
+// Runs that Tab at once and hands the key to the control it reached, as if typed there after
+// the move; false when the focus stayed on `from` and the key went nowhere.
+bool keyAfterTab(QKeyEvent *event, QWidget *from);
+
+// A scroll bar that is a tab stop, as on the original screens: Tab and a click give it the
+// focus, and the arrow keys move it the way they point (the toolkit's horizontal bars would
+// take Left and Right the other way round).
+void keyboardScrollBar(QScrollBar *bar);
 
 // Help topics: a widget's own, else its tab page's, else its containers'.
 void setHelpContextID(QWidget *widget, int id);

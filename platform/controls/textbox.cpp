@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -137,6 +138,28 @@ void TextBox::onTextChanged()
     emit Change();
 }
 
+void TextBox::focusInEvent(QFocusEvent *event)
+{
+    m_focusReason = event->reason();
+    QLineEdit::focusInEvent(event);
+}
+
+void TextBox::raiseGotFocus()
+{
+    emit GotFocus();
+    // A masked box keeps the toolkit's rule: the caret goes to the first blank of the mask.
+    if (!hasFocus() || !inputMask().isEmpty())
+        return;
+    switch (m_focusReason) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+    case Qt::ActiveWindowFocusReason:
+    case Qt::OtherFocusReason: selectAll(); break;
+    default: break;
+    }
+}
+
 void TextBox::setFiltered(bool filtered)
 {
     m_filtered = filtered;
@@ -229,10 +252,17 @@ void TextBox::keyPressEvent(QKeyEvent *event)
         return;
     }
     int keyAscii = original;
+    const bool tabBefore = enterTabPending();
     emit KeyPress(keyAscii);
     event->accept();
     if (keyAscii == 0)
         return;
+    // A locked box that moves on at every key cannot take the key: it goes on to the control
+    // the move reaches, so that the first character typed after a computed cell is not lost.
+    if (isReadOnly() && original != 13 && !tabBefore && enterTabPending()) {
+        keyAfterTab(event, this);
+        return;
+    }
 
     switch (keyAscii) {
     case 13:

@@ -7,7 +7,9 @@
 //   it (0); KeyDown does the same with the key code;
 // - a filtered box (one whose KeyPress filters the keys) takes no paste by any path;
 // - Enter presses the window's default button when it has one, Esc its cancel button;
-//   otherwise both reach KeyPress only.
+//   otherwise both reach KeyPress only;
+// - a locked box whose KeyPress moves on hands the key to the control the move reaches;
+// - the focus arriving other than by a click selects the whole text (raiseGotFocus).
 
 #include "platform/controls/focus.h"
 
@@ -40,7 +42,10 @@ public:
 
     void SetFocus() { setFocus(Qt::OtherFocusReason); }
 
-    void raiseGotFocus() override { emit GotFocus(); }
+    // After the handlers of GotFocus, which may rewrite the text, a box reached by the
+    // keyboard, by code or by its window's opening or coming back selects its whole text, so
+    // that typing replaces the value; a click leaves the caret where it falls.
+    void raiseGotFocus() override;
     void raiseLostFocus() override { emit LostFocus(); }
 
 signals:
@@ -56,6 +61,7 @@ signals:
     void DblClick();
 
 protected:
+    void focusInEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -83,6 +89,7 @@ private:
     int m_userEdit = 0; // above 0 while a key, paste or drop of the user is handled
     int m_maxLength = 0;
     bool m_filtered = false;
+    Qt::FocusReason m_focusReason = Qt::OtherFocusReason;
 };
 
 // Default and cancel buttons of a window: Enter and Esc press them.

@@ -83,6 +83,30 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
         settle();
     }
+    // A user at the keyboard: each key goes to the control that has the focus; "\n" is Enter,
+    // "\t" Tab. At a slow pace the window's events run after every key, at a fast one the keys
+    // come before the moves they follow have run.
+    void typeKeys(const std::string &keys, bool slow)
+    {
+        for (const char c : keys) {
+            QWidget *focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            if (c == '\n')
+                QTest::keyClick(focus, Qt::Key_Return);
+            else if (c == '\t')
+                QTest::keyClick(focus, Qt::Key_Tab);
+            else
+                QTest::keyClick(focus, c);
+            if (slow)
+                settle();
+        }
+        settle();
+    }
+    void pressAceptar()
+    {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+        settle();
+    }
 };
 
 TEST_F(ActivosTest, Box317LoadsTheStoredMovementAsStored)
@@ -378,6 +402,102 @@ TEST_F(ActivosTest, AnyKeyInThePeriodTotalMovesOn)
     QTest::keyClick(frm.TxtRetVentas(9), Qt::Key_Return);
     settle();
     EXPECT_EQ(QApplication::focusWidget(), frm.TxtTotal(1));
+}
+
+// A class retyped over its stored amounts by the keyboard alone, Enter after each amount, at
+// either pace: every amount typed replaces the stored one, the period total the keys pass over
+// included, and Alt+A stores what the screen shows.
+TEST_F(ActivosTest, Box328RetypedByKeysStoresWhatWasTyped)
+{
+    const struct {
+        const char *keys;
+        bool slow;
+    } cases[] = {
+        {"5000\n10\n500\n50\n60\n70\n80\n90\n300\n4000\n", false},
+        {"5000\n10\n500\n50\n60\n70\n80\n90\n300\n4000\n", true},
+        {"5000\n10\n500\n50\n60\n70\n80\n90\t300\n4000\n", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.keys) + (c.slow ? " slow" : " fast"));
+        db().Execute("DELETE FROM F863MOVDA_IME");
+        addMov("F863MOVDA_IME", "328", "1",
+               {{"saldoini", "1"},
+                {"Deprec", "2"},
+                {"CarDPSaldoIni", "3"},
+                {"CarDPCompMej", "4"},
+                {"CarDPCosto", "5"},
+                {"CarDPIncMayorVal", "6"},
+                {"CarDPIncRevVol", "7"},
+                {"CarDPOtras", "8"},
+                {"CarDPTotCarPer", "33"},
+                {"RetVentas", "-9"},
+                {"SaldoFin", "24"}});
+        addMov("F863MOVDA_IME", "328", "2", {{"saldoini", "1234"}, {"SaldoFin", "1234"}});
+        FrmAnexo328B frm;
+        open(frm, "328", 0);
+        showActive(frm);
+        EXPECT_EQ(QApplication::focusWidget(), frm.TxtSaldoIni(1));
+        typeKeys(c.keys, c.slow);
+        EXPECT_EQ(QApplication::focusWidget(), frm.TxtDeprec(2));
+        EXPECT_EQ(frm.TxtCarDPTotCarPer(1)->Text(), "850");
+        EXPECT_EQ(frm.TxtRetVentas(1)->Text(), "(300)");
+        EXPECT_EQ(frm.TxtTotal(1)->Text(), "5,550");
+        EXPECT_EQ(frm.TxtSaldoIni(2)->Text(), "4,000");
+        pressAceptar();
+        EXPECT_FALSE(frm.isVisible());
+        auto r = movRows("F863MOVDA_IME", "328");
+        ASSERT_EQ(r.size(), 9u);
+        const std::map<std::string, std::string> typed{
+            {"saldoini", "5000"},     {"Deprec", "10.00"},  {"CarDPSaldoIni", "500"},
+            {"CarDPCompMej", "50"},   {"CarDPCosto", "60"}, {"CarDPIncMayorVal", "70"},
+            {"CarDPIncRevVol", "80"}, {"CarDPOtras", "90"}, {"CarDPTotCarPer", "850"},
+            {"RetVentas", "-300"},    {"SaldoFin", "5550"}};
+        for (const auto &[col, value] : typed)
+            EXPECT_EQ(r[0][col], value) << col;
+        EXPECT_EQ(r[1]["saldoini"], "4000");
+        EXPECT_EQ(r[1]["SaldoFin"], "4000");
+    }
+}
+
+TEST_F(ActivosTest, Box317RetypedByKeysStoresWhatWasTyped)
+{
+    for (bool slow : {false, true}) {
+        SCOPED_TRACE(slow ? "slow" : "fast");
+        db().Execute("DELETE FROM F863MOV_IME");
+        addMov("F863MOV_IME", "317", "1",
+               {{"saldoini", "1"},
+                {"AdiCompMej", "2"},
+                {"AdiAportes", "3"},
+                {"AdiCosto", "4"},
+                {"AdiIncMayorVal", "5"},
+                {"AdiIncRevVol", "6"},
+                {"AdiOtras", "7"},
+                {"RetVentas", "-8"},
+                {"RetOtros", "-9"},
+                {"SaldoFin", "11"}});
+        addMov("F863MOV_IME", "317", "2", {{"saldoini", "1234"}, {"SaldoFin", "1234"}});
+        FrmAnexo317A frm;
+        open(frm, "317", 0);
+        showActive(frm);
+        EXPECT_EQ(QApplication::focusWidget(), frm.TxtSaldoIni(1));
+        typeKeys("5000\n100\n200\n300\n400\n500\n600\n700\n800\n4000\n", slow);
+        EXPECT_EQ(QApplication::focusWidget(), frm.TxtAdiCompMej(2));
+        EXPECT_EQ(frm.TxtRetOtros(1)->Text(), "(800)");
+        EXPECT_EQ(frm.TxtTotal(1)->Text(), "5,600");
+        EXPECT_EQ(frm.TxtSaldoIni(2)->Text(), "4,000");
+        pressAceptar();
+        EXPECT_FALSE(frm.isVisible());
+        auto r = movRows("F863MOV_IME", "317");
+        ASSERT_EQ(r.size(), 9u);
+        const std::map<std::string, std::string> typed{
+            {"saldoini", "5000"}, {"AdiCompMej", "100"},     {"AdiAportes", "200"},
+            {"AdiCosto", "300"},  {"AdiIncMayorVal", "400"}, {"AdiIncRevVol", "500"},
+            {"AdiOtras", "600"},  {"RetVentas", "-700"},     {"RetOtros", "-800"},
+            {"SaldoFin", "5600"}};
+        for (const auto &[col, value] : typed)
+            EXPECT_EQ(r[0][col], value) << col;
+        EXPECT_EQ(r[1]["saldoini"], "4000");
+    }
 }
 
 } // namespace

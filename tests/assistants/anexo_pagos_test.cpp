@@ -3,11 +3,13 @@
 #include "assistants/frmanexo126.h"
 #include "assistants/frmanexo128.h"
 #include "famdb/famdb.h"
+#include "platform/controls/commandbutton.h"
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -299,6 +301,41 @@ TEST_F(PagosTest, ActivationAndEnterFollowTheMonths)
     EXPECT_EQ(enero.at("otrcre"), "300");
     EXPECT_EQ(enero.at("pago_r"), "4000");
     EXPECT_EQ(acta("200302", "4").at("saluti"), "4100");
+}
+
+// The import screen, closed by Enter on its button, hands the keyboard back to the first month,
+// whose stored amount is selected: what is typed replaces it.
+TEST_F(PagosTest, AfterTheImportTheFirstMonthTypedByKeysReplacesItsAmount)
+{
+    asistentes::pRegistraImportacionPagos("4", [&](const std::string &) {
+        db().Execute("DELETE FROM TMPACTA WHERE tipo_asist='4'");
+        addTmpActa("200301", "4", "1500");
+        controls::Form importacion;
+        auto *aceptar = new controls::CommandButton(QStringLiteral("&Aceptar"), &importacion);
+        QObject::connect(aceptar, &controls::CommandButton::Click, &importacion, &QDialog::accept);
+        QTimer::singleShot(0, &importacion, [&] {
+            settle();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        importacion.exec();
+        return true;
+    });
+    FrmAnexo128 frm;
+    open(frm);
+    frm.show();
+    QApplication::setActiveWindow(&frm);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+    settle();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::AltModifier);
+    settle();
+    EXPECT_EQ(QApplication::activeWindow(), &frm);
+    ASSERT_EQ(QApplication::focusWidget(), frm.TxtUtilSaldo(1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_7);
+    EXPECT_EQ(frm.TxtUtilSaldo(1)->Text(), "7");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    settle();
+    EXPECT_EQ(acta("200301", "4")["saluti"], "7");
+    asistentes::pRegistraImportacionPagos("4", {});
 }
 
 TEST_F(PagosTest, TheLastRowsAndTheButtonsLieInsideTheWindow)

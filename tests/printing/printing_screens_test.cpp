@@ -1,11 +1,14 @@
 #include "printout_fixture.h"
 
 #include "famdb/famdb.h"
+#include "imports/reporte_errores.h"
+#include "imports/validaciones.h"
 #include "platform/controls/barradeestadozrv.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/dbgrid.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/controls/textbox.h"
+#include "platform/controls/toolbar.h"
 #include "platform/files/files.h"
 #include "platform/msg/msgbox.h"
 #include "platform/printer/printer.h"
@@ -29,6 +32,9 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
 
 #include <filesystem>
 
@@ -120,6 +126,118 @@ TEST_F(ViewerTest, SevenPagesPageBackAndForth)
         frm->grab().save(QString::fromUtf8(dir) + QStringLiteral("/viewer_page1.png"));
         frm->hide();
     }
+}
+
+// A key as the keyboard sends it: to the control that has the focus, else to the window.
+void teclaEn(QWidget *ventana, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QWidget *foco = QApplication::focusWidget();
+    QTest::keyClick(foco ? foco : ventana, key, mods);
+    QApplication::processEvents();
+}
+
+// Shows the viewer as the opener does, modally, and runs `teclas` on it once it has the
+// keyboard; the viewer must have closed when they end.
+void porTeclado(frmPreview &frm, const std::function<void()> &teclas)
+{
+    bool corrio = false;
+    QTimer::singleShot(0, &frm, [&] {
+        frm.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&frm));
+        QApplication::processEvents();
+        teclas();
+        corrio = true;
+        if (frm.isVisible()) {
+            ADD_FAILURE() << "the viewer is still open";
+            frm.reject();
+        }
+    });
+    frm.ShowModal();
+    EXPECT_TRUE(corrio);
+}
+
+// The viewer by keys alone: the vertical bar has the focus as it opens and scrolls the page,
+// PageDown and PageUp turn the pages as the toolbar does, Tab leads to the horizontal bar and
+// on to the toolbar's buttons, which Enter presses, and Esc leaves as Salir does.
+TEST_F(ViewerTest, PagedScrolledAndLeftByKeys)
+{
+    msg::Script script;
+    frmPreview frm;
+    frm.sRut = "report_seven_pages.prn";
+    porTeclado(frm, [&] {
+        EXPECT_EQ(QApplication::focusWidget(), frm.vsbPic(0));
+        teclaEn(&frm, Qt::Key_Down);
+        EXPECT_EQ(frm.vsbPic(0)->value(), 400);
+        EXPECT_EQ(frm.picPrevia(0)->y(), controls::twipsToPixels(-400));
+        teclaEn(&frm, Qt::Key_PageDown);
+        EXPECT_EQ(frm.iNroHoja, 1);
+        EXPECT_EQ(frm.vsbPic(0)->value(), 0);
+        for (int i = 0; i < 8; ++i)
+            teclaEn(&frm, Qt::Key_PageDown);
+        EXPECT_EQ(frm.iNroHoja, 6);
+        teclaEn(&frm, Qt::Key_PageUp);
+        EXPECT_EQ(frm.iNroHoja, 5);
+        EXPECT_FALSE(frm.picPrevia(5)->isHidden());
+
+        teclaEn(&frm, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), frm.HScroll1());
+        teclaEn(&frm, Qt::Key_End);
+        EXPECT_EQ(frm.HScroll1()->value(), 8000);
+        EXPECT_EQ(frm.picPrevia(5)->x(), controls::twipsToPixels(-8000));
+        teclaEn(&frm, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), frm.tlbPrevia()->button(2));
+        teclaEn(&frm, Qt::Key_Return);
+        EXPECT_EQ(frm.iNroHoja, 4);
+        EXPECT_TRUE(frm.isVisible());
+        teclaEn(&frm, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(frm.isVisible());
+    EXPECT_TRUE(script.shown().empty());
+
+    // A close from the window manager, Alt+F4 among them, leaves as Salir does.
+    frmPreview otro;
+    otro.sRut = "report_seven_pages.prn";
+    porTeclado(otro, [&] {
+        QCloseEvent cierre;
+        QApplication::sendEvent(otro.windowHandle(), &cierre);
+        QApplication::processEvents();
+    });
+    EXPECT_FALSE(otro.isVisible());
+}
+
+// The import error report runs past the viewer's right edge: the horizontal bar, reached by
+// Tab and moved by keys, brings the end of its longest line into view.
+TEST_F(ViewerTest, TheImportErrorReportIsReadToItsRightEdgeByKeys)
+{
+    const std::string linea = "     "
+                              + imports::fLineaError("6", famdb::kRucUnsent, imports::kYaExiste);
+    const std::string archivo = m_dir + "RPT/errores.prn";
+    {
+        markup::ReportWriter escritor;
+        escritor.begin();
+        escritor.pGrabaPos(100, 970, linea, false, 8, 0);
+        ASSERT_TRUE(files::writeBytesAtomic(archivo, escritor.fileBytes()));
+    }
+    QFont fuente(controls::mapFontFamily(QStringLiteral("Courier New")));
+    fuente.setStyleHint(QFont::TypeWriter);
+    fuente.setPixelSize(8 * 20);
+    const double finLinea = 100
+                            + QFontMetricsF(fuente).horizontalAdvance(
+                                QString::fromStdString(linea));
+    const int visible = 9240; // the page shows up to the vertical bar
+    ASSERT_GT(finLinea, visible) << "the line fits without scrolling";
+
+    frmPreview frm;
+    frm.sRut = "errores.prn";
+    porTeclado(frm, [&] {
+        teclaEn(&frm, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), frm.HScroll1());
+        for (int i = 0; i < 400 && frm.HScroll1()->value() + visible < finLinea; ++i)
+            teclaEn(&frm, Qt::Key_Right);
+        EXPECT_LE(finLinea, frm.HScroll1()->value() + visible);
+        EXPECT_EQ(frm.picPrevia(0)->x(), controls::twipsToPixels(-frm.HScroll1()->value()));
+        teclaEn(&frm, Qt::Key_Escape);
+    });
 }
 
 TEST_F(ViewerTest, PageRangeInForceOnScreenAndOnPaper)
@@ -374,6 +492,26 @@ TEST_F(PageRangeTest, KeysAndEnter)
     QTest::keyClick(m_dlg->cmdAccion(1), Qt::Key_Return);
     EXPECT_EQ(m_log.size(), 1u);
     EXPECT_FALSE(m_dlg->isVisible());
+}
+
+// The dialog opens with the focus in "Desde", its preset "1" selected: the first page typed
+// replaces it, Tab leads to "Hasta", and Enter previews the range typed.
+TEST_F(PageRangeTest, TheRangeTypedByKeysAsTheDialogOpensIsTheRangePreviewed)
+{
+    msg::Script script;
+    m_dlg->show();
+    m_dlg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_dlg.get()));
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), m_dlg->txtPagDesde());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_3);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_5);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(script.shown().empty());
+    EXPECT_EQ(m_log, (std::vector<std::tuple<std::string, bool, int, int>>{
+                         {"00000007.PRN", true, 3, 5}}));
+    m_dlg->hide();
 }
 
 // ---------------------------------------------------------------------------------------

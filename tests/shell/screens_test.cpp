@@ -627,6 +627,23 @@ TEST_F(MainWindowTest, MenusToolbarAndCaptionAreThoseOfTheModule)
     EXPECT_EQ(m_window->BarradeEstadoZRV1()->esruc(), "1");
 }
 
+// F1 opens the help as soon as the main window shows, before anything in it has the focus:
+// the key reaches the window itself.
+TEST_F(MainWindowTest, F1OpensTheHelpAsSoonAsTheWindowShows)
+{
+    int asked = 0;
+    controls::installHelpKey([&](int) { ++asked; });
+    m_window->show();
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::activeWindow(), Qt::Key_F1);
+    EXPECT_EQ(asked, 1);
+    controls::installHelpKey({});
+    m_window->hide();
+}
+
 TEST_F(MainWindowTest, ScreensOfLaterWorkStayDisabledUntilTheyRegister)
 {
     for (const char *name : {"mnuNueva", "mnuModificar", "mnuEliminar", "mnuImprimir",

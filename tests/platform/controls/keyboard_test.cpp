@@ -15,10 +15,13 @@
 #include <QCloseEvent>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -70,7 +73,7 @@ struct Screen {
     CommandButton *salir;
     QStringList log;
 
-    Screen()
+    explicit Screen(bool shown = true)
     {
         auto *layout = new QVBoxLayout(&form);
         before = new TextBox(&form);
@@ -92,6 +95,12 @@ struct Screen {
                          [this](int i) { log << QStringLiteral("Click %1").arg(i); });
         QObject::connect(grabar, &CommandButton::Click, [this] { log << "Grabar"; });
         QObject::connect(salir, &CommandButton::Click, [this] { log << "Salir"; });
+        if (shown)
+            show();
+    }
+
+    void show()
+    {
         form.show();
         form.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
@@ -342,5 +351,163 @@ TEST_F(KeyboardTest, TheWindowUnderAScreenHasTheKeyboardWhenItCloses)
         EXPECT_FALSE(top.form.isVisible());
         EXPECT_EQ(QApplication::activeWindow(), &list.form) << asked;
         EXPECT_EQ(QApplication::focusWidget(), list.grabar) << asked;
+    }
+}
+
+// A locked box that moves on at every key (a computed total between typed amounts) hands the
+// key to the control it moves to, at either pace; Enter there only moves on.
+TEST_F(KeyboardTest, AKeyTypedInALockedBoxThatMovesOnReachesTheNextControl)
+{
+    for (bool slow : {false, true}) {
+        Screen s;
+        s.frame->setEnabled(false);
+        s.before->setText(QStringLiteral("850"));
+        s.before->setLocked(true);
+        QObject::connect(s.before, &TextBox::KeyPress, s.before,
+                         [](int &) { pEnterTab(QStringLiteral("TAB")); });
+        s.after->setText(QStringLiteral("9"));
+        for (const char c : std::string("300")) {
+            QTest::keyClick(QApplication::focusWidget(), c);
+            if (slow)
+                processEvents();
+        }
+        processEvents();
+        EXPECT_EQ(s.before->text(), QStringLiteral("850")) << slow;
+        EXPECT_EQ(s.after->text(), QStringLiteral("300")) << slow;
+        EXPECT_EQ(QApplication::focusWidget(), s.after) << slow;
+
+        s.before->setFocus();
+        processEvents();
+        press(Qt::Key_Return);
+        processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), s.after) << slow;
+        EXPECT_EQ(s.after->text(), QStringLiteral("300")) << slow;
+        EXPECT_TRUE(s.log.isEmpty()) << s.log.join(", ").toStdString();
+    }
+    // A locked box that does not move on keeps the focus and takes nothing.
+    Screen s;
+    s.before->setText(QStringLiteral("850"));
+    s.before->setLocked(true);
+    QTest::keyClick(s.before, Qt::Key_3);
+    processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), s.before);
+    EXPECT_EQ(s.before->text(), QStringLiteral("850"));
+}
+
+// A box that takes the focus from the keyboard, from code, or as its window opens or comes back
+// after another screen selects its text once its GotFocus has rewritten it, so that a typed
+// key replaces the value; a click leaves the caret where it falls, and the keyboard given back
+// after a message box finds the caret where it was.
+TEST_F(KeyboardTest, ABoxThatTakesTheFocusSelectsItsTextSoTypingReplacesIt)
+{
+    const msg::Handler previous = installMessageBoxHandler();
+    const struct {
+        const char *how;
+        std::function<void(Screen &)> arrive;
+        const char *typed;
+    } cases[] = {
+        {"as its window opens",
+         [](Screen &s) {
+             // The box is the screen's first stop.
+             s.before->setEnabled(false);
+             s.frame->setEnabled(false);
+             s.form.show();
+             s.form.activateWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(&s.form));
+         },
+         "7"},
+        {"by Tab",
+         [](Screen &s) {
+             s.show();
+             press(Qt::Key_Tab);
+             press(Qt::Key_Tab);
+         },
+         "7"},
+        {"by code",
+         [](Screen &s) {
+             s.show();
+             s.after->SetFocus();
+         },
+         "7"},
+        {"when its window comes back after another screen",
+         [](Screen &s) {
+             s.show();
+             s.grabar->setFocus();
+             Form other(&s.form);
+             auto *ok = new CommandButton(QStringLiteral("&Aceptar"), &other);
+             QObject::connect(ok, &CommandButton::Click, &other, &QDialog::accept);
+             // The screen gives the focus back to the box as the keyboard returns to it.
+             QObject::connect(&other, &QDialog::finished, &s.form, [&s] { s.after->SetFocus(); });
+             QTimer::singleShot(0, &other, [&other] {
+                 processEvents();
+                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                 EXPECT_FALSE(other.isVisible());
+                 other.reject();
+             });
+             other.exec();
+         },
+         "7"},
+        {"by a click",
+         [](Screen &s) {
+             s.show();
+             QTest::mouseClick(s.after, Qt::LeftButton, {}, QPoint(2, s.after->height() / 2));
+         },
+         "71500"},
+        {"back from a message box",
+         [](Screen &s) {
+             s.show();
+             s.after->SetFocus();
+             processEvents();
+             s.after->end(false);
+             QTimer::singleShot(0, [] {
+                 processEvents();
+                 QWidget *box = QApplication::activeModalWidget();
+                 ASSERT_NE(box, nullptr);
+                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                 EXPECT_FALSE(box->isVisible());
+             });
+             msg::show("Aviso", msg::Buttons::Ok, msg::Icon::Information, "Aviso");
+         },
+         "15007"},
+    };
+    for (const auto &c : cases) {
+        Screen s(false);
+        s.after->setText(QStringLiteral("1,500"));
+        // The edit presentation drops the separators, as the amount cells do.
+        QObject::connect(s.after, &TextBox::GotFocus, s.after,
+                         [&s] { s.after->setText(s.after->text().remove(QLatin1Char(','))); });
+        c.arrive(s);
+        processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), s.after) << c.how;
+        QTest::keyClick(s.after, Qt::Key_7);
+        EXPECT_EQ(s.after->text(), QString::fromLatin1(c.typed)) << c.how;
+    }
+    msg::setHandler(previous);
+}
+
+// A scroll bar made a tab stop takes the focus, and its arrows move it the way they point.
+TEST_F(KeyboardTest, AScrollBarTabStopMovesTheWayItsArrowsPoint)
+{
+    const struct {
+        Qt::Orientation orientation;
+        Qt::Key key;
+        int value;
+    } cases[] = {{Qt::Horizontal, Qt::Key_Right, 55},
+                 {Qt::Horizontal, Qt::Key_Left, 45},
+                 {Qt::Vertical, Qt::Key_Down, 55},
+                 {Qt::Vertical, Qt::Key_Up, 45}};
+    for (const auto &c : cases) {
+        Screen s;
+        auto *bar = new QScrollBar(c.orientation, &s.form);
+        bar->setRange(0, 100);
+        bar->setSingleStep(5);
+        bar->setValue(50);
+        keyboardScrollBar(bar);
+        bar->show();
+        QWidget::setTabOrder(s.before, bar);
+        press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), bar) << c.key;
+        press(c.key);
+        EXPECT_EQ(bar->value(), c.value) << c.key;
     }
 }

@@ -13,6 +13,10 @@
 #include "platform/controls/optionbutton.h"
 #include "platform/controls/tabstrip.h"
 #include "platform/controls/textbox.h"
+#include "platform/utilitarios/utilitarios.h"
+#include "return_form/load_save/frm863_load_save.h"
+#include "shell/app_state.h"
+#include "tests/support/readback.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -384,6 +388,40 @@ TEST_F(Frm863TecladoTest, TheSameKeysChooseTheSameTaxpayer)
         EXPECT_EQ(m_form->model().sRuc, m_form->CmbRuc->itemText(0).left(11).toStdString())
             << c.caso;
     }
+}
+
+// A sent return opens with the focus on the order number, its stored first part selected: a
+// number retyped by keys replaces it, Tab leads to the second part, and Alt+G stores both.
+TEST_F(Frm863TecladoTest, ASentReturnsOrderNumberRetypedByKeysIsStored)
+{
+    app_state().giOpcion = 1;
+    DatosDeclaracion d;
+    d.iAccion = 1;
+    d.sRuc = famdb::kRucSent;
+    d.sRazon = "COMERCIAL";
+    d.bHistorico = true;
+    d.sCorrel = famdb::kCorrelSecond;
+    d.sNumControl = "4711" + Utilitarios::DigitosOrden("00012345", "09");
+    d.sNorden = "87654321";
+    Frm863 &f = abre(d);
+    processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), f.TxtNumOrdenE[0]);
+    EXPECT_EQ(f.TxtNumOrdenE[0]->text(), QStringLiteral("87654321"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("00012345"));
+    tecla(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), f.TxtNumOrdenE[1]);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("09"));
+    EXPECT_EQ(f.TxtNumOrdenE[0]->text(), QStringLiteral("00012345"));
+    EXPECT_EQ(f.TxtNumOrdenE[1]->text(), QStringLiteral("09"));
+    alt('g');
+    EXPECT_EQ(mensajes(), std::vector<std::string>{loadsave::kMsgOrdenRegistrada});
+    const dao::Params copia{dao::Value(std::string(famdb::kCorrelSecond))};
+    EXPECT_EQ(test_support::rows(m_family.db(), "SELECT norden FROM HCAB WHERE correl=?", copia),
+              test_support::Rows{{"12345"}});
+    EXPECT_EQ(test_support::rows(m_family.db(),
+                                 "SELECT i_valor FROM HDET WHERE correl=? AND casilla='806'",
+                                 copia),
+              test_support::Rows{{"09"}});
 }
 
 } // namespace pages_test
