@@ -37,6 +37,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QProcess>
+#include <QScreen>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QSet>
@@ -271,8 +272,13 @@ protected:
                 reloj.start();
                 while (reloj.elapsed() < 300)
                     QApplication::processEvents(QEventLoop::AllEvents, 50);
-                QProcess::execute(QStringLiteral("import"),
-                                  {QStringLiteral("-window"), QStringLiteral("root"), archivo});
+                const int estado = QProcess::execute(
+                    QStringLiteral("import"),
+                    {QStringLiteral("-window"), QStringLiteral("root"), archivo});
+                // Without ImageMagick the display is still pictured, by Qt from the root
+                // window, rather than leaving the folder silently empty.
+                if (estado < 0 && !QGuiApplication::primaryScreen()->grabWindow(0).save(archivo))
+                    ADD_FAILURE() << "no picture of " << nombre.toStdString();
             } else {
                 w->grab().save(archivo);
             }
