@@ -486,6 +486,14 @@ protected:
         m_form = nullptr;
 
         reabre(familia, guion, teclado);
+        // Opened once more and saved with nothing typed: what it shows is what was saved.
+        {
+            paso(teclado, "reopened unchanged: Grabar, Salir");
+            Frm863 otra;
+            modifica(otra, familia);
+            grabaDeNuevoYSale(otra, familia.db(), guion, teclado);
+            m_form = nullptr;
+        }
 
         const dao::Params clave = {dao::Value(std::string(famdb::kRucOtherUser))};
         for (const char *tabla : {"CAB", "DET", "ACTA", "F863VEHIC"}) {
@@ -548,22 +556,8 @@ protected:
     void reabre(test_support::DemoFamily &familia, const msg::Script &guion, bool teclado)
     {
         paso(teclado, "reopened");
-        const auto nombre = test_support::rows(familia.db(),
-                                               "SELECT Nombre FROM CONT WHERE doc_id_d = ?",
-                                               {dao::Value(std::string(famdb::kRucOtherUser))});
-        ASSERT_FALSE(nombre.empty());
-        app_state().giOpcion = 1;
-        DatosDeclaracion datos;
-        datos.iAccion = 1;
-        datos.sRuc = famdb::kRucOtherUser;
-        datos.sRazon = nombre[0][0];
         Frm863 f;
-        m_form = &f;
-        f.setDatos(datos);
-        f.show();
-        f.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
-        processEvents();
+        modifica(f, familia);
         if (teclado)
             tecla(Qt::Key_R, Qt::AltModifier);
         else
@@ -604,6 +598,26 @@ protected:
         pulsa(&f, QStringLiteral("&Grabar"), teclado);
         grabaDeNuevoYSale(f, familia.db(), guion, teclado);
         m_form = nullptr;
+    }
+
+    // `f` opens the stored return as Modificar opens it.
+    void modifica(Frm863 &f, test_support::DemoFamily &familia)
+    {
+        const auto nombre = test_support::rows(familia.db(),
+                                               "SELECT Nombre FROM CONT WHERE doc_id_d = ?",
+                                               {dao::Value(std::string(famdb::kRucOtherUser))});
+        ASSERT_FALSE(nombre.empty());
+        app_state().giOpcion = 1;
+        DatosDeclaracion datos;
+        datos.iAccion = 1;
+        datos.sRuc = famdb::kRucOtherUser;
+        datos.sRazon = nombre[0][0];
+        m_form = &f;
+        f.setDatos(datos);
+        f.show();
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        processEvents();
     }
 
     QWidget *m_form = nullptr;
