@@ -272,9 +272,9 @@ protected:
                 reloj.start();
                 while (reloj.elapsed() < 300)
                     QApplication::processEvents(QEventLoop::AllEvents, 50);
-                const int estado = QProcess::execute(
-                    QStringLiteral("import"),
-                    {QStringLiteral("-window"), QStringLiteral("root"), archivo});
+                const int estado = QProcess::execute(QStringLiteral("import"),
+                                                     {QStringLiteral("-window"),
+                                                      QStringLiteral("root"), archivo});
                 // Without ImageMagick the display is still pictured, by Qt from the root
                 // window, rather than leaving the folder silently empty.
                 if (estado < 0 && !QGuiApplication::primaryScreen()->grabWindow(0).save(archivo))

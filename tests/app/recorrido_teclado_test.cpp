@@ -32,7 +32,9 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -76,6 +78,53 @@ controls::CommandButton *boton(QWidget *pantalla, const QString &titulo)
 }
 
 using Filas = test_support::Rows;
+
+const char *const kPreguntaGrabar
+    = "¿La declaración ha sido modificada, desea guardar los cambios?";
+
+// Every row the walk's taxpayer has in the stored tables (the working copies left out), table
+// by table, sorted.
+std::map<std::string, Filas> filasDelContribuyente(dao::Database &base)
+{
+    std::map<std::string, Filas> filas;
+    const Filas tablas = test_support::rows(
+        base, "SELECT m.name FROM sqlite_master m, pragma_table_info(m.name) c"
+              " WHERE m.type = 'table' AND upper(c.name) = 'DOC_ID_D'"
+              " AND upper(m.name) NOT LIKE 'TMP%'");
+    const dao::Params clave = {dao::Value(std::string(famdb::kRucOtherUser))};
+    for (const auto &tabla : tablas) {
+        Filas &f = filas[tabla[0]];
+        f = test_support::rows(base, "SELECT * FROM " + tabla[0] + " WHERE DOC_ID_D=?", clave);
+        std::sort(f.begin(), f.end());
+    }
+    return filas;
+}
+
+// The rows of each table that one side has and the other has not.
+std::string diferencias(const std::map<std::string, Filas> &antes,
+                        const std::map<std::string, Filas> &despues)
+{
+    auto junta = [](const std::vector<std::string> &fila) {
+        std::string t;
+        for (const std::string &v : fila)
+            t += v + "|";
+        return t;
+    };
+    std::string out;
+    for (const auto &[tabla, filas] : antes) {
+        const Filas otras = despues.count(tabla) ? despues.at(tabla) : Filas();
+        Filas solo, nuevas;
+        std::set_difference(filas.begin(), filas.end(), otras.begin(), otras.end(),
+                            std::back_inserter(solo));
+        std::set_difference(otras.begin(), otras.end(), filas.begin(), filas.end(),
+                            std::back_inserter(nuevas));
+        for (const auto &fila : solo)
+            out += "\n" + tabla + " before: " + junta(fila);
+        for (const auto &fila : nuevas)
+            out += "\n" + tabla + " after:  " + junta(fila);
+    }
+    return out;
+}
 
 // While it lives, a screen opened over `pantalla` (the import screen that a key pressed by
 // mistake opens) is closed at once and its title kept.
@@ -188,6 +237,22 @@ protected:
         } else {
             clic(b);
         }
+    }
+
+    // A second Grabar with nothing typed stores the same rows, and Salir then leaves without
+    // asking to save.
+    void grabaDeNuevoYSale(Frm863 &f, dao::Database &base, const msg::Script &guion, bool teclado)
+    {
+        const std::map<std::string, Filas> antes = filasDelContribuyente(base);
+        EXPECT_FALSE(antes.at("DET").empty()) << m_paso;
+        tabuladoYEnter(&f, QStringLiteral("&Grabar"), teclado);
+        EXPECT_EQ(diferencias(antes, filasDelContribuyente(base)), "")
+            << m_paso << ": the second Grabar changed rows";
+        const std::size_t vistos = guion.shown().size();
+        tabuladoYEnter(&f, QStringLiteral("&Salir"), teclado);
+        for (std::size_t i = vistos; i < guion.shown().size(); ++i)
+            EXPECT_NE(guion.shown()[i].text, kPreguntaGrabar) << m_paso;
+        EXPECT_FALSE(f.isVisible()) << m_paso;
     }
 
     // Tab to a button of a screen, then Enter on it; or a click.
@@ -417,11 +482,18 @@ protected:
             },
             [&] { tabuladoYEnter(&f, QStringLiteral("&Validar"), teclado); });
         pulsa(&f, QStringLiteral("&Grabar"), teclado);
-        tabuladoYEnter(&f, QStringLiteral("&Salir"), teclado);
-        EXPECT_FALSE(f.isVisible()) << m_paso;
+        grabaDeNuevoYSale(f, familia.db(), guion, teclado);
         m_form = nullptr;
 
-        reabre(familia, teclado);
+        reabre(familia, guion, teclado);
+        // Opened once more and saved with nothing typed: what it shows is what was saved.
+        {
+            paso(teclado, "reopened unchanged: Grabar, Salir");
+            Frm863 otra;
+            modifica(otra, familia);
+            grabaDeNuevoYSale(otra, familia.db(), guion, teclado);
+            m_form = nullptr;
+        }
 
         const dao::Params clave = {dao::Value(std::string(famdb::kRucOtherUser))};
         for (const char *tabla : {"CAB", "DET", "ACTA", "F863VEHIC"}) {
@@ -481,24 +553,11 @@ protected:
 
     // The return opened again as Modificar opens it: the 128 assistant shows what was typed,
     // February gets an amount, and the return is stored again.
-    void reabre(test_support::DemoFamily &familia, bool teclado)
+    void reabre(test_support::DemoFamily &familia, const msg::Script &guion, bool teclado)
     {
-        const auto nombre = test_support::rows(familia.db(),
-                                               "SELECT Nombre FROM CONT WHERE doc_id_d = ?",
-                                               {dao::Value(std::string(famdb::kRucOtherUser))});
-        ASSERT_FALSE(nombre.empty());
-        app_state().giOpcion = 1;
-        DatosDeclaracion datos;
-        datos.iAccion = 1;
-        datos.sRuc = famdb::kRucOtherUser;
-        datos.sRazon = nombre[0][0];
+        paso(teclado, "reopened");
         Frm863 f;
-        m_form = &f;
-        f.setDatos(datos);
-        f.show();
-        f.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
-        processEvents();
+        modifica(f, familia);
         if (teclado)
             tecla(Qt::Key_R, Qt::AltModifier);
         else
@@ -535,10 +594,30 @@ protected:
                 pulsa(asistente, QStringLiteral("&Aceptar"), teclado);
             },
             [&] { tecla(Qt::Key_Return); });
+        paso(teclado, "reopened: Grabar, Salir");
         pulsa(&f, QStringLiteral("&Grabar"), teclado);
-        tabuladoYEnter(&f, QStringLiteral("&Salir"), teclado);
-        EXPECT_FALSE(f.isVisible());
+        grabaDeNuevoYSale(f, familia.db(), guion, teclado);
         m_form = nullptr;
+    }
+
+    // `f` opens the stored return as Modificar opens it.
+    void modifica(Frm863 &f, test_support::DemoFamily &familia)
+    {
+        const auto nombre = test_support::rows(familia.db(),
+                                               "SELECT Nombre FROM CONT WHERE doc_id_d = ?",
+                                               {dao::Value(std::string(famdb::kRucOtherUser))});
+        ASSERT_FALSE(nombre.empty());
+        app_state().giOpcion = 1;
+        DatosDeclaracion datos;
+        datos.iAccion = 1;
+        datos.sRuc = famdb::kRucOtherUser;
+        datos.sRazon = nombre[0][0];
+        m_form = &f;
+        f.setDatos(datos);
+        f.show();
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        processEvents();
     }
 
     QWidget *m_form = nullptr;
