@@ -60,24 +60,30 @@ std::string ImportadorRetenciones::fRetencion(const std::string &base, std::int6
     const auto producto = static_cast<__int128>(static_cast<std::int64_t>(ValorNumerico(base)))
                           * tasa;
     const bool negativo = producto < 0;
-    const __int128 absoluto = negativo ? -producto : producto;
-    auto texto = [](__int128 v) {
-        std::string s;
-        do {
-            s.insert(s.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
-            v /= 10;
-        } while (v > 0);
-        return s;
-    };
-    std::string entero = texto(absoluto / 10000);
-    std::string decimales = texto(absoluto % 10000);
-    decimales.insert(0, 4 - decimales.size(), '0');
-    while (!decimales.empty() && decimales.back() == '0')
-        decimales.pop_back();
-    std::string s = negativo ? "-" + entero : entero;
-    if (!decimales.empty())
-        s += "." + decimales;
-    return s;
+    __int128 entero = (negativo ? -producto : producto) / 10000;
+    int decimales = static_cast<int>((negativo ? -producto : producto) % 10000);
+    // Written from the end in a buffer: 39 digits, the sign, the point and four decimals.
+    char buffer[48];
+    char *const fin = buffer + sizeof buffer;
+    char *p = fin;
+    int cifras = 4;
+    while (cifras > 0 && decimales % 10 == 0) {
+        decimales /= 10;
+        --cifras;
+    }
+    for (int i = 0; i < cifras; ++i) {
+        *--p = static_cast<char>('0' + decimales % 10);
+        decimales /= 10;
+    }
+    if (cifras > 0)
+        *--p = '.';
+    do {
+        *--p = static_cast<char>('0' + static_cast<int>(entero % 10));
+        entero /= 10;
+    } while (entero > 0);
+    if (negativo)
+        *--p = '-';
+    return std::string(p, fin);
 }
 
 bool ImportadorRetenciones::ValidaRegistro(std::vector<std::string> &f, bool &bNuevo)

@@ -27,8 +27,11 @@ std::vector<std::string> lineasDe(std::string_view bytes)
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < bytes.size()) {
-        size_t end = bytes.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
+        // A plain scan: find_first_of tries each of the two ends at every byte.
+        size_t end = start;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
+            ++end;
+        if (end == bytes.size()) {
             lines.emplace_back(bytes.substr(start));
             break;
         }
@@ -99,8 +102,8 @@ bool FechaValida(std::string_view text, std::string *iso)
     if (day > last)
         return false;
     if (iso) {
-        const std::string t(text.substr(0, 8));
-        *iso = t.substr(0, 4) + "-" + t.substr(4, 2) + "-" + t.substr(6, 2);
+        iso->assign(text.substr(0, 4));
+        iso->append(1, '-').append(text.substr(4, 2)).append(1, '-').append(text.substr(6, 2));
     }
     return true;
 }

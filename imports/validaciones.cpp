@@ -94,7 +94,14 @@ struct TextoGrabacion {
     std::string tabla;
     bool actualiza = false;
     std::vector<std::string> columnas;
+    // The names as given: the same literal line after line, known without reading it.
+    std::vector<const char *> nombres;
     std::string sql;
+
+    bool mismaColumna(size_t i, const char *nombre) const
+    {
+        return nombres[i] == nombre || columnas[i] == nombre;
+    }
 
     bool sirve(std::string_view t, bool a, const Columnas &clave, const Columnas &resto) const
     {
@@ -106,12 +113,12 @@ struct TextoGrabacion {
         size_t i = 0;
         if (!a) {
             for (const auto &columna : clave) {
-                if (columnas[i++] != columna.first)
+                if (!mismaColumna(i++, columna.first))
                     return false;
             }
         }
         for (const auto &columna : resto) {
-            if (columnas[i++] != columna.first)
+            if (!mismaColumna(i++, columna.first))
                 return false;
         }
         return true;
@@ -138,10 +145,11 @@ const std::string &textoGrabacion(std::string_view tabla, bool actualiza, const 
     t.actualiza = actualiza;
     if (!actualiza) {
         for (const auto &columna : clave)
-            t.columnas.emplace_back(columna.first);
+            t.nombres.push_back(columna.first);
     }
     for (const auto &columna : resto)
-        t.columnas.emplace_back(columna.first);
+        t.nombres.push_back(columna.first);
+    t.columnas.assign(t.nombres.begin(), t.nombres.end());
     std::string &sql = t.sql;
     if (actualiza) {
         sql = "UPDATE " + t.tabla + " SET ";

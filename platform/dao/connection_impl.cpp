@@ -192,6 +192,7 @@ void Connection::clearCache()
         sqlite3_finalize(entry.second.keyed);
     }
     m_cache.clear();
+    m_recent = {};
 }
 
 sqlite3_stmt *Connection::prepareText(std::string_view sql, bool raise)
@@ -222,15 +223,21 @@ sqlite3_stmt *Connection::prepareText(std::string_view sql, bool raise)
 Statement &Connection::statement(std::string_view sql)
 {
     handle();
-    const auto found = m_cache.find(sql);
-    if (found != m_cache.end())
-        return found->second;
-    sqlite3_stmt *stmt = prepareText(sql, true);
-    if (m_cache.size() >= kCacheLimit)
-        clearCache();
-    Statement &entry = m_cache[std::string(sql)];
-    entry.stmt = stmt;
-    return entry;
+    for (const Recent &recent : m_recent) {
+        if (recent.entry && *recent.text == sql)
+            return *recent.entry;
+    }
+    auto found = m_cache.find(sql);
+    if (found == m_cache.end()) {
+        sqlite3_stmt *stmt = prepareText(sql, true);
+        if (m_cache.size() >= kCacheLimit)
+            clearCache();
+        found = m_cache.emplace(std::string(sql), Statement{}).first;
+        found->second.stmt = stmt;
+    }
+    m_recent[m_nextRecent] = {&found->first, &found->second};
+    m_nextRecent = (m_nextRecent + 1) % m_recent.size();
+    return found->second;
 }
 
 sqlite3_stmt *Connection::compile(std::string_view sql)

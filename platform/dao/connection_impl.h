@@ -3,6 +3,7 @@
 
 #include "platform/dao/dao.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -95,6 +96,15 @@ private:
         }
     };
     std::unordered_map<std::string, Statement, TextHash, std::equal_to<>> m_cache;
+    // The entries used last, compared before the text is hashed: a loop that alternates a
+    // few long texts pays a comparison instead of a hash and a comparison. The map's entries
+    // stay where they are until the cache is cleared, which forgets these too.
+    struct Recent {
+        const std::string *text = nullptr;
+        Statement *entry = nullptr;
+    };
+    std::array<Recent, 4> m_recent{};
+    std::size_t m_nextRecent = 0;
     int m_depth = 0;
     bool m_doomed = false;
     // The last transaction ended in a failed commit, already rolled back: the caller's

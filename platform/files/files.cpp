@@ -139,11 +139,18 @@ std::string cp1252ToUtf8(std::string_view bytes)
 {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80)
-            out += c;
-        else if (b < 0xA0)
+    size_t i = 0;
+    while (i < bytes.size()) {
+        // Runs of ASCII go over whole.
+        size_t fin = i;
+        while (fin < bytes.size() && static_cast<unsigned char>(bytes[fin]) < 0x80)
+            ++fin;
+        out.append(bytes.substr(i, fin - i));
+        if (fin == bytes.size())
+            break;
+        const auto b = static_cast<unsigned char>(bytes[fin]);
+        i = fin + 1;
+        if (b < 0xA0)
             appendUtf8(out, kHigh[b - 0x80]);
         else
             appendUtf8(out, b);
