@@ -135,16 +135,8 @@ QString Combo::shownText(const QString &entry) const
     return shown;
 }
 
-void Combo::changeEvent(QEvent *event)
-{
-    QComboBox::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange)
-        showOwnEnabledState(this);
-}
-
 void Combo::paintEvent(QPaintEvent *)
 {
-    showOwnEnabledState(this);
     // As the toolkit paints a closed list, but with the chosen entry's tail left out.
     QStylePainter painter(this);
     painter.setPen(palette().color(QPalette::Text));

@@ -34,19 +34,6 @@ void CommandButton::init()
     showOwnEnabledState(this);
 }
 
-void CommandButton::changeEvent(QEvent *event)
-{
-    QPushButton::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange)
-        showOwnEnabledState(this);
-}
-
-void CommandButton::paintEvent(QPaintEvent *event)
-{
-    showOwnEnabledState(this);
-    QPushButton::paintEvent(event);
-}
-
 void CommandButton::setDefault_(bool isDefault)
 {
     m_default = isDefault;

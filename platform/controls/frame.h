@@ -20,8 +20,6 @@ signals:
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
-    void changeEvent(QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 };
 
 } // namespace controls

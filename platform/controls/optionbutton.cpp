@@ -181,19 +181,6 @@ void OptionButton::keyPressEvent(QKeyEvent *event)
     }
 }
 
-void OptionButton::changeEvent(QEvent *event)
-{
-    QRadioButton::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange)
-        showOwnEnabledState(this);
-}
-
-void OptionButton::paintEvent(QPaintEvent *event)
-{
-    showOwnEnabledState(this);
-    QRadioButton::paintEvent(event);
-}
-
 void OptionButton::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF p = event->position();

@@ -246,7 +246,42 @@ void setForeColor(QWidget *widget, std::uint32_t oleColor)
     widget->setPalette(pal);
 }
 
+namespace {
+
+void applyOwnEnabledState(QWidget *widget);
+
+// Disabling a control whose container is disabled already raises no event of its own, so
+// the look is settled again before each paint as well as on every change.
+class OwnEnabledStateFilter : public QObject {
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::EnabledChange:
+        case QEvent::PaletteChange:
+        case QEvent::Paint:
+            if (watched->isWidgetType())
+                applyOwnEnabledState(static_cast<QWidget *>(watched));
+            break;
+        default: break;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 void showOwnEnabledState(QWidget *widget)
+{
+    // Lives as long as the program: controls may outlive any owner we could give it.
+    static auto *const filter = new OwnEnabledStateFilter;
+    widget->installEventFilter(filter);
+    applyOwnEnabledState(widget);
+}
+
+namespace {
+
+void applyOwnEnabledState(QWidget *widget)
 {
     const bool own = widget->testAttribute(Qt::WA_ForceDisabled);
     QPalette pal = widget->palette();
@@ -270,6 +305,8 @@ void showOwnEnabledState(QWidget *widget)
     if (pal != before)
         widget->setPalette(pal);
 }
+
+} // namespace
 
 namespace {
 MousePointer g_pointer = MousePointer::Default;

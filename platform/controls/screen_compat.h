@@ -72,8 +72,7 @@ void setForeColor(QWidget *widget, std::uint32_t oleColor);
 // A control looks disabled only when it was disabled itself: its caption or text grey,
 // readable on its face, over the style's light emboss, and a text box takes the button face
 // instead; disabled through its container, a control keeps the look it has when enabled. Called
-// again whenever the enabled state or the palette changes, and before painting: disabling a
-// control whose container is disabled already raises no event.
+// once, as the control is made: the look then follows the control's enabled state and palette.
 void showOwnEnabledState(QWidget *widget);
 
 // The mouse pointer has one level: the hourglass is on or off, never stacked.

@@ -20,19 +20,6 @@ Frame::Frame(const QString &caption, QWidget *parent) : QGroupBox(caption, paren
     showOwnEnabledState(this);
 }
 
-void Frame::changeEvent(QEvent *event)
-{
-    QGroupBox::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange)
-        showOwnEnabledState(this);
-}
-
-void Frame::paintEvent(QPaintEvent *event)
-{
-    showOwnEnabledState(this);
-    QGroupBox::paintEvent(event);
-}
-
 void Frame::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF p = event->position();
@@ -106,14 +93,6 @@ void Label::changeEvent(QEvent *event)
     QLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         muestra();
-    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange)
-        showOwnEnabledState(this);
-}
-
-void Label::paintEvent(QPaintEvent *event)
-{
-    showOwnEnabledState(this);
-    QLabel::paintEvent(event);
 }
 
 void Label::mouseMoveEvent(QMouseEvent *event)

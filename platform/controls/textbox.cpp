@@ -102,19 +102,6 @@ TextBox::TextBox(QWidget *parent) : QLineEdit(parent)
     showOwnEnabledState(this);
 }
 
-void TextBox::paintEvent(QPaintEvent *event)
-{
-    showOwnEnabledState(this);
-    QLineEdit::paintEvent(event);
-}
-
-void TextBox::changeEvent(QEvent *event)
-{
-    QLineEdit::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange)
-        showOwnEnabledState(this);
-}
-
 QString TextBox::Text() const
 {
     return text();
