@@ -248,7 +248,30 @@ void setForeColor(QWidget *widget, std::uint32_t oleColor)
 
 namespace {
 
-void applyOwnEnabledState(QWidget *widget);
+void applyOwnEnabledState(QWidget *widget)
+{
+    const bool own = widget->testAttribute(Qt::WA_ForceDisabled);
+    QPalette pal = widget->palette();
+    const QPalette before = pal;
+    const QColor grey = disabledTextColor();
+    if (qobject_cast<QLineEdit *>(widget)) {
+        pal.setColor(QPalette::Disabled, QPalette::Base,
+                     own ? sysColor(sysButtonFace) : pal.color(QPalette::Active, QPalette::Base));
+        pal.setColor(QPalette::Disabled, QPalette::Text,
+                     pal.color(QPalette::Active, QPalette::Text));
+    } else if (qobject_cast<QGroupBox *>(widget) || qobject_cast<QLabel *>(widget)) {
+        // Only the caption: the controls inside keep their own disabled look.
+        pal.setColor(QPalette::Disabled, QPalette::WindowText,
+                     own ? grey : pal.color(QPalette::Active, QPalette::WindowText));
+    } else {
+        // A button's caption is ButtonText or WindowText, a list's entries are Text.
+        for (QPalette::ColorRole role :
+             {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            pal.setColor(QPalette::Disabled, role, own ? grey : pal.color(QPalette::Active, role));
+    }
+    if (pal != before)
+        widget->setPalette(pal);
+}
 
 // Disabling a control whose container is disabled already raises no event of its own, so
 // the look is settled again before each paint as well as on every change.
@@ -278,35 +301,6 @@ void showOwnEnabledState(QWidget *widget)
     widget->installEventFilter(filter);
     applyOwnEnabledState(widget);
 }
-
-namespace {
-
-void applyOwnEnabledState(QWidget *widget)
-{
-    const bool own = widget->testAttribute(Qt::WA_ForceDisabled);
-    QPalette pal = widget->palette();
-    const QPalette before = pal;
-    const QColor grey = disabledTextColor();
-    if (qobject_cast<QLineEdit *>(widget)) {
-        pal.setColor(QPalette::Disabled, QPalette::Base,
-                     own ? sysColor(sysButtonFace) : pal.color(QPalette::Active, QPalette::Base));
-        pal.setColor(QPalette::Disabled, QPalette::Text,
-                     pal.color(QPalette::Active, QPalette::Text));
-    } else if (qobject_cast<QGroupBox *>(widget) || qobject_cast<QLabel *>(widget)) {
-        // Only the caption: the controls inside keep their own disabled look.
-        pal.setColor(QPalette::Disabled, QPalette::WindowText,
-                     own ? grey : pal.color(QPalette::Active, QPalette::WindowText));
-    } else {
-        // A button's caption is ButtonText or WindowText, a list's entries are Text.
-        for (QPalette::ColorRole role :
-             {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-            pal.setColor(QPalette::Disabled, role, own ? grey : pal.color(QPalette::Active, role));
-    }
-    if (pal != before)
-        widget->setPalette(pal);
-}
-
-} // namespace
 
 namespace {
 MousePointer g_pointer = MousePointer::Default;
