@@ -1,5 +1,7 @@
 #include "platform/controls/barradeestadozrv.h"
 
+#include <algorithm>
+
 namespace controls {
 
 namespace {
@@ -25,11 +27,32 @@ BarradeEstadoZRV::BarradeEstadoZRV(QWidget *parent)
     , m_form(panel(this, 110))
 {
     setSizeGripEnabled(false);
-    addPermanentWidget(m_doc, 0);
-    addPermanentWidget(m_name, 1);
-    addPermanentWidget(m_period, 0);
-    addPermanentWidget(m_form, 0);
     show_();
+}
+
+// The panels are laid out here, not as the toolkit's status-bar items: those keep five pixels
+// of the bar's height free, and in the main window's fixed height that cut the accents off a
+// name's capitals. Each panel takes the bar's whole height.
+void BarradeEstadoZRV::resizeEvent(QResizeEvent *event)
+{
+    QStatusBar::resizeEvent(event);
+    layoutPanels();
+}
+
+void BarradeEstadoZRV::layoutPanels()
+{
+    const auto width = [](const QLabel *panel) {
+        return std::max(panel->minimumWidth(), panel->sizeHint().width());
+    };
+    const int gap = 6;
+    const int fixed = width(m_doc) + width(m_period) + width(m_form);
+    const int name = std::max(m_name->minimumWidth(), this->width() - 2 - fixed - 3 * gap);
+    int left = 2;
+    for (QLabel *panel : {m_doc, m_name, m_period, m_form}) {
+        const int w = panel == m_name ? name : width(panel);
+        panel->setGeometry(left, 0, w, height());
+        left += w + gap;
+    }
 }
 
 void BarradeEstadoZRV::setEsruc(const QString &value)
@@ -70,6 +93,7 @@ void BarradeEstadoZRV::show_()
     m_name->setText(m_razonsocial.trimmed());
     m_period->setText(QStringLiteral("Periodo : ") + m_periodo.trimmed());
     m_form->setText(QStringLiteral("Formulario : ") + m_formulario.trimmed());
+    layoutPanels();
 }
 
 QString BarradeEstadoZRV::panelText(int index) const

@@ -26,8 +26,12 @@ public:
     // What the panels show, for the screens' tests.
     QString panelText(int index) const;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void show_();
+    void layoutPanels();
 
     QString m_esruc = QStringLiteral("1");
     QString m_numdoc;

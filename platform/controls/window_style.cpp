@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QList>
 #include <QMainWindow>
 #include <QScreen>
 #include <QPointer>
@@ -294,28 +295,52 @@ private:
 
 // Some designs put buttons, scroll bars, a toolbar or a tab strip partly past the client area
 // that their outer size leaves: the screen grows until they show, a control's margin (60
-// twips) past them. Panels that slide under the window's edge stay clipped.
-void growToHoldControls(QWidget *window)
+// twips) past them. Panels that slide under the window's edge stay clipped. A screen placed
+// within its opener's sides stays within them: it grows to the left, as far as the opener's
+// left edge or the screen's, and what that leaves too narrow moves in to end at the client
+// area's edge.
+void growToHoldControls(QWidget *window, const QWidget *opener)
 {
     QRect held;
+    QList<QWidget *> holding;
     for (QObject *child : window->children()) {
         auto *w = qobject_cast<QWidget *>(child);
         if (w && !w->isWindow() && !w->isHidden()
             && (qobject_cast<QAbstractButton *>(w) || qobject_cast<QScrollBar *>(w)
-                || qobject_cast<QToolBar *>(w) || qobject_cast<QTabWidget *>(w)))
+                || qobject_cast<QToolBar *>(w) || qobject_cast<QTabWidget *>(w))) {
             held |= w->geometry();
+            holding << w;
+        }
     }
     const int margin = twipsToPixels(60);
-    const QSize needed(std::max(window->width(), held.right() + 1 + margin),
-                       std::max(window->height(), held.bottom() + 1 + margin));
+    QSize needed(std::max(window->width(), held.right() + 1 + margin),
+                 std::max(window->height(), held.bottom() + 1 + margin));
     if (needed == window->size())
         return;
+    int left = window->x();
+    const int frame = frameSize(window).width();
+    const int openerLeft = opener ? opener->x() : 0;
+    const int openerRight = opener ? openerLeft + opener->width() + frameSize(opener).width() : 0;
+    if (opener && left >= openerLeft && left + window->width() + frame <= openerRight) {
+        int leftmost = openerLeft;
+        if (const QScreen *screen = window->screen())
+            leftmost = std::max(leftmost, screen->availableGeometry().left());
+        needed.setWidth(
+            std::max(window->width(), std::min(needed.width(), openerRight - leftmost - frame)));
+        left = std::max(leftmost, std::min(left, openerRight - needed.width() - frame));
+        for (QWidget *w : holding) {
+            if (w->geometry().right() >= needed.width() && w->x() > 0)
+                w->move(std::max(0, needed.width() - w->width()), w->y());
+        }
+    }
     // What the design lacked, for those who check the screens.
     window->setProperty("grownPastDesign", needed - window->size());
     if (window->minimumSize() == window->maximumSize())
         window->setFixedSize(needed);
     else
         window->resize(needed);
+    if (left != window->x())
+        window->move(left, window->y());
 }
 
 } // namespace
@@ -325,7 +350,7 @@ void placeOnShow(QWidget *window, bool placed)
     if (!window->isWindow())
         return;
     if (qobject_cast<QDialog *>(window))
-        growToHoldControls(window);
+        growToHoldControls(window, placed ? openerOf(window) : nullptr);
     const auto *rules = window->findChild<WindowRules *>(QLatin1String(kRulesName),
                                                          Qt::FindDirectChildrenOnly);
     if (rules && rules->m_style.fixedBorder)

@@ -49,8 +49,9 @@ QWidget *openerOf(QWidget *window);
 // A window that was not `placed` (before QDialog's own placement, which centres a dialog
 // without owner on the bare screen) is centred over its owner, else over the window that
 // opens it. A screen without a style of its own stays out of the taskbar. A dialog grows to
-// show the buttons, scroll bars, toolbars and tab strips that its size leaves out. Call from
-// the window's show event, before the window is mapped.
+// show the buttons, scroll bars, toolbars and tab strips that its size leaves out; one placed
+// within its opener's sides stays within them. Call from the window's show event, before the
+// window is mapped.
 void placeOnShow(QWidget *window, bool placed);
 
 // A fixed dialog without control box, minimise or maximise button, out of the taskbar.

@@ -143,9 +143,9 @@ const Excepcion kExcepciones[] = {
      3,
      "the title in Arial 9 bold is wider than the window in Arial's own metrics; it spans the "
      "window and both ends lose the same"},
-    {"frmPreview/picFondo: reaches past its container frmPreview", 158,
+    {"frmPreview/picFondo: reaches past its container frmPreview", 159,
      "the page background is wider than the viewer; the window clips it"},
-    {"frmPreview/picFondo: shows content past its container frmPreview", 158,
+    {"frmPreview/picFondo: shows content past its container frmPreview", 159,
      "the page picture on it slides by the scroll bars"},
     {"frmPreview/vsbPic_0: lies over picFondo", 19, "the scroll bars lie on the page background"},
     {"frmPreview/HScroll1: lies over picFondo", 19, "as vsbPic_0"},
@@ -155,8 +155,9 @@ const Excepcion kExcepciones[] = {
      "the page total lies over the blank gap of the notice's first line"},
     // A design's size is its outer size; where its buttons, scroll bars, toolbar or tab strip
     // lie past the client area that the frame leaves, the screen grows to show them.
-    {"Frm863/Frm863: grown past its design's width", 9,
-     "the tab strip and Salir end 60 twips past the sizable window's client area"},
+    {"Frm863/Frm863: grown past its design's width", 7,
+     "the tab strip and Salir end 60 twips past the sizable window's client area; the main "
+     "window's width leaves room for all but 2 px of their margin"},
     {"FrmAnexo103/FrmAnexo103: grown past its design's width", 8,
      "the scroll bar ends 60 twips past the client area"},
     {"FrmAnexo103/FrmAnexo103: grown past its design's height", 26,
@@ -179,8 +180,9 @@ const Excepcion kExcepciones[] = {
      "the buttons end 240 twips past the client area"},
     {"frmImportAnticipo/frmImportAnticipo: grown past its design's height", 20,
      "as the payments import"},
-    {"frmPreview/frmPreview: grown past its design's width", 15,
-     "the toolbar's design width, 75 twips wider than the window"},
+    {"frmPreview/frmPreview: grown past its design's width", 14,
+     "the toolbar's design width, 75 twips wider than the window; the main window's width "
+     "leaves room for all but 1 px of its margin"},
     {"frmPreview/frmPreview: grown past its design's height", 29,
      "the toolbar ends at the window's outer edge"},
     {"frmImpxPag/frmImpxPag: grown past its design's height", 22,

@@ -2,7 +2,9 @@
 
 #include "platform/controls/combo.h"
 #include "platform/controls/dbgrid.h"
+#include "platform/controls/screen_compat.h"
 #include "platform/controls/textbox.h"
+#include "shell/shared_helpers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -36,6 +38,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 
 namespace fit_test {
 
@@ -744,6 +747,24 @@ std::vector<Hallazgo> fRevisaPantalla(QWidget *pantalla, const QString &nombre)
     if (crecio.height() > 0)
         revision.falla(pantalla, QStringLiteral("grown past its design's height"),
                        crecio.height());
+    // A screen whose design is no wider than the main window stands within its sides, its
+    // outer edges as the designs count them.
+    const QWidget *principal = screen_state().MDIFrm;
+    if (principal && pantalla != principal && pantalla->isWindow()) {
+        const auto lados = [](const QWidget *w) {
+            return std::pair(w->x(), w->x() + w->width() + controls::frameSize(w).width());
+        };
+        const auto [izquierda, derecha] = lados(pantalla);
+        const auto [izquierdaPrincipal, derechaPrincipal] = lados(principal);
+        if (derecha - izquierda - crecio.width() <= derechaPrincipal - izquierdaPrincipal) {
+            if (derecha > derechaPrincipal)
+                revision.falla(pantalla, QStringLiteral("past the main window's right edge"),
+                               derecha - derechaPrincipal);
+            if (izquierda < izquierdaPrincipal)
+                revision.falla(pantalla, QStringLiteral("past the main window's left edge"),
+                               izquierdaPrincipal - izquierda);
+        }
+    }
     return revision.hallazgos;
 }
 

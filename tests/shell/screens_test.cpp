@@ -28,6 +28,8 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -752,6 +754,53 @@ TEST_F(MainWindowTest, MovingOverTheToolbarKeepsTheNameOnlyOverSomeButtons)
     barra->setRazonsocial("EMPRESA");
     m_window->tlbMenu_MouseMove(0, 0, tlb->ButtonLeft(10) + tlb->ButtonWidth(10) + 150, 30);
     EXPECT_EQ(barra->razonsocial(), "");
+}
+
+// A name's acute accents stand above its capitals, higher than a tilde: the name panel, in
+// the main window's fixed height, shows all of their ink, as a label tall enough for them does.
+TEST_F(MainWindowTest, TheStatusBarShowsTheAccentsOfTheName)
+{
+    pUbicaFormulario(m_window.get(), -60, -60, 7320, 9720);
+    m_window->show();
+    QApplication::processEvents();
+    const QString conTildes = QStringLiteral("MUÑOZ ÑANDÚ Y CÍA. S.A.");
+    const QString sinTildes = QStringLiteral("MUÑOZ ÑANDU Y CIA. S.A.");
+    pBarraEstado("20603214570", conTildes.toStdString(), "2003", "0863");
+    QApplication::processEvents();
+    QLabel *panel = nullptr;
+    for (QLabel *l : m_window->BarradeEstadoZRV1()->findChildren<QLabel *>()) {
+        if (l->text() == conTildes)
+            panel = l;
+    }
+    ASSERT_NE(panel, nullptr) << "the name is shown whole";
+
+    // How much darker than white a label's pixels are, summed.
+    const auto tinta = [](QWidget *w) {
+        const QImage img = w->grab().toImage();
+        qint64 suma = 0;
+        for (int y = 0; y < img.height(); ++y) {
+            for (int x = 0; x < img.width(); ++x)
+                suma += 255 - qGray(img.pixel(x, y));
+        }
+        return suma;
+    };
+    const auto enPanel = [&](const QString &nombre) {
+        pBarraEstado("20603214570", nombre.toStdString(), "2003", "0863");
+        QApplication::processEvents();
+        return tinta(panel);
+    };
+    QLabel alto;
+    alto.setTextFormat(Qt::PlainText);
+    alto.setFont(panel->font());
+    alto.resize(panel->width(), 3 * panel->fontMetrics().height());
+    const auto enAlto = [&](const QString &nombre) {
+        alto.setText(nombre);
+        return tinta(&alto);
+    };
+    const qint64 acentos = enAlto(conTildes) - enAlto(sinTildes);
+    ASSERT_GT(acentos, 0);
+    EXPECT_GE(enPanel(conTildes) - enPanel(sinTildes), acentos * 9 / 10)
+        << "the accents are cut off; the panel is " << panel->height() << " pixels high";
 }
 
 class UrlCatcher : public QObject {

@@ -18,6 +18,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QProcess>
+#include <QTabWidget>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -327,6 +328,49 @@ TEST_F(WindowManagerTest, ACentredScreenStandsByTheMainWindowsSizeAlone)
     ASSERT_TRUE(shown);
     EXPECT_EQ(list.frameGeometry().topLeft(), QPoint(controls::twipsToPixels((9720 - 7755) / 2),
                                                      controls::twipsToPixels((7320 - 4530) / 2)));
+}
+
+// The return form, centred over the main window, grows to show its tab strip and Salir, which
+// its design puts past its client area: it grows to the left, within the main window's sides.
+TEST_F(WindowManagerTest, AScreenThatGrowsStaysWithinTheMainWindow)
+{
+    QMainWindow main;
+    controls::setWindowStyle(&main, controls::mainWindow());
+    pUbicaFormulario(&main, -60, -60, 7320, 9720);
+    main.show();
+    ASSERT_TRUE(framed(&main));
+    screen_state().MDIFrm = &main;
+
+    class ReturnForm : public controls::Form {
+    public:
+        explicit ReturnForm(QWidget *parent) : controls::Form(parent)
+        {
+            setObjectName(QStringLiteral("Frm863"));
+            controls::placeTwips(new QTabWidget(this), 60, 60, 9495, 5700);
+            controls::placeTwips(new controls::CommandButton(QStringLiteral("&Salir"), this), 8700,
+                                 5820, 870, 435);
+        }
+
+    protected:
+        void showEvent(QShowEvent *event) override
+        {
+            pUbicaFormulario(this, 0, 0, 6825, 9615);
+            pCentraFormulario(this);
+            controls::Form::showEvent(event);
+        }
+    };
+    ReturnForm form(&main);
+    form.show();
+    const bool shown = framed(&form);
+    screen_state().MDIFrm = nullptr;
+    ASSERT_TRUE(shown);
+    EXPECT_GT(form.property("grownPastDesign").toSize().width(), 0);
+    const QRect outer = form.frameGeometry();
+    const QRect mainOuter = main.frameGeometry();
+    EXPECT_LE(outer.right(), mainOuter.right()) << "the main window's right edge";
+    EXPECT_GE(outer.left(), mainOuter.left()) << "the main window's left edge";
+    for (const QWidget *control : form.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        EXPECT_LE(control->geometry().right(), form.width() - 1) << "shown whole";
 }
 
 // A screen's size is its outer size: the window manager's frame, which differs from the
