@@ -1,5 +1,6 @@
 // famdb DIR            writes the demo family into DIR
-// famdb --annexes DIR  adds the demo annex rows once tabload has installed the module tables
+// famdb --annexes DIR  adds the demo annex rows once tabload has installed the module tables;
+//                       without them it ends with status 1
 
 #include "db/connection.h"
 #include "famdb/famdb.h"
@@ -26,9 +27,13 @@ int main(int argc, char **argv)
         if (dir.empty() || dir.back() != '/')
             dir += '/';
         auto database = db::openShared(dir, dir + famdb::kDatabaseName);
-        if (!famdb::addDemoAnnexes(*database))
-            std::cout << "famdb: las tablas del módulo no están instaladas; nada que agregar\n";
+        const bool added = famdb::addDemoAnnexes(*database);
         database->Close();
+        // A step after a tabload that failed must not pass for done.
+        if (!added) {
+            std::cerr << "famdb: las tablas del módulo no están instaladas; ejecute tabload\n";
+            return 1;
+        }
         return 0;
     } catch (const dao::DaoError &e) {
         msg::show("Error " + std::to_string(e.number()) + "\n" + e.description(), msg::Buttons::Ok,

@@ -6,7 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sstream>
+#include <string>
+
+#include <sys/wait.h>
 
 namespace {
 
@@ -45,6 +51,27 @@ TEST(DemoAnnexes, WrittenOnceTheModuleTablesExist)
         EXPECT_EQ(rs->field("cnumero").toString(), db::fNumeroControl(*rs, t.n)) << t.table;
     }
     database->Close();
+}
+
+// As the README chains them: after a tabload that left the module tables out, the annex step
+// fails too, rather than passing with nothing done.
+TEST(DemoAnnexes, TheProgramFailsWithoutTheModuleTables)
+{
+    ScopedEnv user("TRIVOX_DBUSER", nullptr);
+    ScopedEnv password("TRIVOX_DBPASSWORD", nullptr);
+    TempFolder folder;
+    famdb::createFamily(folder.path());
+    const char *buildDir = std::getenv("RENTFORM_BUILD_DIR");
+    const std::string program = std::string(buildDir ? buildDir : RENTFORM_BUILD_DIR_DEFAULT)
+                                + "/famdb/famdb";
+    const std::string errors = folder.path() + "stderr.txt";
+    const int status = std::system(
+        ("'" + program + "' --annexes '" + folder.path() + "' 2>'" + errors + "'").c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream err(errors);
+    const std::string said((std::istreambuf_iterator<char>(err)), {});
+    EXPECT_NE(said.find("tabload"), std::string::npos) << said;
 }
 
 } // namespace

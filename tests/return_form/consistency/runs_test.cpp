@@ -290,7 +290,8 @@ TEST_F(ValidarRun, UnwritableFileIsReportedAndNothingHalfWritten)
 TEST_F(ValidarRun, ReadOnlySysPathIsReportedAndTheOldFileKept)
 {
     if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser writes into read-only folders";
+        GTEST_SKIP() << "run as root, which writes into a read-only folder: the failed write "
+                        "cannot be made";
     {
         std::ofstream old(m_sysPath + "Mens.txt", std::ios::binary);
         old << "anterior\r\n";
