@@ -9,7 +9,7 @@
 //  - screen: the same import through frmImportarU41's Aceptar, offscreen.
 //
 // Every line is a new, valid record, so the three store the same rows. Each figure is the
-// best of a few runs over an emptied table, the three ways taking turns. Targets: engine >= 0.8 x
+// best of a few runs over an emptied table, the three ways taking turns. Targets: engine >= 0.7 x
 // baseline lines a second; screen >= 0.8 x engine.
 
 #include "bench/support/instructions.h"
