@@ -328,14 +328,14 @@ void Frm863::OptClick(const std::string &nombre, int Index)
         if (si) {
             m_model.gsTasa = "100";
             m_model.setTabVisible(ctl::SSTab2, 2, false);
-            m_model.Calcular505_138y139();
+            m_model.Calcular505_138y139ConEstado();
             const bool exonerado = m_model.sExonerado == "1" || opcion(ctl::OptTipoCont, 1);
             if (!exonerado && !m_model.bCargando)
                 ponTexto(113, "");
         } else {
             ponControl("TxtNumOrdenF2305", "");
             reglaPestanaAmazonia();
-            m_model.Calcular505_138y139();
+            m_model.Calcular505_138y139ConEstado();
         }
         marca();
         m_model.Calcular113();

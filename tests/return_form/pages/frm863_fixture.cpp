@@ -131,4 +131,22 @@ std::vector<std::string> Frm863Test::mensajes() const
     return test_support::shownTexts(m_script);
 }
 
+std::map<int, std::string> Frm863Test::estadoCasillas() const
+{
+    std::map<int, std::string> estados;
+    for (int n : boxcalc::Frm863Model::aCasillas()) {
+        const controls::TextBox *t = casilla(n);
+        std::string e = t->isEnabled() ? "open" : "closed";
+        if (t->isReadOnly())
+            e += " locked";
+        if (t->isHidden())
+            e += " hidden";
+        if (!(t->focusPolicy() & Qt::TabFocus))
+            e += " no-tab";
+        e += " " + t->palette().color(QPalette::Active, QPalette::Base).name().toStdString();
+        estados[n] = e;
+    }
+    return estados;
+}
+
 } // namespace pages_test
