@@ -649,6 +649,27 @@ TEST_F(Frm863Test, TheLocationCodeTakesNoTypingWhateverTheAnswers)
     EXPECT_EQ(m_form->TxtUbigeo->text(), "");
 }
 
+// The agrarian filing date takes its digits after a click to the right of its prompts.
+TEST_F(Frm863Test, TheAgrarianDateTakesADateTypedAfterAClickToItsRight)
+{
+    abreNueva();
+    ASSERT_GE(eligeRuc(famdb::kRucOtherUser2), 0);
+    m_form->SSTab2->setTab(1);
+    processEvents();
+    clic(m_form->Opt("OptAgraria")->item(1));
+    processEvents();
+    controls::MaskEdBox *fecha = m_form->MkePeriodo;
+    ASSERT_TRUE(fecha->isEnabled());
+    ASSERT_EQ(fecha->Text(), QStringLiteral("__/__/____"));
+    const int x = fecha->width() - 3;
+    ASSERT_GT(x, fecha->fontMetrics().horizontalAdvance(fecha->Text()) + 6);
+    QTest::mouseClick(fecha, Qt::LeftButton, {}, QPoint(x, fecha->height() / 2));
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(fecha));
+    QTest::keyClicks(fecha, QStringLiteral("15042003"));
+    EXPECT_EQ(fecha->Text(), QStringLiteral("15/04/2003"));
+    EXPECT_EQ(m_form->model().controlText("MkePeriodo"), "15/04/2003");
+}
+
 // A new return stored, left and opened again shows what it showed; Validar and Salir then ask
 // nothing, and Grabar stores the same rows with the same messages.
 TEST_F(Frm863Test, AReopenedReturnShowsAndStoresWhatWasSaved)
