@@ -167,23 +167,7 @@ TEST_P(SentReopenTest, SentCopyShowsAndPrintsWhatWasStored)
     nuevaGrabada(c);
     if (HasFatalFailure())
         return;
-    const dao::Params clave = {dao::Value(c.ruc)};
-    db().Execute("INSERT INTO HCAB (tip_doc_d, doc_id_d, periodo, formulario, correl, control,"
-                 " fec_pro, bcolibrad, nrocheque, cheque, efectivo, estado, rectifica, cnumero)"
-                 " SELECT tip_doc_d, doc_id_d, periodo, formulario, '001', '90316254', fec_pro,"
-                 " bcolibrad, nrocheque, cheque, efectivo, estado, rectifica, cnumero FROM CAB"
-                 " WHERE doc_id_d=?",
-                 clave);
-    db().Execute("INSERT INTO HDET (tip_doc_d, doc_id_d, periodo, formulario, correl, casilla,"
-                 " i_valor, idcasilla, estado, cnumero) SELECT tip_doc_d, doc_id_d, periodo,"
-                 " formulario, '001', casilla, i_valor, idcasilla, 0, cnumero FROM DET"
-                 " WHERE doc_id_d=?",
-                 clave);
-    db().Execute("INSERT INTO HACTA (tip_doc_d, doc_id_d, periodo, formulario, correl, per_pag,"
-                 " tipo_asist, saluti, compen, otrcre, pago_r, factor, cnumero) SELECT"
-                 " tip_doc_d, doc_id_d, periodo, formulario, '001', per_pag, tipo_asist, saluti,"
-                 " compen, otrcre, pago_r, factor, cnumero FROM ACTA WHERE doc_id_d=?",
-                 clave);
+    m_family.copyToSent(c.ruc, "001", "90316254");
 
     ASSERT_TRUE(openSent(c.ruc, "001", "90316254"));
     Vista cajas;

@@ -808,6 +808,20 @@ protected:
         ASSERT_FALSE(m_form->model().AlgunCambio) << testing::PrintToString(mensajes());
     }
 
+    // Each box open or closed and shown or hidden by its own state, whatever its frame's.
+    std::map<int, std::string> abiertas() const
+    {
+        std::map<int, std::string> estados;
+        for (int n : boxcalc::Frm863Model::aCasillas()) {
+            const controls::TextBox *t = casilla(n);
+            std::string e = t->testAttribute(Qt::WA_ForceDisabled) ? "closed" : "open";
+            if (t->isHidden())
+                e += " hidden";
+            estados[n] = e;
+        }
+        return estados;
+    }
+
     // A key where the focus is, as the clerk presses it.
     void tecla(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
@@ -865,6 +879,34 @@ TEST_P(Frm863ReopenTest, EveryBoxOpensAsItWasStored)
         EXPECT_EQ(reabierta.at(n), estados.at(n)) << "box " << n;
         EXPECT_EQ(textoCasilla(n), textos[n]) << "box " << n;
     }
+}
+
+// Its sent copy, opened to view, is locked and grey but keeps each box open or closed and
+// shown or hidden as stored.
+TEST_P(Frm863ReopenTest, TheSentCopyOpensEveryBoxAsItWasStored)
+{
+    const regimes::Caso &c = GetParam();
+    nuevaGrabada(c);
+    if (HasFatalFailure())
+        return;
+    const std::map<int, std::string> estados = abiertas();
+    m_form->CmdCancelar->click();
+    processEvents();
+    m_family.copyToSent(c.ruc, "001", "90316254");
+
+    DatosDeclaracion d;
+    d.iAccion = 1;
+    d.sRuc = c.ruc;
+    d.sRazon = razon(c.ruc);
+    d.bHistorico = true;
+    d.sCorrel = "001";
+    d.sNumControl = "90316254";
+    app_state().giOpcion = 1;
+    abre(d);
+    EXPECT_TRUE(casilla(300)->isReadOnly());
+    const std::map<int, std::string> enviada = abiertas();
+    for (int n : boxcalc::Frm863Model::aCasillas())
+        EXPECT_EQ(enviada.at(n), estados.at(n)) << "box " << n;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRegime, Frm863ReopenTest, ::testing::ValuesIn(regimes::kCasos),
