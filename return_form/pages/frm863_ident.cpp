@@ -217,21 +217,26 @@ void Frm863::cierraRegimen()
 {
     app_state().gsUbigeo.clear();
     ponControl("TxtUbigeo", "");
+    m_model.clearOption(ctl::OptDomFiscal);
+    m_model.clearOption(ctl::OptZona);
+    regimenCerrado();
+    for (const char *t : {"TxtOfReg", "TxtFicha", "TxtFolio", "TxtAsiento", "TxtActFijAmazonia"})
+        ponControl(t, "");
+}
+
+void Frm863::regimenCerrado()
+{
     for (const char *f :
          {"Régimen de Amazonía", "Domicilio Fiscal", "Registros Públicos", "Activos Fijos"})
         habilita(f, -1, false);
     habilita("Label1", 13, false);
-    m_model.clearOption(ctl::OptDomFiscal);
     habilitaPar(ctl::OptDomFiscal, false);
-    m_model.clearOption(ctl::OptZona);
     habilitaPar(ctl::OptZona, false);
     habilita("CmdZona1", -1, false);
     for (int l : {14, 18, 19, 20, 22, 23, 24})
         habilita("Label1", l, false);
-    for (const char *t : {"TxtOfReg", "TxtFicha", "TxtFolio", "TxtAsiento", "TxtActFijAmazonia"}) {
+    for (const char *t : {"TxtOfReg", "TxtFicha", "TxtFolio", "TxtAsiento", "TxtActFijAmazonia"})
         habilita(t, -1, false);
-        ponControl(t, "");
-    }
 }
 
 void Frm863::OptClick(const std::string &nombre, int Index)

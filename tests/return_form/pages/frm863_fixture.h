@@ -45,6 +45,9 @@ protected:
     std::vector<std::string> mensajes() const;
     // Each box's state as the clerk meets it: open or closed, locked, shown, a tab stop.
     std::map<int, std::string> estadoCasillas() const;
+    // Every other named control of the form, open or closed and shown or hidden by its own
+    // state, whatever its container's.
+    std::map<std::string, std::string> estadoCampos() const;
 
     test_support::DemoFamily m_family{"frm863"};
     msg::Script m_script;

@@ -872,6 +872,7 @@ TEST_P(Frm863ReopenTest, EveryBoxOpensAsItWasStored)
     m_form->CmdCancelar->click();
     processEvents();
 
+    const std::map<std::string, std::string> campos = estadoCampos();
     abreModificar(c.ruc, razon(c.ruc));
     EXPECT_FALSE(m_form->model().AlgunCambio);
     const std::map<int, std::string> reabierta = estadoCasillas();
@@ -879,6 +880,17 @@ TEST_P(Frm863ReopenTest, EveryBoxOpensAsItWasStored)
         EXPECT_EQ(reabierta.at(n), estados.at(n)) << "box " << n;
         EXPECT_EQ(textoCasilla(n), textos[n]) << "box " << n;
     }
+    // So is every other control, but the taxpayer's: chosen in a list on a new return, shown
+    // as a number on a stored one.
+    std::map<std::string, std::string> antes = campos;
+    std::map<std::string, std::string> ahora = estadoCampos();
+    for (const char *porModo : {"CmbRuc", "TxtNumRuc"}) {
+        antes.erase(porModo);
+        ahora.erase(porModo);
+    }
+    for (const auto &[nombre, estado] : antes)
+        EXPECT_EQ(ahora[nombre], estado) << nombre;
+    EXPECT_EQ(ahora.size(), antes.size());
 }
 
 // Its sent copy, opened to view, is locked and grey but keeps each box open or closed and
