@@ -1,5 +1,7 @@
 #include "platform/controls/maskedbox.h"
 
+#include "platform/controls/beep.h"
+
 namespace controls {
 
 namespace {
@@ -65,6 +67,36 @@ QString MaskEdBox::ClipText() const
             typed += shown.at(i);
     }
     return typed;
+}
+
+int MaskEdBox::firstFree() const
+{
+    const QString shown = displayText();
+    for (int i = 0; i < shown.size() && i < m_mask.size(); ++i) {
+        if (m_mask.at(i) == QLatin1Char('#') && shown.at(i) == m_prompt)
+            return i;
+    }
+    return -1;
+}
+
+void MaskEdBox::insertTyped(const QString &text)
+{
+    if (m_mask.isEmpty() || isReadOnly()) {
+        TextBox::insertTyped(text);
+        return;
+    }
+    // Before the first free position the character replaces the one at the caret, as the
+    // clerk aimed it; past it, nothing typed could ever show.
+    if (!hasSelectedText()) {
+        const int libre = firstFree();
+        if (libre >= 0 && cursorPosition() > libre)
+            setCursorPosition(libre);
+    }
+    const QString antes = displayText();
+    const int donde = cursorPosition();
+    TextBox::insertTyped(text);
+    if (displayText() == antes && cursorPosition() == donde)
+        Beep();
 }
 
 } // namespace controls

@@ -1,6 +1,8 @@
 #pragma once
 // The masked edit box: "#" stands for a digit, every other mask character is a literal.
-// Its text includes the prompt characters, so an empty date reads "__/__/____".
+// Its text includes the prompt characters, so an empty date reads "__/__/____". Typing fills
+// it from the first free position: a click past what was typed, into the prompts or beyond
+// the text, does not strand the caret where no character can go.
 
 #include "platform/controls/textbox.h"
 
@@ -20,8 +22,15 @@ public:
     // The typed characters alone, without literals or prompts.
     QString ClipText() const;
 
+protected:
+    // A character typed past the first prompt goes to that prompt; one the mask cannot take
+    // there, or that finds no room, beeps.
+    void insertTyped(const QString &text) override;
+
 private:
     void applyMask();
+    // Position of the first prompt character still unfilled; -1 when the box is full.
+    int firstFree() const;
 
     QString m_mask;
     QChar m_prompt = QLatin1Char('_');

@@ -76,7 +76,7 @@ protected:
     // Inserts text from outside (a paste or a drop) within the length limit.
     void insertExternal(const QString &text);
     // Inserts one typed character, unless the limit is reached.
-    void insertTyped(const QString &text);
+    virtual void insertTyped(const QString &text);
     virtual bool roomFor(int characters) const;
     void noteText();
 

@@ -243,6 +243,10 @@ public:
     void Calcular113();
     void Calcular504();
     void Calcular505_138y139();
+    // Calcular505_138y139 where no box change runs it (an identification answer), followed
+    // as in the change handling by the payment-state rule and Calcular146: on its own it
+    // leaves 140, 141 and 145 open that the rule closes.
+    void Calcular505_138y139ConEstado();
     void Calcular146();
     // Detail-derived boxes and payment factors.
     void Calcular103105(std::string_view casilla);

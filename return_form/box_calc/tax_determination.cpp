@@ -183,6 +183,13 @@ void Frm863Model::Calcular505_138y139()
     setText(505, numfmt::Format(debe + value(*this, 140) + 0.0, kSignedPicture));
 }
 
+void Frm863Model::Calcular505_138y139ConEstado()
+{
+    Calcular505_138y139();
+    reglaEstadoPago();
+    Calcular146();
+}
+
 void Frm863Model::Calcular146()
 {
     if (allEmpty(*this, {505, 141, 144, 145})) {

@@ -114,6 +114,9 @@ Frm863::Frm863(QWidget *parent) : controls::Form(parent)
     creaControles();
     ordenTabulacion();
     m_model.setListener(this);
+    // The Amazon regime opens only by a "Si" to one of its two questions; a return stored
+    // without either answer keeps it closed as it was when stored.
+    regimenCerrado();
     for (int n : boxcalc::Frm863Model::boxNumbers())
         aplicaCasilla(n);
 }

@@ -236,6 +236,8 @@ private:
     void ponControl(const std::string &nombre, const std::string &t);
     void reglaPestanaAmazonia();
     void cierraRegimen();
+    // The regime's fields closed, their texts and answers untouched.
+    void regimenCerrado();
     void abreRegimen();
     void enlazaLista(controls::DataControl *dta, controls::DBGrid *grd, const std::string &sql,
                      const dao::Params &params);

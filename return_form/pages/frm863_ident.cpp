@@ -217,21 +217,26 @@ void Frm863::cierraRegimen()
 {
     app_state().gsUbigeo.clear();
     ponControl("TxtUbigeo", "");
+    m_model.clearOption(ctl::OptDomFiscal);
+    m_model.clearOption(ctl::OptZona);
+    regimenCerrado();
+    for (const char *t : {"TxtOfReg", "TxtFicha", "TxtFolio", "TxtAsiento", "TxtActFijAmazonia"})
+        ponControl(t, "");
+}
+
+void Frm863::regimenCerrado()
+{
     for (const char *f :
          {"Régimen de Amazonía", "Domicilio Fiscal", "Registros Públicos", "Activos Fijos"})
         habilita(f, -1, false);
     habilita("Label1", 13, false);
-    m_model.clearOption(ctl::OptDomFiscal);
     habilitaPar(ctl::OptDomFiscal, false);
-    m_model.clearOption(ctl::OptZona);
     habilitaPar(ctl::OptZona, false);
     habilita("CmdZona1", -1, false);
     for (int l : {14, 18, 19, 20, 22, 23, 24})
         habilita("Label1", l, false);
-    for (const char *t : {"TxtOfReg", "TxtFicha", "TxtFolio", "TxtAsiento", "TxtActFijAmazonia"}) {
+    for (const char *t : {"TxtOfReg", "TxtFicha", "TxtFolio", "TxtAsiento", "TxtActFijAmazonia"})
         habilita(t, -1, false);
-        ponControl(t, "");
-    }
 }
 
 void Frm863::OptClick(const std::string &nombre, int Index)
@@ -328,14 +333,14 @@ void Frm863::OptClick(const std::string &nombre, int Index)
         if (si) {
             m_model.gsTasa = "100";
             m_model.setTabVisible(ctl::SSTab2, 2, false);
-            m_model.Calcular505_138y139();
+            m_model.Calcular505_138y139ConEstado();
             const bool exonerado = m_model.sExonerado == "1" || opcion(ctl::OptTipoCont, 1);
             if (!exonerado && !m_model.bCargando)
                 ponTexto(113, "");
         } else {
             ponControl("TxtNumOrdenF2305", "");
             reglaPestanaAmazonia();
-            m_model.Calcular505_138y139();
+            m_model.Calcular505_138y139ConEstado();
         }
         marca();
         m_model.Calcular113();

@@ -6,11 +6,13 @@
 #include "annex_entry/perdida_reglas.h"
 #include "db/control_number.h"
 #include "famdb/famdb.h"
+#include "platform/controls/maskedbox.h"
 #include "platform/controls/screen_compat.h"
 #include "shell/app_state.h"
 #include "shell/shared_helpers.h"
 
 #include <QApplication>
+#include <QTest>
 
 #include <cstdlib>
 
@@ -195,6 +197,32 @@ TEST_F(VehiculoTest, NewVehicleWithOptionalFieldsEmptyAndThePlateUpperCased)
     f->optCategVeh(2)->setValue(true);
     f->cmdAccion(0)->click();
     EXPECT_EQ(vehiculos().size(), 2u);
+}
+
+// The year box is wider than its prompts: a click in its middle or at its right end, then
+// the year typed, stores the year with the row.
+TEST_F(VehiculoTest, AYearTypedAfterAClickInTheEmptyBoxIsStored)
+{
+    const char *placas[] = {"AB-101", "AB-102"};
+    for (int i = 0; i < 2; ++i) {
+        auto f = abre(1);
+        f->optCategVeh(1)->setValue(true);
+        teclea(f->txtPlaca, QString::fromLatin1(placas[i]));
+        teclea(f->txtMarca, QStringLiteral("KIA"));
+        controls::MaskEdBox *anho = f->MkeAnho;
+        ASSERT_EQ(anho->Text(), QStringLiteral("____"));
+        const int x = i == 0 ? anho->width() / 2 : anho->width() - 3;
+        ASSERT_GT(x, anho->fontMetrics().horizontalAdvance(anho->Text()) + 6);
+        QTest::mouseClick(anho, Qt::LeftButton, {}, QPoint(x, anho->height() / 2));
+        QTest::keyClicks(anho, QStringLiteral("2001"));
+        EXPECT_EQ(anho->Text(), QStringLiteral("2001")) << placas[i];
+        f->cmdAccion(0)->click();
+        EXPECT_EQ(mensajes(), std::vector<std::string>{}) << placas[i];
+    }
+    EXPECT_EQ(vehiculos(),
+              (std::vector<std::vector<std::string>>{{"A3", "AB-101", "KIA", "2001", "", "000000"},
+                                                     {"A3", "AB-102", "KIA", "2001", "",
+                                                      "000000"}}));
 }
 
 TEST_F(VehiculoTest, SalirWithYesRefusesAStoredVehicleAsAceptarDoes)

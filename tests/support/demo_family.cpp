@@ -97,6 +97,29 @@ bool DemoFamily::addDemoAnnexes()
     return famdb::addDemoAnnexes(db());
 }
 
+void DemoFamily::copyToSent(const std::string &ruc, const std::string &correl,
+                            const std::string &control)
+{
+    const dao::Params clave = {dao::Value(correl), dao::Value(control), dao::Value(ruc)};
+    db().Execute("INSERT INTO HCAB (tip_doc_d, doc_id_d, periodo, formulario, correl, control,"
+                 " fec_pro, bcolibrad, nrocheque, cheque, efectivo, estado, rectifica, cnumero)"
+                 " SELECT tip_doc_d, doc_id_d, periodo, formulario, ?, ?, fec_pro,"
+                 " bcolibrad, nrocheque, cheque, efectivo, estado, rectifica, cnumero FROM CAB"
+                 " WHERE doc_id_d=?",
+                 clave);
+    const dao::Params fila = {dao::Value(correl), dao::Value(ruc)};
+    db().Execute("INSERT INTO HDET (tip_doc_d, doc_id_d, periodo, formulario, correl, casilla,"
+                 " i_valor, idcasilla, estado, cnumero) SELECT tip_doc_d, doc_id_d, periodo,"
+                 " formulario, ?, casilla, i_valor, idcasilla, 0, cnumero FROM DET"
+                 " WHERE doc_id_d=?",
+                 fila);
+    db().Execute("INSERT INTO HACTA (tip_doc_d, doc_id_d, periodo, formulario, correl, per_pag,"
+                 " tipo_asist, saluti, compen, otrcre, pago_r, factor, cnumero) SELECT"
+                 " tip_doc_d, doc_id_d, periodo, formulario, ?, per_pag, tipo_asist, saluti,"
+                 " compen, otrcre, pago_r, factor, cnumero FROM ACTA WHERE doc_id_d=?",
+                 fila);
+}
+
 void DemoFamily::writeTransferDefinitions(const std::string &env863)
 {
     std::filesystem::create_directories(dir() + "tmp");

@@ -49,6 +49,9 @@ public:
     TabloadRun installModule(const std::string &env863);
     // The demo returns' annex rows; false while the module tables are missing.
     bool addDemoAnnexes();
+    // The stored return of `ruc` (header, boxes and payments) copied to the sent tables under
+    // `correl` with the control number `control`, as its sending leaves it.
+    void copyToSent(const std::string &ruc, const std::string &correl, const std::string &control);
 
     void writeTransferDefinitions(const std::string &env863);
     // Bare settings file names (Trivox.INI) are read here while the family lives.

@@ -1,3 +1,4 @@
+#include "platform/controls/beep.h"
 #include "platform/controls/frame.h"
 #include "platform/controls/label.h"
 #include "platform/controls/maskedbox.h"
@@ -145,6 +146,64 @@ TEST_F(TextBoxTest, MaskedDateShowsItsPromptCharacters)
     EXPECT_EQ(year.Text(), QStringLiteral("____"));
     year.setText(QStringLiteral("2001"));
     EXPECT_EQ(year.Text(), QStringLiteral("2001"));
+}
+
+// A click anywhere in a masked box, also past what it shows, and then keys: each character
+// lands in the first free position or where the caret stands before it, and one the box
+// cannot take beeps.
+TEST_F(TextBoxTest, MaskedBoxTakesWhatIsTypedAfterAClickAnywhere)
+{
+    enum Donde { Inicio, MitadTexto, TrasTexto, MitadCaja, Final };
+    const struct {
+        const char *mascara;
+        const char *antes; // typed before, without literals
+        const char *teclas;
+        const char *despues;
+        int pitidos;
+        std::vector<Donde> clics;
+    } casos[] = {
+        {"####", "", "2001", "2001", 0, {Inicio, MitadTexto, TrasTexto, MitadCaja, Final}},
+        {"##/##/####",
+         "",
+         "15042003",
+         "15/04/2003",
+         0,
+         {Inicio, MitadTexto, TrasTexto, MitadCaja, Final}},
+        {"##/##/####", "150", "42003", "15/04/2003", 0, {MitadTexto, TrasTexto, Final}},
+        // Before the first free position the clerk corrects what stands at the caret.
+        {"##/##/####", "15042003", "2", "25/04/2003", 0, {Inicio}},
+        {"####", "2001", "5", "2001", 1, {TrasTexto, MitadCaja, Final}},
+        {"####", "", "x", "____", 1, {Inicio, MitadCaja, Final}},
+        {"####", "20", "0x1", "2001", 1, {MitadCaja}},
+    };
+    for (const auto &c : casos) {
+        for (const Donde d : c.clics) {
+            QWidget ventana;
+            ventana.resize(260, 40);
+            MaskEdBox box(&ventana);
+            box.setMask(QString::fromLatin1(c.mascara));
+            box.setText(QString::fromLatin1(c.antes));
+            box.setGeometry(10, 8, 240, 24);
+            ventana.show();
+            ventana.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&ventana));
+            const int ancho = box.fontMetrics().horizontalAdvance(box.Text());
+            const int margen = 4; // frame and inner margin of the box
+            const int x = d == Inicio       ? margen
+                          : d == MitadTexto ? margen + ancho / 2
+                          : d == TrasTexto  ? margen + ancho + 6
+                          : d == MitadCaja  ? box.width() / 2
+                                            : box.width() - 3;
+            QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(x, box.height() / 2));
+            ASSERT_TRUE(box.hasFocus());
+            const int pitidos = controls::beepCount();
+            QTest::keyClicks(&box, QString::fromLatin1(c.teclas));
+            const std::string caso = std::string(c.mascara) + " holding \"" + c.antes
+                                     + "\", click " + std::to_string(d) + ", keys " + c.teclas;
+            EXPECT_EQ(box.Text().toStdString(), c.despues) << caso;
+            EXPECT_EQ(controls::beepCount() - pitidos, c.pitidos) << caso;
+        }
+    }
 }
 
 TEST_F(TextBoxTest, TextSetByCodeShowsFromItsStartWhileTypingGoesOn)

@@ -7,9 +7,9 @@
 #include "return_form/load_save/boxes.h"
 #include "return_form/load_save/control_names.h"
 
-#include "famdb/famdb.h"
 #include "platform/format/numfmt.h"
 #include "printing/imprep.h"
+#include "tests/support/return_regimes.h"
 
 #include <map>
 #include <utility>
@@ -18,136 +18,35 @@ namespace {
 
 using loadsave::FinGrabar;
 using loadsave_test::Rows;
+using regimes::Caso;
+using regimes::kCasos;
 namespace bc = boxcalc::ctl;
 
-struct Caso {
-    const char *nombre;
-    const char *ruc;
-    // Answers of the identification page, chosen before any amount.
-    std::vector<std::pair<const char *, int>> opciones;
-    // Amounts typed, in this order, as the boxes show them.
-    std::vector<std::pair<int, const char *>> casillas;
-    // Monthly payments on account (tipo_asist 4): period and amount.
-    std::vector<std::pair<const char *, const char *>> pagos = {};
-    // Box 146 as shown when stored.
-    const char *saldo = "";
-};
-
-void PrintTo(const Caso &c, std::ostream *os)
-{
-    *os << c.nombre;
-}
-
-const char *const kGeneral = famdb::kRucOtherUser;  // 20...: 27 %
-const char *const kPersona = famdb::kRucGuest;      // 10...: 30 %
-const char *const kAgraria = famdb::kRucOtherUser2; // AGROINDUSTRIAS SELVA VERDE S.A.
-
-// A year with profit: 400,000 before tax.
-const std::vector<std::pair<int, const char *>> kUtilidad = {
-    {300, "150,000"}, {331, "40,000"}, {344, "110,000"}, {461, "1,000,000"}, {464, "(600,000)"}};
-
-std::vector<std::pair<int, const char *>> mas(std::vector<std::pair<int, const char *>> a,
-                                              const std::vector<std::pair<int, const char *>> &b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-const Caso kCasos[] = {
-    {"general27_debt", kGeneral, {}, mas(kUtilidad, {{180, "50,000"}}), {}, "108,000"},
-    {"general27_loss_negative_equity",
-     kGeneral,
-     {},
-     {{300, "20,000"}, {344, "10,000"}, {355, "(30,000)"}, {461, "100,000"}, {464, "(150,000)"}},
-     {},
-     "0"},
-    {"general30_debt", kPersona, {}, mas(kUtilidad, {{180, "100,000"}}), {}, "120,000"},
-    {"general27_payments_on_account",
-     kGeneral,
-     {},
-     mas(kUtilidad, {{144, "(8,000)"}}),
-     {{"200305", "30000"}, {"200306", "20000"}},
-     "50,000"},
-    {"adjusted_payments_with_update",
-     kGeneral,
-     {},
-     mas(kUtilidad, {{481, "10,000"}, {140, "-300"}, {145, "200"}}),
-     {{"200303", "25000"}, {"200309", "25000"}},
-     nullptr},
-    {"agrarian15_debt",
-     kAgraria,
-     {{bc::OptAgraria, 1}},
-     mas(kUtilidad, {{180, "10,000"}}),
-     {},
-     "60,000"},
-    {"agrarian15_payments_on_account",
-     kAgraria,
-     {{bc::OptAgraria, 1}},
-     kUtilidad,
-     {{"200304", "32500"}},
-     "27,500"},
-    {"agrarian15_in_favour",
-     kAgraria,
-     {{bc::OptAgraria, 1}},
-     kUtilidad,
-     {{"200304", "80000"}},
-     "0"},
-    {"not_domiciled_debt",
-     kGeneral,
-     {{bc::OptDomiciliado, 0}},
-     mas(kUtilidad, {{113, "58,000"}, {180, "8,000"}}),
-     {},
-     "58,000"},
-    {"not_domiciled_in_favour",
-     kGeneral,
-     {{bc::OptDomiciliado, 0}},
-     mas(kUtilidad, {{113, "5,000"}, {127, "(9,000)"}}),
-     {},
-     "0"},
-    {"amazonia_zone1_10",
-     kGeneral,
-     {{bc::OptLeyAmazonia, 1}, {bc::OptDomFiscal, 1}, {bc::OptZona, 0}},
-     kUtilidad,
-     {},
-     "40,000"},
-    {"frontier_zone2_5",
-     kGeneral,
-     {{bc::OptUbicAmazonia, 1}, {bc::OptDomFiscal, 1}, {bc::OptZona, 1}},
-     kUtilidad,
-     {},
-     "20,000"},
-    {"exonerated", kGeneral, {{bc::OptTipoCont, 1}}, kUtilidad, {}, "0"},
-    {"stability_agreement_debt",
-     kGeneral,
-     {{bc::OptConvEstab, 1}},
-     mas(kUtilidad, {{113, "80,000"}, {180, "1,000"}}),
-     {},
-     "80,000"},
-    {"stability_agreement_in_favour",
-     kGeneral,
-     {{bc::OptConvEstab, 1}},
-     mas(kUtilidad, {{113, "10,000"}}),
-     {{"200302", "15000"}},
-     "0"},
-    {"joint_venture_30_in_favour",
-     kPersona,
-     {},
-     kUtilidad,
-     {{"200301", "100000"}, {"200302", "50000"}},
-     "0"},
-    {"rectifying_debt", kGeneral, {{bc::OptRectifica, 1}}, kUtilidad, {}, "108,000"},
-};
-
-// What the form shows: every box, the answers and the fields that are stored.
+// What the form shows: every box with its state, the answers and the fields that are stored.
 using Vista = std::map<std::string, std::string>;
+
+// Open or closed, locked, shown, and the colour that tells the clerk which.
+std::string estado(const boxcalc::BoxState &b)
+{
+    std::string s = b.enabled ? "open" : "closed";
+    if (b.locked)
+        s += " locked";
+    if (!b.visible)
+        s += " hidden";
+    if (b.backColor != boxcalc::kWhite)
+        s += b.backColor == boxcalc::kButtonFace ? " grey" : " coloured";
+    return s;
+}
 
 class ReopenTest : public loadsave_test::LoadSaveTest, public ::testing::WithParamInterface<Caso> {
 protected:
     Vista vista() const
     {
         Vista v;
-        for (int n : boxcalc::Frm863Model::aCasillas())
+        for (int n : boxcalc::Frm863Model::aCasillas()) {
             v["box " + std::to_string(n)] = m_form->text(n);
+            v["state " + std::to_string(n)] = estado(m_form->box(n));
+        }
         for (const char *o : {bc::OptRectifica, bc::OptAgraria, bc::OptTipoCont, bc::OptConvEstab,
                               bc::OptDomiciliado, bc::OptLeyAmazonia, bc::OptUbicAmazonia,
                               bc::OptDomFiscal, bc::OptZona}) {
@@ -268,23 +167,7 @@ TEST_P(SentReopenTest, SentCopyShowsAndPrintsWhatWasStored)
     nuevaGrabada(c);
     if (HasFatalFailure())
         return;
-    const dao::Params clave = {dao::Value(c.ruc)};
-    db().Execute("INSERT INTO HCAB (tip_doc_d, doc_id_d, periodo, formulario, correl, control,"
-                 " fec_pro, bcolibrad, nrocheque, cheque, efectivo, estado, rectifica, cnumero)"
-                 " SELECT tip_doc_d, doc_id_d, periodo, formulario, '001', '90316254', fec_pro,"
-                 " bcolibrad, nrocheque, cheque, efectivo, estado, rectifica, cnumero FROM CAB"
-                 " WHERE doc_id_d=?",
-                 clave);
-    db().Execute("INSERT INTO HDET (tip_doc_d, doc_id_d, periodo, formulario, correl, casilla,"
-                 " i_valor, idcasilla, estado, cnumero) SELECT tip_doc_d, doc_id_d, periodo,"
-                 " formulario, '001', casilla, i_valor, idcasilla, 0, cnumero FROM DET"
-                 " WHERE doc_id_d=?",
-                 clave);
-    db().Execute("INSERT INTO HACTA (tip_doc_d, doc_id_d, periodo, formulario, correl, per_pag,"
-                 " tipo_asist, saluti, compen, otrcre, pago_r, factor, cnumero) SELECT"
-                 " tip_doc_d, doc_id_d, periodo, formulario, '001', per_pag, tipo_asist, saluti,"
-                 " compen, otrcre, pago_r, factor, cnumero FROM ACTA WHERE doc_id_d=?",
-                 clave);
+    m_family.copyToSent(c.ruc, "001", "90316254");
 
     ASSERT_TRUE(openSent(c.ruc, "001", "90316254"));
     Vista cajas;

@@ -13,6 +13,8 @@
 #include <QTabBar>
 #include <QTest>
 
+#include <set>
+
 namespace pages_test {
 
 void Frm863Test::SetUp()
@@ -129,6 +131,45 @@ void Frm863Test::clicPestana(int pagina)
 std::vector<std::string> Frm863Test::mensajes() const
 {
     return test_support::shownTexts(m_script);
+}
+
+std::map<int, std::string> Frm863Test::estadoCasillas() const
+{
+    std::map<int, std::string> estados;
+    for (int n : boxcalc::Frm863Model::aCasillas()) {
+        const controls::TextBox *t = casilla(n);
+        std::string e = t->isEnabled() ? "open" : "closed";
+        if (t->isReadOnly())
+            e += " locked";
+        if (t->isHidden())
+            e += " hidden";
+        if (!(t->focusPolicy() & Qt::TabFocus))
+            e += " no-tab";
+        e += " " + t->palette().color(QPalette::Active, QPalette::Base).name().toStdString();
+        estados[n] = e;
+    }
+    return estados;
+}
+
+std::map<std::string, std::string> Frm863Test::estadoCampos() const
+{
+    std::set<const QWidget *> casillas;
+    for (int n : boxcalc::Frm863Model::boxNumbers())
+        casillas.insert(casilla(n));
+    std::map<std::string, std::string> estados;
+    for (const QWidget *w : m_form->findChildren<QWidget *>()) {
+        const std::string nombre = w->objectName().toStdString();
+        if (nombre.empty() || nombre.rfind("qt_", 0) == 0 || casillas.count(w))
+            continue;
+        std::string clave = nombre;
+        for (int i = 2; estados.count(clave); ++i)
+            clave = nombre + "#" + std::to_string(i);
+        std::string e = w->testAttribute(Qt::WA_ForceDisabled) ? "closed" : "open";
+        if (w->isHidden())
+            e += " hidden";
+        estados[clave] = e;
+    }
+    return estados;
 }
 
 } // namespace pages_test

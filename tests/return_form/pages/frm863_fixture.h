@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,11 @@ protected:
     // Brings a page of SSTab1 to the front as a click on its tab does.
     void clicPestana(int pagina);
     std::vector<std::string> mensajes() const;
+    // Each box's state as the clerk meets it: open or closed, locked, shown, a tab stop.
+    std::map<int, std::string> estadoCasillas() const;
+    // Every other named control of the form, open or closed and shown or hidden by its own
+    // state, whatever its container's.
+    std::map<std::string, std::string> estadoCampos() const;
 
     test_support::DemoFamily m_family{"frm863"};
     msg::Script m_script;

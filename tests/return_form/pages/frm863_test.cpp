@@ -13,6 +13,7 @@
 #include "shell/frmconsist.h"
 
 #include "tests/support/readback.h"
+#include "tests/support/return_regimes.h"
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
@@ -648,6 +649,27 @@ TEST_F(Frm863Test, TheLocationCodeTakesNoTypingWhateverTheAnswers)
     EXPECT_EQ(m_form->TxtUbigeo->text(), "");
 }
 
+// The agrarian filing date takes its digits after a click to the right of its prompts.
+TEST_F(Frm863Test, TheAgrarianDateTakesADateTypedAfterAClickToItsRight)
+{
+    abreNueva();
+    ASSERT_GE(eligeRuc(famdb::kRucOtherUser2), 0);
+    m_form->SSTab2->setTab(1);
+    processEvents();
+    clic(m_form->Opt("OptAgraria")->item(1));
+    processEvents();
+    controls::MaskEdBox *fecha = m_form->MkePeriodo;
+    ASSERT_TRUE(fecha->isEnabled());
+    ASSERT_EQ(fecha->Text(), QStringLiteral("__/__/____"));
+    const int x = fecha->width() - 3;
+    ASSERT_GT(x, fecha->fontMetrics().horizontalAdvance(fecha->Text()) + 6);
+    QTest::mouseClick(fecha, Qt::LeftButton, {}, QPoint(x, fecha->height() / 2));
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(fecha));
+    QTest::keyClicks(fecha, QStringLiteral("15042003"));
+    EXPECT_EQ(fecha->Text(), QStringLiteral("15/04/2003"));
+    EXPECT_EQ(m_form->model().controlText("MkePeriodo"), "15/04/2003");
+}
+
 // A new return stored, left and opened again shows what it showed; Validar and Salir then ask
 // nothing, and Grabar stores the same rows with the same messages.
 TEST_F(Frm863Test, AReopenedReturnShowsAndStoresWhatWasSaved)
@@ -745,5 +767,161 @@ TEST_F(Frm863Test, AReopenedReturnShowsAndStoresWhatWasSaved)
         EXPECT_EQ(textoCasilla(146), c.saldo) << c.nombre;
     }
 }
+
+class Frm863ReabreTest : public Frm863Test {
+protected:
+    std::string razon(const char *ruc) const
+    {
+        return test_support::rows(*app_state().gdbBase, "SELECT nombre FROM CONT WHERE doc_id_d=?",
+                                  {dao::Value(ruc)})
+            .at(0)
+            .at(0);
+    }
+
+    // The case typed into a new return as a clerk does: answers clicked, amounts entered.
+    void nuevaGrabada(const regimes::Caso &c)
+    {
+        abreNueva();
+        ASSERT_GE(eligeRuc(c.ruc), 0);
+        m_form->model().setControlText("TxtTelefono", -1, "215678");
+        for (const auto &[opcion, indice] : c.opciones) {
+            clic(m_form->Opt(opcion)->item(indice));
+            processEvents();
+        }
+        if (m_form->model().optionSelected(boxcalc::ctl::OptAgraria, 1))
+            m_form->model().setControlText("MkePeriodo", -1, "15/04/2003");
+        for (const auto &[periodo, importe] : c.pagos) {
+            app_state().gdbBase->Execute(
+                "INSERT INTO TMPACTA (per_pag, saluti, compen, otrcre, pago_r, tipo_asist)"
+                " VALUES (?, ?, '0', '0', '0', '4')",
+                {dao::Value(periodo), dao::Value(importe)});
+        }
+        for (const auto &[n, t] : c.casillas)
+            m_form->model().setText(n, t);
+        if (!c.pagos.empty())
+            m_form->model().Calcular128_131(128);
+        if (c.saldo) {
+            ASSERT_EQ(textoCasilla(146), c.saldo);
+        }
+        m_form->CmdGrabar->click();
+        processEvents();
+        ASSERT_FALSE(m_form->model().AlgunCambio) << testing::PrintToString(mensajes());
+    }
+
+    // Each box open or closed and shown or hidden by its own state, whatever its frame's.
+    std::map<int, std::string> abiertas() const
+    {
+        std::map<int, std::string> estados;
+        for (int n : boxcalc::Frm863Model::aCasillas()) {
+            const controls::TextBox *t = casilla(n);
+            std::string e = t->testAttribute(Qt::WA_ForceDisabled) ? "closed" : "open";
+            if (t->isHidden())
+                e += " hidden";
+            estados[n] = e;
+        }
+        return estados;
+    }
+
+    // A key where the focus is, as the clerk presses it.
+    void tecla(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QWidget *destino = QApplication::focusWidget();
+        QTest::keyClick(destino ? destino : m_form.get(), key, mods);
+        processEvents();
+    }
+};
+
+// Reopened with a balance owed and no inflation adjustment, the update of the balance stays
+// closed: the payment page's access key lands in the exporter's balance, which keeps a digit.
+TEST_F(Frm863ReabreTest, AltULandsInTheFirstOpenBoxOfAReopenedAgrarianDebt)
+{
+    const regimes::Caso &c = regimes::kCasos[5];
+    ASSERT_STREQ(c.nombre, "agrarian15_debt");
+    nuevaGrabada(c);
+    if (HasFatalFailure())
+        return;
+    m_form->CmdCancelar->click();
+    processEvents();
+
+    abreModificar(c.ruc, razon(c.ruc));
+    tecla(Qt::Key_U, Qt::AltModifier);
+    EXPECT_EQ(m_form->SSTab1->Tab(), 4);
+    ASSERT_EQ(QApplication::focusWidget(), casilla(141));
+    tecla(Qt::Key_7);
+    EXPECT_EQ(QApplication::focusWidget(), casilla(141));
+    EXPECT_EQ(textoCasilla(141), "7");
+    EXPECT_FALSE(casilla(140)->isEnabled());
+    EXPECT_EQ(textoCasilla(140), "");
+}
+
+// A new return of each regime stored, left and opened again: every box is open or closed,
+// locked, shown and a tab stop as it was when stored, and the return opens unchanged.
+class Frm863ReopenTest : public Frm863ReabreTest,
+                         public ::testing::WithParamInterface<regimes::Caso> {};
+
+TEST_P(Frm863ReopenTest, EveryBoxOpensAsItWasStored)
+{
+    const regimes::Caso &c = GetParam();
+    nuevaGrabada(c);
+    if (HasFatalFailure())
+        return;
+    std::map<int, QString> textos;
+    for (int n : boxcalc::Frm863Model::aCasillas())
+        textos[n] = textoCasilla(n);
+    const std::map<int, std::string> estados = estadoCasillas();
+    m_form->CmdCancelar->click();
+    processEvents();
+
+    const std::map<std::string, std::string> campos = estadoCampos();
+    abreModificar(c.ruc, razon(c.ruc));
+    EXPECT_FALSE(m_form->model().AlgunCambio);
+    const std::map<int, std::string> reabierta = estadoCasillas();
+    for (int n : boxcalc::Frm863Model::aCasillas()) {
+        EXPECT_EQ(reabierta.at(n), estados.at(n)) << "box " << n;
+        EXPECT_EQ(textoCasilla(n), textos[n]) << "box " << n;
+    }
+    // So is every other control, but the taxpayer's: chosen in a list on a new return, shown
+    // as a number on a stored one.
+    std::map<std::string, std::string> antes = campos;
+    std::map<std::string, std::string> ahora = estadoCampos();
+    for (const char *porModo : {"CmbRuc", "TxtNumRuc"}) {
+        antes.erase(porModo);
+        ahora.erase(porModo);
+    }
+    for (const auto &[nombre, estado] : antes)
+        EXPECT_EQ(ahora[nombre], estado) << nombre;
+    EXPECT_EQ(ahora.size(), antes.size());
+}
+
+// Its sent copy, opened to view, is locked and grey but keeps each box open or closed and
+// shown or hidden as stored.
+TEST_P(Frm863ReopenTest, TheSentCopyOpensEveryBoxAsItWasStored)
+{
+    const regimes::Caso &c = GetParam();
+    nuevaGrabada(c);
+    if (HasFatalFailure())
+        return;
+    const std::map<int, std::string> estados = abiertas();
+    m_form->CmdCancelar->click();
+    processEvents();
+    m_family.copyToSent(c.ruc, "001", "90316254");
+
+    DatosDeclaracion d;
+    d.iAccion = 1;
+    d.sRuc = c.ruc;
+    d.sRazon = razon(c.ruc);
+    d.bHistorico = true;
+    d.sCorrel = "001";
+    d.sNumControl = "90316254";
+    app_state().giOpcion = 1;
+    abre(d);
+    EXPECT_TRUE(casilla(300)->isReadOnly());
+    const std::map<int, std::string> enviada = abiertas();
+    for (int n : boxcalc::Frm863Model::aCasillas())
+        EXPECT_EQ(enviada.at(n), estados.at(n)) << "box " << n;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRegime, Frm863ReopenTest, ::testing::ValuesIn(regimes::kCasos),
+                         [](const auto &info) { return std::string(info.param.nombre); });
 
 } // namespace pages_test
