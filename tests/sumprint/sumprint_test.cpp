@@ -644,6 +644,21 @@ TEST_F(SumprintTest, ProgramRefusals)
         {{kDemoArg}, famdb::kOtherUser, sumprint::salidaRestringida, "no tiene acceso"},
         // A user without a CLAVES row counts as restricted.
         {{kDemoArg}, "NADIE", sumprint::salidaRestringida, "no tiene acceso"},
+        // A restricted user learns nothing of another user's taxpayer, not even whether it
+        // has a return: the right is checked before the return.
+        {{"0620451789032    08632002001X0000123"},
+         famdb::kOtherUser,
+         sumprint::salidaRestringida,
+         "no tiene acceso"},
+        {{"0699999999999    08632003001X0000123"},
+         famdb::kOtherUser,
+         sumprint::salidaRestringida,
+         "no tiene acceso"},
+        // Its own taxpayer without a return is unknown, as for anyone.
+        {{std::string("06") + famdb::kRucOtherUser + "    08632003001X0000123"},
+         famdb::kOtherUser,
+         sumprint::salidaDesconocida,
+         "No existe la declaración"},
     };
     for (const auto &c : cases) {
         setUser(c.user);
