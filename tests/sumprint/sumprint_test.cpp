@@ -568,6 +568,29 @@ TEST_F(SumprintTest, FailingReadsAreADiskError)
     EXPECT_EQ(spoolRows("RPJ011"), 0);
 }
 
+// A read the operating system fails, wherever it falls, is told as a disk error and never as
+// a damaged file, whatever the engine made of it.
+TEST_F(SumprintTest, ReadsTheSystemFailsAreNeverADamagedFile)
+{
+    FailingOsReads disk(-1);
+    int told = 0;
+    for (int after = 0; after < 120; after += 3) {
+        disk.failAfter(after);
+        msg::Script script;
+        const int status = sumprint::Main({kDemoArg});
+        disk.failAfter(-1);
+        for (const msg::Message &m : script.shown()) {
+            EXPECT_EQ(m.text.find("3343"), std::string::npos) << after << ": " << m.text;
+            EXPECT_EQ(m.text.find("no reconocido"), std::string::npos) << after << ": " << m.text;
+            told += m.text.find("3043") != std::string::npos;
+        }
+        if (status == sumprint::salidaConfiguracion) {
+            EXPECT_FALSE(script.shown().empty()) << after;
+        }
+    }
+    EXPECT_GT(told, 5);
+}
+
 // Each wait is told once, the first time the observer hears it has passed a second.
 TEST(SumprintWait, OneLinePerWaitOnceItPassesASecond)
 {

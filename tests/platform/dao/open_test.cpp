@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -324,6 +325,35 @@ TEST_F(OpenTest, AFailingReadIsToldAsADiskError)
     EXPECT_EQ(errorOf([&] { db->Execute("INSERT INTO T (a) VALUES ('nuevo')"); }), dao::errDisk);
     disk.failReads(0);
     EXPECT_EQ(db->OpenRecordset("SELECT count(*) FROM T")->field(0).toInt(), 300);
+}
+
+// A read the operating system fails (a failing disk) is a disk error wherever it falls, though
+// the engine often takes the page it could not read for a damaged one; the file itself is
+// whole, and a file that is truly damaged is still another format (above).
+TEST_F(OpenTest, AReadTheSystemFailedIsADiskErrorWhereverItFalls)
+{
+    makeDatabase(300);
+    FailingOsReads disk(-1);
+    std::map<int, int> told; // error number -> runs
+    for (int after = 0; after < 80; ++after) {
+        disk.failAfter(after);
+        const int number = errorOf([&] {
+            auto db = open();
+            db->OpenRecordset("SELECT max(a) FROM T WHERE a <> ''");
+            db->Execute("INSERT INTO T (a) VALUES ('nuevo')");
+            db->Execute("DELETE FROM T WHERE a = 'nuevo'");
+        });
+        // Some failed reads the engine gets over (it reads again, or did not need them).
+        if (disk.failed() && number != 0)
+            ++told[number];
+        else
+            EXPECT_EQ(number, 0) << after;
+    }
+    disk.failAfter(-1);
+    EXPECT_EQ(told, (std::map<int, int>{{dao::errDisk, told[dao::errDisk]}}));
+    EXPECT_GT(told[dao::errDisk], 20);
+    EXPECT_EQ(test_support::integrityCheck(dbPath()), "ok\n");
+    EXPECT_EQ(open()->OpenRecordset("SELECT count(*) FROM T")->field(0).toInt(), 300);
 }
 
 // A file whose keys an older build ordered by the wider case rule, under a collation of its
