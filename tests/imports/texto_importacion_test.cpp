@@ -68,7 +68,7 @@ TEST_F(CaseRuleTest, ImportsDatabaseAndFileNamesShareOneCaseRule)
                       ->field(0),
                   dao::Value(1))
             << nombre;
-        ASSERT_TRUE(files::writeText(m_dir + importado + ".txt", "x"));
+        ASSERT_TRUE(files::writeTextAtomic(m_dir + importado + ".txt", "x"));
         EXPECT_TRUE(files::fileExists(m_dir + nombre + ".TXT")) << nombre;
         std::remove((m_dir + importado + ".txt").c_str());
     }

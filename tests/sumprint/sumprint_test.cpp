@@ -195,7 +195,7 @@ TEST(SumprintHelpers, Periods)
 TEST(SumprintHelpers, FileExistence)
 {
     test_support::TempFolder folder;
-    ASSERT_TRUE(files::writeText(folder.path() + "a.txt", "x"));
+    ASSERT_TRUE(files::writeTextAtomic(folder.path() + "a.txt", "x"));
     EXPECT_TRUE(sumprint::fExisteArchivo(folder.path() + "a.txt"));
     EXPECT_TRUE(sumprint::fExisteArchivo(folder.path() + "A.TXT")); // case is no matter
     EXPECT_FALSE(sumprint::fExisteArchivo(folder.path() + "missing/a.txt"));
@@ -251,14 +251,14 @@ TEST_F(SumprintTest, RendererFailures)
     }
     {
         // Two dots: the text file takes the name up to the first.
-        ASSERT_TRUE(files::writeText(rpt("A.B.PRN"), "x\r\n"));
+        ASSERT_TRUE(files::writeTextAtomic(rpt("A.B.PRN"), "x\r\n"));
         EXPECT_TRUE(s.fImprimeArchivo("A.B.PRN"));
         EXPECT_EQ(lines(rpt("A.txt")), std::vector<std::string>{"x"});
     }
     {
         // A font tag without its closing form ends the rendering with a technical message;
         // what came before stays.
-        ASSERT_TRUE(files::writeText(rpt("F.PRN"), "uno\r\n<!font!>Arial\r\ndos\r\n"));
+        ASSERT_TRUE(files::writeTextAtomic(rpt("F.PRN"), "uno\r\n<!font!>Arial\r\ndos\r\n"));
         msg::Script script;
         EXPECT_TRUE(s.fImprimeArchivo("F.PRN"));
         ASSERT_EQ(script.shown().size(), 1u);
@@ -268,7 +268,7 @@ TEST_F(SumprintTest, RendererFailures)
     }
     {
         // "<!" without "!>" ends the rendering the same way.
-        ASSERT_TRUE(files::writeText(rpt("G.PRN"), "uno\r\nNOMBRE <!raro\r\ndos\r\n"));
+        ASSERT_TRUE(files::writeTextAtomic(rpt("G.PRN"), "uno\r\nNOMBRE <!raro\r\ndos\r\n"));
         msg::Script script;
         EXPECT_TRUE(s.fImprimeArchivo("G.PRN"));
         ASSERT_EQ(script.shown().size(), 1u);
@@ -868,7 +868,7 @@ TEST_F(SumprintTest, FailedRegistrationWritesNothing)
 TEST_F(SumprintTest, FilesReplaceLinksPlantedUnderTheirNames)
 {
     const std::string outside = dir() + "fuera.txt";
-    ASSERT_TRUE(files::writeText(outside, "no tocar"));
+    ASSERT_TRUE(files::writeTextAtomic(outside, "no tocar"));
     const std::string planted[] = {rpt("00000001.PRN"), rpt(kDemoBase + ".PRN"),
                                    rpt(kDemoBase + ".txt"), dir() + "tmp/" + kDemoBase + ".TXT",
                                    dir() + "Trace.txt"};
