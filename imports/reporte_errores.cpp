@@ -55,12 +55,11 @@ void ReporteErrores::Iniciar(dao::Database &database, const std::string &sRuc,
     m_archivo = db::fRegistraSpool(database, db::report::erroresImportacion, dao::Value(6), sRuc,
                                    gsUsuario);
     m_ruta = gsRutaRpt + "/" + m_archivo;
-    {
-        files::FilePtr f = files::openFile(m_ruta, "wb");
-        if (!f)
-            throw errorDeArchivo(files::folderExists(gsRutaRpt) ? errAccesoArchivo
-                                                                : errRutaNoEncontrada);
-    }
+    // The file is there, empty, from the start; whatever lay under its name (a link among
+    // them) is replaced, never written through.
+    if (!files::writeBytesAtomic(m_ruta, ""))
+        throw errorDeArchivo(files::folderExists(gsRutaRpt) ? errAccesoArchivo
+                                                            : errRutaNoEncontrada);
     m_ruta = files::resolvePath(m_ruta);
     CabeceraReporte(sRuc, numfmt::ZeroPad(iHoja, 4));
 }

@@ -94,14 +94,9 @@ struct TextoGrabacion {
     std::string tabla;
     bool actualiza = false;
     std::vector<std::string> columnas;
-    // The names as given: the same literal line after line, known without reading it.
-    std::vector<const char *> nombres;
     std::string sql;
 
-    bool mismaColumna(size_t i, const char *nombre) const
-    {
-        return nombres[i] == nombre || columnas[i] == nombre;
-    }
+    bool mismaColumna(size_t i, const char *nombre) const { return columnas[i] == nombre; }
 
     bool sirve(std::string_view t, bool a, const Columnas &clave, const Columnas &resto) const
     {
@@ -145,11 +140,10 @@ const std::string &textoGrabacion(std::string_view tabla, bool actualiza, const 
     t.actualiza = actualiza;
     if (!actualiza) {
         for (const auto &columna : clave)
-            t.nombres.push_back(columna.first);
+            t.columnas.emplace_back(columna.first);
     }
     for (const auto &columna : resto)
-        t.nombres.push_back(columna.first);
-    t.columnas.assign(t.nombres.begin(), t.nombres.end());
+        t.columnas.emplace_back(columna.first);
     std::string &sql = t.sql;
     if (actualiza) {
         sql = "UPDATE " + t.tabla + " SET ";

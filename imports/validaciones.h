@@ -28,7 +28,7 @@ void pValidaNumero(const TiposDocumento &tipos, const std::vector<std::string> &
 // Names or company name as the type and the indicator ask for.
 void pValidaNombres(const std::vector<std::string> &f, long long tipo, const Falla &falla);
 
-// Column values of a row, by column name (a literal).
+// Column values of a row, by column name.
 using Columnas = std::vector<std::pair<const char *, dao::Value>>;
 // tipo_des and the name columns of an accepted record (fields 3 to 7), added to `columnas`.
 void pAsignaNombres(Columnas &columnas, const std::vector<std::string> &f, long long tipo);

@@ -67,6 +67,10 @@ std::string errorText(const dao::DaoError &e)
     return std::to_string(e.number()) + " " + e.description();
 }
 
+// Another program held the write lock past the engine's wait: every later write would wait as
+// long, so the run ends there. What was written stays, and a rerun completes it.
+class LockedOut : public std::exception {};
+
 } // namespace
 
 Tabload::Tabload(std::ostream &err) : m_err(err) {}
@@ -92,6 +96,8 @@ int Tabload::Main()
         pActualizaModulo();
     } catch (const StopRun &e) {
         msg::show(e.what(), msg::Buttons::Ok, msg::Icon::Critical, kTitleRun);
+        status = 1;
+    } catch (const LockedOut &) {
         status = 1;
     } catch (const dao::DaoError &e) {
         rlog::databaseError("tabload", e.number(), e.description());
@@ -143,6 +149,13 @@ void Tabload::report(const std::string &what, const std::string &error)
     m_err.flush();
 }
 
+void Tabload::fail(const std::string &what, const dao::DaoError &error)
+{
+    report(what, errorText(error));
+    if (error.number() == dao::errLockedForUpdate)
+        throw LockedOut();
+}
+
 bool Tabload::fExisteTabla(const std::string &name) const
 {
     for (const std::string &stored : gdbBase->TableNames()) {
@@ -159,9 +172,9 @@ void Tabload::addMissingKey(const dao::TableDef &def)
         if (gdbBase->GetTableDef(def.name).primaryKeyName.empty())
             gdbBase->AddPrimaryKey(def.name, def.primaryKeyName, def.primaryKey);
     } catch (const dao::DaoError &e) {
-        report("ALTER TABLE " + def.name + " ADD CONSTRAINT " + def.primaryKeyName
-                   + " PRIMARY KEY (" + joined(def.primaryKey) + ")",
-               errorText(e));
+        fail("ALTER TABLE " + def.name + " ADD CONSTRAINT " + def.primaryKeyName + " PRIMARY KEY ("
+                 + joined(def.primaryKey) + ")",
+             e);
     }
 }
 
@@ -188,7 +201,7 @@ void Tabload::createFamily(const std::string &family, std::initializer_list<cons
         statement = "COMMIT";
         t.commit();
     } catch (const dao::DaoError &e) {
-        report(statement, errorText(e));
+        fail(statement, e);
     }
 }
 
@@ -213,7 +226,7 @@ void Tabload::pCreaTablas()
             t.commit();
         }
     } catch (const dao::DaoError &e) {
-        report("DROP TABLE TMPACTA; CREATE TABLE TMPACTA", errorText(e));
+        fail("DROP TABLE TMPACTA; CREATE TABLE TMPACTA", e);
     }
 
     for (const CoreKey *key : {&actaKey(), &hactaKey()})
@@ -257,7 +270,7 @@ void Tabload::rekey(const std::string &table, const std::string &constraintName,
         gdbBase->AddPrimaryKey(table, constraintName, columns);
         t.commit();
     } catch (const dao::DaoError &e) {
-        report(statement, errorText(e));
+        fail(statement, e);
     }
 }
 
@@ -275,7 +288,7 @@ void Tabload::pPermiteLongitudCero(const std::string &table)
     try {
         def = gdbBase->GetTableDef(name);
     } catch (const dao::DaoError &e) {
-        report("AllowZeroLength " + name, errorText(e));
+        fail("AllowZeroLength " + name, e);
         return;
     }
     for (const std::string &column : columns) {
@@ -288,7 +301,7 @@ void Tabload::pPermiteLongitudCero(const std::string &table)
         try {
             gdbBase->SetAllowZeroLength(name, column, true);
         } catch (const dao::DaoError &e) {
-            report("AllowZeroLength " + name + "." + column, errorText(e));
+            fail("AllowZeroLength " + name + "." + column, e);
         }
     }
 }
@@ -306,7 +319,7 @@ void Tabload::execute(const std::string &sql, const dao::Params &params)
     try {
         gdbBase->Execute(sql, params);
     } catch (const dao::DaoError &e) {
-        report(sql + " [" + describe(params) + "]", errorText(e));
+        fail(sql + " [" + describe(params) + "]", e);
     }
 }
 

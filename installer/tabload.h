@@ -4,7 +4,8 @@
 // the payments of a return that may be open meanwhile), re-makes the keys of ACTA and HACTA,
 // opens the listed text columns to empty values, writes the reference rows and loads the
 // transfer definitions. A run that could not do part of its work says so on `err` and ends
-// with a status other than 0.
+// with a status other than 0; a statement that waited out another program's write lock ends
+// the run there.
 
 #include "platform/dao/dao.h"
 
@@ -62,6 +63,8 @@ private:
     bool exists(const std::string &sql, const dao::Params &params);
     void execute(const std::string &sql, const dao::Params &params);
     void report(const std::string &what, const std::string &error);
+    // Reports a failed statement; a write lock that outlasted the wait ends the run.
+    void fail(const std::string &what, const dao::DaoError &error);
 
     std::ostream &m_err;
     int m_failures = 0;

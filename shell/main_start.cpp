@@ -58,6 +58,21 @@ bool pLeeConfiguracion()
     return true;
 }
 
+bool fBloqueaBase(std::unique_ptr<DatabaseLock> &bloqueo)
+{
+    const std::string &base = app_state().gsBaseDatos;
+    bloqueo = std::make_unique<DatabaseLock>(base);
+    if (bloqueo->acquire() || !bloqueo->error().empty())
+        return true;
+    bloqueo.reset();
+    msg::show("La base de datos " + base
+                  + " ya está abierta en otra copia de la Aplicación; se podrá usar cuando"
+                    " esa copia termine.",
+              msg::Buttons::Ok, msg::Icon::Information,
+              "Declaración Pago Anual Impuesto a la Renta");
+    return false;
+}
+
 bool fAbreBaseDatos()
 {
     AppState &st = app_state();

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class DatabaseLock;
 class InstanceLock;
 class MDIFrm;
 
@@ -18,6 +19,11 @@ std::unique_ptr<MDIFrm> Main(InstanceLock &instancia);
 // Reads section Options of Trivox.INI into the program-wide values and makes SysPath the
 // working folder. False, after telling the user, when SysPath is empty or names no folder.
 bool pLeeConfiguracion();
+
+// Takes the lock beside the database for this copy, into `bloqueo`. False, after telling the
+// user, when another copy of the program edits that database, whoever runs it; a lock that
+// cannot be set up at all leaves the start to the open.
+bool fBloqueaBase(std::unique_ptr<DatabaseLock> &bloqueo);
 
 // Opens the shared database through the workgroup file. False, after telling the user under
 // "Error de Conección", when it cannot be opened.

@@ -276,7 +276,7 @@ bool MDIFrm::Form_Load()
     screen_state().MDIFrm = this;
     show();
     setMousePointer(MousePointer::Hourglass);
-    if (!pLeeConfiguracion() || !fAbreBaseDatos()) {
+    if (!pLeeConfiguracion() || !fBloqueaBase(m_bloqueoBase) || !fAbreBaseDatos()) {
         setMousePointer(MousePointer::Default);
         Form_Unload();
         return false;
@@ -467,6 +467,7 @@ void MDIFrm::Form_Unload()
     AppState &st = app_state();
     controls::DataControl::setSharedDatabase(nullptr);
     st.gdbBase.reset();
+    m_bloqueoBase.reset();
     if (screen_state().MDIFrm == this)
         screen_state().MDIFrm = nullptr;
     QCoreApplication::quit();

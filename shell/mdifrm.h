@@ -2,9 +2,12 @@
 // The module's main window: menus, toolbar, background and the family's status bar. Every
 // command opens a modal screen; the window waits until it closes.
 
+#include "platform/winfind/instance_lock.h"
+
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class QAction;
@@ -80,5 +83,7 @@ private:
     QWidget *m_Picture2 = nullptr;
     QLabel *m_imgFondo = nullptr;
     std::string m_sHelpFile;
+    // Held from the settings' read to the database's close: no other copy edits it meanwhile.
+    std::unique_ptr<DatabaseLock> m_bloqueoBase;
     bool m_unloaded = false;
 };

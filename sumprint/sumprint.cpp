@@ -597,11 +597,26 @@ int fError(const std::string &texto, const std::string &titulo, int salida)
     return salida;
 }
 
-// The return must exist, and a user of a type other than "0" reaches only its own taxpayers.
+// A user of a type other than "0" reaches only its own taxpayers, and the return must exist.
+// The right comes first: a restricted user never learns whether another user's taxpayer has a
+// return.
 int fVerificaDeclaracion(dao::Database &base, const std::string &usuario, const Argumento &a)
 {
     const int tipo = numfmt::CInt(numfmt::Val(a.tip_doc_d)).value_or(0);
     const std::string doc = text::trim(a.doc_id_d);
+    auto claves = base.OpenRecordset("SELECT Tipo FROM CLAVES WHERE Usuario=?",
+                                     {dao::Value(text::trim(usuario))});
+    if (claves->EOF_() || texto(claves->field("Tipo")) != "0") {
+        auto cont = base.OpenRecordset("SELECT Doc_id_d FROM CONT WHERE Tip_doc_d=? AND"
+                                       " Doc_id_d=? AND Usuario=?",
+                                       {dao::Value(tipo), dao::Value(doc),
+                                        dao::Value(text::trim(usuario))});
+        if (cont->EOF_()) {
+            return fError("El usuario " + text::trim(usuario)
+                              + " no tiene acceso al contribuyente " + doc + ".",
+                          "sumprint", salidaRestringida);
+        }
+    }
     auto cab = base.OpenRecordset("SELECT Doc_id_d FROM CAB WHERE Tip_doc_d=? AND Doc_id_d=?"
                                   " AND PERIODO=? AND Formulario=?",
                                   {dao::Value(tipo), dao::Value(doc),
@@ -612,19 +627,6 @@ int fVerificaDeclaracion(dao::Database &base, const std::string &usuario, const 
                           + std::to_string(tipo) + "), formulario " + a.formulario + ", periodo "
                           + a.periodo + ".",
                       "sumprint", salidaDesconocida);
-    }
-    auto claves = base.OpenRecordset("SELECT Tipo FROM CLAVES WHERE Usuario=?",
-                                     {dao::Value(text::trim(usuario))});
-    if (!claves->EOF_() && texto(claves->field("Tipo")) == "0")
-        return salidaCorrecta;
-    auto cont = base.OpenRecordset("SELECT Doc_id_d FROM CONT WHERE Tip_doc_d=? AND Doc_id_d=?"
-                                   " AND Usuario=?",
-                                   {dao::Value(tipo), dao::Value(doc),
-                                    dao::Value(text::trim(usuario))});
-    if (cont->EOF_()) {
-        return fError("El usuario " + text::trim(usuario) + " no tiene acceso al contribuyente "
-                          + doc + ".",
-                      "sumprint", salidaRestringida);
     }
     return salidaCorrecta;
 }

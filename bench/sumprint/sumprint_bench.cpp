@@ -44,7 +44,7 @@ void BM_RendererLongFile(benchmark::State &state)
         if (i % 60 == 59)
             text += "<!np!>\r\n";
     }
-    files::writeText(s.gsRutaRpt + "LARGO.PRN", text);
+    files::writeTextAtomic(s.gsRutaRpt + "LARGO.PRN", text);
     for (auto _ : state)
         benchmark::DoNotOptimize(s.fImprimeArchivo("LARGO.PRN"));
     state.SetItemsProcessed(state.iterations() * state.range(0));

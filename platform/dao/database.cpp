@@ -7,8 +7,11 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdint>
 #include <fstream>
@@ -240,6 +243,14 @@ std::unique_ptr<Database> Database::CreateDatabase(const std::string &path)
     // A link under the name, even one to nothing, is never followed to create a file.
     struct stat info {};
     if (::lstat(path.c_str(), &info) == 0)
+        throw error(errDatabaseExists);
+    // Made here so that it follows the umask as every other new file does (the engine asks for
+    // 0644 at most); the engine takes the empty file as a new database, and gives its log and
+    // index the same permissions. Where this fails the engine's own open says why.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0)
+        ::close(fd);
+    else if (errno == EEXIST)
         throw error(errDatabaseExists);
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db,

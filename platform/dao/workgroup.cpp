@@ -61,11 +61,7 @@ void createFile(const std::string &path, const std::vector<Account> &accounts)
             << kRounds << ' '
             << passwordHash(salt, account.password, kRounds).toHex().toStdString() << "\r\n";
     }
-    files::FilePtr file = files::openFile(path, "wb");
-    const std::string bytes = out.str();
-    const bool written = file
-                         && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-    if (!file || std::fclose(file.release()) != 0 || !written)
+    if (!files::writeBytesAtomic(path, out.str()))
         throw detail::error(errReservedWorkgroup);
 }
 

@@ -245,12 +245,14 @@ FilePtr openFile(std::string_view path, const char *mode)
     if (mode[0] == 'r' && !update)
         return FilePtr(std::fopen(resolved.c_str(), mode));
     // A file opened for writing or appending is never written through a link: a link planted
-    // under its name is removed first (its target stays as it was, or is never created), and
-    // one planted again in between makes the open fail.
+    // under its name, symbolic or hard, is removed first (its target or other name stays as it
+    // was, or is never created), and a symbolic one planted again in between makes the open
+    // fail.
     int flags = (update ? O_RDWR : O_WRONLY) | O_NOFOLLOW | O_CLOEXEC;
     if (mode[0] != 'r') {
         struct stat st;
-        if (::lstat(resolved.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        if (::lstat(resolved.c_str(), &st) == 0
+            && (S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_nlink > 1)))
             ::unlink(resolved.c_str());
         flags |= O_CREAT | (mode[0] == 'a' ? O_APPEND : O_TRUNC);
     }
@@ -284,16 +286,6 @@ std::optional<std::string> readText(std::string_view path)
     if (!bytes)
         return std::nullopt;
     return cp1252ToUtf8(*bytes);
-}
-
-bool writeText(std::string_view path, std::string_view text)
-{
-    FilePtr f = openFile(path, "wb");
-    if (!f)
-        return false;
-    const std::string bytes = utf8ToCp1252(text);
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
-    return std::fclose(f.release()) == 0 && written;
 }
 
 unsigned newFileMode()

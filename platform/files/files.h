@@ -37,16 +37,14 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // The one place that opens files: the path is resolved without regard to case first.
 // `mode` is that of fopen ("rb", "wb", "ab"); null when the file cannot be opened. A mode
-// that writes never writes through a symbolic link: a link under the name is replaced by the
-// file.
+// that writes never writes through a link: a symbolic or hard link under the name is replaced
+// by the file.
 FilePtr openFile(std::string_view path, const char *mode);
 
 // Whole file as bytes / as text decoded from Windows-1252; nullopt when it cannot be read.
 std::optional<std::string> readBytes(std::string_view path);
 std::optional<std::string> readText(std::string_view path);
 
-// Writes a UTF-8 text as Windows-1252 bytes. False when the file cannot be written.
-bool writeText(std::string_view path, std::string_view text);
 // The permissions of a new file: 0666 less the umask, as an open that creates it gives. A
 // temporary file made private and renamed into place takes them.
 unsigned newFileMode();

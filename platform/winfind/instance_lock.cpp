@@ -1,5 +1,7 @@
 #include "platform/winfind/instance_lock.h"
 
+#include "platform/files/files.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +31,33 @@ bool isOwnPrivateFolder(const std::string &path)
     if (lstat(path.c_str(), &st) != 0)
         return false;
     return S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0;
+}
+
+// Opens `path` (never through a link) and takes its flock without waiting. -1 when another
+// holds it (error left empty) or when it cannot be done (error says why).
+int lockFile(const std::string &path, int flags, mode_t mode, std::string &error)
+{
+    const int fd = open(path.c_str(), flags | O_CREAT | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return -1;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK)
+            error = std::strerror(errno);
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void unlockFile(int &fd)
+{
+    if (fd >= 0) {
+        flock(fd, LOCK_UN);
+        close(fd);
+        fd = -1;
+    }
 }
 
 } // namespace
@@ -75,17 +104,9 @@ bool InstanceLock::acquire()
         return false;
     }
     const std::string path = folder + m_program + ".lock";
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        m_error = std::strerror(errno);
+    const int fd = lockFile(path, O_RDWR, 0600, m_error);
+    if (fd < 0)
         return false;
-    }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK)
-            m_error = std::strerror(errno);
-        close(fd);
-        return false;
-    }
     // The holder's process id, for whoever looks at the file.
     const std::string pid = std::to_string(getpid()) + "\n";
     if (ftruncate(fd, 0) == 0) {
@@ -98,9 +119,39 @@ bool InstanceLock::acquire()
 
 void InstanceLock::release()
 {
-    if (m_fd >= 0) {
-        flock(m_fd, LOCK_UN);
-        close(m_fd);
-        m_fd = -1;
+    unlockFile(m_fd);
+}
+
+DatabaseLock::DatabaseLock(const std::string &databaseFile)
+{
+    const std::string found = files::resolvePath(databaseFile);
+    char *real = realpath(found.c_str(), nullptr);
+    if (real) {
+        m_path = std::string(real) + ".lock";
+        std::free(real);
     }
+}
+
+DatabaseLock::~DatabaseLock()
+{
+    release();
+}
+
+bool DatabaseLock::acquire()
+{
+    if (held())
+        return true;
+    m_error.clear();
+    if (m_path.empty()) {
+        m_error = "no existe la base de datos";
+        return false;
+    }
+    // Read-only: a lock file made by another user stays usable; the umask sets its mode.
+    m_fd = lockFile(m_path, O_RDONLY, 0666, m_error);
+    return held();
+}
+
+void DatabaseLock::release()
+{
+    unlockFile(m_fd);
 }

@@ -29,3 +29,31 @@ private:
     std::string m_error;
     int m_fd = -1;
 };
+
+// One copy of rentform edits a database at a time, whoever runs it: the copy holds an flock on
+// a lock file beside the database ("familia.db" -> "familia.db.lock") for its whole life. The
+// file is never written, and it is opened read-only, so users who share the database folder
+// share the lock whoever created it.
+class DatabaseLock {
+public:
+    // `databaseFile` as the settings name it; links and the case of its name are resolved,
+    // so every path to one database names one lock.
+    explicit DatabaseLock(const std::string &databaseFile);
+    ~DatabaseLock();
+    DatabaseLock(const DatabaseLock &) = delete;
+    DatabaseLock &operator=(const DatabaseLock &) = delete;
+
+    // False when another copy holds the lock, or when it cannot be set up (then error() says
+    // why; a database that is not there has no lock to take).
+    bool acquire();
+    bool held() const { return m_fd >= 0; }
+    void release();
+
+    const std::string &error() const { return m_error; }
+    const std::string &path() const { return m_path; }
+
+private:
+    std::string m_path;
+    std::string m_error;
+    int m_fd = -1;
+};

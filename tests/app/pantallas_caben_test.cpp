@@ -487,7 +487,7 @@ TEST_F(PantallasCabenTest, EveryScreenShowsItsTextsWholeAndUncovered)
     const std::string controlEnviado = control(famdb::kRucSent, famdb::kCorrelSecond);
     const std::string informe = "report_seven_pages.prn";
     // The text import's file, in a folder of its own.
-    files::writeText(m_family.dir() + "tmp/0863" + rucPendiente + "RETENC41.TXT", "");
+    files::writeTextAtomic(m_family.dir() + "tmp/0863" + rucPendiente + "RETENC41.TXT", "");
 
     const std::vector<Pantalla> pantallas = {
         // The main window's menus, and the return form in each of its modes.
@@ -613,7 +613,7 @@ TEST_F(PantallasCabenTest, EveryScreenShowsItsTextsWholeAndUncovered)
         {"FrmConsist",
          [&] {
              const std::string archivo = m_family.dir() + "Mens.txt";
-             files::writeText(archivo, "Casilla 100: falta el dato.\r\n");
+             files::writeTextAtomic(archivo, "Casilla 100: falta el dato.\r\n");
              app_state().gsArchivo = archivo;
              FrmConsist dialogo;
              dialogo.exec();

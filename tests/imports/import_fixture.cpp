@@ -38,7 +38,7 @@ std::string ImportTest::writeLines(const std::string &name, const std::vector<st
     for (const std::string &l : lines)
         text += l + "\r\n";
     const std::string path = m_dir + name;
-    EXPECT_TRUE(files::writeText(path, text));
+    EXPECT_TRUE(files::writeTextAtomic(path, text));
     return path;
 }
 

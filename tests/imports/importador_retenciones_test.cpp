@@ -4,6 +4,7 @@
 #include "imports/importador_retenciones.h"
 #include "imports/validaciones.h"
 #include "platform/files/files.h"
+#include "platform/format/numfmt.h"
 #include "shell/app_state.h"
 
 #include <gmock/gmock.h>
@@ -340,6 +341,29 @@ TEST_F(RetencionesTest, AReportThatCouldNotBeWrittenWholeIsNotShown)
     const auto nada = importador.ImportarArchivo(writeLines("b.txt", {lineas[1]}));
     EXPECT_TRUE(nada.completada);
     EXPECT_FALSE(nada.mostrarReporte);
+}
+
+// A hard link planted under the name the report is about to get is replaced, never written
+// through: the file it shares its bytes with keeps them.
+TEST_F(RetencionesTest, AHardLinkUnderTheReportsNameIsReplaced)
+{
+    auto ultimo = db().OpenRecordset("SELECT max(substr(Archivo, 1, 8)) FROM SPOOL");
+    const long siguiente = ultimo->field(0).isNull() ? 1 : ultimo->field(0).toInt() + 1;
+    ultimo->Close();
+    const std::string nombre = numfmt::ZeroPad(siguiente, 8) + ".PRN";
+    const std::string ajeno = m_dir + "ajeno.txt";
+    ASSERT_TRUE(files::writeBytesAtomic(ajeno, "secreto"));
+    std::filesystem::create_hard_link(ajeno, app_state().gsRutaRpt + "/" + nombre);
+
+    const auto r = importador.ImportarArchivo(
+        writeLines("a.txt", {"1|41234567|1|Perez|Diaz|Ana||20030131|0|20030410|",
+                             "1|41234568|1|Soto|Diaz|Luis||20030131|10|20030410|"}));
+    ASSERT_TRUE(r.mostrarReporte);
+    ASSERT_EQ(r.archivoReporte, nombre);
+    const std::string reporte = app_state().gsRutaRpt + "/" + nombre;
+    EXPECT_EQ(std::filesystem::hard_link_count(reporte), 1u);
+    EXPECT_FALSE(reportBodyLines(reporte).empty());
+    EXPECT_EQ(files::readBytes(ajeno), "secreto");
 }
 
 TEST_F(RetencionesTest, EmptyFileImportsNothingAndShowsNoReport)

@@ -240,7 +240,7 @@ TEST_F(PantallasTest, FolderListFindsAFolderByItsFirstLetters)
 TEST_F(PantallasTest, TheFileListShowsTheWholeName)
 {
     const std::string nombre = "0863" + std::string(kRuc) + "RETENC41.TXT";
-    files::writeText(m_carpeta + "/" + nombre, "");
+    files::writeTextAtomic(m_carpeta + "/" + nombre, "");
     imports::frmImportarU41 pantalla;
     pantalla.sRuc = kRuc;
     pantalla.sCarpetaInicial = QString::fromStdString(m_carpeta);

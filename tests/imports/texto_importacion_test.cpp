@@ -1,12 +1,14 @@
 #include "import_fixture.h"
 
 #include "imports/texto_importacion.h"
+#include "imports/validaciones.h"
 #include "platform/files/files.h"
 #include "shell/shared_helpers.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -68,7 +70,7 @@ TEST_F(CaseRuleTest, ImportsDatabaseAndFileNamesShareOneCaseRule)
                       ->field(0),
                   dao::Value(1))
             << nombre;
-        ASSERT_TRUE(files::writeText(m_dir + importado + ".txt", "x"));
+        ASSERT_TRUE(files::writeTextAtomic(m_dir + importado + ".txt", "x"));
         EXPECT_TRUE(files::fileExists(m_dir + nombre + ".TXT")) << nombre;
         std::remove((m_dir + importado + ".txt").c_str());
     }
@@ -103,6 +105,24 @@ TEST_F(TiposDocumentoTest, AnswersAsTheLookUpOfEachCall)
     }
     EXPECT_TRUE(tipos.fValidaDocumento("6", "20100123453"));
     EXPECT_FALSE(tipos.fValidaDocumento("1", "4123456789"));
+}
+
+// A written row's columns are those named, matched by their text: a name held in a buffer the
+// caller rewrites between rows never brings back the statement made for the buffer's former
+// name, and one text given from another place finds the statement made before.
+TEST_F(ImportTest, RowsAreWrittenToTheColumnsTheirNamesSay)
+{
+    db().CreateTable(
+        {"TCOLUMNAS", {{"a", dao::FieldType::Text, 10}, {"b", dao::FieldType::Text, 10}}, "", {}});
+    char nombre[4] = "a";
+    imports::pGrabaFila(db(), "TCOLUMNAS", std::nullopt, {{nombre, dao::Value("uno")}}, {});
+    std::strcpy(nombre, "b");
+    imports::pGrabaFila(db(), "TCOLUMNAS", std::nullopt, {{nombre, dao::Value("dos")}}, {});
+    const std::string otro = "a";
+    imports::pGrabaFila(db(), "TCOLUMNAS", std::nullopt, {{otro.c_str(), dao::Value("tres")}}, {});
+    EXPECT_EQ(count("SELECT count(*) FROM TCOLUMNAS WHERE a='uno' AND b IS NULL"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM TCOLUMNAS WHERE a IS NULL AND b='dos'"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM TCOLUMNAS WHERE a='tres' AND b IS NULL"), 1);
 }
 
 } // namespace

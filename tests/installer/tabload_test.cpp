@@ -766,9 +766,8 @@ void countOrStop(std::string_view sql, bool inTransaction)
         _exit(kKilled);
 }
 
-// Each shard stops the installer, in a child process, at every eighth of those points of a
-// full run, then runs it again to its end.
-class TabloadInterrupted : public TabloadRun, public ::testing::WithParamInterface<int> {
+// A database as famdb leaves it, restored at will, and what a whole run leaves in it.
+class TabloadStopped : public TabloadRun {
 protected:
     void SetUp() override
     {
@@ -825,6 +824,10 @@ protected:
     std::string m_pristine;
 };
 
+// Each shard stops the installer, in a child process, at every eighth of those points of a
+// full run, then runs it again to its end.
+class TabloadInterrupted : public TabloadStopped, public ::testing::WithParamInterface<int> {};
+
 TEST_P(TabloadInterrupted, NextRunMakesTheModuleWholeWhereverTheLastStopped)
 {
     gStatements = 0;
@@ -859,3 +862,60 @@ TEST_P(TabloadInterrupted, NextRunMakesTheModuleWholeWhereverTheLastStopped)
 INSTANTIATE_TEST_SUITE_P(Shards, TabloadInterrupted, ::testing::Range(0, kShards));
 
 } // namespace
+
+namespace {
+
+// Another program that takes the write lock before a statement outside a transaction and
+// keeps it.
+sqlite3 *gHolder = nullptr;
+std::string gHeldFile;
+int gTakeLockAt = -1;
+int gStatementsOutside = 0;
+
+void takeLockPartWay(std::string_view, bool inTransaction)
+{
+    if (inTransaction || gHolder || gStatementsOutside++ != gTakeLockAt)
+        return;
+    sqlite3_open(gHeldFile.c_str(), &gHolder);
+    if (sqlite3_exec(gHolder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close(gHolder);
+        gHolder = nullptr;
+    }
+}
+
+} // namespace
+
+// A lock held past the engine's wait ends the run at the statement that waited it out: the
+// lock is said once and the status is not 0; once the lock is gone a rerun completes the
+// module as a whole run does.
+TEST_F(TabloadStopped, ALockHeldPastTheWaitEndsTheRunAndARerunCompletesIt)
+{
+    dao::faults::setStatementHook(countOrStop);
+    gStatements = 0;
+    gStopAt = -1;
+    ASSERT_EQ(run(), 0) << m_err;
+    const int statements = gStatements;
+    const std::string whole = snapshot();
+    restore();
+
+    gHeldFile = dbFile();
+    gStatementsOutside = 0;
+    gTakeLockAt = statements / 3;
+    dao::faults::setStatementHook(takeLockPartWay);
+    const int status = run();
+    dao::faults::setStatementHook(nullptr);
+    ASSERT_NE(gHolder, nullptr) << "the lock was never taken";
+    sqlite3_exec(gHolder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(gHolder);
+    gHolder = nullptr;
+
+    EXPECT_NE(status, 0);
+    const std::string lock = "3218 No se pudo actualizar; bloqueado actualmente.";
+    EXPECT_EQ(std::count(m_err.begin(), m_err.end(), '\n'), 1) << m_err;
+    EXPECT_NE(m_err.find(lock), std::string::npos) << m_err;
+    EXPECT_TRUE(m_script.shown().empty());
+    EXPECT_NE(snapshot(), whole);
+
+    EXPECT_EQ(run(), 0) << m_err;
+    EXPECT_EQ(snapshot(), whole);
+}

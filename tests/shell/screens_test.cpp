@@ -331,7 +331,7 @@ protected:
         for (int i = 1; i <= n; ++i)
             text += "Inconsistencia " + std::to_string(i) + "\r\n";
         app_state().gsArchivo = m_dir + "Mens.txt";
-        ASSERT_TRUE(files::writeText(app_state().gsArchivo, text));
+        ASSERT_TRUE(files::writeTextAtomic(app_state().gsArchivo, text));
     }
 
     // Texts of the numbered lines, with their page and y.
@@ -825,7 +825,7 @@ TEST_F(MainWindowTest, HelpOpensTheHelpFileOrSaysItIsMissing)
     ASSERT_EQ(script.shown().size(), 1u);
     EXPECT_NE(script.shown()[0].text.find("rentform.hlp"), std::string::npos);
 
-    ASSERT_TRUE(files::writeText(ayuda, "ayuda"));
+    ASSERT_TRUE(files::writeTextAtomic(ayuda, "ayuda"));
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("file", &catcher, "open");
     m_window->tlbMenu_ButtonClick(10);

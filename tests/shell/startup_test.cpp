@@ -10,12 +10,15 @@
 #include "platform/profile/profile.h"
 #include "platform/winfind/cwindows.h"
 #include "platform/winfind/instance_lock.h"
+#include "return_form/box_calc/frm863_model.h"
+#include "return_form/load_save/frm863_load_save.h"
 #include "shell/app_state.h"
 #include "shell/main_start.h"
 #include "shell/mdifrm.h"
 #include "shell/shared_helpers.h"
 #include "tests/platform/winfind/x11_windows.h"
 #include "tests/support/qt_application.h"
+#include "tests/support/readback.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,10 +28,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <sqlite3.h>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -141,6 +148,60 @@ private:
     bool m_ready = false;
 };
 
+using Tables = std::map<std::string, std::vector<std::string>>;
+
+// Every row of every table of the file, each row as one line of its columns, in order.
+Tables everyRow(const std::string &file)
+{
+    Tables all;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return all;
+    }
+    std::vector<std::string> tables;
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='table'", -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        tables.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    for (const std::string &table : tables) {
+        std::vector<std::string> &rows = all[table];
+        sqlite3_prepare_v2(db, ("SELECT * FROM \"" + table + "\"").c_str(), -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            std::string row;
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                const auto *text = sqlite3_column_text(st, c);
+                row += (text ? reinterpret_cast<const char *>(text) : "<null>") + std::string("|");
+            }
+            rows.push_back(row);
+        }
+        sqlite3_finalize(st);
+        std::sort(rows.begin(), rows.end());
+    }
+    sqlite3_close(db);
+    return all;
+}
+
+// The rows of `b` that `a` lacks and those of `a` that `b` lacks, table by table.
+std::string differences(const Tables &a, const Tables &b)
+{
+    std::string out;
+    auto missing = [&out](const Tables &from, const Tables &in, const char *sign) {
+        for (const auto &[table, rows] : from) {
+            const auto other = in.find(table);
+            for (const std::string &row : rows) {
+                if (other == in.end()
+                    || !std::binary_search(other->second.begin(), other->second.end(), row))
+                    out += std::string(sign) + table + ": " + row + "\n";
+            }
+        }
+    };
+    missing(a, b, "- ");
+    missing(b, a, "+ ");
+    return out;
+}
+
 class StartupTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -247,6 +308,100 @@ TEST_F(StartupTest, RefusedAsASecondCopy)
     EXPECT_EQ(m.text, "La Aplicación ya se encuentra en ejecución");
     EXPECT_EQ(m.title, "Declaración Pago Anual Impuesto a la Renta");
     EXPECT_EQ(m.icon, msg::Icon::Information);
+}
+
+TEST_F(StartupTest, RefusedWhileAnotherCopyEditsTheDatabase)
+{
+    Host host;
+    ASSERT_TRUE(host.ready() && Host::waitForHost());
+    // Another user's copy, reaching the database through a link and another case.
+    std::filesystem::create_directory(m_dir + "enlace");
+    std::filesystem::create_symlink(m_dir + famdb::kDatabaseName, m_dir + "enlace/Familia.DB");
+    DatabaseLock otra(m_dir + "enlace/familia.db");
+    ASSERT_TRUE(otra.acquire());
+    bool running = true;
+    const msg::Message m = start(&running);
+    EXPECT_FALSE(running);
+    EXPECT_EQ(m.text, "La base de datos " + m_dir + famdb::kDatabaseName
+                          + " ya está abierta en otra copia de la Aplicación; se podrá usar"
+                            " cuando esa copia termine.");
+    EXPECT_EQ(m.title, "Declaración Pago Anual Impuesto a la Renta");
+    EXPECT_EQ(m.icon, msg::Icon::Information);
+    EXPECT_EQ(app_state().gdbBase, nullptr);
+
+    // The lock goes with the copy that held it.
+    otra.release();
+    ASSERT_TRUE(start(&running).text.empty());
+    EXPECT_TRUE(running);
+    EXPECT_FALSE(DatabaseLock(m_dir + famdb::kDatabaseName).acquire());
+    m_window.reset();
+    EXPECT_TRUE(DatabaseLock(m_dir + famdb::kDatabaseName).acquire());
+}
+
+// ADMIN edits a return in this process; CONTADOR starts a copy of his own, with his own
+// settings and runtime folder, on the same database. That copy is refused, with a message and
+// a status, before it touches anything, and ADMIN's next save stores what it stored before.
+TEST_F(StartupTest, ASecondUserCopyOnTheDatabaseNeverTouchesTheFirstOnesWork)
+{
+    m_family->open();
+    ASSERT_EQ(m_family->installModule(test_support::kOneTransferDefinition).failures, 0);
+    ASSERT_TRUE(m_family->addDemoAnnexes());
+    m_family->close();
+    const std::string base = m_dir + famdb::kDatabaseName;
+
+    Host host;
+    ASSERT_TRUE(host.ready() && Host::waitForHost());
+    bool running = false;
+    ASSERT_TRUE(start(&running).text.empty());
+    ASSERT_TRUE(running);
+    boxcalc::Frm863Model form;
+    loadsave::Frm863LoadSave admin(form);
+    form.iAccion = 1;
+    form.sRuc = famdb::kRucUnsent;
+    admin.sRazon = "RAZON";
+    ASSERT_TRUE(admin.Form_Load());
+    // What a save alone stores (its date and the taxpayer's rows among them); the return
+    // stays open, its working copies filled.
+    msg::Script script;
+    ASSERT_EQ(admin.CmdGrabar_Click().fin, loadsave::FinGrabar::Grabado)
+        << testing::PrintToString(test_support::shownTexts(script));
+    const auto opened = everyRow(base);
+    ASSERT_FALSE(opened.at("TMPACTA").empty());
+
+    const std::string settings = m_dir + "contador/";
+    const std::string runtime = m_dir + "run2";
+    std::filesystem::create_directory(settings);
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    std::filesystem::copy_file(m_dir + "Trivox.INI", settings + "Trivox.INI");
+    ASSERT_TRUE(profile::WritePrivateProfileString("Options", "SysUser", famdb::kOtherUser,
+                                                   settings + "Trivox.INI"));
+    QProcess contador;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("TRIVOX_WINDIR", QString::fromStdString(settings));
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
+    contador.setProcessEnvironment(env);
+    contador.start(QString::fromStdString(buildDir() + "/app/rentform"));
+    ASSERT_TRUE(contador.waitForStarted(5000));
+    const std::string titulo = "Declaración Pago Anual Impuesto a la Renta";
+    const bool told = Host::waitFor(
+        [&] { return contador.state() == QProcess::NotRunning || anyWindowNamed(titulo); });
+    EXPECT_TRUE(told && anyWindowNamed(titulo)) << "the second copy said nothing";
+    closeWindowNamed(titulo);
+    if (!contador.waitForFinished(20000)) {
+        contador.kill();
+        contador.waitForFinished(3000);
+        ADD_FAILURE() << "the second copy kept running";
+    }
+    EXPECT_EQ(contador.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(contador.exitCode(), 0);
+    EXPECT_EQ(differences(opened, everyRow(base)), "");
+
+    // ADMIN's next save with nothing typed stores the same rows, in every table.
+    ASSERT_EQ(admin.CmdGrabar_Click().fin, loadsave::FinGrabar::Grabado)
+        << testing::PrintToString(test_support::shownTexts(script));
+    EXPECT_EQ(differences(opened, everyRow(base)), "");
 }
 
 TEST_F(StartupTest, ASecondCopyWithoutTheHostGetsTheHostMessage)

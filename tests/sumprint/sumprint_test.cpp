@@ -195,7 +195,7 @@ TEST(SumprintHelpers, Periods)
 TEST(SumprintHelpers, FileExistence)
 {
     test_support::TempFolder folder;
-    ASSERT_TRUE(files::writeText(folder.path() + "a.txt", "x"));
+    ASSERT_TRUE(files::writeTextAtomic(folder.path() + "a.txt", "x"));
     EXPECT_TRUE(sumprint::fExisteArchivo(folder.path() + "a.txt"));
     EXPECT_TRUE(sumprint::fExisteArchivo(folder.path() + "A.TXT")); // case is no matter
     EXPECT_FALSE(sumprint::fExisteArchivo(folder.path() + "missing/a.txt"));
@@ -251,14 +251,14 @@ TEST_F(SumprintTest, RendererFailures)
     }
     {
         // Two dots: the text file takes the name up to the first.
-        ASSERT_TRUE(files::writeText(rpt("A.B.PRN"), "x\r\n"));
+        ASSERT_TRUE(files::writeTextAtomic(rpt("A.B.PRN"), "x\r\n"));
         EXPECT_TRUE(s.fImprimeArchivo("A.B.PRN"));
         EXPECT_EQ(lines(rpt("A.txt")), std::vector<std::string>{"x"});
     }
     {
         // A font tag without its closing form ends the rendering with a technical message;
         // what came before stays.
-        ASSERT_TRUE(files::writeText(rpt("F.PRN"), "uno\r\n<!font!>Arial\r\ndos\r\n"));
+        ASSERT_TRUE(files::writeTextAtomic(rpt("F.PRN"), "uno\r\n<!font!>Arial\r\ndos\r\n"));
         msg::Script script;
         EXPECT_TRUE(s.fImprimeArchivo("F.PRN"));
         ASSERT_EQ(script.shown().size(), 1u);
@@ -268,7 +268,7 @@ TEST_F(SumprintTest, RendererFailures)
     }
     {
         // "<!" without "!>" ends the rendering the same way.
-        ASSERT_TRUE(files::writeText(rpt("G.PRN"), "uno\r\nNOMBRE <!raro\r\ndos\r\n"));
+        ASSERT_TRUE(files::writeTextAtomic(rpt("G.PRN"), "uno\r\nNOMBRE <!raro\r\ndos\r\n"));
         msg::Script script;
         EXPECT_TRUE(s.fImprimeArchivo("G.PRN"));
         ASSERT_EQ(script.shown().size(), 1u);
@@ -568,6 +568,29 @@ TEST_F(SumprintTest, FailingReadsAreADiskError)
     EXPECT_EQ(spoolRows("RPJ011"), 0);
 }
 
+// A read the operating system fails, wherever it falls, is told as a disk error and never as
+// a damaged file, whatever the engine made of it.
+TEST_F(SumprintTest, ReadsTheSystemFailsAreNeverADamagedFile)
+{
+    FailingOsReads disk(-1);
+    int told = 0;
+    for (int after = 0; after < 120; after += 3) {
+        disk.failAfter(after);
+        msg::Script script;
+        const int status = sumprint::Main({kDemoArg});
+        disk.failAfter(-1);
+        for (const msg::Message &m : script.shown()) {
+            EXPECT_EQ(m.text.find("3343"), std::string::npos) << after << ": " << m.text;
+            EXPECT_EQ(m.text.find("no reconocido"), std::string::npos) << after << ": " << m.text;
+            told += m.text.find("3043") != std::string::npos;
+        }
+        if (status == sumprint::salidaConfiguracion) {
+            EXPECT_FALSE(script.shown().empty()) << after;
+        }
+    }
+    EXPECT_GT(told, 5);
+}
+
 // Each wait is told once, the first time the observer hears it has passed a second.
 TEST(SumprintWait, OneLinePerWaitOnceItPassesASecond)
 {
@@ -644,6 +667,21 @@ TEST_F(SumprintTest, ProgramRefusals)
         {{kDemoArg}, famdb::kOtherUser, sumprint::salidaRestringida, "no tiene acceso"},
         // A user without a CLAVES row counts as restricted.
         {{kDemoArg}, "NADIE", sumprint::salidaRestringida, "no tiene acceso"},
+        // A restricted user learns nothing of another user's taxpayer, not even whether it
+        // has a return: the right is checked before the return.
+        {{"0620451789032    08632002001X0000123"},
+         famdb::kOtherUser,
+         sumprint::salidaRestringida,
+         "no tiene acceso"},
+        {{"0699999999999    08632003001X0000123"},
+         famdb::kOtherUser,
+         sumprint::salidaRestringida,
+         "no tiene acceso"},
+        // Its own taxpayer without a return is unknown, as for anyone.
+        {{std::string("06") + famdb::kRucOtherUser + "    08632003001X0000123"},
+         famdb::kOtherUser,
+         sumprint::salidaDesconocida,
+         "No existe la declaración"},
     };
     for (const auto &c : cases) {
         setUser(c.user);
@@ -830,7 +868,7 @@ TEST_F(SumprintTest, FailedRegistrationWritesNothing)
 TEST_F(SumprintTest, FilesReplaceLinksPlantedUnderTheirNames)
 {
     const std::string outside = dir() + "fuera.txt";
-    ASSERT_TRUE(files::writeText(outside, "no tocar"));
+    ASSERT_TRUE(files::writeTextAtomic(outside, "no tocar"));
     const std::string planted[] = {rpt("00000001.PRN"), rpt(kDemoBase + ".PRN"),
                                    rpt(kDemoBase + ".txt"), dir() + "tmp/" + kDemoBase + ".TXT",
                                    dir() + "Trace.txt"};

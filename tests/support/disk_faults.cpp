@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstring>
+#include <sys/types.h>
 
 namespace {
 
@@ -160,4 +163,86 @@ void DiskFaults::failWrites(int code)
 void DiskFaults::failReads(int code)
 {
     g_readFailure = code;
+}
+
+namespace {
+
+// The read calls the unix file layer makes, as it names them; one build uses some of them.
+const char *const kReadCalls[] = {"pread", "pread64", "read"};
+sqlite3_syscall_ptr g_realCalls[3] = {};
+std::atomic<int> g_readsLeft{-1};
+std::atomic<bool> g_readFailed{false};
+
+bool letRead()
+{
+    int left = g_readsLeft.load();
+    while (left > 0 && !g_readsLeft.compare_exchange_weak(left, left - 1)) {}
+    if (left != 0)
+        return true;
+    g_readFailed = true;
+    errno = EIO;
+    return false;
+}
+
+ssize_t failingPread(int fd, void *buf, size_t n, off_t at)
+{
+    if (!letRead())
+        return -1;
+    return reinterpret_cast<ssize_t (*)(int, void *, size_t, off_t)>(g_realCalls[0])(fd, buf, n,
+                                                                                     at);
+}
+ssize_t failingPread64(int fd, void *buf, size_t n, off_t at)
+{
+    if (!letRead())
+        return -1;
+    return reinterpret_cast<ssize_t (*)(int, void *, size_t, off_t)>(g_realCalls[1])(fd, buf, n,
+                                                                                     at);
+}
+ssize_t failingRead(int fd, void *buf, size_t n)
+{
+    if (!letRead())
+        return -1;
+    return reinterpret_cast<ssize_t (*)(int, void *, size_t)>(g_realCalls[2])(fd, buf, n);
+}
+
+sqlite3_vfs *unixVfs()
+{
+    return sqlite3_vfs_find("unix");
+}
+
+} // namespace
+
+FailingOsReads::FailingOsReads(int after)
+{
+    sqlite3_vfs *vfs = unixVfs();
+    const sqlite3_syscall_ptr replacements[]
+        = {reinterpret_cast<sqlite3_syscall_ptr>(failingPread),
+           reinterpret_cast<sqlite3_syscall_ptr>(failingPread64),
+           reinterpret_cast<sqlite3_syscall_ptr>(failingRead)};
+    for (int i = 0; i < 3; ++i) {
+        g_realCalls[i] = vfs->xGetSystemCall(vfs, kReadCalls[i]);
+        if (g_realCalls[i])
+            vfs->xSetSystemCall(vfs, kReadCalls[i], replacements[i]);
+    }
+    failAfter(after);
+}
+
+FailingOsReads::~FailingOsReads()
+{
+    sqlite3_vfs *vfs = unixVfs();
+    for (int i = 0; i < 3; ++i) {
+        if (g_realCalls[i])
+            vfs->xSetSystemCall(vfs, kReadCalls[i], nullptr);
+    }
+}
+
+void FailingOsReads::failAfter(int after)
+{
+    g_readFailed = false;
+    g_readsLeft = after;
+}
+
+bool FailingOsReads::failed() const
+{
+    return g_readFailed;
 }

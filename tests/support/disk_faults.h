@@ -19,3 +19,19 @@ public:
 private:
     sqlite3_vfs *m_previous;
 };
+
+// A device that fails reads underneath the engine's own file layer: the operating system's
+// read calls of its default file system fail with EIO once `after` of them went through, as
+// a failing disk's do. The engine then sorts the failure itself (often as a damaged file).
+class FailingOsReads {
+public:
+    explicit FailingOsReads(int after);
+    ~FailingOsReads();
+    FailingOsReads(const FailingOsReads &) = delete;
+    FailingOsReads &operator=(const FailingOsReads &) = delete;
+
+    // Reads from now on: `after` more go through, then every one fails; -1 lets all through.
+    void failAfter(int after);
+    // Whether a read failed since the last failAfter.
+    bool failed() const;
+};

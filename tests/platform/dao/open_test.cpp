@@ -10,7 +10,11 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -324,6 +328,67 @@ TEST_F(OpenTest, AFailingReadIsToldAsADiskError)
     EXPECT_EQ(errorOf([&] { db->Execute("INSERT INTO T (a) VALUES ('nuevo')"); }), dao::errDisk);
     disk.failReads(0);
     EXPECT_EQ(db->OpenRecordset("SELECT count(*) FROM T")->field(0).toInt(), 300);
+}
+
+// A new database, its log and its index follow the umask as every other new file does, and the
+// workgroup file too.
+TEST_F(OpenTest, ANewDatabaseTakesItsModeFromTheUmask)
+{
+    const auto mode = [](const std::string &file) {
+        struct stat st {};
+        if (::stat(file.c_str(), &st) != 0)
+            return std::string("missing");
+        std::ostringstream octal;
+        octal << std::oct << (st.st_mode & 0777);
+        return octal.str();
+    };
+    const std::pair<mode_t, const char *> cases[] = {{002, "664"}, {022, "644"}, {027, "640"}};
+    for (const auto &[mask, expected] : cases) {
+        SCOPED_TRACE(mask);
+        for (const char *suffix : {"", "-wal", "-shm"})
+            fs::remove(dbPath() + suffix);
+        fs::remove(workgroupPath());
+        const mode_t before = ::umask(mask);
+        {
+            auto db = create();
+            db->CreateTable({"T", {{"a", dao::FieldType::Text, 20}}, "", {}});
+            for (const char *suffix : {"", "-wal", "-shm"})
+                EXPECT_EQ(mode(dbPath() + suffix), expected) << suffix;
+        }
+        dao::workgroup::createFile(workgroupPath(), {account()});
+        ::umask(before);
+        EXPECT_EQ(mode(workgroupPath()), expected);
+        EXPECT_NO_THROW(open());
+    }
+}
+
+// A read the operating system fails (a failing disk) is a disk error wherever it falls, though
+// the engine often takes the page it could not read for a damaged one; the file itself is
+// whole, and a file that is truly damaged is still another format (above).
+TEST_F(OpenTest, AReadTheSystemFailedIsADiskErrorWhereverItFalls)
+{
+    makeDatabase(300);
+    FailingOsReads disk(-1);
+    std::map<int, int> told; // error number -> runs
+    for (int after = 0; after < 80; ++after) {
+        disk.failAfter(after);
+        const int number = errorOf([&] {
+            auto db = open();
+            db->OpenRecordset("SELECT max(a) FROM T WHERE a <> ''");
+            db->Execute("INSERT INTO T (a) VALUES ('nuevo')");
+            db->Execute("DELETE FROM T WHERE a = 'nuevo'");
+        });
+        // Some failed reads the engine gets over (it reads again, or did not need them).
+        if (disk.failed() && number != 0)
+            ++told[number];
+        else
+            EXPECT_EQ(number, 0) << after;
+    }
+    disk.failAfter(-1);
+    EXPECT_EQ(told, (std::map<int, int>{{dao::errDisk, told[dao::errDisk]}}));
+    EXPECT_GT(told[dao::errDisk], 20);
+    EXPECT_EQ(test_support::integrityCheck(dbPath()), "ok\n");
+    EXPECT_EQ(open()->OpenRecordset("SELECT count(*) FROM T")->field(0).toInt(), 300);
 }
 
 // A file whose keys an older build ordered by the wider case rule, under a collation of its

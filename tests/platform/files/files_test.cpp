@@ -96,11 +96,11 @@ TEST_F(FilesTest, TheExactNameWinsOverAnotherCase)
 
 TEST_F(FilesTest, TextIsWindows1252OnDisk)
 {
-    ASSERT_TRUE(files::writeText(dir() + "t.txt", "Año"));
+    ASSERT_TRUE(files::writeTextAtomic(dir() + "t.txt", "Año"));
     EXPECT_EQ(bytesOf(dir() + "t.txt"), "A\xF1o");
     EXPECT_EQ(files::readText(dir() + "T.TXT"), "Año");
     EXPECT_FALSE(files::readText(dir() + "missing.txt"));
-    EXPECT_FALSE(files::writeText(dir() + "no/such/folder/t.txt", "x"));
+    EXPECT_FALSE(files::writeTextAtomic(dir() + "no/such/folder/t.txt", "x"));
 }
 
 TEST_F(FilesTest, AtomicWriteReplacesTheWholeFileAndLeavesNoTemporary)
@@ -118,7 +118,6 @@ TEST_F(FilesTest, AtomicWriteReplacesTheWholeFileAndLeavesNoTemporary)
 
 // Every way the program writes a file.
 const std::pair<const char *, std::function<bool(const std::string &)>> kWriters[] = {
-    {"writeText", [](const std::string &p) { return files::writeText(p, "nuevo"); }},
     {"writeTextAtomic", [](const std::string &p) { return files::writeTextAtomic(p, "nuevo"); }},
     {"writeBytesAtomic", [](const std::string &p) { return files::writeBytesAtomic(p, "nuevo"); }},
     {"openFile wb",
@@ -155,6 +154,24 @@ TEST_F(FilesTest, WritersNeverWriteThroughALink)
         ASSERT_TRUE(write(link)) << name;
         EXPECT_FALSE(fs::exists(missing)) << name;
         EXPECT_EQ(bytesOf(link), "nuevo") << name;
+    }
+}
+
+// A hard link planted under a name being written is replaced too: its other name keeps its
+// bytes, never truncated nor added to.
+TEST_F(FilesTest, WritersNeverWriteThroughAHardLink)
+{
+    namespace fs = std::filesystem;
+    for (const auto &[name, write] : kWriters) {
+        const std::string other = dir() + "other_" + name;
+        put(other, "secreto");
+        const std::string link = dir() + "REPORTE.PRN";
+        fs::remove(link);
+        fs::create_hard_link(other, link);
+        ASSERT_TRUE(write(link)) << name;
+        EXPECT_EQ(fs::hard_link_count(link), 1u) << name;
+        EXPECT_EQ(bytesOf(link), "nuevo") << name;
+        EXPECT_EQ(bytesOf(other), "secreto") << name;
     }
 }
 

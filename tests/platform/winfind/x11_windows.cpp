@@ -1,29 +1,81 @@
 #include "x11_windows.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
-bool anyWindowNamed(const std::string &caption)
+namespace {
+
+// WM_NAME of type STRING is Latin-1.
+std::string latin1ToUtf8(const char *text)
 {
-    Display *display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
+    std::string out;
+    for (const char *p = text; *p; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+Window windowNamed(Display *display, const std::string &caption)
+{
     Window root = 0;
     Window parent = 0;
     Window *children = nullptr;
     unsigned int count = 0;
-    bool found = false;
+    Window found = 0;
     if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
         for (unsigned int i = 0; i < count && !found; ++i) {
             XTextProperty property;
             if (XGetWMName(display, children[i], &property) && property.value) {
-                found = caption == reinterpret_cast<const char *>(property.value);
+                const char *name = reinterpret_cast<const char *>(property.value);
+                if (caption == name
+                    || (property.encoding == XA_STRING && caption == latin1ToUtf8(name)))
+                    found = children[i];
                 XFree(property.value);
             }
         }
         if (children)
             XFree(children);
     }
+    return found;
+}
+
+} // namespace
+
+bool anyWindowNamed(const std::string &caption)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const bool found = windowNamed(display, caption) != 0;
     XCloseDisplay(display);
     return found;
+}
+
+bool closeWindowNamed(const std::string &caption)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const Window window = windowNamed(display, caption);
+    if (window) {
+        XEvent close{};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = window;
+        close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = static_cast<long>(
+            XInternAtom(display, "WM_DELETE_WINDOW", False));
+        close.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &close);
+        XFlush(display);
+    }
+    XCloseDisplay(display);
+    return window != 0;
 }
