@@ -5,7 +5,7 @@
 #include "platform/controls/commandbutton.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/controls/textbox.h"
-#include "platform/controls/type_ahead.h"
+#include "platform/controls/keyboard.h"
 #include "tests/support/qt_application.h"
 
 #include <QAbstractItemView>
@@ -128,4 +128,71 @@ TEST_F(TypeAheadTest, KeysTypedWhileAScreenOpensReachItInOrder)
     EXPECT_EQ(otro, QStringLiteral("7"));
     EXPECT_EQ(campo->Text(), QString()) << "a key reached the window left behind";
     EXPECT_FALSE(keysHeld());
+}
+
+// A lone Shift, Ctrl or Alt typed while a screen opens is not handed on to it: it would only
+// wake a menu. The keys around it arrive.
+TEST_F(TypeAheadTest, ALoneModifierTypedAheadIsNotHandedOn)
+{
+    QWidget principal;
+    auto *layout = new QVBoxLayout(&principal);
+    auto *abrir = new CommandButton(QStringLiteral("&Abrir"), &principal);
+    layout->addWidget(abrir);
+    principal.show();
+    principal.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&principal));
+    QWindow *ventana = principal.windowHandle();
+
+    // Counts the modifier keys that reach the screen's controls.
+    class Contador : public QObject {
+    public:
+        QWidget *pantalla = nullptr;
+        int modificadores = 0;
+
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+                && watched->isWidgetType()
+                && static_cast<QWidget *>(watched)->window() == pantalla) {
+                const int key = static_cast<QKeyEvent *>(event)->key();
+                if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt)
+                    ++modificadores;
+            }
+            return false;
+        }
+    } contador;
+    qApp->installEventFilter(&contador);
+
+    QString telefono;
+    QObject::connect(abrir, &CommandButton::Click, [&] {
+        Pantalla pantalla(&principal);
+        contador.pantalla = &pantalla;
+        pantalla.alCargar = [&] {
+            // The list takes the first key: the digits go to the telephone.
+            teclaEn(ventana, Qt::Key_Tab);
+            for (Qt::Key k : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt})
+                teclaEn(ventana, k);
+            teclaEn(ventana, Qt::Key_4);
+            teclaEn(ventana, Qt::Key_Alt);
+        };
+        QTimer sondeo;
+        sondeo.setInterval(0);
+        QObject::connect(&sondeo, &QTimer::timeout, [&] {
+            if (!pantalla.isActiveWindow() || keysHeld())
+                return;
+            sondeo.stop();
+            telefono = pantalla.telefono->Text();
+            pantalla.done(0);
+        });
+        sondeo.start();
+        QTimer::singleShot(5000, &pantalla, [&] { pantalla.done(0); });
+        pantalla.exec();
+        contador.pantalla = nullptr;
+    });
+    abrir->setFocus();
+    teclaEn(ventana, Qt::Key_Return);
+    qApp->removeEventFilter(&contador);
+    EXPECT_EQ(telefono, QStringLiteral("4"));
+    EXPECT_EQ(contador.modificadores, 0);
 }

@@ -6,7 +6,7 @@
 #include "platform/controls/commandbutton.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/controls/textbox.h"
-#include "platform/controls/type_ahead.h"
+#include "platform/controls/keyboard.h"
 #include "platform/controls/window_style.h"
 #include "shell/shared_helpers.h"
 

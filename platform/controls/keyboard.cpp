@@ -1,12 +1,17 @@
-#include "platform/controls/type_ahead.h"
+#include "platform/controls/keyboard.h"
 
 #include "platform/controls/window_style.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextEdit>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -18,6 +23,8 @@
 #include <xcb/xcb.h>
 
 #include <deque>
+#include <memory>
+#include <vector>
 
 // Xlib's names of the key events clash with the toolkit's.
 constexpr int kXKeyPress = KeyPress;
@@ -119,16 +126,7 @@ int keyOfSymbol(KeySym sym, Qt::KeyboardModifiers *modifiers)
 
 class TypeAhead : public QObject, public QAbstractNativeEventFilter {
 public:
-    static TypeAhead &instance()
-    {
-        static QPointer<TypeAhead> current;
-        if (!current) {
-            current = new TypeAhead(qApp);
-            qApp->installEventFilter(current);
-            qApp->installNativeEventFilter(current);
-        }
-        return *current;
-    }
+    explicit TypeAhead(QObject *parent) : QObject(parent) {}
 
     void hold(QWidget *screen)
     {
@@ -140,13 +138,10 @@ public:
 
     bool held() const { return waiting() || !m_keys.empty(); }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool filter(QObject *watched, QEvent *event);
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
-    explicit TypeAhead(QObject *parent) : QObject(parent) {}
-
     bool timedOut() const { return m_since.isValid() && m_since.elapsed() >= kMaxWaitMs; }
     bool waiting() const
     {
@@ -236,7 +231,7 @@ void TypeAhead::handOn()
     m_level = outer;
 }
 
-bool TypeAhead::eventFilter(QObject *watched, QEvent *event)
+bool TypeAhead::filter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::Hide:
@@ -278,7 +273,7 @@ bool TypeAhead::eventFilter(QObject *watched, QEvent *event)
     }
     default: break;
     }
-    return QObject::eventFilter(watched, event);
+    return false;
 }
 
 // Keys that the X server sent to the window left behind, which the toolkit would drop once
@@ -324,17 +319,245 @@ bool TypeAhead::nativeEventFilter(const QByteArray &eventType, void *message, qi
     return true;
 }
 
+// The Tab that Enter asked for, until it has run.
+struct PendingTab {
+    bool pending = false;
+    QPointer<QWidget> window;
+};
+
+PendingTab &pendingTab()
+{
+    static PendingTab tab;
+    return tab;
+}
+
+void runPendingTab()
+{
+    PendingTab &tab = pendingTab();
+    if (!tab.pending)
+        return;
+    tab.pending = false;
+    // Right after a message box, without a window manager, the window may not be active
+    // again yet: its own focus control moves on all the same.
+    QWidget *target = QApplication::focusWidget();
+    if (!target && tab.window)
+        target = tab.window->focusWidget();
+    if (!target)
+        return;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    QApplication::sendEvent(target, &press);
+    if (QPointer<QWidget> now = QApplication::focusWidget()) {
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+        QApplication::sendEvent(now, &release);
+    }
+}
+
+// Keys typed ahead reach the window before the queued Tab runs: the Tab runs first, and the
+// key goes to the control the Tab reached, as if it had been typed after the move.
+bool keyAfterPendingTab(QObject *watched, QEvent *event)
+{
+    const PendingTab &tab = pendingTab();
+    if (!tab.pending || event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    auto *from = static_cast<QWidget *>(watched);
+    if (!tab.window || from->window() != tab.window)
+        return false;
+    runPendingTab();
+    QWidget *now = QApplication::focusWidget();
+    if (!now || now == from)
+        return false;
+    std::unique_ptr<QKeyEvent> copy(static_cast<QKeyEvent *>(event)->clone());
+    QApplication::sendEvent(now, copy.get());
+    return true;
+}
+
+// The epoch of the screens: it moves on each time a screen opens. A command is the clerk's
+// for the epoch in which it began.
+int g_epoch = 0;
+int g_commandEpoch = -1;
+
+// Questions that refuse keys typed before they could be read.
+class Questions {
+public:
+    void guard(QWidget *box)
+    {
+        QElapsedTimer rest;
+        rest.start();
+        m_boxes.push_back({box, rest});
+    }
+
+    bool filter(QObject *watched, QEvent *event)
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease
+            && type != QEvent::ShortcutOverride && type != QEvent::Show
+            && type != QEvent::WindowActivate)
+            return false;
+        Guarded *question = of(watched);
+        if (!question)
+            return false;
+        if (type == QEvent::Show || type == QEvent::WindowActivate) {
+            // The moment to read it begins when it shows, and again when it takes the keyboard.
+            if (watched == question->box)
+                question->rest.start();
+            return false;
+        }
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (isModifierKey(key->key()) || question->rest.elapsed() >= kQuestionRestMs)
+            return false;
+        if (type == QEvent::ShortcutOverride) {
+            // Its KeyPress comes, and is refused, instead of a button's access key.
+            event->accept();
+            return true;
+        }
+        if (type == QEvent::KeyPress) {
+            QApplication::beep();
+            question->rest.start();
+        }
+        return true;
+    }
+
+private:
+    struct Guarded {
+        QPointer<QWidget> box;
+        QElapsedTimer rest;
+    };
+
+    Guarded *of(QObject *watched)
+    {
+        std::erase_if(m_boxes, [](const Guarded &g) { return !g.box; });
+        if (m_boxes.empty())
+            return nullptr;
+        const QWidget *window = nullptr;
+        if (watched->isWidgetType())
+            window = static_cast<QWidget *>(watched)->window();
+        for (Guarded &g : m_boxes) {
+            if (g.box == window || g.box->windowHandle() == watched)
+                return &g;
+        }
+        return nullptr;
+    }
+
+    std::vector<Guarded> m_boxes;
+};
+
+bool takesText(const QObject *watched)
+{
+    if (qobject_cast<const QLineEdit *>(watched) || qobject_cast<const QAbstractSpinBox *>(watched)
+        || qobject_cast<const QTextEdit *>(watched)
+        || qobject_cast<const QPlainTextEdit *>(watched))
+        return true;
+    const auto *combo = qobject_cast<const QComboBox *>(watched);
+    return combo && combo->isEditable();
+}
+
+// An Alt chord that reached a box was taken by no control: it types nothing there.
+bool altChordInABox(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !takesText(watched))
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const Qt::KeyboardModifiers mods = key->modifiers();
+    if (!(mods & Qt::AltModifier) || (mods & (Qt::ControlModifier | Qt::MetaModifier))
+        || key->text().isEmpty() || !key->text().at(0).isPrint())
+        return false;
+    QApplication::beep();
+    return true;
+}
+
+// The keyboard's one application-wide filter: its rules run in this order.
+class Keyboard : public QObject {
+public:
+    explicit Keyboard(QObject *parent) : QObject(parent), typeAhead(new TypeAhead(this)) {}
+
+    TypeAhead *typeAhead;
+    Questions questions;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (typeAhead->filter(watched, event))
+            return true;
+        if (questions.filter(watched, event))
+            return true;
+        if (keyAfterPendingTab(watched, event))
+            return true;
+        return altChordInABox(watched, event);
+    }
+};
+
+QPointer<Keyboard> g_keyboard;
+
 } // namespace
+
+void installKeyboard()
+{
+    if (g_keyboard || !qApp)
+        return;
+    g_keyboard = new Keyboard(qApp);
+    qApp->installNativeEventFilter(g_keyboard->typeAhead);
+    qApp->installEventFilter(g_keyboard);
+}
+
+void screenOpens(QWidget *screen)
+{
+    ++g_epoch;
+    holdKeysFor(screen);
+}
 
 void holdKeysFor(QWidget *screen)
 {
-    if (qApp)
-        TypeAhead::instance().hold(screen);
+    if (g_keyboard)
+        g_keyboard->typeAhead->hold(screen);
 }
 
 bool keysHeld()
 {
-    return qApp && TypeAhead::instance().held();
+    return g_keyboard && g_keyboard->typeAhead->held();
+}
+
+void pEnterTab(const QString &text)
+{
+    if (text != QLatin1String("TAB") || !qApp)
+        return;
+    // The keystroke is queued: the focus moves once the current event is over, to the
+    // control that follows the one focused at that moment.
+    PendingTab &tab = pendingTab();
+    tab.pending = true;
+    QWidget *focus = QApplication::focusWidget();
+    tab.window = focus ? focus->window() : QApplication::activeModalWidget();
+    QMetaObject::invokeMethod(qApp, &runPendingTab, Qt::QueuedConnection);
+}
+
+bool enterTabPending()
+{
+    return pendingTab().pending;
+}
+
+void computedCell(QWidget *cell)
+{
+    cell->setFocusPolicy(Qt::ClickFocus);
+}
+
+CommandScope::CommandScope() : m_outer(g_commandEpoch)
+{
+    g_commandEpoch = g_epoch;
+}
+
+CommandScope::~CommandScope()
+{
+    g_commandEpoch = m_outer;
+}
+
+bool askedByCommand()
+{
+    return g_commandEpoch == g_epoch;
+}
+
+void guardQuestion(QWidget *box)
+{
+    if (g_keyboard)
+        g_keyboard->questions.guard(box);
 }
 
 } // namespace controls
