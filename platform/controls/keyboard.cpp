@@ -17,12 +17,13 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/keysym.h>
 #include <xcb/xcb.h>
 
 #include <deque>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,7 @@ namespace {
 // to the modal screen of the moment after this long.
 constexpr int kMaxWaitMs = 2000;
 
+// A held key: as the toolkit delivered it, or as the X server sent it, untranslated.
 struct Tecla {
     QEvent::Type type;
     int key;
@@ -48,6 +50,7 @@ struct Tecla {
     quint32 scanCode = 0;
     quint32 virtualKey = 0;
     quint32 nativeModifiers = 0;
+    std::optional<xcb_key_press_event_t> raw;
 };
 
 bool isModifierKey(int key)
@@ -66,64 +69,6 @@ bool isModifierKey(int key)
     }
 }
 
-// The toolkit's key of an X key symbol, for the keys a user types into the screens; 0 for
-// any other.
-int keyOfSymbol(KeySym sym, Qt::KeyboardModifiers *modifiers)
-{
-    static const struct {
-        KeySym sym;
-        int key;
-    } table[] = {
-        {XK_Return, Qt::Key_Return},
-        {XK_KP_Enter, Qt::Key_Enter},
-        {XK_Tab, Qt::Key_Tab},
-        {XK_ISO_Left_Tab, Qt::Key_Backtab},
-        {XK_Escape, Qt::Key_Escape},
-        {XK_BackSpace, Qt::Key_Backspace},
-        {XK_Delete, Qt::Key_Delete},
-        {XK_Insert, Qt::Key_Insert},
-        {XK_Home, Qt::Key_Home},
-        {XK_End, Qt::Key_End},
-        {XK_Left, Qt::Key_Left},
-        {XK_Up, Qt::Key_Up},
-        {XK_Right, Qt::Key_Right},
-        {XK_Down, Qt::Key_Down},
-        {XK_Prior, Qt::Key_PageUp},
-        {XK_Next, Qt::Key_PageDown},
-        {XK_Shift_L, Qt::Key_Shift},
-        {XK_Shift_R, Qt::Key_Shift},
-        {XK_Control_L, Qt::Key_Control},
-        {XK_Control_R, Qt::Key_Control},
-        {XK_Alt_L, Qt::Key_Alt},
-        {XK_Alt_R, Qt::Key_Alt},
-        {XK_Meta_L, Qt::Key_Meta},
-        {XK_Meta_R, Qt::Key_Meta},
-        {XK_Super_L, Qt::Key_Super_L},
-        {XK_Super_R, Qt::Key_Super_R},
-        {XK_Caps_Lock, Qt::Key_CapsLock},
-        {XK_Num_Lock, Qt::Key_NumLock},
-        {XK_ISO_Level3_Shift, Qt::Key_AltGr},
-    };
-    for (const auto &entry : table) {
-        if (entry.sym == sym)
-            return entry.key;
-    }
-    if (sym >= XK_F1 && sym <= XK_F12)
-        return Qt::Key_F1 + static_cast<int>(sym - XK_F1);
-    if (sym >= XK_KP_0 && sym <= XK_KP_9) {
-        *modifiers |= Qt::KeypadModifier;
-        return Qt::Key_0 + static_cast<int>(sym - XK_KP_0);
-    }
-    if (sym == XK_KP_Decimal || sym == XK_KP_Separator) {
-        *modifiers |= Qt::KeypadModifier;
-        return sym == XK_KP_Decimal ? Qt::Key_Period : Qt::Key_Comma;
-    }
-    // Latin-1 characters are their own keys, letters in upper case.
-    if (sym >= 0x20 && sym <= 0xff)
-        return QChar(static_cast<char16_t>(sym)).toUpper().unicode();
-    return 0;
-}
-
 class TypeAhead : public QObject, public QAbstractNativeEventFilter {
 public:
     explicit TypeAhead(QObject *parent) : QObject(parent) {}
@@ -136,12 +81,14 @@ public:
         QTimer::singleShot(kMaxWaitMs + 10, this, [this] { schedule(); });
     }
 
-    bool held() const { return waiting() || !m_keys.empty(); }
+    bool held() const { return waiting() || !m_keys.empty() || inFlight(); }
 
     bool filter(QObject *watched, QEvent *event);
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
+    // One that never comes back (its window went) holds nothing up for long.
+    bool inFlight() const { return !m_inFlight.empty() && m_sentAt.elapsed() < kMaxWaitMs; }
     bool timedOut() const { return m_since.isValid() && m_since.elapsed() >= kMaxWaitMs; }
     bool waiting() const
     {
@@ -149,6 +96,7 @@ private:
     }
     QWidget *target() const;
     void keep(const Tecla &tecla);
+    bool resend(xcb_key_press_event_t raw, QWidget *to);
     void schedule();
     void handOn();
 
@@ -160,6 +108,9 @@ private:
     // at which keys are being handed on.
     const QKeyEvent *m_sending = nullptr;
     int m_level = -1;
+    // The windows of the held X key events sent again that are still on their way, in order.
+    std::deque<xcb_window_t> m_inFlight;
+    QElapsedTimer m_sentAt;
 };
 
 bool isOf(QObject *receiver, const QWidget *screen)
@@ -195,6 +146,35 @@ void TypeAhead::keep(const Tecla &tecla)
         m_keys.push_back(tecla);
 }
 
+// An X key event goes again to the window of `to`, now the toolkit's focus window, which
+// translates it as any key typed there.
+bool TypeAhead::resend(xcb_key_press_event_t raw, QWidget *to)
+{
+    Display *display = x11Display();
+    if (!display)
+        return false;
+    const auto window = static_cast<Window>(to->window()->winId());
+    XEvent x{};
+    const bool press = (raw.response_type & ~0x80) == XCB_KEY_PRESS;
+    x.xkey.type = press ? kXKeyPress : kXKeyRelease;
+    x.xkey.display = display;
+    x.xkey.window = window;
+    x.xkey.root = raw.root;
+    x.xkey.subwindow = None;
+    x.xkey.time = raw.time;
+    x.xkey.state = raw.state;
+    x.xkey.keycode = raw.detail;
+    x.xkey.same_screen = raw.same_screen;
+    if (!XSendEvent(display, window, False, press ? KeyPressMask : KeyReleaseMask, &x))
+        return false;
+    XFlush(display);
+    if (!inFlight())
+        m_inFlight.clear();
+    m_inFlight.push_back(static_cast<xcb_window_t>(window));
+    m_sentAt.start();
+    return true;
+}
+
 void TypeAhead::schedule()
 {
     if (m_scheduled || m_keys.empty())
@@ -219,6 +199,11 @@ void TypeAhead::handOn()
             break;
         const Tecla tecla = m_keys.front();
         m_keys.pop_front();
+        if (tecla.raw) {
+            if (resend(*tecla.raw, to) && !m_keys.empty() && !m_keys.front().raw)
+                break; // the keys held as delivered wait until it has come back
+            continue;
+        }
         QKeyEvent event(tecla.type, tecla.key, tecla.modifiers, tecla.scanCode, tecla.virtualKey,
                         tecla.nativeModifiers, tecla.text);
         const QKeyEvent *before = m_sending;
@@ -267,8 +252,14 @@ bool TypeAhead::filter(QObject *watched, QEvent *event)
             event->accept();
             return true;
         }
-        keep({event->type(), key->key(), key->modifiers(), key->text(), key->nativeScanCode(),
-              key->nativeVirtualKey(), key->nativeModifiers()});
+        keep({event->type(),
+              key->key(),
+              key->modifiers(),
+              key->text(),
+              key->nativeScanCode(),
+              key->nativeVirtualKey(),
+              key->nativeModifiers(),
+              {}});
         return true;
     }
     default: break;
@@ -276,8 +267,10 @@ bool TypeAhead::filter(QObject *watched, QEvent *event)
     return false;
 }
 
-// Keys that the X server sent to the window left behind, which the toolkit would drop once
-// the new screen blocks it, are read here before it sees them.
+// Keys that the X server sends to the window left behind, which the toolkit would drop once
+// the new screen blocks it, are held untranslated and sent again to the screen once it has the
+// keyboard: the toolkit then translates them there as it does every key (the keypad, dead
+// keys, any symbol). Those coming back go their way, and keys typed meanwhile queue behind.
 bool TypeAhead::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result)
 {
     (void)result;
@@ -287,35 +280,25 @@ bool TypeAhead::nativeEventFilter(const QByteArray &eventType, void *message, qi
     const int type = generic->response_type & ~0x80;
     if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
         return false;
-    Display *display = x11Display();
-    if (!display)
-        return false;
     const auto *k = reinterpret_cast<const xcb_key_press_event_t *>(generic);
-    XKeyEvent x{};
-    x.type = type == XCB_KEY_PRESS ? kXKeyPress : kXKeyRelease;
-    x.display = display;
-    x.window = k->event;
-    x.root = k->root;
-    x.subwindow = k->child;
-    x.time = k->time;
-    x.state = k->state;
-    x.keycode = k->detail;
-    x.same_screen = k->same_screen;
-    char text[16] = {};
-    KeySym sym = NoSymbol;
-    const int length = XLookupString(&x, text, sizeof text - 1, &sym, nullptr);
-    Qt::KeyboardModifiers modifiers;
-    if (k->state & ShiftMask)
-        modifiers |= Qt::ShiftModifier;
-    if (k->state & ControlMask)
-        modifiers |= Qt::ControlModifier;
-    if (k->state & Mod1Mask)
-        modifiers |= Qt::AltModifier;
-    const int key = keyOfSymbol(sym, &modifiers);
-    if (key == 0)
-        return true;
-    keep({type == XCB_KEY_PRESS ? QEvent::KeyPress : QEvent::KeyRelease, key, modifiers,
-          QString::fromLatin1(text, length), k->detail, static_cast<quint32>(sym), k->state});
+    const bool sent = (generic->response_type & 0x80) != 0;
+    if (sent && !m_inFlight.empty() && k->event == m_inFlight.front()) {
+        m_inFlight.pop_front();
+        // Unless a key before it opened a screen meanwhile, for which it waits in turn.
+        if (!waiting()) {
+            if (m_inFlight.empty())
+                schedule();
+            return false;
+        }
+    } else {
+        // A modifier alone does nothing in a screen; the keys typed with it carry its state.
+        Display *display = x11Display();
+        if (display && IsModifierKey(XkbKeycodeToKeysym(display, k->detail, 0, 0)))
+            return true;
+    }
+    Tecla tecla{
+        type == XCB_KEY_PRESS ? QEvent::KeyPress : QEvent::KeyRelease, 0, {}, {}, 0, 0, 0, *k};
+    m_keys.push_back(tecla);
     return true;
 }
 

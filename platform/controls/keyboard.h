@@ -3,8 +3,11 @@
 // filters are installed once, at start-up, in a fixed order (installKeyboard). The rules:
 //
 // - Keys typed while a screen opens wait for it. From a screen's show until it is the active
-//   window every key is held, as the toolkit translated it; then the held keys go, one by one
-//   and in order, to the control with the focus, each after the work the one before queued.
+//   window every key is held; then the held keys go, in order, to the control with the focus,
+//   each after the work the one before queued. A key that the X server sent to the window left
+//   behind is held as it came and sent again to the screen's window once it has the keyboard,
+//   so that the toolkit translates it there as any key typed in it (the keypad with NumLock on
+//   and off, dead keys, any symbol); a key that opens another screen holds the rest for that.
 //   A screen that closes before it is activated hands them on to the window activated next;
 //   one that is never activated (a window manager that refuses it) lets them go to the modal
 //   screen of the moment after two seconds. A lone Shift, Ctrl or Alt is never handed on.

@@ -35,6 +35,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // After the test framework, whose names the X11 macros would replace.
 #include <X11/Xatom.h>
@@ -441,83 +442,112 @@ TEST_F(WindowManagerTest, AScreenBackFromAMinimiseHasTheKeyboard)
 }
 
 // Keys the X server sent to the main window before the screen it opened took the keyboard:
-// the toolkit would drop them, the main window being blocked by then.
+// the toolkit would drop them, the main window being blocked by then. They reach the screen
+// as the toolkit translates every key: the keypad's signs, its digits with NumLock on and its
+// navigation with NumLock off.
 TEST_F(WindowManagerTest, KeysTypedBeforeAScreenHasTheKeyboardReachIt)
 {
-    QWidget principal;
-    principal.setGeometry(100, 100, 300, 200);
-    auto *layout = new QVBoxLayout(&principal);
-    auto *campo = new controls::TextBox(&principal);
-    auto *abrir = new controls::CommandButton(QStringLiteral("&Abrir"), &principal);
-    layout->addWidget(campo);
-    layout->addWidget(abrir);
-    principal.show();
-    ASSERT_TRUE(framed(&principal));
-    principal.activateWindow();
-    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &principal; }));
-    abrir->setFocus();
+    struct Tecla {
+        KeySym sym;
+        unsigned int state;
+    };
+    const struct {
+        std::vector<Tecla> teclas;
+        int elegida;
+        const char *telefono;
+    } cases[] = {
+        // Alt+Down, Down, Enter choose in the list; the digits go to the telephone.
+        {{{XK_Down, Mod1Mask}, {XK_Down, 0}, {XK_Return, 0}, {XK_4, 0}, {XK_4, 0}, {XK_5, 0}},
+         0,
+         "445"},
+        {{{XK_Tab, 0},
+          {XK_KP_Subtract, 0},
+          {XK_KP_5, Mod2Mask},
+          {XK_KP_0, Mod2Mask},
+          {XK_KP_0, Mod2Mask},
+          {XK_KP_Home, 0},
+          {XK_KP_Add, 0}},
+         -1,
+         "+-500"},
+    };
+    // Opens a screen from the main window and, while it is made, sends the keys where the
+    // keyboard still is, to the main window; then compares what the screen's list and box took.
+    auto typedAheadIntoAScreen = [](const std::vector<Tecla> &teclas, int esperada,
+                                    const char *esperado) {
+        QWidget principal;
+        principal.setGeometry(100, 100, 300, 200);
+        auto *layout = new QVBoxLayout(&principal);
+        auto *campo = new controls::TextBox(&principal);
+        auto *abrir = new controls::CommandButton(QStringLiteral("&Abrir"), &principal);
+        layout->addWidget(campo);
+        layout->addWidget(abrir);
+        principal.show();
+        ASSERT_TRUE(framed(&principal));
+        principal.activateWindow();
+        ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &principal; }));
+        abrir->setFocus();
 
-    int elegida = -2;
-    QString telefono;
-    bool abierta = false;
-    QObject::connect(abrir, &controls::CommandButton::Click, [&] {
-        controls::Form pantalla(&principal);
-        controls::setWindowStyle(&pantalla, controls::fixedDialog());
-        auto *capa = new QVBoxLayout(&pantalla);
-        auto *lista = new controls::Combo(&pantalla);
-        for (const char *item : {"uno", "dos", "tres"})
-            lista->AddItem(QString::fromLatin1(item));
-        auto *tel = new controls::TextBox(&pantalla);
-        capa->addWidget(lista);
-        capa->addWidget(tel);
-        QObject::connect(lista, &controls::Combo::Click, tel, [tel] { tel->setFocus(); });
-        lista->setFocus();
-        QTimer sondeo;
-        sondeo.setInterval(20);
-        QObject::connect(&sondeo, &QTimer::timeout, [&] {
-            if (!pantalla.isActiveWindow() || controls::keysHeld())
-                return;
-            abierta = true;
-            sondeo.stop();
-            elegida = lista->ListIndex();
-            telefono = tel->Text();
-            pantalla.done(0);
-        });
-        sondeo.start();
-        QTimer::singleShot(15000, &pantalla, [&] { pantalla.done(0); });
-        // While the screen is made, before it shows: Alt+Down, Down, Enter and the digits,
-        // sent where the keyboard still is, to the main window.
-        Display *x = XOpenDisplay(nullptr);
-        const struct {
-            KeySym sym;
-            unsigned int state;
-        } teclas[] = {{XK_Down, Mod1Mask}, {XK_Down, 0}, {XK_Return, 0},
-                      {XK_4, 0},           {XK_4, 0},    {XK_5, 0}};
-        for (const auto &t : teclas) {
-            for (int tipo : {KeyPress, KeyRelease}) {
-                XEvent e{};
-                e.xkey.type = tipo;
-                e.xkey.display = x;
-                e.xkey.window = static_cast<Window>(principal.winId());
-                e.xkey.root = DefaultRootWindow(x);
-                e.xkey.time = CurrentTime;
-                e.xkey.state = t.state;
-                e.xkey.keycode = XKeysymToKeycode(x, t.sym);
-                e.xkey.same_screen = True;
-                XSendEvent(x, e.xkey.window, True,
-                           tipo == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+        int elegida = -2;
+        QString telefono;
+        bool abierta = false;
+        QObject::connect(abrir, &controls::CommandButton::Click, [&] {
+            controls::Form pantalla(&principal);
+            controls::setWindowStyle(&pantalla, controls::fixedDialog());
+            auto *capa = new QVBoxLayout(&pantalla);
+            auto *lista = new controls::Combo(&pantalla);
+            for (const char *item : {"uno", "dos", "tres"})
+                lista->AddItem(QString::fromLatin1(item));
+            auto *tel = new controls::TextBox(&pantalla);
+            capa->addWidget(lista);
+            capa->addWidget(tel);
+            QObject::connect(lista, &controls::Combo::Click, tel, [tel] { tel->setFocus(); });
+            lista->setFocus();
+            QTimer sondeo;
+            sondeo.setInterval(20);
+            QObject::connect(&sondeo, &QTimer::timeout, [&] {
+                if (!pantalla.isActiveWindow() || controls::keysHeld())
+                    return;
+                abierta = true;
+                sondeo.stop();
+                elegida = lista->ListIndex();
+                telefono = tel->Text();
+                pantalla.done(0);
+            });
+            sondeo.start();
+            QTimer::singleShot(15000, &pantalla, [&] { pantalla.done(0); });
+            // While the screen is made, before it shows: the keys, sent where the keyboard still
+            // is, to the main window.
+            Display *x = XOpenDisplay(nullptr);
+            for (const auto &t : teclas) {
+                for (int tipo : {KeyPress, KeyRelease}) {
+                    XEvent e{};
+                    e.xkey.type = tipo;
+                    e.xkey.display = x;
+                    e.xkey.window = static_cast<Window>(principal.winId());
+                    e.xkey.root = DefaultRootWindow(x);
+                    e.xkey.time = CurrentTime;
+                    e.xkey.state = t.state;
+                    e.xkey.keycode = XKeysymToKeycode(x, t.sym);
+                    e.xkey.same_screen = True;
+                    XSendEvent(x, e.xkey.window, True,
+                               tipo == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+                }
             }
-        }
-        XSync(x, False);
-        XCloseDisplay(x);
-        pantalla.exec();
-    });
+            XSync(x, False);
+            XCloseDisplay(x);
+            pantalla.exec();
+        });
 
-    QTest::keyClick(principal.windowHandle(), Qt::Key_Return);
-    EXPECT_TRUE(waitFor([&] { return abierta; })) << "the screen never had the keys";
-    EXPECT_EQ(elegida, 0);
-    EXPECT_EQ(telefono, QStringLiteral("445"));
-    EXPECT_EQ(campo->Text(), QString()) << "a key reached the window left behind";
+        QTest::keyClick(principal.windowHandle(), Qt::Key_Return);
+        EXPECT_TRUE(waitFor([&] { return abierta; })) << "the screen never had the keys";
+        EXPECT_EQ(elegida, esperada);
+        EXPECT_EQ(telefono, QString::fromLatin1(esperado));
+        EXPECT_EQ(campo->Text(), QString()) << "a key reached the window left behind";
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.telefono);
+        typedAheadIntoAScreen(c.teclas, c.elegida, c.telefono);
+    }
 }
 
 } // namespace
