@@ -1,10 +1,10 @@
-// Questions and the keys a clerk types without looking: real key events at a human pace, sent
-// from the event loop to whatever has the keyboard at that moment, questions included.
+// Questions and the keys a clerk types without looking, at a human pace.
 
 #include "platform/controls/commandbutton.h"
 #include "platform/controls/keyboard.h"
 #include "platform/controls/msgbox_qt.h"
 #include "platform/controls/textbox.h"
+#include "tests/support/clerk.h"
 #include "tests/support/qt_application.h"
 
 #include <QAbstractButton>
@@ -21,79 +21,15 @@
 #include <vector>
 
 using namespace controls;
+using test_support::Clerk;
+using test_support::Key;
 
 namespace {
-
-struct Key {
-    Qt::Key key;
-    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-    int pauseBefore = 80; // ms
-};
-
-std::vector<Key> typed(const std::string &text, int pace = 80)
-{
-    std::vector<Key> keys;
-    for (const char c : text) {
-        Qt::Key key = Qt::Key(QChar(c).toUpper().unicode());
-        if (c == '\r')
-            key = Qt::Key_Return;
-        else if (c == '\t')
-            key = Qt::Key_Tab;
-        keys.push_back({key, Qt::NoModifier, pace});
-    }
-    return keys;
-}
 
 QMessageBox *questionUp()
 {
     return qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
 }
-
-// A clerk typing: each key goes, at its moment, to the control that has the keyboard, even
-// while the key before it still runs (a question it raised waits for its answer). Notes
-// whether a question was up as each key went.
-class Clerk {
-public:
-    explicit Clerk(std::vector<Key> keys) : m_keys(std::move(keys)) {}
-
-    void type()
-    {
-        m_next = 0;
-        schedule();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return m_done == m_keys.size(); }, 20000));
-        QTest::qWait(50);
-    }
-
-    std::vector<bool> questionUpAtKey;
-
-private:
-    void schedule()
-    {
-        if (m_next >= m_keys.size())
-            return;
-        QTimer::singleShot(m_keys[m_next].pauseBefore, [this] { send(); });
-    }
-
-    void send()
-    {
-        const Key key = m_keys[m_next++];
-        // The next key comes at its pace whatever this one starts.
-        schedule();
-        questionUpAtKey.push_back(questionUp() != nullptr);
-        QWidget *target = QApplication::focusWidget();
-        if (!target)
-            target = QApplication::activeModalWidget();
-        if (!target)
-            target = QApplication::activeWindow();
-        if (target)
-            QTest::keyClick(target, key.key, key.modifiers);
-        ++m_done;
-    }
-
-    std::vector<Key> m_keys;
-    std::size_t m_next = 0;
-    std::size_t m_done = 0;
-};
 
 // A screen with two amount boxes and a Grabar button, shown.
 struct Screen {
@@ -151,7 +87,7 @@ TEST_F(QuestionTest, AQuestionRaisedByAKeyRefusesTheKeysTypedOnBlind)
                                         msg::Buttons::YesNo, msg::Icon::Question, "0863"));
             pEnterTab(QStringLiteral("TAB"));
         });
-        std::vector<Key> keys = typed(row);
+        std::vector<Key> keys = test_support::typedKeys(row);
         keys.push_back({Qt::Key_N, Qt::NoModifier, kQuestionRestMs + 300});
         Clerk clerk(keys);
         clerk.type();
