@@ -7,6 +7,7 @@
 #include "platform/controls/combo.h"
 #include "platform/controls/commandbutton.h"
 #include "platform/controls/controlarray.h"
+#include "platform/controls/datacontrol.h"
 #include "platform/controls/dbgrid.h"
 #include "platform/controls/formadepagozrv.h"
 #include "platform/controls/maskedbox.h"
@@ -545,6 +546,43 @@ TEST_F(Frm863TecladoTest, KeysTypedBlindAnswerNoQuestionAsTheReturnOpens)
     ASSERT_EQ(preguntas.respuestas.size(), 1u) << preguntas.textos.back();
     EXPECT_NE(preguntas.textos[0].find("excluyentes"), std::string::npos);
     EXPECT_EQ(preguntas.respuestas[0], msg::Answer::No);
+}
+
+// A practised clerk's letters answer the confirmations asked for by a command at once, typed
+// ahead at 150 ms a key: Alt+S N leaves a changed return without saving it, and Alt+E N keeps
+// a vehicle row (the Enter after it presses Eliminar again, whose question Alt+N answers).
+TEST_F(Frm863TecladoTest, TheLettersOfAConfirmationAnswerItAtOnce)
+{
+    abreModificar(famdb::kRucUnsent, kRazon);
+    const QString guardado = textoCasilla(461);
+    entra(461);
+    QTest::keyClicks(casilla(461), "9");
+    processEvents();
+    {
+        Preguntas preguntas;
+        test_support::Clerk({{Qt::Key_S, Qt::AltModifier, 80},
+                             {Qt::Key_N, Qt::NoModifier, 150},
+                             {Qt::Key_Return, Qt::NoModifier, 150}})
+            .type();
+        EXPECT_EQ(preguntas.respuestas, std::vector<msg::Answer>{msg::Answer::No});
+        EXPECT_FALSE(m_form->isVisible());
+    }
+    abreModificar(famdb::kRucUnsent, kRazon);
+    EXPECT_EQ(textoCasilla(461), guardado) << "the return was saved";
+
+    clicPestana(5);
+    m_form->SSTab4->setTab(4);
+    ASSERT_EQ(m_form->grdVehiculos->DataSource()->rowCount(), 1);
+    m_form->grdVehiculos->setFocus();
+    processEvents();
+    Preguntas preguntas;
+    test_support::Clerk({{Qt::Key_E, Qt::AltModifier, 80},
+                         {Qt::Key_N, Qt::NoModifier, 150},
+                         {Qt::Key_Return, Qt::NoModifier, 150},
+                         {Qt::Key_N, Qt::AltModifier, 150}})
+        .type();
+    EXPECT_EQ(preguntas.respuestas, std::vector<msg::Answer>(2, msg::Answer::No));
+    EXPECT_EQ(m_form->grdVehiculos->DataSource()->rowCount(), 1);
 }
 
 } // namespace pages_test
