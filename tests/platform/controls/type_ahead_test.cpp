@@ -196,3 +196,62 @@ TEST_F(TypeAheadTest, ALoneModifierTypedAheadIsNotHandedOn)
     EXPECT_EQ(telefono, QStringLiteral("4"));
     EXPECT_EQ(contador.modificadores, 0);
 }
+
+// A held key that itself opens a screen: the keys after it wait for that screen and reach it
+// once; none acts twice, none is left in the screen below.
+TEST_F(TypeAheadTest, KeysAfterAHeldKeyThatOpensAScreenReachThatScreenOnce)
+{
+    QWidget principal;
+    auto *layout = new QVBoxLayout(&principal);
+    auto *abrir = new CommandButton(QStringLiteral("&Abrir"), &principal);
+    layout->addWidget(abrir);
+    principal.show();
+    principal.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&principal));
+    QWindow *ventana = principal.windowHandle();
+
+    int abiertas = 0;
+    QString escrito;
+    QString debajo;
+    // Closes the screen on top once it has the keyboard and the keys, noting its box.
+    auto cierraAlRecibir = [](Form &pantalla, TextBox *caja, QString *texto) {
+        auto *sondeo = new QTimer(&pantalla);
+        sondeo->setInterval(0);
+        QObject::connect(sondeo, &QTimer::timeout, &pantalla, [&pantalla, caja, texto, sondeo] {
+            if (!pantalla.isActiveWindow() || keysHeld())
+                return;
+            sondeo->stop();
+            *texto = caja->Text();
+            pantalla.done(0);
+        });
+        sondeo->start();
+        QTimer::singleShot(5000, &pantalla, [&pantalla] { pantalla.done(0); });
+    };
+    QObject::connect(abrir, &CommandButton::Click, [&] {
+        Pantalla pantalla(&principal);
+        auto *otra = new CommandButton(QStringLiteral("&Otra"), &pantalla);
+        pantalla.layout()->addWidget(otra);
+        QObject::connect(otra, &CommandButton::Click, &pantalla, [&] {
+            ++abiertas;
+            Form segunda(&pantalla);
+            auto *caja = new TextBox(&segunda);
+            (new QVBoxLayout(&segunda))->addWidget(caja);
+            caja->setFocus();
+            cierraAlRecibir(segunda, caja, &escrito);
+            segunda.exec();
+        });
+        // Enter on the button that opens the second screen, then the digits for it.
+        pantalla.alCargar = [&] {
+            otra->setFocus();
+            for (Qt::Key k : {Qt::Key_Return, Qt::Key_1, Qt::Key_2})
+                teclaEn(ventana, k);
+        };
+        cierraAlRecibir(pantalla, pantalla.telefono, &debajo);
+        pantalla.exec();
+    });
+    abrir->setFocus();
+    teclaEn(ventana, Qt::Key_Return);
+    EXPECT_EQ(abiertas, 1);
+    EXPECT_EQ(escrito, QStringLiteral("12"));
+    EXPECT_EQ(debajo, QString());
+}
