@@ -4,6 +4,7 @@
 
 #include "platform/controls/combo.h"
 #include "platform/controls/commandbutton.h"
+#include "platform/controls/msgbox_qt.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/controls/textbox.h"
 #include "platform/controls/keyboard.h"
@@ -17,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTest>
 #include <QThread>
@@ -548,6 +550,70 @@ TEST_F(WindowManagerTest, KeysTypedBeforeAScreenHasTheKeyboardReachIt)
         SCOPED_TRACE(c.telefono);
         typedAheadIntoAScreen(c.teclas, c.elegida, c.telefono);
     }
+}
+
+// A key that the X server sends to the main window just before a question shows (typed ahead,
+// before it could be read): it answers a confirmation the clerk asked for by a command, and is
+// refused by a question that a key in a box raised, which the clerk then answers.
+TEST_F(WindowManagerTest, AKeyTypedAheadAnswersOnlyAQuestionACommandAsked)
+{
+    const msg::Handler previo = controls::installMessageBoxHandler();
+    for (bool command : {true, false}) {
+        SCOPED_TRACE(command ? "asked by Grabar" : "raised by Enter in a box");
+        QWidget principal;
+        principal.setGeometry(100, 100, 300, 200);
+        auto *layout = new QVBoxLayout(&principal);
+        auto *campo = new controls::TextBox(&principal);
+        auto *grabar = new controls::CommandButton(QStringLiteral("&Grabar"), &principal);
+        layout->addWidget(campo);
+        layout->addWidget(grabar);
+        principal.show();
+        ASSERT_TRUE(framed(&principal));
+        principal.activateWindow();
+        ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &principal; }));
+        campo->setFocus();
+
+        std::vector<msg::Answer> respuestas;
+        auto pregunta = [&] {
+            // N, sent where the keyboard is as the question is about to show.
+            Display *x = XOpenDisplay(nullptr);
+            for (int tipo : {KeyPress, KeyRelease}) {
+                XEvent e{};
+                e.xkey.type = tipo;
+                e.xkey.display = x;
+                e.xkey.window = static_cast<Window>(principal.winId());
+                e.xkey.root = DefaultRootWindow(x);
+                e.xkey.time = CurrentTime;
+                e.xkey.keycode = XKeysymToKeycode(x, XK_n);
+                e.xkey.same_screen = True;
+                XSendEvent(x, e.xkey.window, True,
+                           tipo == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+            }
+            XSync(x, False);
+            XCloseDisplay(x);
+            // Left up, the clerk answers Sí with the mouse once the question has been read.
+            QTimer::singleShot(3000, [] {
+                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                    box->buttons().first()->click();
+            });
+            respuestas.push_back(
+                msg::show("¿Desea grabar?", msg::Buttons::YesNo, msg::Icon::Question, "0863"));
+        };
+        QObject::connect(grabar, &controls::CommandButton::Click, pregunta);
+        // (KeyDown: Xlib's names take KeyPress.)
+        QObject::connect(campo, &controls::TextBox::KeyDown, [&](int &KeyCode, int) {
+            if (KeyCode == controls::sysKeyReturn)
+                pregunta();
+        });
+        if (command)
+            QTest::keyClick(principal.windowHandle(), Qt::Key_G, Qt::AltModifier);
+        else
+            QTest::keyClick(principal.windowHandle(), Qt::Key_Return);
+        EXPECT_TRUE(waitFor([&] { return !respuestas.empty(); }));
+        EXPECT_EQ(respuestas,
+                  std::vector<msg::Answer>{command ? msg::Answer::No : msg::Answer::Yes});
+    }
+    msg::setHandler(previo);
 }
 
 } // namespace
