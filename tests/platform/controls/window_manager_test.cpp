@@ -56,6 +56,34 @@ bool waitFor(const std::function<bool()> &done, int ms = 20000)
     return done();
 }
 
+struct TeclaX {
+    KeySym sym;
+    unsigned int state = 0;
+};
+
+// Keys as the X server sends them to the window of `to`: each pressed and released.
+void sendKeys(QWidget *to, const std::vector<TeclaX> &teclas)
+{
+    Display *x = XOpenDisplay(nullptr);
+    for (const TeclaX &t : teclas) {
+        for (int tipo : {KeyPress, KeyRelease}) {
+            XEvent e{};
+            e.xkey.type = tipo;
+            e.xkey.display = x;
+            e.xkey.window = static_cast<Window>(to->winId());
+            e.xkey.root = DefaultRootWindow(x);
+            e.xkey.time = CurrentTime;
+            e.xkey.state = t.state;
+            e.xkey.keycode = XKeysymToKeycode(x, t.sym);
+            e.xkey.same_screen = True;
+            XSendEvent(x, e.xkey.window, True, tipo == KeyPress ? KeyPressMask : KeyReleaseMask,
+                       &e);
+        }
+    }
+    XSync(x, False);
+    XCloseDisplay(x);
+}
+
 // The display and its window manager, started once for the suite; the application is made
 // on that display.
 class WindowManagerTest : public ::testing::Test {
@@ -255,6 +283,29 @@ protected:
         });
     }
 
+    // The main window, framed and active: a box with the focus and a button under it.
+    struct Principal {
+        explicit Principal(const QString &boton)
+        {
+            ventana.setGeometry(100, 100, 300, 200);
+            auto *layout = new QVBoxLayout(&ventana);
+            campo = new controls::TextBox(&ventana);
+            this->boton = new controls::CommandButton(boton, &ventana);
+            layout->addWidget(campo);
+            layout->addWidget(this->boton);
+            ventana.show();
+            activa = framed(&ventana);
+            ventana.activateWindow();
+            activa = activa
+                     && waitFor([this] { return QApplication::activeWindow() == &ventana; });
+            campo->setFocus();
+        }
+        QWidget ventana;
+        controls::TextBox *campo;
+        controls::CommandButton *boton;
+        bool activa = false;
+    };
+
     static QProcess *s_xvfb;
     static QProcess *s_wm;
     static bool s_ready;
@@ -449,12 +500,8 @@ TEST_F(WindowManagerTest, AScreenBackFromAMinimiseHasTheKeyboard)
 // navigation with NumLock off.
 TEST_F(WindowManagerTest, KeysTypedBeforeAScreenHasTheKeyboardReachIt)
 {
-    struct Tecla {
-        KeySym sym;
-        unsigned int state;
-    };
     const struct {
-        std::vector<Tecla> teclas;
+        std::vector<TeclaX> teclas;
         int elegida;
         const char *telefono;
     } cases[] = {
@@ -474,19 +521,13 @@ TEST_F(WindowManagerTest, KeysTypedBeforeAScreenHasTheKeyboardReachIt)
     };
     // Opens a screen from the main window and, while it is made, sends the keys where the
     // keyboard still is, to the main window; then compares what the screen's list and box took.
-    auto typedAheadIntoAScreen = [](const std::vector<Tecla> &teclas, int esperada,
+    auto typedAheadIntoAScreen = [](const std::vector<TeclaX> &teclas, int esperada,
                                     const char *esperado) {
-        QWidget principal;
-        principal.setGeometry(100, 100, 300, 200);
-        auto *layout = new QVBoxLayout(&principal);
-        auto *campo = new controls::TextBox(&principal);
-        auto *abrir = new controls::CommandButton(QStringLiteral("&Abrir"), &principal);
-        layout->addWidget(campo);
-        layout->addWidget(abrir);
-        principal.show();
-        ASSERT_TRUE(framed(&principal));
-        principal.activateWindow();
-        ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &principal; }));
+        Principal p(QStringLiteral("&Abrir"));
+        ASSERT_TRUE(p.activa);
+        QWidget &principal = p.ventana;
+        controls::TextBox *campo = p.campo;
+        controls::CommandButton *abrir = p.boton;
         abrir->setFocus();
 
         int elegida = -2;
@@ -519,24 +560,7 @@ TEST_F(WindowManagerTest, KeysTypedBeforeAScreenHasTheKeyboardReachIt)
             QTimer::singleShot(15000, &pantalla, [&] { pantalla.done(0); });
             // While the screen is made, before it shows: the keys, sent where the keyboard still
             // is, to the main window.
-            Display *x = XOpenDisplay(nullptr);
-            for (const auto &t : teclas) {
-                for (int tipo : {KeyPress, KeyRelease}) {
-                    XEvent e{};
-                    e.xkey.type = tipo;
-                    e.xkey.display = x;
-                    e.xkey.window = static_cast<Window>(principal.winId());
-                    e.xkey.root = DefaultRootWindow(x);
-                    e.xkey.time = CurrentTime;
-                    e.xkey.state = t.state;
-                    e.xkey.keycode = XKeysymToKeycode(x, t.sym);
-                    e.xkey.same_screen = True;
-                    XSendEvent(x, e.xkey.window, True,
-                               tipo == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
-                }
-            }
-            XSync(x, False);
-            XCloseDisplay(x);
+            sendKeys(&principal, teclas);
             pantalla.exec();
         });
 
@@ -560,37 +584,16 @@ TEST_F(WindowManagerTest, AKeyTypedAheadAnswersOnlyAQuestionACommandAsked)
     const msg::Handler previo = controls::installMessageBoxHandler();
     for (bool command : {true, false}) {
         SCOPED_TRACE(command ? "asked by Grabar" : "raised by Enter in a box");
-        QWidget principal;
-        principal.setGeometry(100, 100, 300, 200);
-        auto *layout = new QVBoxLayout(&principal);
-        auto *campo = new controls::TextBox(&principal);
-        auto *grabar = new controls::CommandButton(QStringLiteral("&Grabar"), &principal);
-        layout->addWidget(campo);
-        layout->addWidget(grabar);
-        principal.show();
-        ASSERT_TRUE(framed(&principal));
-        principal.activateWindow();
-        ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &principal; }));
-        campo->setFocus();
+        Principal p(QStringLiteral("&Grabar"));
+        ASSERT_TRUE(p.activa);
+        QWidget &principal = p.ventana;
+        controls::TextBox *campo = p.campo;
+        controls::CommandButton *grabar = p.boton;
 
         std::vector<msg::Answer> respuestas;
         auto pregunta = [&] {
             // N, sent where the keyboard is as the question is about to show.
-            Display *x = XOpenDisplay(nullptr);
-            for (int tipo : {KeyPress, KeyRelease}) {
-                XEvent e{};
-                e.xkey.type = tipo;
-                e.xkey.display = x;
-                e.xkey.window = static_cast<Window>(principal.winId());
-                e.xkey.root = DefaultRootWindow(x);
-                e.xkey.time = CurrentTime;
-                e.xkey.keycode = XKeysymToKeycode(x, XK_n);
-                e.xkey.same_screen = True;
-                XSendEvent(x, e.xkey.window, True,
-                           tipo == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
-            }
-            XSync(x, False);
-            XCloseDisplay(x);
+            sendKeys(&principal, {{XK_n}});
             // Left up, the clerk answers Sí with the mouse once the question has been read.
             QTimer::singleShot(3000, [] {
                 if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
