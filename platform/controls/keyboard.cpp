@@ -5,8 +5,8 @@
 #include <QAbstractNativeEventFilter>
 #include <QAbstractSpinBox>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -23,8 +23,8 @@
 #include <xcb/xcb.h>
 
 #include <deque>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Xlib's names of the key events clash with the toolkit's.
@@ -153,6 +153,11 @@ bool TypeAhead::resend(xcb_key_press_event_t raw, QWidget *to)
     Display *display = x11Display();
     if (!display)
         return false;
+    // The screen that never took the keyboard takes it now: the toolkit translates keys for
+    // the window that has it.
+    if (!QApplication::activePopupWidget()
+        && QGuiApplication::focusWindow() != to->window()->windowHandle())
+        to->window()->activateWindow();
     const auto window = static_cast<Window>(to->window()->winId());
     XEvent x{};
     const bool press = (raw.response_type & ~0x80) == XCB_KEY_PRESS;
