@@ -26,6 +26,10 @@
 //   keys typed ahead included. The buttons answer their access letters, with or without Alt.
 // - An Alt chord never types into a box: Alt with a key that no control of the screen takes
 //   only beeps.
+//
+// The one application-wide filter meets each key with the hold first, then a question's
+// refusal, the pending Tab, and last the Alt chord; the hold's X filter sees the keys before
+// the toolkit does.
 
 #include <QString>
 
