@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -238,6 +239,15 @@ bool TypeAhead::filter(QObject *watched, QEvent *event)
             schedule();
         }
         break;
+    case QEvent::InputMethod: {
+        // A letter composed from a dead key reaches the window left behind as a text of its own.
+        if (!held() || (m_keys.empty() && isOf(watched, m_screen)))
+            break;
+        const QString composed = static_cast<QInputMethodEvent *>(event)->commitString();
+        if (!composed.isEmpty())
+            keep({QEvent::KeyPress, 0, Qt::NoModifier, composed, 0, 0, 0, {}});
+        return true;
+    }
     case QEvent::ShortcutOverride:
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {

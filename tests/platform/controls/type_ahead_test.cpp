@@ -10,6 +10,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -72,6 +73,22 @@ protected:
 void teclaEn(QWindow *ventana, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
     QTest::keyClick(ventana, key, mods);
+}
+
+// Closes `pantalla` once it has the keyboard and every held key, noting the text of `caja`.
+void cierraAlRecibir(Form &pantalla, TextBox *caja, QString *texto)
+{
+    auto *sondeo = new QTimer(&pantalla);
+    sondeo->setInterval(0);
+    QObject::connect(sondeo, &QTimer::timeout, &pantalla, [&pantalla, caja, texto, sondeo] {
+        if (!pantalla.isActiveWindow() || keysHeld())
+            return;
+        sondeo->stop();
+        *texto = caja->Text();
+        pantalla.done(0);
+    });
+    sondeo->start();
+    QTimer::singleShot(5000, &pantalla, [&pantalla] { pantalla.done(0); });
 }
 
 } // namespace
@@ -176,17 +193,7 @@ TEST_F(TypeAheadTest, ALoneModifierTypedAheadIsNotHandedOn)
             teclaEn(ventana, Qt::Key_4);
             teclaEn(ventana, Qt::Key_Alt);
         };
-        QTimer sondeo;
-        sondeo.setInterval(0);
-        QObject::connect(&sondeo, &QTimer::timeout, [&] {
-            if (!pantalla.isActiveWindow() || keysHeld())
-                return;
-            sondeo.stop();
-            telefono = pantalla.telefono->Text();
-            pantalla.done(0);
-        });
-        sondeo.start();
-        QTimer::singleShot(5000, &pantalla, [&] { pantalla.done(0); });
+        cierraAlRecibir(pantalla, pantalla.telefono, &telefono);
         pantalla.exec();
         contador.pantalla = nullptr;
     });
@@ -213,20 +220,6 @@ TEST_F(TypeAheadTest, KeysAfterAHeldKeyThatOpensAScreenReachThatScreenOnce)
     int abiertas = 0;
     QString escrito;
     QString debajo;
-    // Closes the screen on top once it has the keyboard and the keys, noting its box.
-    auto cierraAlRecibir = [](Form &pantalla, TextBox *caja, QString *texto) {
-        auto *sondeo = new QTimer(&pantalla);
-        sondeo->setInterval(0);
-        QObject::connect(sondeo, &QTimer::timeout, &pantalla, [&pantalla, caja, texto, sondeo] {
-            if (!pantalla.isActiveWindow() || keysHeld())
-                return;
-            sondeo->stop();
-            *texto = caja->Text();
-            pantalla.done(0);
-        });
-        sondeo->start();
-        QTimer::singleShot(5000, &pantalla, [&pantalla] { pantalla.done(0); });
-    };
     QObject::connect(abrir, &CommandButton::Click, [&] {
         Pantalla pantalla(&principal);
         auto *otra = new CommandButton(QStringLiteral("&Otra"), &pantalla);
@@ -254,4 +247,41 @@ TEST_F(TypeAheadTest, KeysAfterAHeldKeyThatOpensAScreenReachThatScreenOnce)
     EXPECT_EQ(abiertas, 1);
     EXPECT_EQ(escrito, QStringLiteral("12"));
     EXPECT_EQ(debajo, QString());
+}
+
+// A letter composed from a dead key while a screen opens, which the toolkit hands to the
+// control that had the keyboard as a text of its own, reaches the screen among the keys.
+TEST_F(TypeAheadTest, ALetterComposedWhileAScreenOpensReachesIt)
+{
+    QWidget principal;
+    auto *layout = new QVBoxLayout(&principal);
+    // Enter in the box opens the screen, as a key in an amount box opens its assistant.
+    auto *campo = new TextBox(&principal);
+    layout->addWidget(campo);
+    principal.show();
+    principal.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&principal));
+    QWindow *ventana = principal.windowHandle();
+
+    QString telefono;
+    QObject::connect(campo, &TextBox::KeyPress, [&](int &KeyAscii) {
+        if (KeyAscii != 13)
+            return;
+        KeyAscii = 0;
+        Pantalla pantalla(&principal);
+        pantalla.alCargar = [&] {
+            teclaEn(ventana, Qt::Key_Tab);
+            teclaEn(ventana, Qt::Key_1);
+            QInputMethodEvent compuesta;
+            compuesta.setCommitString(QString::fromUtf8("é"));
+            QApplication::sendEvent(QApplication::focusWidget(), &compuesta);
+            teclaEn(ventana, Qt::Key_2);
+        };
+        cierraAlRecibir(pantalla, pantalla.telefono, &telefono);
+        pantalla.exec();
+    });
+    campo->setFocus();
+    teclaEn(ventana, Qt::Key_Return);
+    EXPECT_EQ(telefono, QString::fromUtf8("1é2"));
+    EXPECT_EQ(campo->Text(), QString());
 }
