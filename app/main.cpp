@@ -1,6 +1,7 @@
 // rentform: the module's return editor. It takes no command line.
 
 #include "app/pantallas.h"
+#include "platform/controls/keyboard.h"
 #include "platform/controls/msgbox_qt.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/winfind/instance_lock.h"
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
     Aplicacion app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("rentform"));
     controls::installScreenLook();
+    controls::installKeyboard();
     controls::installMessageBoxHandler();
     // Event handlers are covered by Aplicacion::notify; this covers start-up and the end.
     try {

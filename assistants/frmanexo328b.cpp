@@ -1,6 +1,7 @@
 #include "assistants/frmanexo328b.h"
 
 #include "assistants/pagos_layout.h"
+#include "platform/controls/keyboard.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/format/numfmt.h"
 #include "shell/app_state.h"
@@ -119,6 +120,7 @@ FrmAnexo328B::FrmAnexo328B(QWidget *parent) : FrmAnexoActivos(true, diseno328(),
     for (int clase = 1; clase <= 9; ++clase) {
         TxtCarDPTotCarPer(clase)->setLocked(true);
         TxtCarDPTotCarPer(clase)->setBackColor(controls::sysButtonFace);
+        controls::computedCell(TxtCarDPTotCarPer(clase));
     }
     connect(&TxtDeprec, &controls::TextBoxArray::KeyPress, this,
             &FrmAnexo328B::TxtDeprec_KeyPress);

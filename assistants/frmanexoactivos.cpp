@@ -1,6 +1,7 @@
 #include "assistants/frmanexoactivos.h"
 
 #include "assistants/pagos_layout.h"
+#include "platform/controls/keyboard.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/format/numfmt.h"
 
@@ -93,6 +94,7 @@ FrmAnexoActivos::FrmAnexoActivos(bool depreciacion, DisenoActivos diseno, QWidge
         if (m_depreciacion) {
             celda->setLocked(true);
             celda->setBackColor(controls::sysButtonFace);
+            controls::computedCell(celda);
         } else {
             celda->setEnabled(false);
             celda->setBackColor(0xC0C0C0);

@@ -3,6 +3,7 @@
 #include "platform/controls/barradeestadozrv.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/toolbar.h"
+#include "platform/controls/keyboard.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/controls/window_style.h"
 #include "platform/files/files.h"
@@ -134,7 +135,10 @@ void MDIFrm::buildMenus()
 {
     QMenuBar *bar = menuBar();
     auto connectItem = [this](QAction *action, void (MDIFrm::*handler)()) {
-        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        connect(action, &QAction::triggered, this, [this, handler] {
+            const controls::CommandScope command;
+            (this->*handler)();
+        });
     };
 
     QMenu *declara = controls::addMenu(bar, QStringLiteral("mnuDeclara"),

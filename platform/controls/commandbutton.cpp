@@ -2,7 +2,7 @@
 
 #include "platform/controls/textbox.h"
 #include "platform/controls/screen_compat.h"
-#include "platform/controls/type_ahead.h"
+#include "platform/controls/keyboard.h"
 #include "platform/controls/window_style.h"
 
 #include <QApplication>
@@ -29,7 +29,10 @@ void CommandButton::init()
     setAutoDefault(false);
     QPushButton::setDefault(false);
     setMouseTracking(true);
-    connect(this, &QPushButton::clicked, this, [this] { emit Click(); });
+    connect(this, &QPushButton::clicked, this, [this] {
+        const CommandScope command;
+        emit Click();
+    });
     trackFocus(this, this);
     showOwnEnabledState(this);
 }
@@ -95,7 +98,7 @@ bool Form::event(QEvent *event)
 {
     // From its load on, the keys typed wait for the screen.
     if (event->type() == QEvent::Show && !event->spontaneous())
-        holdKeysFor(this);
+        screenOpens(this);
     if (event->type() == QEvent::Close && event->spontaneous() && !closeFromOutside(this)) {
         event->ignore();
         return true;

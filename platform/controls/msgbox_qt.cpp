@@ -1,16 +1,20 @@
 #include "platform/controls/msgbox_qt.h"
 
+#include "platform/controls/keyboard.h"
 #include "platform/controls/window_style.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSpacerItem>
 
 #include <vector>
 
@@ -26,13 +30,15 @@ struct ButtonSpec {
 
 std::vector<ButtonSpec> buttonsOf(msg::Buttons buttons)
 {
+    // The captions and access letters of the platform's own boxes: Aceptar and Cancelar
+    // answer Enter and Esc, the others their letters.
     const ButtonSpec ok{msg::Answer::Ok, "Aceptar", QMessageBox::AcceptRole};
     const ButtonSpec cancel{msg::Answer::Cancel, "Cancelar", QMessageBox::RejectRole};
-    const ButtonSpec abort{msg::Answer::Abort, "Anular", QMessageBox::RejectRole};
-    const ButtonSpec retry{msg::Answer::Retry, "Reintentar", QMessageBox::AcceptRole};
-    const ButtonSpec ignore{msg::Answer::Ignore, "Omitir", QMessageBox::AcceptRole};
-    const ButtonSpec yes{msg::Answer::Yes, "Sí", QMessageBox::YesRole};
-    const ButtonSpec no{msg::Answer::No, "No", QMessageBox::NoRole};
+    const ButtonSpec abort{msg::Answer::Abort, "&Anular", QMessageBox::RejectRole};
+    const ButtonSpec retry{msg::Answer::Retry, "&Reintentar", QMessageBox::AcceptRole};
+    const ButtonSpec ignore{msg::Answer::Ignore, "&Omitir", QMessageBox::AcceptRole};
+    const ButtonSpec yes{msg::Answer::Yes, "&Sí", QMessageBox::YesRole};
+    const ButtonSpec no{msg::Answer::No, "&No", QMessageBox::NoRole};
     switch (buttons) {
     case msg::Buttons::Ok: return {ok};
     case msg::Buttons::OkCancel: return {ok, cancel};
@@ -61,7 +67,8 @@ const char kAnswerProperty[] = "msgAnswer";
 // Centred over its owner also where a window manager would place it by its own rule. Esc and
 // a close from outside answer only through the box's escape button: a question without one
 // (Yes/No, Abort/Retry/Ignore) stays open until a button is pressed, where the toolkit would
-// take No or Abort for an escape.
+// take No or Abort for an escape. A button's access letter, with or without Alt, presses it
+// at once (the toolkit would press it a moment later, after a quick Enter).
 class MessageBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
@@ -69,17 +76,35 @@ public:
     QPointer<QAbstractButton> escape;
 
 protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride
+            && buttonOfLetter(static_cast<QKeyEvent *>(event))) {
+            event->accept();
+            return true;
+        }
+        return QMessageBox::event(event);
+    }
+
     void showEvent(QShowEvent *event) override
     {
         QMessageBox::showEvent(event);
-        if (!event->spontaneous())
-            placeOnShow(this, false);
+        if (event->spontaneous())
+            return;
+        placeOnShow(this, false);
+        // Keys typed before it took the keyboard are its own.
+        holdKeysFor(this);
     }
 
     void keyPressEvent(QKeyEvent *event) override
     {
         if (event->matches(QKeySequence::Cancel) && !escape) {
             event->accept();
+            return;
+        }
+        if (QAbstractButton *button = buttonOfLetter(event)) {
+            event->accept();
+            button->click();
             return;
         }
         QMessageBox::keyPressEvent(event);
@@ -93,7 +118,34 @@ protected:
         }
         QMessageBox::closeEvent(event);
     }
+
+private:
+    QAbstractButton *buttonOfLetter(const QKeyEvent *event) const
+    {
+        const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+        if (mods != Qt::NoModifier && mods != Qt::AltModifier && mods != Qt::ShiftModifier)
+            return nullptr;
+        for (QAbstractButton *b : buttons()) {
+            const QKeySequence letter = QKeySequence::mnemonic(b->text());
+            if (!letter.isEmpty() && letter[0].key() == event->key() && b->isEnabled())
+                return b;
+        }
+        return nullptr;
+    }
 };
+
+// A box is at least as wide as its title, which the window manager would otherwise cut: the
+// title drawn bold, beside the caption's icon and buttons.
+void fitTitle(QMessageBox *box, const QString &title)
+{
+    QFont font = QApplication::font();
+    font.setBold(true);
+    constexpr int kCaptionExtras = 96;
+    const int width = QFontMetrics(font).horizontalAdvance(title) + kCaptionExtras;
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+}
 
 } // namespace
 
@@ -107,6 +159,7 @@ QMessageBox *buildMessageBox(const msg::Message &message, QWidget *parent)
     box->setWindowTitle(title);
     box->setText(QString::fromStdString(message.text));
     box->setTextFormat(Qt::PlainText);
+    fitTitle(box, title);
     const std::vector<ButtonSpec> specs = buttonsOf(message.buttons);
     QPushButton *escape = nullptr;
     for (std::size_t i = 0; i < specs.size(); ++i) {
@@ -156,6 +209,8 @@ msg::Handler installMessageBoxHandler()
         QPointer<QWidget> control = owner ? owner->focusWidget() : nullptr;
         // A parented box is centred over its owner and stays above it.
         QMessageBox *box = buildMessageBox(message, owner);
+        if (box->buttons().size() > 1 && !askedByCommand())
+            guardQuestion(box);
         box->exec();
         const msg::Answer answer = answerOf(*box);
         delete box;

@@ -13,7 +13,9 @@ namespace controls {
 QWidget *messageOwner();
 
 // Installs the on-screen handler; returns the one it replaced. A box is centred over its
-// owner, and once it closes the owner and its control have the keyboard again.
+// owner, at least as wide as its title, and once it closes the owner and its control have the
+// keyboard again. A question that no command asked for refuses keys typed before it could be
+// read (keyboard.h).
 msg::Handler installMessageBoxHandler();
 
 // Builds the box a message shows (for the handler and its tests).

@@ -14,7 +14,6 @@
 #include <QPalette>
 #include <QProxyStyle>
 #include <QStyleOption>
-#include <QPointer>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QVariant>
@@ -22,7 +21,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 namespace controls {
 
@@ -327,94 +325,6 @@ MousePointer mousePointer()
 void DoEvents()
 {
     QApplication::processEvents();
-}
-
-namespace {
-
-// The Tab that Enter asked for, until it has run.
-struct PendingTab {
-    bool pending = false;
-    QPointer<QWidget> window;
-};
-
-PendingTab &pendingTab()
-{
-    static PendingTab tab;
-    return tab;
-}
-
-void runPendingTab()
-{
-    PendingTab &tab = pendingTab();
-    if (!tab.pending)
-        return;
-    tab.pending = false;
-    // Right after a message box, without a window manager, the window may not be active
-    // again yet: its own focus control moves on all the same.
-    QWidget *target = QApplication::focusWidget();
-    if (!target && tab.window)
-        target = tab.window->focusWidget();
-    if (!target)
-        return;
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
-    QApplication::sendEvent(target, &press);
-    if (QPointer<QWidget> now = QApplication::focusWidget()) {
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
-        QApplication::sendEvent(now, &release);
-    }
-}
-
-// Keys typed ahead reach the window before the queued Tab runs: the Tab runs first, and the
-// key goes to the control the Tab reached, as if it had been typed after the move.
-class TypeAheadFilter : public QObject {
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        const PendingTab &tab = pendingTab();
-        if (!tab.pending || event->type() != QEvent::KeyPress || !watched->isWidgetType())
-            return false;
-        auto *receiver = static_cast<QWidget *>(watched);
-        if (!tab.window || receiver->window() != tab.window)
-            return false;
-        return keyAfterTab(static_cast<QKeyEvent *>(event), receiver);
-    }
-};
-
-} // namespace
-
-bool enterTabPending()
-{
-    return pendingTab().pending;
-}
-
-bool keyAfterTab(QKeyEvent *event, QWidget *from)
-{
-    runPendingTab();
-    QWidget *now = QApplication::focusWidget();
-    if (!now || now == from)
-        return false;
-    std::unique_ptr<QKeyEvent> copy(event->clone());
-    QApplication::sendEvent(now, copy.get());
-    return true;
-}
-
-void pEnterTab(const QString &text)
-{
-    if (text != QLatin1String("TAB") || !qApp)
-        return;
-    static TypeAheadFilter *filter = nullptr;
-    if (!filter) {
-        filter = new TypeAheadFilter;
-        filter->setParent(qApp);
-        qApp->installEventFilter(filter);
-    }
-    // The keystroke is queued: the focus moves once the current event is over, to the
-    // control that follows the one focused at that moment.
-    PendingTab &tab = pendingTab();
-    tab.pending = true;
-    QWidget *focus = QApplication::focusWidget();
-    tab.window = focus ? focus->window() : QApplication::activeModalWidget();
-    QMetaObject::invokeMethod(qApp, &runPendingTab, Qt::QueuedConnection);
 }
 
 namespace {

@@ -1,6 +1,9 @@
 #pragma once
 // Small services of the windowing layer that every screen shares: twips, fonts, colours,
-// the mouse pointer, pending events, Enter as Tab, help contexts and key codes.
+// the mouse pointer, pending events, help contexts and key codes. Enter as Tab is the
+// keyboard's (keyboard.h, included here for the screens that send it).
+
+#include "platform/controls/keyboard.h"
 
 #include <QColor>
 #include <QFont>
@@ -82,15 +85,6 @@ MousePointer mousePointer();
 
 // Lets pending window events run.
 void DoEvents();
-
-// With "TAB" moves the focus on as the Tab key does, once the current event has been
-// handled; any other text does nothing.
-void pEnterTab(const QString &text);
-// True while the Tab that pEnterTab asked for waits to run.
-bool enterTabPending();
-// Runs that Tab at once and hands the key to the control it reached, as if typed there after
-// the move; false when the focus stayed on `from` and the key went nowhere.
-bool keyAfterTab(QKeyEvent *event, QWidget *from);
 
 // A scroll bar that is a tab stop, as on the original screens: Tab and a click give it the
 // focus, and the arrow keys move it the way they point (the toolkit's horizontal bars would

@@ -239,17 +239,10 @@ void TextBox::keyPressEvent(QKeyEvent *event)
         return;
     }
     int keyAscii = original;
-    const bool tabBefore = enterTabPending();
     emit KeyPress(keyAscii);
     event->accept();
     if (keyAscii == 0)
         return;
-    // A locked box that moves on at every key cannot take the key: it goes on to the control
-    // the move reaches, so that the first character typed after a computed cell is not lost.
-    if (isReadOnly() && original != 13 && !tabBefore && enterTabPending()) {
-        keyAfterTab(event, this);
-        return;
-    }
 
     switch (keyAscii) {
     case 13:

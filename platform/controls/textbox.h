@@ -8,7 +8,7 @@
 // - a filtered box (one whose KeyPress filters the keys) takes no paste by any path;
 // - Enter presses the window's default button when it has one, Esc its cancel button;
 //   otherwise both reach KeyPress only;
-// - a locked box whose KeyPress moves on hands the key to the control the move reaches;
+// - a locked box changes nothing for a key, whatever its KeyPress does (keyboard.h);
 // - the focus arriving other than by a click selects the whole text (raiseGotFocus).
 
 #include "platform/controls/focus.h"

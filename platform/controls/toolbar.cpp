@@ -1,5 +1,6 @@
 #include "platform/controls/toolbar.h"
 
+#include "platform/controls/keyboard.h"
 #include "platform/controls/screen_compat.h"
 
 #include <QAction>
@@ -47,7 +48,10 @@ int Toolbar::addButton(const QIcon &picture, const QString &toolTip)
     addWidget(b);
     m_buttons.append(b);
     const int index = int(m_buttons.size());
-    connect(b, &QToolButton::clicked, this, [this, index] { emit ButtonClick(index); });
+    connect(b, &QToolButton::clicked, this, [this, index] {
+        const CommandScope command;
+        emit ButtonClick(index);
+    });
     return index;
 }
 

@@ -11,7 +11,7 @@
 #include "platform/controls/optionbutton.h"
 #include "platform/controls/tabstrip.h"
 #include "platform/controls/textbox.h"
-#include "platform/controls/type_ahead.h"
+#include "platform/controls/keyboard.h"
 #include "platform/msg/msgbox.h"
 #include "return_form/pages/frm863.h"
 #include "shell/app_state.h"

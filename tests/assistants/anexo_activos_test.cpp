@@ -384,24 +384,52 @@ TEST_F(ActivosTest, EnterWalksEachClassAcrossTheGrid)
     EXPECT_EQ(QApplication::focusWidget(), frm.CmdGrabar);
 }
 
-TEST_F(ActivosTest, AnyKeyInThePeriodTotalMovesOn)
+// The period total and the final balances are computed: Enter, Tab and Shift+Tab pass over
+// them, and a key typed in one (reached by a click) changes nothing there nor in the cell
+// beside it.
+TEST_F(ActivosTest, TheComputedCellsAreNoStopAndTakeNoKey)
 {
     FrmAnexo328B frm;
     open(frm, "328");
     showActive(frm);
     frm.TxtCarDPCosto(3)->setText("1234");
-    frm.TxtCarDPTotCarPer(3)->setFocus();
+    frm.TxtRetVentas(3)->setText("17");
+    frm.TxtCarDPOtras(3)->setFocus();
     settle();
-    EXPECT_EQ(frm.TxtCarDPTotCarPer(3)->Text(), "1,234");
-    QTest::keyClick(frm.TxtCarDPTotCarPer(3), Qt::Key_5);
+    QTest::keyClick(frm.TxtCarDPOtras(3), Qt::Key_Return);
     settle();
-    EXPECT_EQ(frm.TxtCarDPTotCarPer(3)->Text(), "1,234");
+    EXPECT_EQ(QApplication::focusWidget(), frm.TxtRetVentas(3));
+    QTest::keyClick(frm.TxtRetVentas(3), Qt::Key_Backtab, Qt::ShiftModifier);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), frm.TxtCarDPOtras(3));
+    QTest::keyClick(frm.TxtCarDPOtras(3), Qt::Key_Tab);
+    settle();
     EXPECT_EQ(QApplication::focusWidget(), frm.TxtRetVentas(3));
     frm.TxtRetVentas(9)->setFocus();
     settle();
     QTest::keyClick(frm.TxtRetVentas(9), Qt::Key_Return);
     settle();
-    EXPECT_EQ(QApplication::focusWidget(), frm.TxtTotal(1));
+    EXPECT_EQ(QApplication::focusWidget(), frm.CmdGrabar);
+
+    // Compared as shown out of the cell: passing through it switches its presentation.
+    auto leaveCells = [&] {
+        frm.CmdGrabar->setFocus();
+        settle();
+    };
+    const QString retiro = frm.TxtRetVentas(3)->Text();
+    const QString saldo = frm.TxtTotal(3)->Text();
+    for (Qt::Key key : {Qt::Key_9, Qt::Key_Backspace, Qt::Key_Minus, Qt::Key_Delete}) {
+        controls::TextBox *total = frm.TxtCarDPTotCarPer(3);
+        QTest::mouseClick(total, Qt::LeftButton, {}, QPoint(4, total->height() / 2));
+        settle();
+        ASSERT_EQ(QApplication::focusWidget(), total);
+        QTest::keyClick(QApplication::focusWidget(), key);
+        settle();
+        leaveCells();
+        EXPECT_EQ(total->Text(), "1,234") << key;
+        EXPECT_EQ(frm.TxtRetVentas(3)->Text(), retiro) << key;
+        EXPECT_EQ(frm.TxtTotal(3)->Text(), saldo) << key;
+    }
 }
 
 // A class retyped over its stored amounts by the keyboard alone, Enter after each amount, at

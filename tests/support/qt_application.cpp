@@ -1,5 +1,6 @@
 #include "qt_application.h"
 
+#include "platform/controls/keyboard.h"
 #include "platform/controls/screen_compat.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ QApplication &application()
     static QApplication *app = [] {
         auto *a = new QApplication(argc, argv);
         controls::installScreenLook();
+        controls::installKeyboard();
         return a;
     }();
     return *app;

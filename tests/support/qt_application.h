@@ -5,7 +5,7 @@ class QApplication;
 
 namespace test_support {
 
-// Offscreen unless QT_QPA_PLATFORM says otherwise; with the program's screen font.
+// Offscreen unless QT_QPA_PLATFORM says otherwise; with the program's screen font and keyboard.
 QApplication &application();
 
 } // namespace test_support

@@ -339,6 +339,6 @@ TEST_F(FocusTest, MessageBoxHandlerShowsTheMessageAndReturnsTheAnswer)
     EXPECT_EQ(answer, msg::Answer::No);
     EXPECT_EQ(title, QString::fromUtf8("0863 Declaración"));
     EXPECT_EQ(icon, QMessageBox::Question);
-    EXPECT_EQ(defaultCaption, QStringLiteral("No"));
-    EXPECT_TRUE(captions.contains(QString::fromUtf8("Sí")));
+    EXPECT_EQ(defaultCaption, QStringLiteral("&No"));
+    EXPECT_TRUE(captions.contains(QString::fromUtf8("&Sí")));
 }

@@ -3,6 +3,7 @@
 
 #include "platform/controls/commandbutton.h"
 #include "platform/controls/frame.h"
+#include "platform/controls/keyboard.h"
 #include "platform/controls/msgbox_qt.h"
 #include "platform/controls/optionbutton.h"
 #include "platform/controls/screen_compat.h"
@@ -153,11 +154,13 @@ TEST_F(KeyboardTest, EscAndACloseFromOutsideAnswerOnlyABoxWithCancelOrALoneOk)
                 // Left up: a press of one of its buttons answers.
                 for (QAbstractButton *b : box->buttons()) {
                     if (upAfter
-                        && (b->text() == QString::fromUtf8("Sí")
-                            || b->text() == QStringLiteral("Reintentar")))
+                        && (b->text() == QString::fromUtf8("&Sí")
+                            || b->text() == QStringLiteral("&Reintentar")))
                         b->click();
                 }
             });
+            // Asked by a command: the keys answer at once.
+            const CommandScope command;
             const msg::Answer answer = msg::show("¿Desea continuar?", c.buttons,
                                                  msg::Icon::Question, "Pregunta", 1);
             EXPECT_EQ(upAfter, !c.answersEsc) << int(c.buttons) << " close " << byClose;
@@ -354,19 +357,56 @@ TEST_F(KeyboardTest, TheWindowUnderAScreenHasTheKeyboardWhenItCloses)
     }
 }
 
-// A locked box that moves on at every key (a computed total between typed amounts) hands the
-// key to the control it moves to, at either pace; Enter there only moves on.
-TEST_F(KeyboardTest, AKeyTypedInALockedBoxThatMovesOnReachesTheNextControl)
+// The first box a computed total, locked, that moves on at every key; the amount after it 9.
+void lockTotalThatMovesOn(Screen &s)
+{
+    s.frame->setEnabled(false);
+    s.before->setText(QStringLiteral("850"));
+    s.before->setLocked(true);
+    QObject::connect(s.before, &TextBox::KeyPress, s.before,
+                     [](int &) { pEnterTab(QStringLiteral("TAB")); });
+    s.after->setText(QStringLiteral("9"));
+}
+
+// A locked box that moves on at every key (a computed total between typed amounts) takes the
+// key for the move alone: the key changes nothing in it nor in the box it moves to, whichever
+// key it is (the next box's text is selected on arrival), and Enter moves on once.
+TEST_F(KeyboardTest, AKeyTypedInALockedBoxChangesNothingAnywhere)
+{
+    const struct {
+        Qt::Key key;
+    } cases[]
+        = {{Qt::Key_3}, {Qt::Key_Backspace}, {Qt::Key_Minus}, {Qt::Key_Delete}, {Qt::Key_Return}};
+    for (const auto &c : cases) {
+        Screen s;
+        lockTotalThatMovesOn(s);
+        QTest::keyClick(s.before, c.key, Qt::NoModifier);
+        processEvents();
+        EXPECT_EQ(s.before->text(), QStringLiteral("850")) << c.key;
+        EXPECT_EQ(s.after->text(), QStringLiteral("9")) << c.key;
+        if (c.key != Qt::Key_Delete) {
+            EXPECT_EQ(QApplication::focusWidget(), s.after) << c.key;
+        }
+        EXPECT_TRUE(s.log.isEmpty()) << s.log.join(", ").toStdString();
+    }
+    // A locked box that does not move on keeps the focus and takes nothing.
+    Screen s;
+    s.before->setText(QStringLiteral("850"));
+    s.before->setLocked(true);
+    for (Qt::Key key : {Qt::Key_3, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Minus})
+        QTest::keyClick(s.before, key);
+    processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), s.before);
+    EXPECT_EQ(s.before->text(), QStringLiteral("850"));
+}
+
+// Keys typed on after a locked box moved on go where the move went, as typed there.
+TEST_F(KeyboardTest, KeysTypedAfterALockedBoxMovedOnLandInTheNextBox)
 {
     for (bool slow : {false, true}) {
         Screen s;
-        s.frame->setEnabled(false);
-        s.before->setText(QStringLiteral("850"));
-        s.before->setLocked(true);
-        QObject::connect(s.before, &TextBox::KeyPress, s.before,
-                         [](int &) { pEnterTab(QStringLiteral("TAB")); });
-        s.after->setText(QStringLiteral("9"));
-        for (const char c : std::string("300")) {
+        lockTotalThatMovesOn(s);
+        for (const char c : std::string("\r300")) {
             QTest::keyClick(QApplication::focusWidget(), c);
             if (slow)
                 processEvents();
@@ -375,23 +415,7 @@ TEST_F(KeyboardTest, AKeyTypedInALockedBoxThatMovesOnReachesTheNextControl)
         EXPECT_EQ(s.before->text(), QStringLiteral("850")) << slow;
         EXPECT_EQ(s.after->text(), QStringLiteral("300")) << slow;
         EXPECT_EQ(QApplication::focusWidget(), s.after) << slow;
-
-        s.before->setFocus();
-        processEvents();
-        press(Qt::Key_Return);
-        processEvents();
-        EXPECT_EQ(QApplication::focusWidget(), s.after) << slow;
-        EXPECT_EQ(s.after->text(), QStringLiteral("300")) << slow;
-        EXPECT_TRUE(s.log.isEmpty()) << s.log.join(", ").toStdString();
     }
-    // A locked box that does not move on keeps the focus and takes nothing.
-    Screen s;
-    s.before->setText(QStringLiteral("850"));
-    s.before->setLocked(true);
-    QTest::keyClick(s.before, Qt::Key_3);
-    processEvents();
-    EXPECT_EQ(QApplication::focusWidget(), s.before);
-    EXPECT_EQ(s.before->text(), QStringLiteral("850"));
 }
 
 // A box that takes the focus from the keyboard, from code, or as its window opens or comes back
@@ -421,6 +445,13 @@ TEST_F(KeyboardTest, ABoxThatTakesTheFocusSelectsItsTextSoTypingReplacesIt)
              s.show();
              press(Qt::Key_Tab);
              press(Qt::Key_Tab);
+         },
+         "7"},
+        {"by Shift+Tab",
+         [](Screen &s) {
+             s.show();
+             s.grabar->setFocus();
+             press(Qt::Key_Backtab, false, Qt::ShiftModifier);
          },
          "7"},
         {"by code",

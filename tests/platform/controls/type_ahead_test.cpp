@@ -5,11 +5,12 @@
 #include "platform/controls/commandbutton.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/controls/textbox.h"
-#include "platform/controls/type_ahead.h"
+#include "platform/controls/keyboard.h"
 #include "tests/support/qt_application.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -74,6 +75,22 @@ void teclaEn(QWindow *ventana, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoM
     QTest::keyClick(ventana, key, mods);
 }
 
+// Closes `pantalla` once it has the keyboard and every held key, noting the text of `caja`.
+void cierraAlRecibir(Form &pantalla, TextBox *caja, QString *texto)
+{
+    auto *sondeo = new QTimer(&pantalla);
+    sondeo->setInterval(0);
+    QObject::connect(sondeo, &QTimer::timeout, &pantalla, [&pantalla, caja, texto, sondeo] {
+        if (!pantalla.isActiveWindow() || keysHeld())
+            return;
+        sondeo->stop();
+        *texto = caja->Text();
+        pantalla.done(0);
+    });
+    sondeo->start();
+    QTimer::singleShot(5000, &pantalla, [&pantalla] { pantalla.done(0); });
+}
+
 } // namespace
 
 TEST_F(TypeAheadTest, KeysTypedWhileAScreenOpensReachItInOrder)
@@ -128,4 +145,143 @@ TEST_F(TypeAheadTest, KeysTypedWhileAScreenOpensReachItInOrder)
     EXPECT_EQ(otro, QStringLiteral("7"));
     EXPECT_EQ(campo->Text(), QString()) << "a key reached the window left behind";
     EXPECT_FALSE(keysHeld());
+}
+
+// A lone Shift, Ctrl or Alt typed while a screen opens is not handed on to it: it would only
+// wake a menu. The keys around it arrive.
+TEST_F(TypeAheadTest, ALoneModifierTypedAheadIsNotHandedOn)
+{
+    QWidget principal;
+    auto *layout = new QVBoxLayout(&principal);
+    auto *abrir = new CommandButton(QStringLiteral("&Abrir"), &principal);
+    layout->addWidget(abrir);
+    principal.show();
+    principal.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&principal));
+    QWindow *ventana = principal.windowHandle();
+
+    // Counts the modifier keys that reach the screen's controls.
+    class Contador : public QObject {
+    public:
+        QWidget *pantalla = nullptr;
+        int modificadores = 0;
+
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+                && watched->isWidgetType()
+                && static_cast<QWidget *>(watched)->window() == pantalla) {
+                const int key = static_cast<QKeyEvent *>(event)->key();
+                if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt)
+                    ++modificadores;
+            }
+            return false;
+        }
+    } contador;
+    qApp->installEventFilter(&contador);
+
+    QString telefono;
+    QObject::connect(abrir, &CommandButton::Click, [&] {
+        Pantalla pantalla(&principal);
+        contador.pantalla = &pantalla;
+        pantalla.alCargar = [&] {
+            // The list takes the first key: the digits go to the telephone.
+            teclaEn(ventana, Qt::Key_Tab);
+            for (Qt::Key k : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt})
+                teclaEn(ventana, k);
+            teclaEn(ventana, Qt::Key_4);
+            teclaEn(ventana, Qt::Key_Alt);
+        };
+        cierraAlRecibir(pantalla, pantalla.telefono, &telefono);
+        pantalla.exec();
+        contador.pantalla = nullptr;
+    });
+    abrir->setFocus();
+    teclaEn(ventana, Qt::Key_Return);
+    qApp->removeEventFilter(&contador);
+    EXPECT_EQ(telefono, QStringLiteral("4"));
+    EXPECT_EQ(contador.modificadores, 0);
+}
+
+// A held key that itself opens a screen: the keys after it wait for that screen and reach it
+// once; none acts twice, none is left in the screen below.
+TEST_F(TypeAheadTest, KeysAfterAHeldKeyThatOpensAScreenReachThatScreenOnce)
+{
+    QWidget principal;
+    auto *layout = new QVBoxLayout(&principal);
+    auto *abrir = new CommandButton(QStringLiteral("&Abrir"), &principal);
+    layout->addWidget(abrir);
+    principal.show();
+    principal.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&principal));
+    QWindow *ventana = principal.windowHandle();
+
+    int abiertas = 0;
+    QString escrito;
+    QString debajo;
+    QObject::connect(abrir, &CommandButton::Click, [&] {
+        Pantalla pantalla(&principal);
+        auto *otra = new CommandButton(QStringLiteral("&Otra"), &pantalla);
+        pantalla.layout()->addWidget(otra);
+        QObject::connect(otra, &CommandButton::Click, &pantalla, [&] {
+            ++abiertas;
+            Form segunda(&pantalla);
+            auto *caja = new TextBox(&segunda);
+            (new QVBoxLayout(&segunda))->addWidget(caja);
+            caja->setFocus();
+            cierraAlRecibir(segunda, caja, &escrito);
+            segunda.exec();
+        });
+        // Enter on the button that opens the second screen, then the digits for it.
+        pantalla.alCargar = [&] {
+            otra->setFocus();
+            for (Qt::Key k : {Qt::Key_Return, Qt::Key_1, Qt::Key_2})
+                teclaEn(ventana, k);
+        };
+        cierraAlRecibir(pantalla, pantalla.telefono, &debajo);
+        pantalla.exec();
+    });
+    abrir->setFocus();
+    teclaEn(ventana, Qt::Key_Return);
+    EXPECT_EQ(abiertas, 1);
+    EXPECT_EQ(escrito, QStringLiteral("12"));
+    EXPECT_EQ(debajo, QString());
+}
+
+// A letter composed from a dead key while a screen opens, which the toolkit hands to the
+// control that had the keyboard as a text of its own, reaches the screen among the keys.
+TEST_F(TypeAheadTest, ALetterComposedWhileAScreenOpensReachesIt)
+{
+    QWidget principal;
+    auto *layout = new QVBoxLayout(&principal);
+    // Enter in the box opens the screen, as a key in an amount box opens its assistant.
+    auto *campo = new TextBox(&principal);
+    layout->addWidget(campo);
+    principal.show();
+    principal.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&principal));
+    QWindow *ventana = principal.windowHandle();
+
+    QString telefono;
+    QObject::connect(campo, &TextBox::KeyPress, [&](int &KeyAscii) {
+        if (KeyAscii != 13)
+            return;
+        KeyAscii = 0;
+        Pantalla pantalla(&principal);
+        pantalla.alCargar = [&] {
+            teclaEn(ventana, Qt::Key_Tab);
+            teclaEn(ventana, Qt::Key_1);
+            QInputMethodEvent compuesta;
+            compuesta.setCommitString(QString::fromUtf8("é"));
+            QApplication::sendEvent(QApplication::focusWidget(), &compuesta);
+            teclaEn(ventana, Qt::Key_2);
+        };
+        cierraAlRecibir(pantalla, pantalla.telefono, &telefono);
+        pantalla.exec();
+    });
+    campo->setFocus();
+    teclaEn(ventana, Qt::Key_Return);
+    EXPECT_EQ(telefono, QString::fromUtf8("1é2"));
+    EXPECT_EQ(campo->Text(), QString());
 }

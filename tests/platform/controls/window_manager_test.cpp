@@ -4,9 +4,10 @@
 
 #include "platform/controls/combo.h"
 #include "platform/controls/commandbutton.h"
+#include "platform/controls/msgbox_qt.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/controls/textbox.h"
-#include "platform/controls/type_ahead.h"
+#include "platform/controls/keyboard.h"
 #include "platform/controls/window_style.h"
 #include "shell/shared_helpers.h"
 
@@ -17,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTest>
@@ -36,6 +38,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // After the test framework, whose names the X11 macros would replace.
 #include <X11/Xatom.h>
@@ -52,6 +55,34 @@ bool waitFor(const std::function<bool()> &done, int ms = 20000)
     while (!done() && timer.elapsed() < ms)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     return done();
+}
+
+struct TeclaX {
+    KeySym sym;
+    unsigned int state = 0;
+};
+
+// Keys as the X server sends them to the window of `to`: each pressed and released.
+void sendKeys(QWidget *to, const std::vector<TeclaX> &teclas)
+{
+    Display *x = XOpenDisplay(nullptr);
+    for (const TeclaX &t : teclas) {
+        for (int tipo : {KeyPress, KeyRelease}) {
+            XEvent e{};
+            e.xkey.type = tipo;
+            e.xkey.display = x;
+            e.xkey.window = static_cast<Window>(to->winId());
+            e.xkey.root = DefaultRootWindow(x);
+            e.xkey.time = CurrentTime;
+            e.xkey.state = t.state;
+            e.xkey.keycode = XKeysymToKeycode(x, t.sym);
+            e.xkey.same_screen = True;
+            XSendEvent(x, e.xkey.window, True, tipo == KeyPress ? KeyPressMask : KeyReleaseMask,
+                       &e);
+        }
+    }
+    XSync(x, False);
+    XCloseDisplay(x);
 }
 
 // The display and its window manager, started once for the suite; the application is made
@@ -252,6 +283,29 @@ protected:
             return frame && w->frameGeometry() == *frame && w->geometry().top() > frame->top();
         });
     }
+
+    // The main window, framed and active: a box with the focus and a button under it.
+    struct Principal {
+        explicit Principal(const QString &boton)
+        {
+            ventana.setGeometry(100, 100, 300, 200);
+            auto *layout = new QVBoxLayout(&ventana);
+            campo = new controls::TextBox(&ventana);
+            this->boton = new controls::CommandButton(boton, &ventana);
+            layout->addWidget(campo);
+            layout->addWidget(this->boton);
+            ventana.show();
+            activa = framed(&ventana);
+            ventana.activateWindow();
+            activa = activa
+                     && waitFor([this] { return QApplication::activeWindow() == &ventana; });
+            campo->setFocus();
+        }
+        QWidget ventana;
+        controls::TextBox *campo;
+        controls::CommandButton *boton;
+        bool activa = false;
+    };
 
     static QProcess *s_xvfb;
     static QProcess *s_wm;
@@ -485,83 +539,128 @@ TEST_F(WindowManagerTest, AScreenBackFromAMinimiseHasTheKeyboard)
 }
 
 // Keys the X server sent to the main window before the screen it opened took the keyboard:
-// the toolkit would drop them, the main window being blocked by then.
+// the toolkit would drop them, the main window being blocked by then. They reach the screen
+// as the toolkit translates every key: the keypad's signs, its digits with NumLock on and its
+// navigation with NumLock off.
 TEST_F(WindowManagerTest, KeysTypedBeforeAScreenHasTheKeyboardReachIt)
 {
-    QWidget principal;
-    principal.setGeometry(100, 100, 300, 200);
-    auto *layout = new QVBoxLayout(&principal);
-    auto *campo = new controls::TextBox(&principal);
-    auto *abrir = new controls::CommandButton(QStringLiteral("&Abrir"), &principal);
-    layout->addWidget(campo);
-    layout->addWidget(abrir);
-    principal.show();
-    ASSERT_TRUE(framed(&principal));
-    principal.activateWindow();
-    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &principal; }));
-    abrir->setFocus();
+    const struct {
+        std::vector<TeclaX> teclas;
+        int elegida;
+        const char *telefono;
+    } cases[] = {
+        // Alt+Down, Down, Enter choose in the list; the digits go to the telephone.
+        {{{XK_Down, Mod1Mask}, {XK_Down, 0}, {XK_Return, 0}, {XK_4, 0}, {XK_4, 0}, {XK_5, 0}},
+         0,
+         "445"},
+        {{{XK_Tab, 0},
+          {XK_KP_Subtract, 0},
+          {XK_KP_5, Mod2Mask},
+          {XK_KP_0, Mod2Mask},
+          {XK_KP_0, Mod2Mask},
+          {XK_KP_Home, 0},
+          {XK_KP_Add, 0}},
+         -1,
+         "+-500"},
+    };
+    // Opens a screen from the main window and, while it is made, sends the keys where the
+    // keyboard still is, to the main window; then compares what the screen's list and box took.
+    auto typedAheadIntoAScreen = [](const std::vector<TeclaX> &teclas, int esperada,
+                                    const char *esperado) {
+        Principal p(QStringLiteral("&Abrir"));
+        ASSERT_TRUE(p.activa);
+        QWidget &principal = p.ventana;
+        controls::TextBox *campo = p.campo;
+        controls::CommandButton *abrir = p.boton;
+        abrir->setFocus();
 
-    int elegida = -2;
-    QString telefono;
-    bool abierta = false;
-    QObject::connect(abrir, &controls::CommandButton::Click, [&] {
-        controls::Form pantalla(&principal);
-        controls::setWindowStyle(&pantalla, controls::fixedDialog());
-        auto *capa = new QVBoxLayout(&pantalla);
-        auto *lista = new controls::Combo(&pantalla);
-        for (const char *item : {"uno", "dos", "tres"})
-            lista->AddItem(QString::fromLatin1(item));
-        auto *tel = new controls::TextBox(&pantalla);
-        capa->addWidget(lista);
-        capa->addWidget(tel);
-        QObject::connect(lista, &controls::Combo::Click, tel, [tel] { tel->setFocus(); });
-        lista->setFocus();
-        QTimer sondeo;
-        sondeo.setInterval(20);
-        QObject::connect(&sondeo, &QTimer::timeout, [&] {
-            if (!pantalla.isActiveWindow() || controls::keysHeld())
-                return;
-            abierta = true;
-            sondeo.stop();
-            elegida = lista->ListIndex();
-            telefono = tel->Text();
-            pantalla.done(0);
+        int elegida = -2;
+        QString telefono;
+        bool abierta = false;
+        QObject::connect(abrir, &controls::CommandButton::Click, [&] {
+            controls::Form pantalla(&principal);
+            controls::setWindowStyle(&pantalla, controls::fixedDialog());
+            auto *capa = new QVBoxLayout(&pantalla);
+            auto *lista = new controls::Combo(&pantalla);
+            for (const char *item : {"uno", "dos", "tres"})
+                lista->AddItem(QString::fromLatin1(item));
+            auto *tel = new controls::TextBox(&pantalla);
+            capa->addWidget(lista);
+            capa->addWidget(tel);
+            QObject::connect(lista, &controls::Combo::Click, tel, [tel] { tel->setFocus(); });
+            lista->setFocus();
+            QTimer sondeo;
+            sondeo.setInterval(20);
+            QObject::connect(&sondeo, &QTimer::timeout, [&] {
+                if (!pantalla.isActiveWindow() || controls::keysHeld())
+                    return;
+                abierta = true;
+                sondeo.stop();
+                elegida = lista->ListIndex();
+                telefono = tel->Text();
+                pantalla.done(0);
+            });
+            sondeo.start();
+            QTimer::singleShot(15000, &pantalla, [&] { pantalla.done(0); });
+            // While the screen is made, before it shows: the keys, sent where the keyboard still
+            // is, to the main window.
+            sendKeys(&principal, teclas);
+            pantalla.exec();
         });
-        sondeo.start();
-        QTimer::singleShot(15000, &pantalla, [&] { pantalla.done(0); });
-        // While the screen is made, before it shows: Alt+Down, Down, Enter and the digits,
-        // sent where the keyboard still is, to the main window.
-        Display *x = XOpenDisplay(nullptr);
-        const struct {
-            KeySym sym;
-            unsigned int state;
-        } teclas[] = {{XK_Down, Mod1Mask}, {XK_Down, 0}, {XK_Return, 0},
-                      {XK_4, 0},           {XK_4, 0},    {XK_5, 0}};
-        for (const auto &t : teclas) {
-            for (int tipo : {KeyPress, KeyRelease}) {
-                XEvent e{};
-                e.xkey.type = tipo;
-                e.xkey.display = x;
-                e.xkey.window = static_cast<Window>(principal.winId());
-                e.xkey.root = DefaultRootWindow(x);
-                e.xkey.time = CurrentTime;
-                e.xkey.state = t.state;
-                e.xkey.keycode = XKeysymToKeycode(x, t.sym);
-                e.xkey.same_screen = True;
-                XSendEvent(x, e.xkey.window, True,
-                           tipo == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
-            }
-        }
-        XSync(x, False);
-        XCloseDisplay(x);
-        pantalla.exec();
-    });
 
-    QTest::keyClick(principal.windowHandle(), Qt::Key_Return);
-    EXPECT_TRUE(waitFor([&] { return abierta; })) << "the screen never had the keys";
-    EXPECT_EQ(elegida, 0);
-    EXPECT_EQ(telefono, QStringLiteral("445"));
-    EXPECT_EQ(campo->Text(), QString()) << "a key reached the window left behind";
+        QTest::keyClick(principal.windowHandle(), Qt::Key_Return);
+        EXPECT_TRUE(waitFor([&] { return abierta; })) << "the screen never had the keys";
+        EXPECT_EQ(elegida, esperada);
+        EXPECT_EQ(telefono, QString::fromLatin1(esperado));
+        EXPECT_EQ(campo->Text(), QString()) << "a key reached the window left behind";
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.telefono);
+        typedAheadIntoAScreen(c.teclas, c.elegida, c.telefono);
+    }
+}
+
+// A key that the X server sends to the main window just before a question shows (typed ahead,
+// before it could be read): it answers a confirmation the clerk asked for by a command, and is
+// refused by a question that a key in a box raised, which the clerk then answers.
+TEST_F(WindowManagerTest, AKeyTypedAheadAnswersOnlyAQuestionACommandAsked)
+{
+    const msg::Handler previo = controls::installMessageBoxHandler();
+    for (bool command : {true, false}) {
+        SCOPED_TRACE(command ? "asked by Grabar" : "raised by Enter in a box");
+        Principal p(QStringLiteral("&Grabar"));
+        ASSERT_TRUE(p.activa);
+        QWidget &principal = p.ventana;
+        controls::TextBox *campo = p.campo;
+        controls::CommandButton *grabar = p.boton;
+
+        std::vector<msg::Answer> respuestas;
+        auto pregunta = [&] {
+            // N, sent where the keyboard is as the question is about to show.
+            sendKeys(&principal, {{XK_n}});
+            // Left up, the clerk answers Sí with the mouse once the question has been read.
+            QTimer::singleShot(3000, [] {
+                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                    box->buttons().first()->click();
+            });
+            respuestas.push_back(
+                msg::show("¿Desea grabar?", msg::Buttons::YesNo, msg::Icon::Question, "0863"));
+        };
+        QObject::connect(grabar, &controls::CommandButton::Click, pregunta);
+        // (KeyDown: Xlib's names take KeyPress.)
+        QObject::connect(campo, &controls::TextBox::KeyDown, [&](int &KeyCode, int) {
+            if (KeyCode == controls::sysKeyReturn)
+                pregunta();
+        });
+        if (command)
+            QTest::keyClick(principal.windowHandle(), Qt::Key_G, Qt::AltModifier);
+        else
+            QTest::keyClick(principal.windowHandle(), Qt::Key_Return);
+        EXPECT_TRUE(waitFor([&] { return !respuestas.empty(); }));
+        EXPECT_EQ(respuestas,
+                  std::vector<msg::Answer>{command ? msg::Answer::No : msg::Answer::Yes});
+    }
+    msg::setHandler(previo);
 }
 
 } // namespace

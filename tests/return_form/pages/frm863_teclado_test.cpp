@@ -7,6 +7,7 @@
 #include "platform/controls/combo.h"
 #include "platform/controls/commandbutton.h"
 #include "platform/controls/controlarray.h"
+#include "platform/controls/datacontrol.h"
 #include "platform/controls/dbgrid.h"
 #include "platform/controls/formadepagozrv.h"
 #include "platform/controls/maskedbox.h"
@@ -16,6 +17,9 @@
 #include "platform/utilitarios/utilitarios.h"
 #include "return_form/load_save/frm863_load_save.h"
 #include "shell/app_state.h"
+#include "platform/controls/keyboard.h"
+#include "platform/controls/msgbox_qt.h"
+#include "tests/support/clerk.h"
 #include "tests/support/readback.h"
 
 #include <QAbstractItemView>
@@ -23,6 +27,9 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
+
+#include <functional>
+#include <map>
 
 namespace pages_test {
 
@@ -422,6 +429,160 @@ TEST_F(Frm863TecladoTest, ASentReturnsOrderNumberRetypedByKeysIsStored)
                                  "SELECT i_valor FROM HDET WHERE correl=? AND casilla='806'",
                                  copia),
               test_support::Rows{{"09"}});
+}
+
+namespace {
+
+// The amounts of the balance sheet's boxes that the clerk types, as read, separators left out.
+std::map<int, QString> importes(const std::function<controls::TextBox *(int)> &casilla)
+{
+    std::map<int, QString> vistos;
+    for (int n = 300; n <= 460; ++n) {
+        const controls::TextBox *t = casilla(n);
+        // The computed totals follow what was typed.
+        if (t && !t->isReadOnly())
+            vistos[n] = t->text().remove(QLatin1Char(',')).remove(QLatin1Char('('));
+    }
+    return vistos;
+}
+
+// The questions shown on screen, as asked and answered.
+struct Preguntas {
+    Preguntas()
+    {
+        m_previo = controls::installMessageBoxHandler();
+        const msg::Handler real = msg::setHandler({});
+        msg::setHandler([this, real](const msg::Message &m) {
+            textos.push_back(m.text);
+            respuestas.push_back(real(m));
+            return respuestas.back();
+        });
+    }
+    ~Preguntas() { msg::setHandler(m_previo); }
+    Preguntas(const Preguntas &) = delete;
+    Preguntas &operator=(const Preguntas &) = delete;
+
+    std::vector<std::string> textos;
+    std::vector<msg::Answer> respuestas;
+
+private:
+    msg::Handler m_previo;
+};
+
+} // namespace
+
+// A row of amounts typed blind at 80 ms a key over the questions that a key in a box raises:
+// the inflation-adjustment check of box 400 and the exclusive pair 352/353. The keys typed
+// after the question came up answer nothing and land nowhere; the clerk, having read it,
+// answers with its letter. No stored amount is lost and none lands in another box.
+TEST_F(Frm863TecladoTest, KeysTypedBlindAnswerNoQuestionThatAKeyRaises)
+{
+    const auto casillaDe = [this](int n) { return casilla(n); };
+    const struct {
+        int casilla;
+        const char *antes;
+        const char *teclas;
+        Qt::Key respuesta;
+        int cambiada;
+        const char *queda;
+    } casos[] = {
+        {400, nullptr, "70000\r500\t600\r", Qt::Key_S, 400, "70000"},
+        {400, nullptr, "70000\r500\r600\r", Qt::Key_S, 400, "70000"},
+        {353, "1,000", "500\r600\r", Qt::Key_N, 0, ""},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.teclas);
+        abreModificar(famdb::kRucUnsent, kRazon);
+        if (c.antes)
+            m_form->model().setText(c.casilla - 1, c.antes);
+        entra(c.casilla);
+        casilla(c.casilla)->setText(QString());
+        std::map<int, QString> esperados = importes(casillaDe);
+        if (c.cambiada)
+            esperados[c.cambiada] = QString::fromLatin1(c.queda);
+        Preguntas preguntas;
+        std::vector<test_support::Key> teclas = test_support::typedKeys(c.teclas);
+        teclas.push_back({c.respuesta, Qt::NoModifier, controls::kQuestionRestMs + 300});
+        test_support::Clerk(teclas).type();
+        ASSERT_EQ(preguntas.respuestas.size(), 1u);
+        EXPECT_EQ(preguntas.respuestas[0],
+                  c.respuesta == Qt::Key_S ? msg::Answer::Yes : msg::Answer::No);
+        m_form->CmdGrabar->setFocus();
+        processEvents();
+        std::string distintos;
+        for (const auto &[n, texto] : importes(casillaDe)) {
+            if (texto != esperados[n])
+                distintos += " " + std::to_string(n) + "=" + texto.toStdString() + " (expected "
+                             + esperados[n].toStdString() + ")";
+        }
+        EXPECT_EQ(distintos, "");
+    }
+}
+
+// The question the return asks as it opens, both 352 and 353 stored, is up before the form is
+// drawn: the keys typed on as it opens answer nothing; the clerk's answer, once read, does.
+TEST_F(Frm863TecladoTest, KeysTypedBlindAnswerNoQuestionAsTheReturnOpens)
+{
+    for (const char *casilla : {"352", "353"}) {
+        m_family.db().Execute("INSERT INTO DET (tip_doc_d, doc_id_d, periodo, formulario, "
+                              "casilla, i_valor, idcasilla, cnumero) VALUES (6, ?, '2003', "
+                              "'0863', ?, '1000', '01', '000000')",
+                              {dao::Value(famdb::kRucUnsent), dao::Value(casilla)});
+    }
+    Preguntas preguntas;
+    std::vector<test_support::Key> teclas = test_support::typedKeys("\r70000\t600\r", 80);
+    // The first as the question appears, before it could be read.
+    teclas.front().pauseBefore = 20;
+    teclas.front().onceAsked = true;
+    teclas.push_back({Qt::Key_N, Qt::AltModifier, controls::kQuestionRestMs + 300});
+    test_support::Clerk escribiente(teclas);
+    escribiente.start();
+    abreModificar(famdb::kRucUnsent, kRazon);
+    escribiente.wait();
+    std::string arriba;
+    for (bool b : escribiente.questionUpAtKey)
+        arriba += b ? '1' : '0';
+    EXPECT_EQ(arriba, std::string(teclas.size(), '1'));
+    ASSERT_EQ(preguntas.respuestas.size(), 1u) << preguntas.textos.back();
+    EXPECT_NE(preguntas.textos[0].find("excluyentes"), std::string::npos);
+    EXPECT_EQ(preguntas.respuestas[0], msg::Answer::No);
+}
+
+// A practised clerk's letters answer the confirmations asked for by a command at once, typed
+// ahead at 150 ms a key: Alt+S N leaves a changed return without saving it, and Alt+E N keeps
+// a vehicle row (the Enter after it presses Eliminar again, whose question Alt+N answers).
+TEST_F(Frm863TecladoTest, TheLettersOfAConfirmationAnswerItAtOnce)
+{
+    abreModificar(famdb::kRucUnsent, kRazon);
+    const QString guardado = textoCasilla(461);
+    entra(461);
+    QTest::keyClicks(casilla(461), "9");
+    processEvents();
+    {
+        Preguntas preguntas;
+        test_support::Clerk({{Qt::Key_S, Qt::AltModifier, 80},
+                             {Qt::Key_N, Qt::NoModifier, 150},
+                             {Qt::Key_Return, Qt::NoModifier, 150}})
+            .type();
+        EXPECT_EQ(preguntas.respuestas, std::vector<msg::Answer>{msg::Answer::No});
+        EXPECT_FALSE(m_form->isVisible());
+    }
+    abreModificar(famdb::kRucUnsent, kRazon);
+    EXPECT_EQ(textoCasilla(461), guardado) << "the return was saved";
+
+    clicPestana(5);
+    m_form->SSTab4->setTab(4);
+    ASSERT_EQ(m_form->grdVehiculos->DataSource()->rowCount(), 1);
+    m_form->grdVehiculos->setFocus();
+    processEvents();
+    Preguntas preguntas;
+    test_support::Clerk({{Qt::Key_E, Qt::AltModifier, 80},
+                         {Qt::Key_N, Qt::NoModifier, 150},
+                         {Qt::Key_Return, Qt::NoModifier, 150},
+                         {Qt::Key_N, Qt::AltModifier, 150}})
+        .type();
+    EXPECT_EQ(preguntas.respuestas, std::vector<msg::Answer>(2, msg::Answer::No));
+    EXPECT_EQ(m_form->grdVehiculos->DataSource()->rowCount(), 1);
 }
 
 } // namespace pages_test

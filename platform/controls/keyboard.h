@@ -1,0 +1,84 @@
+#pragma once
+// The keyboard: every rule about where a typed key goes lives here, and its application-wide
+// filters are installed once, at start-up, in a fixed order (installKeyboard). The rules:
+//
+// - Keys typed while a screen opens wait for it. From a screen's show until it is the active
+//   window every key is held; then the held keys go, in order, to the control with the focus,
+//   each after the work the one before queued. A key that the X server sent to the window left
+//   behind is held as it came and sent again to the screen's window once it has the keyboard,
+//   so that the toolkit translates it there as any key typed in it (the keypad with NumLock on
+//   and off, dead keys, any symbol); a key that opens another screen holds the rest for that.
+//   A screen that closes before it is activated hands them on to the window activated next;
+//   one that is never activated (a window manager that refuses it) lets them go to the modal
+//   screen of the moment after two seconds. A lone Shift, Ctrl or Alt is never handed on.
+// - Enter as Tab (pEnterTab) is a queued Tab: keys typed before it ran go to the control it
+//   reaches, as if typed after the move.
+// - A box reached by Tab, Shift+Tab, an access key, code, or its window's opening selects its
+//   text so that typing replaces it; a click keeps the caret (TextBox::raiseGotFocus).
+// - A locked box takes no key and hands none on: a key typed there changes nothing in it or
+//   in any other box. An assistant's computed cell is no stop for Tab, Shift+Tab or Enter
+//   (computedCell).
+// - A question (a message box with two or more buttons) that no command asked for, one raised
+//   by a key in a box, by leaving a box or while a screen opens, is never answered by keys
+//   typed before it could be read: it refuses, with a beep each, every key until the keyboard
+//   has rested for a moment since it appeared and since the last key it refused. A question
+//   asked while a command button's Click or a menu item runs (CommandScope) answers at once,
+//   keys typed ahead included. The buttons answer their access letters, with or without Alt.
+// - An Alt chord never types into a box: Alt with a key that no control of the screen takes
+//   only beeps.
+//
+// The one application-wide filter meets each key with the hold first, then a question's
+// refusal, the pending Tab, and last the Alt chord; the hold's X filter sees the keys before
+// the toolkit does.
+
+#include <QString>
+
+class QKeyEvent;
+class QWidget;
+
+namespace controls {
+
+// Installs the keyboard's filters on the application; once, before the first screen shows.
+void installKeyboard();
+
+// From now until `screen` is the active window, typed keys are held for it. Called by every
+// message box as it begins to show.
+void holdKeysFor(QWidget *screen);
+// A screen begins to show: keys are held for it, and the command that opens it asks no more
+// of its questions (those the screen asks are its own).
+void screenOpens(QWidget *screen);
+// True while typed keys are held or being handed on.
+bool keysHeld();
+
+// With "TAB" moves the focus on as the Tab key does, once the current event has been
+// handled; any other text does nothing.
+void pEnterTab(const QString &text);
+// True while the Tab that pEnterTab asked for waits to run.
+bool enterTabPending();
+
+// An assistant's computed cell: still shown and clickable, but no stop for the keyboard.
+void computedCell(QWidget *cell);
+
+// While one lives, the clerk's own command runs: the questions it asks answer at once. A
+// screen that opens meanwhile ends it for whatever that screen asks.
+class CommandScope {
+public:
+    CommandScope();
+    ~CommandScope();
+    CommandScope(const CommandScope &) = delete;
+    CommandScope &operator=(const CommandScope &) = delete;
+
+private:
+    int m_outer;
+};
+
+// True when a question shown now is one the clerk asked for by a command.
+bool askedByCommand();
+
+// Makes `box` a question that refuses keys typed before it could be read (see above).
+void guardQuestion(QWidget *box);
+
+// How long the keyboard must rest before a guarded question takes a key, in milliseconds.
+constexpr int kQuestionRestMs = 450;
+
+} // namespace controls

@@ -1,0 +1,178 @@
+// Questions and the keys a clerk types without looking, at a human pace.
+
+#include "platform/controls/commandbutton.h"
+#include "platform/controls/keyboard.h"
+#include "platform/controls/msgbox_qt.h"
+#include "platform/controls/textbox.h"
+#include "tests/support/clerk.h"
+#include "tests/support/qt_application.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace controls;
+using test_support::Clerk;
+using test_support::Key;
+
+namespace {
+
+QMessageBox *questionUp()
+{
+    return qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+}
+
+// A screen with two amount boxes and a Grabar button, shown.
+struct Screen {
+    Form form;
+    TextBox *amount;
+    TextBox *next;
+    CommandButton *grabar;
+
+    Screen()
+    {
+        auto *layout = new QVBoxLayout(&form);
+        amount = new TextBox(&form);
+        next = new TextBox(&form);
+        grabar = new CommandButton(QStringLiteral("&Grabar"), &form);
+        layout->addWidget(amount);
+        layout->addWidget(next);
+        layout->addWidget(grabar);
+        form.show();
+        form.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+        amount->setFocus();
+        QApplication::processEvents();
+    }
+};
+
+class QuestionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test_support::application();
+        m_previous = installMessageBoxHandler();
+    }
+    void TearDown() override { msg::setHandler(m_previous); }
+
+private:
+    msg::Handler m_previous;
+};
+
+} // namespace
+
+// A question raised by Enter in a box (the inflation-adjustment check) while the clerk types a
+// row of amounts blind: none of the keys typed on answers it or lands anywhere; once the
+// keyboard has rested, a key answers it.
+TEST_F(QuestionTest, AQuestionRaisedByAKeyRefusesTheKeysTypedOnBlind)
+{
+    for (const char *row : {"70000\r500\t600\r", "70000\r500\r600\r"}) {
+        SCOPED_TRACE(row);
+        Screen s;
+        std::vector<msg::Answer> answers;
+        QObject::connect(s.amount, &TextBox::KeyPress, s.amount, [&](int &KeyAscii) {
+            if (KeyAscii != 13)
+                return;
+            KeyAscii = 0;
+            answers.push_back(msg::show("¿Está seguro de ajustar en esta casilla?",
+                                        msg::Buttons::YesNo, msg::Icon::Question, "0863"));
+            pEnterTab(QStringLiteral("TAB"));
+        });
+        std::vector<Key> keys = test_support::typedKeys(row);
+        keys.push_back({Qt::Key_N, Qt::NoModifier, kQuestionRestMs + 300});
+        Clerk clerk(keys);
+        clerk.type();
+        ASSERT_EQ(clerk.questionUpAtKey.size(), keys.size());
+        for (std::size_t i = 6; i < keys.size(); ++i)
+            EXPECT_TRUE(clerk.questionUpAtKey[i]) << "key " << i;
+        EXPECT_EQ(answers, std::vector<msg::Answer>{msg::Answer::No});
+        EXPECT_EQ(questionUp(), nullptr);
+        EXPECT_EQ(s.amount->Text(), QStringLiteral("70000"));
+        EXPECT_EQ(s.next->Text(), QString());
+    }
+}
+
+// A confirmation the clerk asked for by a command answers at once, by its buttons' letters
+// with or without Alt; so does an unasked question once it could be read.
+TEST_F(QuestionTest, AConfirmationAskedByACommandAnswersItsLettersAtOnce)
+{
+    const struct {
+        msg::Buttons buttons;
+        Key answer;
+        msg::Answer expected;
+    } cases[] = {
+        {msg::Buttons::YesNo, {Qt::Key_N}, msg::Answer::No},
+        {msg::Buttons::YesNo, {Qt::Key_N, Qt::AltModifier}, msg::Answer::No},
+        {msg::Buttons::YesNo, {Qt::Key_S}, msg::Answer::Yes},
+        {msg::Buttons::YesNo, {Qt::Key_S, Qt::AltModifier}, msg::Answer::Yes},
+        {msg::Buttons::YesNoCancel, {Qt::Key_N, Qt::AltModifier}, msg::Answer::No},
+        {msg::Buttons::AbortRetryIgnore, {Qt::Key_R}, msg::Answer::Retry},
+        {msg::Buttons::AbortRetryIgnore, {Qt::Key_O, Qt::AltModifier}, msg::Answer::Ignore},
+        {msg::Buttons::RetryCancel, {Qt::Key_R, Qt::AltModifier}, msg::Answer::Retry},
+    };
+    for (bool command : {true, false}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << int(c.buttons) << " " << c.answer.key << " "
+                                            << (command ? "asked by Grabar" : "unasked"));
+            Screen s;
+            std::vector<msg::Answer> answers;
+            auto ask = [&] {
+                answers.push_back(
+                    msg::show("¿Desea grabar?", c.buttons, msg::Icon::Question, "0863"));
+            };
+            QObject::connect(s.grabar, &CommandButton::Click, s.grabar, ask);
+            QObject::connect(s.amount, &TextBox::KeyPress, s.amount, [&](int &KeyAscii) {
+                if (KeyAscii == 13)
+                    ask();
+            });
+            Key answer = c.answer;
+            answer.pauseBefore = command ? 30 : kQuestionRestMs + 300;
+            const Key ask_key = command ? Key{Qt::Key_G, Qt::AltModifier} : Key{Qt::Key_Return};
+            Clerk clerk({ask_key, answer, {Qt::Key_7, Qt::NoModifier, 200}});
+            clerk.type();
+            EXPECT_EQ(answers, std::vector<msg::Answer>{c.expected});
+            EXPECT_EQ(questionUp(), nullptr);
+            if (questionUp())
+                questionUp()->buttons().first()->click();
+        }
+    }
+}
+
+// An Alt chord that no control takes types nothing into the box.
+TEST_F(QuestionTest, AnAltChordTypesNothingIntoABox)
+{
+    Screen s;
+    s.amount->setText(QStringLiteral("PAREDES LUNA"));
+    s.amount->end(false);
+    Clerk clerk({{Qt::Key_N, Qt::AltModifier},
+                 {Qt::Key_E, Qt::AltModifier},
+                 {Qt::Key_W, Qt::AltModifier},
+                 {Qt::Key_X, Qt::AltModifier | Qt::ShiftModifier}});
+    clerk.type();
+    EXPECT_EQ(s.amount->Text(), QStringLiteral("PAREDES LUNA"));
+    EXPECT_EQ(QApplication::focusWidget(), s.amount);
+}
+
+// A message box is at least as wide as its title, drawn bold in the caption beside the
+// caption's icon and buttons (room for three at least), so that no window manager cuts it.
+TEST_F(QuestionTest, AMessageBoxIsAsWideAsItsTitle)
+{
+    const QString title = QString::fromUtf8(
+        "0863 Declaración Pago a Cuenta del Impuesto a la Renta de Tercera Categoría");
+    QMessageBox *box = buildMessageBox({"Grabado.", title.toStdString()});
+    box->show();
+    QApplication::processEvents();
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(title) + 3 * 20);
+    delete box;
+}

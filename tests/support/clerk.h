@@ -1,0 +1,48 @@
+#pragma once
+// A clerk typing without looking: real key events at a human pace, sent from the event loop to
+// whatever has the keyboard at each moment, questions included, also while the key before still
+// runs (a question it raised waits for its answer).
+
+#include <QtCore/qnamespace.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+struct Key {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    int pauseBefore = 80; // ms
+    // Typed only once a question is up, `pauseBefore` after it appeared.
+    bool onceAsked = false;
+};
+
+// The keys of `text` ('\r' Enter, '\t' Tab), one every `pace` ms.
+std::vector<Key> typedKeys(const std::string &text, int pace = 80);
+
+class Clerk {
+public:
+    explicit Clerk(std::vector<Key> keys);
+
+    // Types every key; returns once the last one has been handled.
+    void type();
+    // Begins to type and returns at once (the caller then opens what the keys go to); wait()
+    // returns once the last key has been handled.
+    void start();
+    void wait();
+
+    // Whether a message box was up as each key went.
+    std::vector<bool> questionUpAtKey;
+
+private:
+    void schedule();
+    void send();
+
+    std::vector<Key> m_keys;
+    std::size_t m_next = 0;
+    std::size_t m_done = 0;
+};
+
+} // namespace test_support
