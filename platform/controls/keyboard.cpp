@@ -1,5 +1,6 @@
 #include "platform/controls/keyboard.h"
 
+#include "platform/controls/beep.h"
 #include "platform/controls/window_style.h"
 
 #include <QAbstractNativeEventFilter>
@@ -409,7 +410,7 @@ public:
             return true;
         }
         if (type == QEvent::KeyPress) {
-            QApplication::beep();
+            Beep();
             question->rest.start();
         }
         return true;
@@ -459,7 +460,7 @@ bool altChordInABox(QObject *watched, QEvent *event)
     if (!(mods & Qt::AltModifier) || (mods & (Qt::ControlModifier | Qt::MetaModifier))
         || key->text().isEmpty() || !key->text().at(0).isPrint())
         return false;
-    QApplication::beep();
+    Beep();
     return true;
 }
 
