@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -135,12 +136,16 @@ private:
 };
 
 // A box is at least as wide as its title, which the window manager would otherwise cut: the
-// title drawn bold, beside the caption's icon and buttons.
+// title drawn bold, at the size window managers commonly draw captions when that is larger
+// than ours, beside the caption's icon and its three buttons.
 void fitTitle(QMessageBox *box, const QString &title)
 {
     QFont font = QApplication::font();
     font.setBold(true);
-    constexpr int kCaptionExtras = 96;
+    constexpr int kCaptionPixels = 13;
+    if (QFontInfo(font).pixelSize() < kCaptionPixels)
+        font.setPixelSize(kCaptionPixels);
+    constexpr int kCaptionExtras = 120;
     const int width = QFontMetrics(font).horizontalAdvance(title) + kCaptionExtras;
     if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
         grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),

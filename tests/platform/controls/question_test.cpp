@@ -163,7 +163,8 @@ TEST_F(QuestionTest, AnAltChordTypesNothingIntoABox)
 }
 
 // A message box is at least as wide as its title, drawn bold in the caption beside the
-// caption's icon and buttons (room for three at least), so that no window manager cuts it.
+// caption's icon and buttons (room for three at least), so that no window manager cuts it:
+// openbox draws it at 13 px, larger than the screens' text.
 TEST_F(QuestionTest, AMessageBoxIsAsWideAsItsTitle)
 {
     const QString title = QString::fromUtf8(
@@ -173,6 +174,7 @@ TEST_F(QuestionTest, AMessageBoxIsAsWideAsItsTitle)
     QApplication::processEvents();
     QFont bold = QApplication::font();
     bold.setBold(true);
+    bold.setPixelSize(13);
     EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(title) + 3 * 20);
     delete box;
 }
