@@ -91,20 +91,36 @@ void cierraAlRecibir(Form &pantalla, TextBox *caja, QString *texto)
     QTimer::singleShot(5000, &pantalla, [&pantalla] { pantalla.done(0); });
 }
 
+// The window a screen opens over, shown with the keyboard: controls are added to its layout
+// before `muestra`, which gives the window the toolkit hands typed keys to.
+struct Principal {
+    QWidget widget;
+    QVBoxLayout *layout = new QVBoxLayout(&widget);
+
+    template<typename Control>
+    Control *agrega(Control *control)
+    {
+        layout->addWidget(control);
+        return control;
+    }
+    QWindow *muestra()
+    {
+        widget.show();
+        widget.activateWindow();
+        return QTest::qWaitForWindowActive(&widget) ? widget.windowHandle() : nullptr;
+    }
+};
+
 } // namespace
 
 TEST_F(TypeAheadTest, KeysTypedWhileAScreenOpensReachItInOrder)
 {
-    QWidget principal;
-    auto *layout = new QVBoxLayout(&principal);
-    auto *campo = new TextBox(&principal);
-    auto *abrir = new CommandButton(QStringLiteral("&Abrir"), &principal);
-    layout->addWidget(campo);
-    layout->addWidget(abrir);
-    principal.show();
-    principal.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&principal));
-    QWindow *ventana = principal.windowHandle();
+    Principal p;
+    auto *campo = p.agrega(new TextBox(&p.widget));
+    auto *abrir = p.agrega(new CommandButton(QStringLiteral("&Abrir"), &p.widget));
+    QWindow *ventana = p.muestra();
+    ASSERT_TRUE(ventana);
+    QWidget &principal = p.widget;
 
     int listaElegida = -2;
     QString telefono;
@@ -151,14 +167,11 @@ TEST_F(TypeAheadTest, KeysTypedWhileAScreenOpensReachItInOrder)
 // wake a menu. The keys around it arrive.
 TEST_F(TypeAheadTest, ALoneModifierTypedAheadIsNotHandedOn)
 {
-    QWidget principal;
-    auto *layout = new QVBoxLayout(&principal);
-    auto *abrir = new CommandButton(QStringLiteral("&Abrir"), &principal);
-    layout->addWidget(abrir);
-    principal.show();
-    principal.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&principal));
-    QWindow *ventana = principal.windowHandle();
+    Principal p;
+    auto *abrir = p.agrega(new CommandButton(QStringLiteral("&Abrir"), &p.widget));
+    QWindow *ventana = p.muestra();
+    ASSERT_TRUE(ventana);
+    QWidget &principal = p.widget;
 
     // Counts the modifier keys that reach the screen's controls.
     class Contador : public QObject {
@@ -208,14 +221,11 @@ TEST_F(TypeAheadTest, ALoneModifierTypedAheadIsNotHandedOn)
 // once; none acts twice, none is left in the screen below.
 TEST_F(TypeAheadTest, KeysAfterAHeldKeyThatOpensAScreenReachThatScreenOnce)
 {
-    QWidget principal;
-    auto *layout = new QVBoxLayout(&principal);
-    auto *abrir = new CommandButton(QStringLiteral("&Abrir"), &principal);
-    layout->addWidget(abrir);
-    principal.show();
-    principal.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&principal));
-    QWindow *ventana = principal.windowHandle();
+    Principal p;
+    auto *abrir = p.agrega(new CommandButton(QStringLiteral("&Abrir"), &p.widget));
+    QWindow *ventana = p.muestra();
+    ASSERT_TRUE(ventana);
+    QWidget &principal = p.widget;
 
     int abiertas = 0;
     QString escrito;
@@ -253,15 +263,12 @@ TEST_F(TypeAheadTest, KeysAfterAHeldKeyThatOpensAScreenReachThatScreenOnce)
 // control that had the keyboard as a text of its own, reaches the screen among the keys.
 TEST_F(TypeAheadTest, ALetterComposedWhileAScreenOpensReachesIt)
 {
-    QWidget principal;
-    auto *layout = new QVBoxLayout(&principal);
+    Principal p;
     // Enter in the box opens the screen, as a key in an amount box opens its assistant.
-    auto *campo = new TextBox(&principal);
-    layout->addWidget(campo);
-    principal.show();
-    principal.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&principal));
-    QWindow *ventana = principal.windowHandle();
+    auto *campo = p.agrega(new TextBox(&p.widget));
+    QWindow *ventana = p.muestra();
+    ASSERT_TRUE(ventana);
+    QWidget &principal = p.widget;
 
     QString telefono;
     QObject::connect(campo, &TextBox::KeyPress, [&](int &KeyAscii) {
