@@ -5,6 +5,7 @@
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
 #include "platform/msg/msgbox.h"
+#include "shell/mensajes.h"
 #include "platform/unzip/unzip.h"
 #include "platform/utilitarios/utilitarios.h"
 #include "shell/app_state.h"
@@ -15,7 +16,7 @@ namespace imports {
 
 namespace {
 
-const char kTituloModulo[] = "Declaración Pago Anual Impuesto a la Renta";
+using mensajes::kTituloModulo;
 const char kErrorDescomprimir[]
     = "¡Ha ocurrido un error al descomprimir. Reintente la operación!.";
 const char kDanado[] = "El Archivo esta dañado";

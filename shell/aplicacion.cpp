@@ -2,12 +2,7 @@
 
 #include "platform/dao/dao.h"
 #include "platform/msg/msgbox.h"
-
-namespace {
-
-const char kTitulo[] = "Declaración Pago Anual Impuesto a la Renta";
-
-} // namespace
+#include "shell/mensajes.h"
 
 Aplicacion::Aplicacion(int &argc, char **argv) : QApplication(argc, argv) {}
 
@@ -27,14 +22,15 @@ void pMuestraExcepcion(const std::exception &e)
 {
     if (const auto *dao = dynamic_cast<const dao::DaoError *>(&e)) {
         msg::show("Error Número : " + std::to_string(dao->number()) + "\n" + dao->description(),
-                  msg::Buttons::Ok, msg::Icon::Critical, kTitulo);
+                  msg::Buttons::Ok, msg::Icon::Critical, mensajes::kTituloModulo);
         return;
     }
     msg::show(std::string("Error Técnico : ") + e.what(), msg::Buttons::Ok, msg::Icon::Critical,
-              kTitulo);
+              mensajes::kTituloModulo);
 }
 
 void pMuestraExcepcionDesconocida()
 {
-    msg::show("Error Técnico : error desconocido", msg::Buttons::Ok, msg::Icon::Critical, kTitulo);
+    msg::show("Error Técnico : error desconocido", msg::Buttons::Ok, msg::Icon::Critical,
+              mensajes::kTituloModulo);
 }

@@ -5,14 +5,13 @@
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
 #include "shell/mdifrm.h"
+#include "shell/mensajes.h"
 
 #include <cctype>
 #include <map>
 #include <stdexcept>
 
 namespace {
-
-const char kTituloModulo[] = "Declaración Pago Anual Impuesto a la Renta";
 
 // Which context members a screen takes and what the dispatcher reads back.
 enum class Contexto { Completo, SinCasillas, SoloRuc };
@@ -89,7 +88,7 @@ FabricaPreview &fabricaPreview()
 void pNoDisponible(const std::string &sPantalla)
 {
     msg::show("La pantalla " + sPantalla + " no está disponible en esta instalación.",
-              msg::Buttons::Ok, msg::Icon::Exclamation, kTituloModulo);
+              msg::Buttons::Ok, msg::Icon::Exclamation, mensajes::kTituloModulo);
 }
 
 const std::string &elemento(const std::vector<std::string> &aDatos, size_t i)

@@ -9,6 +9,7 @@
 #include "platform/winfind/instance_lock.h"
 #include "shell/app_state.h"
 #include "shell/mdifrm.h"
+#include "shell/mensajes.h"
 
 #include <QDir>
 #include <QString>
@@ -27,7 +28,7 @@ std::unique_ptr<MDIFrm> Main(InstanceLock &instancia)
     // A lock that cannot be set up at all says nothing about another copy: the program runs.
     if (!instancia.acquire() && instancia.error().empty()) {
         msg::show("La Aplicación ya se encuentra en ejecución", msg::Buttons::Ok,
-                  msg::Icon::Information, "Declaración Pago Anual Impuesto a la Renta");
+                  msg::Icon::Information, mensajes::kTituloModulo);
         return nullptr;
     }
 
@@ -68,8 +69,7 @@ bool fBloqueaBase(std::unique_ptr<DatabaseLock> &bloqueo)
     msg::show("La base de datos " + base
                   + " ya está abierta en otra copia de la Aplicación; se podrá usar cuando"
                     " esa copia termine.",
-              msg::Buttons::Ok, msg::Icon::Information,
-              "Declaración Pago Anual Impuesto a la Renta");
+              msg::Buttons::Ok, msg::Icon::Information, mensajes::kTituloModulo);
     return false;
 }
 

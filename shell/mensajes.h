@@ -4,6 +4,9 @@
 
 namespace mensajes {
 
+// Title of the module's own notices (start-up, the dispatcher, the zip import).
+inline constexpr const char *kTituloModulo = "Declaración Pago Anual Impuesto a la Renta";
+
 // Title of a failed SQL statement.
 inline constexpr const char *kErrorSentenciaSql = "Error al Ejecutar Sentencia SQL";
 
