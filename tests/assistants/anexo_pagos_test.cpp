@@ -38,6 +38,16 @@ protected:
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
     }
+    // Opens the assistant as the clerk meets it: shown, with the keyboard, its focus settled.
+    bool openActive(asistentes::FrmAnexoPagos &frm)
+    {
+        open(frm);
+        frm.show();
+        QApplication::setActiveWindow(&frm);
+        const bool active = QTest::qWaitForWindowActive(&frm);
+        settle();
+        return active;
+    }
 };
 
 TEST_F(PagosTest, JanuaryIsAdjustedByTheDemoIndexWhenBox481HoldsAnAmount)
@@ -268,11 +278,7 @@ TEST_F(PagosTest, AnImportThatRemovedMonthsLeavesThemEmptyAndTheTotalsFollow)
 TEST_F(PagosTest, ActivationAndEnterFollowTheMonths)
 {
     FrmAnexo128 frm;
-    open(frm);
-    frm.show();
-    QApplication::setActiveWindow(&frm);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
-    settle();
+    ASSERT_TRUE(openActive(frm));
     EXPECT_EQ(QApplication::focusWidget(), frm.TxtUtilSaldo(1));
     // Typed at a clerk's pace from the cell where the assistant opens: Enter walks the first
     // month as every other, and nothing reaches Importar.
@@ -321,11 +327,7 @@ TEST_F(PagosTest, AfterTheImportTheFirstMonthTypedByKeysReplacesItsAmount)
         return true;
     });
     FrmAnexo128 frm;
-    open(frm);
-    frm.show();
-    QApplication::setActiveWindow(&frm);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
-    settle();
+    ASSERT_TRUE(openActive(frm));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::AltModifier);
     settle();
     EXPECT_EQ(QApplication::activeWindow(), &frm);
