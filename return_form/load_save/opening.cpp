@@ -285,6 +285,10 @@ void Frm863LoadSave::TxtRazon_Change()
         return;
     for (int n : boxcalc::Frm863Model::aCasillas())
         m_form.setText(n, "");
+    // Emptied in order, the debt boxes are recomputed from emptied boxes before the total is
+    // emptied in its turn: it is recomputed last, so that the empty return shows, stores and
+    // reopens one debt.
+    m_form.Calcular505_138y139ConEstado();
 }
 
 void Frm863LoadSave::CmbRuc_Click(int index)

@@ -138,6 +138,8 @@ inline const Caso kCasos[] = {
      mas(kUtilidad, {{113, "12,345,678,901,234,600"}}),
      {},
      nullptr},
+    // Only the balance sheet, no answer clicked: no tax, no debt, stored and reopened as such.
+    {"general27_balance_sheet_only", kGeneral, {}, {{300, "50,000"}, {400, "50,000"}}, {}, "0"},
 };
 
 } // namespace regimes

@@ -133,6 +133,19 @@ std::vector<std::string> Frm863Test::mensajes() const
     return test_support::shownTexts(m_script);
 }
 
+test_support::Rows Frm863Test::filas(const std::string &ruc) const
+{
+    test_support::Rows r;
+    for (const char *t : {"CAB", "DET", "ACTA"}) {
+        for (auto &f : test_support::rows(*app_state().gdbBase,
+                                          std::string("SELECT * FROM ") + t
+                                              + " WHERE doc_id_d=? ORDER BY 1,2,3,4,5,6",
+                                          {dao::Value(ruc)}))
+            r.push_back(f);
+    }
+    return r;
+}
+
 std::map<int, std::string> Frm863Test::estadoCasillas() const
 {
     std::map<int, std::string> estados;

@@ -6,6 +6,7 @@
 
 #include "platform/msg/msgbox.h"
 #include "tests/support/demo_family.h"
+#include "tests/support/readback.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,8 @@ protected:
     // Every other named control of the form, open or closed and shown or hidden by its own
     // state, whatever its container's.
     std::map<std::string, std::string> estadoCampos() const;
+    // The taxpayer's stored return: its CAB, DET and ACTA rows, in a fixed order.
+    test_support::Rows filas(const std::string &ruc) const;
 
     test_support::DemoFamily m_family{"frm863"};
     msg::Script m_script;

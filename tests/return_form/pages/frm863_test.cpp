@@ -705,19 +705,7 @@ TEST_F(Frm863Test, AReopenedReturnShowsAndStoresWhatWasSaved)
                 lista->cmdAceptar()->click();
         }
     };
-    dao::Database &db = *app_state().gdbBase;
     for (const auto &c : casos) {
-        const auto filas = [&] {
-            test_support::Rows r;
-            for (const char *t : {"CAB", "DET", "ACTA"}) {
-                for (auto &f : test_support::rows(db,
-                                                  std::string("SELECT * FROM ") + t
-                                                      + " WHERE doc_id_d=? ORDER BY 1,2,3,4,5,6",
-                                                  {dao::Value(c.ruc)}))
-                    r.push_back(f);
-            }
-            return r;
-        };
         abreNueva();
         ASSERT_GE(eligeRuc(c.ruc), 0) << c.nombre;
         clic(m_form->Opt(c.opcion)->item(c.indice));
@@ -734,7 +722,7 @@ TEST_F(Frm863Test, AReopenedReturnShowsAndStoresWhatWasSaved)
         std::map<int, QString> vistas;
         for (int n : boxcalc::Frm863Model::aCasillas())
             vistas[n] = textoCasilla(n);
-        const test_support::Rows almacenadas = filas();
+        const test_support::Rows almacenadas = filas(c.ruc);
         m_script.clear();
         m_form->CmdCancelar->click();
         processEvents();
@@ -763,7 +751,7 @@ TEST_F(Frm863Test, AReopenedReturnShowsAndStoresWhatWasSaved)
         m_form->CmdGrabar->click();
         processEvents();
         EXPECT_EQ(mensajes(), alGrabar) << c.nombre;
-        EXPECT_EQ(filas(), almacenadas) << c.nombre;
+        EXPECT_EQ(filas(c.ruc), almacenadas) << c.nombre;
         EXPECT_EQ(textoCasilla(146), c.saldo) << c.nombre;
     }
 }
@@ -855,7 +843,8 @@ TEST_F(Frm863ReabreTest, AltULandsInTheFirstOpenBoxOfAReopenedAgrarianDebt)
 }
 
 // A new return of each regime stored, left and opened again: every box is open or closed,
-// locked, shown and a tab stop as it was when stored, and the return opens unchanged.
+// locked, shown and a tab stop as it was when stored, the return opens unchanged, and a second
+// Grabar stores the same rows.
 class Frm863ReopenTest : public Frm863ReabreTest,
                          public ::testing::WithParamInterface<regimes::Caso> {};
 
@@ -869,6 +858,7 @@ TEST_P(Frm863ReopenTest, EveryBoxOpensAsItWasStored)
     for (int n : boxcalc::Frm863Model::aCasillas())
         textos[n] = textoCasilla(n);
     const std::map<int, std::string> estados = estadoCasillas();
+    const test_support::Rows almacenadas = filas(c.ruc);
     m_form->CmdCancelar->click();
     processEvents();
 
@@ -891,6 +881,10 @@ TEST_P(Frm863ReopenTest, EveryBoxOpensAsItWasStored)
     for (const auto &[nombre, estado] : antes)
         EXPECT_EQ(ahora[nombre], estado) << nombre;
     EXPECT_EQ(ahora.size(), antes.size());
+    // Stored again with nothing typed, it stores the same rows.
+    m_form->CmdGrabar->click();
+    processEvents();
+    EXPECT_EQ(filas(c.ruc), almacenadas);
 }
 
 // Its sent copy, opened to view, is locked and grey but keeps each box open or closed and
