@@ -313,9 +313,12 @@ void Frm863LoadSave::CmbRuc_Click(int index)
     if (rs->EOF_()) {
         m_form.sNueva = "S";
         m_form.sRuc = ruc;
+        // The name goes with the RUC: the status bar shows both again each time the saved
+        // return comes back to the front.
+        sRazon = Recorta(Medio(item, 16, 50));
         m_form.SetFocus(ctl::TxtTelefono);
         if (BarraEstado)
-            BarraEstado(ruc, Recorta(Medio(item, 16, 50)), m_form.gsPeriodo, m_form.gsFormulario);
+            BarraEstado(ruc, sRazon, m_form.gsPeriodo, m_form.gsFormulario);
         m_form.AlgunCambio = true;
         return;
     }
@@ -325,6 +328,7 @@ void Frm863LoadSave::CmbRuc_Click(int index)
               boxcalc::kFrm863Caption);
     m_form.SetFocus(bc::CmbRuc);
     m_form.sRuc.clear();
+    sRazon.clear();
 }
 
 // ---------------------------------------------------------------------------------------------

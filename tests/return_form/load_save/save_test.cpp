@@ -526,6 +526,17 @@ TEST_F(SaveTest, NewReturnOfAChosenTaxpayer)
     // A second save changes the header it created.
     ASSERT_EQ(grabar(), FinGrabar::Grabado);
     EXPECT_EQ(count("SELECT * FROM CAB WHERE doc_id_d=?", {dao::Value(famdb::kRucOtherUser2)}), 1);
+    // Saved, the form back in front keeps the taxpayer on the status bar, name and all.
+    std::string barraRuc;
+    std::string barraRazon;
+    m_ls->BarraEstado = [&](const std::string &ruc, const std::string &razon, const std::string &,
+                            const std::string &) {
+        barraRuc = ruc;
+        barraRazon = razon;
+    };
+    m_ls->Form_Activate();
+    EXPECT_EQ(barraRuc, famdb::kRucOtherUser2);
+    EXPECT_EQ(barraRazon, "AGROINDUSTRIAS SELVA VERDE S.A.");
 }
 
 TEST_F(SaveTest, OnlyTheOpenReturnsRowsAreWritten)
