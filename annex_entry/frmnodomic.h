@@ -1,8 +1,8 @@
 #pragma once
-// frmNoDomic: one expense paid to a non-domiciled beneficiary, stored at once in the live
-// table F863NODOMIC with its control number; the amounts subject to retention come from the
-// beneficiary's services (frmAsistGastosSujRet). iAccion 0 new, 1 modify; the row to modify
-// travels in app_state().gsAnexo...
+// frmNoDomic: one expense paid to a non-domiciled beneficiary, kept in the working copy
+// TMPF863NODOMIC beside its services, so that only the return's save stores them; the
+// amounts subject to retention come from the beneficiary's services (frmAsistGastosSujRet).
+// iAccion 0 new, 1 modify; the row to modify travels in app_state().gsAnexo...
 
 #include "annex_entry/anexo_form.h"
 #include "annex_entry/nodomic_reglas.h"

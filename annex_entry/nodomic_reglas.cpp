@@ -56,23 +56,20 @@ std::string fMontoNoDomic(const std::string &sTexto)
 bool ExisteNoDomic(const std::string &sRuc, const std::string &sTipoDoc,
                    const std::string &sNumDoc, bool bSemana)
 {
-    const Seleccion s = fSeleccion("F863NODOMIC", sRuc, fDocumento(sTipoDoc, sNumDoc), bSemana);
+    const Seleccion s = fSeleccion("TMPF863NODOMIC", sRuc, fDocumento(sTipoDoc, sNumDoc), bSemana);
     return !app_state().gdbBase->OpenRecordset(s.sql, s.params)->EOF_();
 }
 
 void GrabarNoDomic(const std::string &sRuc, const DatosNoDomic &d)
 {
-    fGrabaFila(
-        "F863NODOMIC", sRuc, fDocumento(d.sTipoDoc, d.sNumDoc),
-        [&](dao::Recordset &rs) {
-            rs.setField("Beneficiario", dao::Value(d.sBeneficiario));
-            rs.setField("cod_pais", dao::Value(fMid(d.sEntradaPais, 1, 4)));
-            rs.setField("direccion", dao::Value(d.sDireccion));
-            rs.setField("No_retencion", dao::Value(fMontoNoDomic(d.sSinRetencion)));
-            rs.setField("retencion", dao::Value(fMontoNoDomic(d.sConRetencion)));
-            rs.setField("mto_retenido", dao::Value(fMontoNoDomic(d.sMontoRetenido)));
-        },
-        Cierre{7});
+    fGrabaFila("TMPF863NODOMIC", sRuc, fDocumento(d.sTipoDoc, d.sNumDoc), [&](dao::Recordset &rs) {
+        rs.setField("Beneficiario", dao::Value(d.sBeneficiario));
+        rs.setField("cod_pais", dao::Value(fMid(d.sEntradaPais, 1, 4)));
+        rs.setField("direccion", dao::Value(d.sDireccion));
+        rs.setField("No_retencion", dao::Value(fMontoNoDomic(d.sSinRetencion)));
+        rs.setField("retencion", dao::Value(fMontoNoDomic(d.sConRetencion)));
+        rs.setField("mto_retenido", dao::Value(fMontoNoDomic(d.sMontoRetenido)));
+    });
 }
 
 std::set<std::string> fServicios(const std::string &sRuc, const std::string &sTipoDoc,

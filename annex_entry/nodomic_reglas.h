@@ -1,6 +1,7 @@
 #pragma once
-// Non-domiciled beneficiaries (F863NODOMIC, the live table) and their services
-// (TMPF863GNDOMRRTA, the working copy): checks, amounts and stores, without widgets.
+// Non-domiciled beneficiaries (TMPF863NODOMIC) and their services (TMPF863GNDOMRRTA), both
+// working copies that the return's save stores together: checks, amounts and stores, without
+// widgets.
 
 #include "annex_entry/anexo_reglas.h"
 
@@ -27,7 +28,7 @@ std::string fMontoNoDomic(const std::string &sTexto);
 // semana 0).
 bool ExisteNoDomic(const std::string &sRuc, const std::string &sTipoDoc,
                    const std::string &sNumDoc, bool bSemana = false);
-// Adds the row or edits the one with the document of `d`; computes its control number.
+// Adds the row or edits the one with the document of `d`.
 void GrabarNoDomic(const std::string &sRuc, const DatosNoDomic &d);
 
 // ---- the services of one beneficiary

@@ -121,6 +121,7 @@ void addNodomic(std::vector<TableDef> &out)
                kCnumero}}),
         {"tip_doc_d", "doc_id_d", "Periodo", "formulario", "Semana", "tipo_doc", "nro_doc"});
     out.push_back(live);
+    out.push_back(table("TMP" + live.name, live.fields, live.primaryKey));
     out.push_back(sentCopy(live, "Semana", "Correl"));
 }
 

@@ -10,8 +10,9 @@
 
 namespace installer {
 
-// The 26 module tables: the PTCEA, NODOMIC, MOV_IME and MOVDA_IME pairs, then per family
-// CASEF, REDUIT, GNDOMRRTA, INVEXT, FIDEICO, VEHIC the live, working and sent tables.
+// The 27 module tables: the PTCEA pair, the NODOMIC live, working and sent tables, the
+// MOV_IME and MOVDA_IME pairs, then per family CASEF, REDUIT, GNDOMRRTA, INVEXT, FIDEICO,
+// VEHIC the live, working and sent tables.
 const std::vector<dao::TableDef> &moduleTables();
 
 // One module table, or TMPACTA, by its name (exact upper case). Throws std::out_of_range.

@@ -208,7 +208,9 @@ void Tabload::createFamily(const std::string &family, std::initializer_list<cons
 void Tabload::pCreaTablas()
 {
     // Every member of a family that is missing is made again, whichever of them survived.
-    for (const char *family : {"PTCEA", "NODOMIC", "MOV_IME", "MOVDA_IME"})
+    createFamily("PTCEA", {"F863", "HF863"});
+    createFamily("NODOMIC", {"F863", "TMPF863", "HF863"});
+    for (const char *family : {"MOV_IME", "MOVDA_IME"})
         createFamily(family, {"F863", "HF863"});
     for (const std::string &family : familiesWithWorkingCopy())
         createFamily(family, {"F863", "TMPF863", "HF863"});

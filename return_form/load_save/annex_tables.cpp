@@ -35,6 +35,13 @@ const std::vector<TablaAnexo> &TablasAnexos()
          {"cod_categ", "des_placa", "des_marca", "anho_adquisic", "por_deprec"},
          {},
          7},
+        // The beneficiary goes with its services (F863GNDOMRRTA): both stored by the save,
+        // neither by leaving the return without it.
+        {"F863NODOMIC",
+         {"tipo_doc", "nro_doc", "Beneficiario", "cod_pais", "direccion", "No_retencion",
+          "retencion", "mto_retenido"},
+         {},
+         7},
     };
     return t;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The six annex tables that the open return edits through working copies: the live table,
+// The seven annex tables that the open return edits through working copies: the live table,
 // its own columns in the order they are copied, the display names the working copy adds,
 // and the n of their row control number.
 

@@ -129,7 +129,7 @@ void Frm863::enlazaNoDomiciliados()
     std::string sql = "SELECT A.Beneficiario, A.cod_pais, A.direccion, A.tipo_doc, A.nro_doc,"
                       " A.No_retencion, A.retencion, A.mto_retenido, MID(B.FUNCION,1,30) AS PAIS";
     sql += m_model.bHistorico ? " FROM HF863NODOMIC AS A, PARAM AS B "
-                              : " FROM F863NODOMIC AS A, PARAM AS B ";
+                              : " FROM TMPF863NODOMIC AS A, PARAM AS B ";
     sql += " WHERE A.DOC_ID_D=? AND A.TIP_DOC_D=6 AND A.PERIODO=? AND A.FORMULARIO=?"
            " AND A.SEMANA=0";
     if (m_model.bHistorico) {
@@ -150,7 +150,7 @@ void Frm863::pTotalesNoDomiciliados()
                      dao::Value(app.gsFormulario)};
     std::string sql = "SELECT sum(val(No_retencion) * 1) as NoRetencion, sum(val(Retencion) * 1)"
                       " as SiRetencion FROM ";
-    sql += m_model.bHistorico ? "HF863NODOMIC" : "F863NODOMIC";
+    sql += m_model.bHistorico ? "HF863NODOMIC" : "TMPF863NODOMIC";
     sql += " WHERE TIP_DOC_D=6 AND DOC_ID_D=? AND PERIODO=? AND FORMULARIO=? AND SEMANA=0";
     if (m_model.bHistorico) {
         sql += " AND CORREL=?";
@@ -306,7 +306,8 @@ void Frm863::cmdNoDomic_Click(int Index)
                                     boxcalc::kFrm863Caption, 1);
     if (r != msg::Answer::Yes)
         return;
-    // The beneficiary and its services go together or not at all.
+    // The beneficiary and its services leave the working copies together; the save stores
+    // both.
     dao::Database *db = app.gdbBase.get();
     const dao::Params p = {dao::Value(rucAnexo), dao::Value(app.gsPeriodo),
                            dao::Value(app.gsFormulario), dao::Value(tipo), dao::Value(numero)};
@@ -315,17 +316,14 @@ void Frm863::cmdNoDomic_Click(int Index)
         try {
             const std::string documento = dao::sameTextSql("tipo_doc") + " AND "
                                           + dao::sameTextSql("nro_doc");
-            db->Execute("DELETE FROM F863NODOMIC WHERE DOC_ID_D=? AND TIP_DOC_D=6 AND PERIODO=? "
-                        "AND FORMULARIO=? AND SEMANA=0 AND "
+            db->Execute("DELETE FROM TMPF863NODOMIC WHERE DOC_ID_D=? AND TIP_DOC_D=6 AND "
+                        "PERIODO=? AND FORMULARIO=? AND SEMANA=0 AND "
                             + documento,
                         p);
-            for (const char *tabla : {"TMPF863GNDOMRRTA", "F863GNDOMRRTA"}) {
-                db->Execute(std::string("DELETE FROM ") + tabla
-                                + " WHERE TIP_DOC_D=6 and DOC_ID_D=? AND PERIODO=? AND "
-                                  "FORMULARIO=? AND "
-                                + documento,
-                            p);
-            }
+            db->Execute("DELETE FROM TMPF863GNDOMRRTA WHERE TIP_DOC_D=6 and DOC_ID_D=? AND "
+                        "PERIODO=? AND FORMULARIO=? AND "
+                            + documento,
+                        p);
             db->CommitTrans();
         } catch (...) {
             db->Rollback();

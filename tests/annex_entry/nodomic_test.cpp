@@ -4,7 +4,6 @@
 #include "annex_entry/frmgastosnodomdet.h"
 #include "annex_entry/fideicomiso_reglas.h"
 #include "annex_entry/frmnodomic.h"
-#include "db/control_number.h"
 #include "famdb/famdb.h"
 #include "shell/app_state.h"
 #include "tests/support/plain_sqlite.h"
@@ -136,7 +135,8 @@ TEST_F(NoDomicTest, ServicesListTotalsAndDeletes)
     EXPECT_EQ(mensajes(), std::vector<std::string>{"No existen datos para modificar."});
 }
 
-TEST_F(NoDomicTest, NewBeneficiaryIsStoredLiveWithItsControlNumber)
+// The beneficiary waits in the working copy with its services; the return's save stores it.
+TEST_F(NoDomicTest, NewBeneficiaryIsKeptInTheWorkingCopy)
 {
     auto f = abre(0);
     teclea(f->txtTipoDoc, QStringLiteral("PASAPORTE"));
@@ -148,13 +148,16 @@ TEST_F(NoDomicTest, NewBeneficiaryIsStoredLiveWithItsControlNumber)
     f->txtSinRetencion->setText(QStringLiteral("12,000"));
     f->cmdAccion(0)->click();
     EXPECT_TRUE(f->Descargado());
-    auto rs = db().OpenRecordset("SELECT * FROM F863NODOMIC WHERE doc_id_d=? AND nro_doc='X123'",
+    auto rs = db().OpenRecordset("SELECT * FROM TMPF863NODOMIC WHERE doc_id_d=?"
+                                 " AND nro_doc='X123'",
                                  {dao::Value(kRuc)});
     ASSERT_FALSE(rs->EOF_());
+    EXPECT_EQ(rs->field("semana").toString(), "0");
     EXPECT_EQ(rs->field("cod_pais").toString(), "9249");
     EXPECT_EQ(rs->field("No_retencion").toString(), "12000");
     EXPECT_EQ(rs->field("retencion").toString(), "0");
-    EXPECT_EQ(rs->field("cnumero").toString(), db::fNumeroControl(*rs, 7));
+    EXPECT_EQ(rs->field("cnumero").toString(), "000000");
+    EXPECT_EQ(cuenta("F863NODOMIC"), 0);
 
     auto g = abre(0);
     g->txtTipoDoc->setText(QStringLiteral("PASAPORTE"));
@@ -177,7 +180,7 @@ TEST_F(NoDomicTest, NewBeneficiaryIsStoredLiveWithItsControlNumber)
                                         "cambios?",
                                         "Ya se registró el gasto."}));
     EXPECT_FALSE(g->Descargado());
-    const auto rows = filas("SELECT Beneficiario FROM F863NODOMIC WHERE doc_id_d=?"
+    const auto rows = filas("SELECT Beneficiario FROM TMPF863NODOMIC WHERE doc_id_d=?"
                             " AND nro_doc='X123'",
                             {dao::Value(kRuc)});
     ASSERT_EQ(rows.size(), 1u);
@@ -222,7 +225,7 @@ TEST_F(NoDomicTest, ModifyRefillsFromTheListAndRewritesTheRow)
     f->TxtBeneficiario->setText(QStringLiteral("JOHN O'HARA;"));
     f->cmdAccion(0)->click();
     EXPECT_TRUE(f->Descargado());
-    const auto rows = filas("SELECT Beneficiario FROM F863NODOMIC WHERE doc_id_d=?",
+    const auto rows = filas("SELECT Beneficiario FROM TMPF863NODOMIC WHERE doc_id_d=?",
                             {dao::Value(kRuc)});
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][0], "JOHN O'HARA;");
@@ -243,6 +246,11 @@ TEST_F(NoDomicTest, KeysBeyondAToZAreOneWhateverTheirCase)
         std::function<Claves(const std::string &)> claves;
     } casos[] = {
         {"F863NODOMIC",
+         [](const std::string &t) {
+             return Claves{{"tipo_doc", TipoClave::Texto, "pasaporte " + t},
+                           {"nro_doc", TipoClave::Texto, t}};
+         }},
+        {"TMPF863NODOMIC",
          [](const std::string &t) {
              return Claves{{"tipo_doc", TipoClave::Texto, "pasaporte " + t},
                            {"nro_doc", TipoClave::Texto, t}};

@@ -129,7 +129,7 @@ TEST_F(TabloadRun, FreshDatabaseGetsEveryModuleTableWithItsKey)
 
     auto db = open();
     std::vector<dao::TableDef> expected = installer::moduleTables();
-    ASSERT_EQ(expected.size(), 26u);
+    ASSERT_EQ(expected.size(), 27u);
     expected.push_back(installer::tmpActaTable());
     for (const dao::TableDef &want : expected) {
         SCOPED_TRACE(want.name);

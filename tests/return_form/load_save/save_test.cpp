@@ -91,6 +91,12 @@ TEST_F(SaveTest, SaveThenReloadGivesTheSameReturn)
                  {dao::Value(famdb::kRucUnsent)});
     db().Execute("INSERT INTO TMPACTA (per_pag, saluti, compen, otrcre, pago_r, tipo_asist,"
                  " factor) VALUES ('200401', '900', '0', '0', '0', '4', 1)");
+    db().Execute("INSERT INTO TMPF863NODOMIC (tip_doc_d, doc_id_d, periodo, formulario, semana,"
+                 " tipo_doc, nro_doc, Beneficiario, cod_pais, direccion, No_retencion,"
+                 " retencion, mto_retenido, cnumero) VALUES (6, ?, '2003', '0863', 0,"
+                 " 'PASAPORTE', 'X1', 'JOHN SMITH LTD', '9023', 'MAIN ST 100', '12000', '0',"
+                 " '0', '000000')",
+                 {dao::Value(famdb::kRucUnsent)});
 
     ASSERT_EQ(grabar(), FinGrabar::Grabado) << (texts().empty() ? "" : texts().front());
     EXPECT_FALSE(m_form->AlgunCambio);
@@ -126,6 +132,7 @@ TEST_F(SaveTest, SaveThenReloadGivesTheSameReturn)
     expectControlNumbers("F863CASEF", 8);
     expectControlNumbers("F863REDUIT", 9);
     expectControlNumbers("F863INVEXT", 9);
+    expectControlNumbers("F863NODOMIC", 7);
     // The display names stay in the working copies.
     EXPECT_EQ(one("SELECT des_razon FROM F863CASEF"), "DISTRIBUIDORA LOS ANDES S.A.");
 
@@ -143,6 +150,7 @@ TEST_F(SaveTest, SaveThenReloadGivesTheSameReturn)
     EXPECT_TRUE(m_form->optionSelected(bc::OptAgraria, 1));
     EXPECT_TRUE(m_form->optionSelected(bc::OptRectifica, 1));
     EXPECT_EQ(count("SELECT * FROM TMPF863VEHIC"), 2);
+    EXPECT_EQ(count("SELECT * FROM TMPF863NODOMIC"), 1);
     EXPECT_EQ(count("SELECT * FROM TMPACTA"), 14);
 }
 
