@@ -467,6 +467,37 @@ TEST_F(TabloadRun, MissingCopyOfAnExistingFamilyIsMadeAgain)
         EXPECT_EQ(f.allowZeroLength, f.name.rfind("des_", 0) == 0) << f.name;
 }
 
+// A database made before the beneficiaries had a working copy gets it on the next run and
+// keeps its stored beneficiaries.
+TEST_F(TabloadRun, BeneficiariesWorkingCopyIsAddedBesideTheStoredRows)
+{
+    ASSERT_EQ(run(), 0) << m_err;
+    const char *insert = "INSERT INTO F863NODOMIC (tip_doc_d, doc_id_d, Periodo, formulario,"
+                         " Semana, tipo_doc, nro_doc, Beneficiario, cod_pais, direccion,"
+                         " No_retencion, retencion, mto_retenido, cnumero) VALUES (6,"
+                         " '20451789032', '2003', '0863', 0, 'PASAPORTE', 'A100', 'ACME LTD',"
+                         " '9249', 'FIFTH AVE 1', '0', '1000', '300', '123456')";
+    {
+        auto db = open();
+        db->DropTable("TMPF863NODOMIC");
+        db->Execute(insert);
+    }
+    EXPECT_EQ(run(), 0) << m_err;
+    EXPECT_EQ(m_err, "");
+    auto db = open();
+    ASSERT_TRUE(db->HasTable("TMPF863NODOMIC"));
+    const dao::TableDef live = db->GetTableDef("F863NODOMIC");
+    const dao::TableDef copy = db->GetTableDef("TMPF863NODOMIC");
+    EXPECT_EQ(copy.primaryKey, live.primaryKey);
+    ASSERT_EQ(copy.fields.size(), live.fields.size());
+    for (std::size_t i = 0; i < live.fields.size(); ++i)
+        EXPECT_EQ(copy.fields[i].name, live.fields[i].name);
+    auto rs = db->OpenRecordset("SELECT Beneficiario, cnumero FROM F863NODOMIC");
+    ASSERT_FALSE(rs->EOF_());
+    EXPECT_EQ(rs->field(0).toString(), "ACME LTD");
+    EXPECT_EQ(rs->field(1).toString(), "123456");
+}
+
 TEST_F(TabloadRun, FamilyThatCannotBeMadeIsLeftOutWholeAndTheRunFails)
 {
     {

@@ -125,9 +125,8 @@ protected:
         return r;
     }
 
-    // The clerk's steps: ACME LTD modified, its one service deleted in the services
-    // assistant (Alt+E, Enter), back, Salir, Sí.
-    void quitaElServicio()
+    // The return opened on its list of beneficiaries, ACME LTD chosen.
+    void abreLista()
     {
         abreModificar(kRuc, kRazon);
         clicPestana(5);
@@ -138,6 +137,15 @@ protected:
         m_form->dtaNoDomiciliados->setCurrentRow(0);
         processEvents();
         ASSERT_EQ(m_form->grdGastos->Columns(0).Value(), QStringLiteral("ACME LTD"));
+    }
+
+    // The clerk's steps: ACME LTD modified, its one service deleted in the services
+    // assistant (Alt+E, Enter), back, Salir, Sí.
+    void quitaElServicio()
+    {
+        abreLista();
+        if (HasFatalFailure())
+            return;
 
         std::string sujeto;
         alAbrir<anexo::frmNoDomic>(
@@ -208,6 +216,44 @@ TEST_F(Frm863NoDomicTest, ABeneficiaryAndItsServicesAreStoredTogetherOrNotAtAll)
     despues.erase(despues.begin() + 2); // its one service
     EXPECT_EQ(almacenados(), despues) << "after Grabar";
     EXPECT_EQ(acuerdo(), (std::vector<std::string>{"A100 0 0", "Z900 2000 2000"}));
+}
+
+// Deleting a beneficiary from the list takes its services with it: nothing stored changes
+// until Grabar, which removes both.
+TEST_F(Frm863NoDomicTest, ADeletedBeneficiaryLeavesTheStoreWithItsServicesOnlyOnGrabar)
+{
+    const test_support::Rows antes = almacenados();
+    const auto elimina = [this] {
+        abreLista();
+        if (HasFatalFailure())
+            return;
+        m_script.clear();
+        m_script.answer(msg::Answer::Yes);
+        m_form->cmdNoDomic->item(2)->click();
+        processEvents();
+        EXPECT_EQ(m_form->dtaNoDomiciliados->rowCount(), 1);
+    };
+
+    elimina();
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(almacenados(), antes) << "before the return is left";
+    m_script.clear();
+    m_script.answer(msg::Answer::No);
+    m_form->CmdCancelar->click();
+    processEvents();
+    EXPECT_EQ(almacenados(), antes) << "after Salir, No";
+
+    elimina();
+    if (HasFatalFailure())
+        return;
+    m_form->CmdGrabar->click();
+    processEvents();
+    cierraModales();
+    EXPECT_FALSE(m_form->model().AlgunCambio) << testing::PrintToString(mensajes());
+    const test_support::Rows despues = {antes[1], antes[3]};
+    EXPECT_EQ(almacenados(), despues) << "after Grabar";
+    EXPECT_EQ(acuerdo(), std::vector<std::string>{"Z900 2000 2000"});
 }
 
 } // namespace
