@@ -239,6 +239,8 @@ void TextBox::keyPressEvent(QKeyEvent *event)
 
     const int original = keyAsciiOf(event);
     if (original == 0) {
+        if (key == Qt::Key_Delete && isReadOnly())
+            Beep();
         QLineEdit::keyPressEvent(event);
         return;
     }
