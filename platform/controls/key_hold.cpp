@@ -244,8 +244,7 @@ bool KeyHold::filter(QObject *watched, QEvent *event)
         break;
     case QEvent::InputMethod: {
         // A letter composed from a dead key reaches the window left behind as a text of its own.
-        if (m_xKeyBeingDelivered || !holding()
-            || (m_keys.empty() && belongsTo(watched, m_screen)))
+        if (m_xKeyBeingDelivered || !holding() || (m_keys.empty() && belongsTo(watched, m_screen)))
             break;
         const QString composed = static_cast<QInputMethodEvent *>(event)->commitString();
         if (!composed.isEmpty())

@@ -91,7 +91,8 @@ int g_commandEpoch = -1;
 
 int currentEpoch()
 {
-    std::erase_if(g_screensUp, [](const ScreenUp &up) { return !up.screen || !up.screen->isVisible(); });
+    std::erase_if(g_screensUp,
+                  [](const ScreenUp &up) { return !up.screen || !up.screen->isVisible(); });
     return g_screensUp.empty() ? 0 : g_screensUp.back().epoch;
 }
 
@@ -100,7 +101,11 @@ int currentEpoch()
 // was still typed early), else by when it arrives.
 class QuestionGuard {
 public:
-    void guard(QWidget *box) { m_boxes.push_back({box, {}, {}}); m_boxes.back().restFromNow(); }
+    void guard(QWidget *box)
+    {
+        m_boxes.push_back({box, {}, {}});
+        m_boxes.back().restFromNow();
+    }
 
     bool filter(QObject *watched, QEvent *event)
     {

@@ -406,8 +406,8 @@ void installHelpKey(std::function<void(int topic)> opener)
 
 bool helpKey(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress
-        || static_cast<QKeyEvent *>(event)->key() != Qt::Key_F1 || !helpOpener())
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(event)->key() != Qt::Key_F1
+        || !helpOpener())
         return false;
     // Before anything has the focus (the main window as it shows) the window itself
     // receives the key.

@@ -570,7 +570,8 @@ TEST_F(KeyboardTest, EveryRefusedKeySounds)
                          QTest::keyClick(note, Qt::Key_8);
                  });
                  QTimer::singleShot(200, [] {
-                     if (auto *note = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                     if (auto *note = qobject_cast<QMessageBox *>(
+                             QApplication::activeModalWidget()))
                          note->buttons().first()->click();
                  });
                  msg::show("El año no es válido.", msg::Buttons::Ok, msg::Icon::Exclamation,
@@ -619,8 +620,8 @@ TEST_F(KeyboardTest, ACommandsConfirmationAfterTheScreenItOpenedClosedAnswersAtO
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
                 box->buttons().first()->click();
         });
-        answers.push_back(msg::show("¿Desea grabar?", msg::Buttons::YesNo, msg::Icon::Question,
-                                    "0863"));
+        answers.push_back(
+            msg::show("¿Desea grabar?", msg::Buttons::YesNo, msg::Icon::Question, "0863"));
     });
     s.grabar->click();
     processEvents();

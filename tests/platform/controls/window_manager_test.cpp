@@ -753,15 +753,17 @@ TEST_F(WindowManagerTest, KeysTypedWhileBusyFollowTheScreensTheKeysBeforeThemOpe
             KeyCode = 0;
             // Typed while the note is made: Enter for it, then the amount.
             sendKeys(&principal, {{XK_Return}, {XK_5}, {XK_0}, {XK_0}});
-            respuestas.push_back(
-                msg::show("El año no es válido.", msg::Buttons::Ok, msg::Icon::Exclamation, "0863"));
+            respuestas.push_back(msg::show("El año no es válido.", msg::Buttons::Ok,
+                                           msg::Icon::Exclamation, "0863"));
         });
         QTest::keyClick(principal.windowHandle(), Qt::Key_Return);
-        EXPECT_TRUE(waitFor([&] {
-            return !respuestas.empty() && !controls::keysHeld()
-                   && QApplication::activeModalWidget() == nullptr
-                   && p.campo->Text().size() >= 3;
-        }, 5000));
+        EXPECT_TRUE(waitFor(
+            [&] {
+                return !respuestas.empty() && !controls::keysHeld()
+                       && QApplication::activeModalWidget() == nullptr
+                       && p.campo->Text().size() >= 3;
+            },
+            5000));
         EXPECT_EQ(respuestas, std::vector<msg::Answer>{msg::Answer::Ok});
         EXPECT_EQ(p.campo->Text(), QStringLiteral("500"));
     }
