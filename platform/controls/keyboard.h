@@ -4,13 +4,16 @@
 //
 // - Keys typed while a screen opens wait for it. From a screen's show until it is the active
 //   window every key is held; then the held keys go, in order, to the control with the focus,
-//   each after the work the one before queued. A key that the X server sent to the window left
-//   behind is held as it came and sent again to the screen's window once it has the keyboard,
-//   so that the toolkit translates it there as any key typed in it (the keypad with NumLock on
-//   and off, dead keys, any symbol); a key that opens another screen holds the rest for that.
-//   A screen that closes before it is activated hands them on to the window activated next;
-//   one that is never activated (a window manager that refuses it) lets them go to the modal
-//   screen of the moment after two seconds. A lone Shift, Ctrl or Alt is never handed on.
+//   each after the work the one before queued. Keys typed while the program was busy, which
+//   the X server then sends together, go to the toolkit one at a time: the next only once the
+//   one before was delivered, the event loop ran again, and the screen it opened (or
+//   uncovered) has the keyboard. A key that the X server sent to the window left behind is
+//   held as it came and sent again to the window that has the keyboard, so that the toolkit
+//   translates it there as any key typed in it (the keypad with NumLock on and off, dead keys,
+//   any symbol); a key that opens another screen holds the rest for that. A screen that closes
+//   before it is activated hands them on to the window activated next; one that is never
+//   activated (a window manager that refuses it) lets them go to the modal screen of the
+//   moment after two seconds. A lone Shift, Ctrl or Alt is never handed on. (key_hold.h)
 // - Enter as Tab (pEnterTab) is a queued Tab: keys typed before it ran go to the control it
 //   reaches, as if typed after the move.
 // - A box reached by Tab, Shift+Tab, an access key, code, or its window's opening selects its
@@ -21,14 +24,20 @@
 // - A question (a message box with two or more buttons) that no command asked for, one raised
 //   by a key in a box, by leaving a box or while a screen opens, is never answered by keys
 //   typed before it could be read: it refuses, with a beep each, every key until the keyboard
-//   has rested for a moment since it appeared and since the last key it refused. A question
-//   asked while a command button's Click or a menu item runs (CommandScope) answers at once,
-//   keys typed ahead included. The buttons answer their access letters, with or without Alt.
+//   has rested for a moment since it appeared and since the last key it refused. The rest is
+//   measured by when each key was typed, as the X server stamps it, so that keys read late
+//   after the program was busy count as typed when they were. A question asked while a command
+//   button's Click or a menu item runs (CommandScope) answers at once, keys typed ahead
+//   included, also after a screen the command opened has closed; a screen the command opens
+//   asks its own questions, guarded. The buttons answer their access letters, with or without
+//   Alt; a key that no button of a message box takes beeps.
+// - A key refused anywhere sounds: a locked box, a full box, a note's box.
 // - An Alt chord never types into a box: Alt with a key that no control of the screen takes
 //   only beeps.
 //
 // The one application-wide filter meets each key with the hold first, then a question's
-// refusal, the pending Tab, and last the Alt chord; the hold's X filter sees the keys before
+// refusal, the pending Tab, the option groups' tab stops, the tab strips' keys (Ctrl+Tab and
+// shared access letters), F1, and last the Alt chord; the hold's X filter sees the keys before
 // the toolkit does.
 
 #include <QString>
@@ -60,7 +69,7 @@ bool enterTabPending();
 void computedCell(QWidget *cell);
 
 // While one lives, the clerk's own command runs: the questions it asks answer at once. A
-// screen that opens meanwhile ends it for whatever that screen asks.
+// screen that opens meanwhile ends it for whatever that screen asks, until it closes.
 class CommandScope {
 public:
     CommandScope();

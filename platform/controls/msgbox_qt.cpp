@@ -1,5 +1,7 @@
 #include "platform/controls/msgbox_qt.h"
 
+#include "platform/controls/beep.h"
+#include "platform/controls/key_hold.h"
 #include "platform/controls/keyboard.h"
 #include "platform/controls/window_style.h"
 
@@ -109,6 +111,9 @@ protected:
             return;
         }
         QMessageBox::keyPressEvent(event);
+        // A key that no button takes (a digit typed on as a note appears) is refused aloud.
+        if (!event->isAccepted() && !isModifierKey(event->key()))
+            Beep();
     }
 
     void closeEvent(QCloseEvent *event) override

@@ -65,31 +65,16 @@ void setTabStops(QWidget *window)
     }
 }
 
-// Sets the stops just before Tab moves the focus, whatever sent it (a key, Enter as Tab).
-class TabStopFilter : public QObject {
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
-                setTabStops(static_cast<QWidget *>(watched)->window());
-        }
-        return false;
-    }
-};
-
-void installTabStops()
-{
-    static TabStopFilter *filter = nullptr;
-    if (filter || !qApp)
-        return;
-    filter = new TabStopFilter;
-    filter->setParent(qApp);
-    qApp->installEventFilter(filter);
-}
-
 } // namespace
+
+void setOptionTabStopsBeforeTab(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+            setTabStops(static_cast<QWidget *>(watched)->window());
+    }
+}
 
 OptionButton::OptionButton(QWidget *parent) : QRadioButton(parent)
 {
@@ -113,7 +98,6 @@ void OptionButton::init()
             clearSiblings();
     });
     trackFocus(this, this);
-    installTabStops();
 }
 
 void OptionButton::clearSiblings()

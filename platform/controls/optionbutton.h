@@ -71,4 +71,8 @@ private:
     QMap<int, OptionButton *> m_items;
 };
 
+// Sets each option group's one tab stop just before Tab moves the focus, whatever sent it (a key,
+// Enter as Tab); met by the keyboard's filter (keyboard.h).
+void setOptionTabStopsBeforeTab(QObject *watched, QEvent *event);
+
 } // namespace controls

@@ -391,40 +391,33 @@ int helpContextFor(const QWidget *widget)
 
 namespace {
 
-class HelpKeyFilter : public QObject {
-public:
-    std::function<void(int)> opener;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress
-            || static_cast<QKeyEvent *>(event)->key() != Qt::Key_F1 || !opener)
-            return QObject::eventFilter(watched, event);
-        // Before anything has the focus (the main window as it shows) the window itself
-        // receives the key.
-        QWidget *target = QApplication::focusWidget();
-        if (!target)
-            target = QApplication::activeWindow();
-        if (target && watched == target) {
-            opener(helpContextFor(target));
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
+std::function<void(int)> &helpOpener()
+{
+    static std::function<void(int)> opener;
+    return opener;
+}
 
 } // namespace
 
 void installHelpKey(std::function<void(int topic)> opener)
 {
-    static HelpKeyFilter *filter = nullptr;
-    if (!filter) {
-        filter = new HelpKeyFilter;
-        filter->setParent(QCoreApplication::instance());
-        QCoreApplication::instance()->installEventFilter(filter);
-    }
-    filter->opener = std::move(opener);
+    helpOpener() = std::move(opener);
+}
+
+bool helpKey(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(event)->key() != Qt::Key_F1
+        || !helpOpener())
+        return false;
+    // Before anything has the focus (the main window as it shows) the window itself
+    // receives the key.
+    QWidget *target = QApplication::focusWidget();
+    if (!target)
+        target = QApplication::activeWindow();
+    if (!target || watched != target)
+        return false;
+    helpOpener()(helpContextFor(target));
+    return true;
 }
 
 int sysKeyCode(const QKeyEvent *event)

@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <functional>
 
+class QEvent;
 class QKeyEvent;
+class QObject;
 class QScrollBar;
 class QWidget;
 
@@ -98,6 +100,8 @@ int helpContextFor(const QWidget *widget);
 // F1 anywhere in the program asks `opener` for the help topic of the focused control (0 when
 // none is set). Installing again replaces the opener.
 void installHelpKey(std::function<void(int topic)> opener);
+// F1 as the keyboard's filter (keyboard.h) meets it: true when it went to the opener.
+bool helpKey(QObject *watched, QEvent *event);
 
 // Key codes of the KeyDown events (13 Enter, 45 Insert, 112 F1, ...) and the shift
 // state (1 Shift, 2 Ctrl, 4 Alt).

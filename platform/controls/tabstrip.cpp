@@ -87,53 +87,41 @@ bool isPageKey(const QKeyEvent *event)
            && (event->modifiers() & Qt::ControlModifier);
 }
 
+} // namespace
+
 // The keys of the strips that the focused control must not swallow. Ctrl+Tab and
 // Ctrl+Shift+Tab turn the pages of the innermost strip around the focus, whatever control
 // holds it. An access key that several captions share reaches one of their owners, in the
 // order they were created; the window's tab order decides instead wherever a tab takes part.
-class StripKeys : public QObject {
-public:
-    static void install()
-    {
-        static StripKeys *keys = nullptr;
-        if (keys || !qApp)
-            return;
-        keys = new StripKeys(qApp);
-        qApp->installEventFilter(keys);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (!watched->isWidgetType())
+bool stripKey(QObject *watched, QEvent *event)
+{
+    if (!watched->isWidgetType())
+        return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (!isPageKey(key) || widget != QApplication::focusWidget())
             return false;
-        auto *widget = static_cast<QWidget *>(watched);
-        if (event->type() == QEvent::KeyPress) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            if (!isPageKey(key) || widget != QApplication::focusWidget())
-                return false;
-            for (QWidget *w = widget; w; w = w->parentWidget()) {
-                if (auto *strip = qobject_cast<TabStrip *>(w)) {
-                    strip->selectNextByUser(key->key() == Qt::Key_Backtab
-                                            || (key->modifiers() & Qt::ShiftModifier));
-                    return true;
-                }
-                if (w->isWindow())
-                    break;
+        for (QWidget *w = widget; w; w = w->parentWidget()) {
+            if (auto *strip = qobject_cast<TabStrip *>(w)) {
+                strip->selectNextByUser(key->key() == Qt::Key_Backtab
+                                        || (key->modifiers() & Qt::ShiftModifier));
+                return true;
             }
-            return false;
+            if (w->isWindow())
+                break;
         }
-        if (event->type() != QEvent::Shortcut)
-            return false;
-        const auto *shortcut = static_cast<QShortcutEvent *>(event);
-        if (!shortcut->isAmbiguous())
-            return false;
-        return goToAccessKey(widget->window(), shortcut->key());
+        return false;
     }
+    if (event->type() != QEvent::Shortcut)
+        return false;
+    const auto *shortcut = static_cast<QShortcutEvent *>(event);
+    if (!shortcut->isAmbiguous())
+        return false;
+    return goToAccessKey(widget->window(), shortcut->key());
+}
 
-private:
-    using QObject::QObject;
-};
+namespace {
 
 // The strip's tabs: laid out in rows of equal cells, captions wrapped. A click, a tab's
 // access key and the arrow keys choose the page as the user's choice (TabStrip::selectByUser).
@@ -360,7 +348,6 @@ TabStrip::TabStrip(QWidget *parent) : QTabWidget(parent)
     setUsesScrollButtons(false);
     connect(this, &QTabWidget::currentChanged, this, &TabStrip::onCurrentChanged);
     trackFocus(tabBar(), this);
-    StripKeys::install();
 }
 
 void TabStrip::onCurrentChanged(int index)

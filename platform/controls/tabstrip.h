@@ -79,4 +79,8 @@ private:
     bool m_gotFocusHeld = false;
 };
 
+// The strips' keys (Ctrl+Tab, Ctrl+Shift+Tab, an access key that several captions share); met
+// by the keyboard's filter (keyboard.h). True when the key turned a page or reached a caption.
+bool stripKey(QObject *watched, QEvent *event);
+
 } // namespace controls

@@ -1,5 +1,6 @@
 #include "platform/controls/textbox.h"
 
+#include "platform/controls/beep.h"
 #include "platform/controls/commandbutton.h"
 #include "platform/controls/screen_compat.h"
 
@@ -172,8 +173,11 @@ bool TextBox::roomFor(int characters) const
 
 void TextBox::insertTyped(const QString &text)
 {
-    if (isReadOnly() || !roomFor(text.size()))
+    // A locked box and a full one take nothing, and say so.
+    if (isReadOnly() || !roomFor(text.size())) {
+        Beep();
         return;
+    }
     insert(text);
 }
 
@@ -235,6 +239,8 @@ void TextBox::keyPressEvent(QKeyEvent *event)
 
     const int original = keyAsciiOf(event);
     if (original == 0) {
+        if (key == Qt::Key_Delete && isReadOnly())
+            Beep();
         QLineEdit::keyPressEvent(event);
         return;
     }
@@ -250,7 +256,9 @@ void TextBox::keyPressEvent(QKeyEvent *event)
         // Enter and Esc do nothing more in a box; the handlers decide.
         return;
     case 8:
-        if (!isReadOnly())
+        if (isReadOnly())
+            Beep();
+        else
             backspace();
         return;
     default: break;

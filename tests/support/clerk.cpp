@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QChar>
+#include <QDialog>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+
+#include <gtest/gtest.h>
 
 namespace test_support {
 
@@ -24,6 +27,8 @@ std::vector<Key> typedKeys(const std::string &text, int pace)
 
 Clerk::Clerk(std::vector<Key> keys) : m_keys(std::move(keys)) {}
 
+Clerk::~Clerk() = default;
+
 void Clerk::type()
 {
     start();
@@ -34,15 +39,45 @@ void Clerk::start()
 {
     m_next = 0;
     m_done = 0;
+    m_blocked = false;
     questionUpAtKey.clear();
+    int deadline = deadlineMs;
+    for (const Key &key : m_keys)
+        deadline += key.pauseBefore;
+    // Dies with this clerk, or with the next start.
+    m_deadline = std::make_unique<QObject>();
+    QTimer::singleShot(deadline, m_deadline.get(), [this] {
+        if (m_done < m_keys.size())
+            giveUp();
+    });
     schedule();
 }
 
 void Clerk::wait()
 {
-    if (!QTest::qWaitFor([this] { return m_done == m_keys.size(); }, 30000))
-        qWarning("the clerk could not type every key");
+    QTest::qWaitFor([this] { return m_done == m_keys.size() || m_blocked; }, 24 * 3600 * 1000);
     QTest::qWait(50);
+}
+
+// Something blocks the keys (a screen that never closes, a key that never returns): the case
+// fails by name, and every screen left up is closed so that the test goes on.
+void Clerk::giveUp()
+{
+    m_blocked = true;
+    ADD_FAILURE() << "the clerk was blocked: " << m_done << " of " << m_keys.size()
+                  << " keys went";
+    for (int i = 0; i < 50; ++i) {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            modal = QApplication::activePopupWidget();
+        if (!modal)
+            break;
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->done(0);
+        else
+            modal->close();
+        QTest::qWait(20);
+    }
 }
 
 namespace {
@@ -56,7 +91,7 @@ bool questionUp()
 
 void Clerk::schedule()
 {
-    if (m_next >= m_keys.size())
+    if (m_next >= m_keys.size() || m_blocked)
         return;
     if (m_keys[m_next].onceAsked && !questionUp()) {
         QTimer::singleShot(5, [this] { schedule(); });
@@ -67,6 +102,8 @@ void Clerk::schedule()
 
 void Clerk::send()
 {
+    if (m_blocked)
+        return;
     const Key key = m_keys[m_next++];
     // The next key comes at its pace whatever this one starts.
     schedule();

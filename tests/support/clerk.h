@@ -5,7 +5,10 @@
 
 #include <QtCore/qnamespace.h>
 
+#include <QObject>
+
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,13 +28,18 @@ std::vector<Key> typedKeys(const std::string &text, int pace = 80);
 class Clerk {
 public:
     explicit Clerk(std::vector<Key> keys);
+    ~Clerk();
 
     // Types every key; returns once the last one has been handled.
     void type();
     // Begins to type and returns at once (the caller then opens what the keys go to); wait()
-    // returns once the last key has been handled.
+    // returns once the last key has been handled. Keys still untyped `deadlineMs` past their pace
+    // fail the case, and the screens left up are closed.
     void start();
     void wait();
+
+    // How long past the keys' pace the clerk waits before a case fails as blocked.
+    int deadlineMs = 20000;
 
     // Whether a message box was up as each key went.
     std::vector<bool> questionUpAtKey;
@@ -39,10 +47,13 @@ public:
 private:
     void schedule();
     void send();
+    void giveUp();
 
     std::vector<Key> m_keys;
     std::size_t m_next = 0;
     std::size_t m_done = 0;
+    std::unique_ptr<QObject> m_deadline;
+    bool m_blocked = false;
 };
 
 } // namespace test_support

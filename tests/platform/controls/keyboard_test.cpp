@@ -1,6 +1,7 @@
 // The keyboard and the window manager as the screens meet them: real key events on the
 // focused widget through the event loop, and closes sent as a window manager sends them.
 
+#include "platform/controls/beep.h"
 #include "platform/controls/commandbutton.h"
 #include "platform/controls/frame.h"
 #include "platform/controls/keyboard.h"
@@ -541,4 +542,89 @@ TEST_F(KeyboardTest, AScrollBarTabStopMovesTheWayItsArrowsPoint)
         press(c.key);
         EXPECT_EQ(bar->value(), c.value) << c.key;
     }
+}
+
+// Every key a control refuses sounds once: a locked box takes no digit, Backspace or Delete; a
+// full box takes no more; a note with one button takes no digit typed as it appears.
+TEST_F(KeyboardTest, EveryRefusedKeySounds)
+{
+    const msg::Handler previous = installMessageBoxHandler();
+    const struct {
+        const char *what;
+        std::function<void(Screen &)> prepare;
+        Qt::Key key;
+    } cases[] = {
+        {"digit in a locked box", [](Screen &s) { s.before->setLocked(true); }, Qt::Key_3},
+        {"Backspace in a locked box", [](Screen &s) { s.before->setLocked(true); },
+         Qt::Key_Backspace},
+        {"Delete in a locked box", [](Screen &s) { s.before->setLocked(true); }, Qt::Key_Delete},
+        {"digit in a full box", [](Screen &s) { s.before->setMaxLength(3); }, Qt::Key_4},
+        {"digit in a note",
+         [](Screen &s) {
+             QObject::connect(s.before, &TextBox::KeyPress, s.before, [](int &KeyAscii) {
+                 if (KeyAscii != 13)
+                     return;
+                 KeyAscii = 0;
+                 QTimer::singleShot(50, [] {
+                     if (QWidget *note = QApplication::activeModalWidget())
+                         QTest::keyClick(note, Qt::Key_8);
+                 });
+                 QTimer::singleShot(200, [] {
+                     if (auto *note = qobject_cast<QMessageBox *>(
+                             QApplication::activeModalWidget()))
+                         note->buttons().first()->click();
+                 });
+                 msg::show("El año no es válido.", msg::Buttons::Ok, msg::Icon::Exclamation,
+                           "0863");
+             });
+         },
+         Qt::Key_Return},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen s;
+        s.before->setText(QStringLiteral("850"));
+        c.prepare(s);
+        s.before->setFocus();
+        processEvents();
+        const int before = beepCount();
+        QTest::keyClick(s.before, c.key);
+        processEvents();
+        EXPECT_EQ(beepCount() - before, 1);
+        EXPECT_EQ(s.before->text(), QStringLiteral("850"));
+    }
+    msg::setHandler(previous);
+}
+
+// A confirmation that a command asks after a screen it opened has closed is still the
+// command's own: it answers at once, keys typed ahead included. The screen's own questions
+// are guarded.
+TEST_F(KeyboardTest, ACommandsConfirmationAfterTheScreenItOpenedClosedAnswersAtOnce)
+{
+    const msg::Handler previous = installMessageBoxHandler();
+    Screen s;
+    std::vector<msg::Answer> answers;
+    QObject::connect(s.grabar, &CommandButton::Click, [&] {
+        Form sub(&s.form);
+        auto *ok = new CommandButton(QStringLiteral("&Aceptar"), &sub);
+        (new QVBoxLayout(&sub))->addWidget(ok);
+        QObject::connect(ok, &CommandButton::Click, &sub, [&] { sub.done(0); });
+        QTimer::singleShot(50, &sub, [&] { sub.done(0); });
+        sub.exec();
+        // N is already typed as the confirmation comes up.
+        QTimer::singleShot(0, [] {
+            if (QWidget *box = QApplication::activeModalWidget())
+                QTest::keyClick(box, Qt::Key_N);
+        });
+        QTimer::singleShot(kQuestionRestMs + 1000, [] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                box->buttons().first()->click();
+        });
+        answers.push_back(
+            msg::show("¿Desea grabar?", msg::Buttons::YesNo, msg::Icon::Question, "0863"));
+    });
+    s.grabar->click();
+    processEvents();
+    EXPECT_EQ(answers, std::vector<msg::Answer>{msg::Answer::No});
+    msg::setHandler(previous);
 }

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -177,4 +178,26 @@ TEST_F(QuestionTest, AMessageBoxIsAsWideAsItsTitle)
     bold.setPixelSize(13);
     EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(title) + 3 * 20);
     delete box;
+}
+
+// A key that opens a screen nobody closes blocks the clerk: the case fails by name, and the
+// screen is closed, instead of the test hanging.
+TEST_F(QuestionTest, AClerkBlockedByAScreenFailsTheCase)
+{
+    static Screen *s = nullptr;
+    Screen screen;
+    s = &screen;
+    QObject::connect(s->grabar, &CommandButton::Click, s->grabar, [] {
+        Form never(&s->form);
+        never.exec();
+    });
+    EXPECT_NONFATAL_FAILURE(
+        {
+            Clerk clerk({{Qt::Key_G, Qt::AltModifier}, {Qt::Key_7}});
+            clerk.deadlineMs = 500;
+            clerk.type();
+        },
+        "the clerk was blocked");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    s = nullptr;
 }

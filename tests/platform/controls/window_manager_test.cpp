@@ -62,10 +62,25 @@ struct TeclaX {
     unsigned int state = 0;
 };
 
-// Keys as the X server sends them to the window of `to`: each pressed and released.
-void sendKeys(QWidget *to, const std::vector<TeclaX> &teclas)
+// The server's clock, by a property change it stamps.
+Time serverTime(Display *x)
+{
+    const Window w = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(x, w, PropertyChangeMask);
+    XChangeProperty(x, w, XInternAtom(x, "WM_TEST_TIME", False), XA_STRING, 8, PropModeAppend,
+                    nullptr, 0);
+    XEvent e{};
+    XWindowEvent(x, w, PropertyChangeMask, &e);
+    XDestroyWindow(x, w);
+    return e.xproperty.time;
+}
+
+// Keys as the X server sends them to the window of `to`: each pressed and released; stamped
+// with the moment they are typed where `stamped`, as typed keys are.
+void sendKeys(QWidget *to, const std::vector<TeclaX> &teclas, bool stamped = false)
 {
     Display *x = XOpenDisplay(nullptr);
+    const Time now = stamped ? serverTime(x) : CurrentTime;
     for (const TeclaX &t : teclas) {
         for (int tipo : {KeyPress, KeyRelease}) {
             XEvent e{};
@@ -73,7 +88,7 @@ void sendKeys(QWidget *to, const std::vector<TeclaX> &teclas)
             e.xkey.display = x;
             e.xkey.window = static_cast<Window>(to->winId());
             e.xkey.root = DefaultRootWindow(x);
-            e.xkey.time = CurrentTime;
+            e.xkey.time = now;
             e.xkey.state = t.state;
             e.xkey.keycode = XKeysymToKeycode(x, t.sym);
             e.xkey.same_screen = True;
@@ -664,3 +679,143 @@ TEST_F(WindowManagerTest, AKeyTypedAheadAnswersOnlyAQuestionACommandAsked)
 }
 
 } // namespace
+
+// Keys the X server holds while the program is busy reach, in the order typed, whichever screen
+// has the keyboard as each is delivered: Enter on a button opens a second screen, whose box takes
+// the digits after it; Enter answers a note, and the digits after it land in the box under it.
+TEST_F(WindowManagerTest, KeysTypedWhileBusyFollowTheScreensTheKeysBeforeThemOpenOrClose)
+{
+    const msg::Handler previo = controls::installMessageBoxHandler();
+    {
+        SCOPED_TRACE("Enter opens a second screen");
+        Principal p(QStringLiteral("&Abrir"));
+        ASSERT_TRUE(p.activa);
+        QWidget &principal = p.ventana;
+        p.boton->setFocus();
+        int abiertas = 0;
+        QString segunda;
+        QString primera;
+        bool hecho = false;
+        QObject::connect(p.boton, &controls::CommandButton::Click, [&] {
+            controls::Form pantalla(&principal);
+            auto *capa = new QVBoxLayout(&pantalla);
+            auto *caja = new controls::TextBox(&pantalla);
+            auto *otra = new controls::CommandButton(QStringLiteral("&Otra"), &pantalla);
+            capa->addWidget(caja);
+            capa->addWidget(otra);
+            QObject::connect(otra, &controls::CommandButton::Click, &pantalla, [&] {
+                ++abiertas;
+                controls::Form dentro(&pantalla);
+                auto *suya = new controls::TextBox(&dentro);
+                (new QVBoxLayout(&dentro))->addWidget(suya);
+                suya->setFocus();
+                QTimer sondeo;
+                sondeo.setInterval(20);
+                QObject::connect(&sondeo, &QTimer::timeout, [&] {
+                    if (!dentro.isActiveWindow() || controls::keysHeld())
+                        return;
+                    sondeo.stop();
+                    segunda = suya->Text();
+                    dentro.done(0);
+                });
+                sondeo.start();
+                QTimer::singleShot(15000, &dentro, [&] { dentro.done(0); });
+                dentro.exec();
+                // What reached the first screen meanwhile, once the second has closed.
+                QTimer::singleShot(300, &pantalla, [&] {
+                    primera = caja->Text();
+                    pantalla.done(0);
+                });
+            });
+            otra->setFocus();
+            QTimer::singleShot(15000, &pantalla, [&] { pantalla.done(0); });
+            QObject::connect(&pantalla, &QDialog::finished, [&] { hecho = true; });
+            // Typed while the first screen is made: Enter for its button, then the digits.
+            sendKeys(&principal, {{XK_Return}, {XK_1}, {XK_2}});
+            pantalla.exec();
+        });
+        QTest::keyClick(principal.windowHandle(), Qt::Key_Return);
+        EXPECT_TRUE(waitFor([&] { return hecho; }));
+        EXPECT_EQ(abiertas, 1);
+        EXPECT_EQ(segunda, QStringLiteral("12"));
+        EXPECT_EQ(primera, QString());
+        EXPECT_EQ(p.campo->Text(), QString());
+    }
+    {
+        SCOPED_TRACE("Enter answers a note");
+        Principal p(QStringLiteral("&Grabar"));
+        ASSERT_TRUE(p.activa);
+        QWidget &principal = p.ventana;
+        std::vector<msg::Answer> respuestas;
+        QObject::connect(p.campo, &controls::TextBox::KeyDown, [&](int &KeyCode, int) {
+            if (KeyCode != controls::sysKeyReturn || !respuestas.empty())
+                return;
+            KeyCode = 0;
+            // Typed while the note is made: Enter for it, then the amount.
+            sendKeys(&principal, {{XK_Return}, {XK_5}, {XK_0}, {XK_0}});
+            respuestas.push_back(msg::show("El año no es válido.", msg::Buttons::Ok,
+                                           msg::Icon::Exclamation, "0863"));
+        });
+        QTest::keyClick(principal.windowHandle(), Qt::Key_Return);
+        EXPECT_TRUE(waitFor(
+            [&] {
+                return !respuestas.empty() && !controls::keysHeld()
+                       && QApplication::activeModalWidget() == nullptr
+                       && p.campo->Text().size() >= 3;
+            },
+            5000));
+        EXPECT_EQ(respuestas, std::vector<msg::Answer>{msg::Answer::Ok});
+        EXPECT_EQ(p.campo->Text(), QStringLiteral("500"));
+    }
+    msg::setHandler(previo);
+}
+
+// A question raised by a key in a box measures the rest by when keys were typed: N typed just
+// before it showed is refused even when the program, busy for a while once it showed, reads N
+// long after; S typed a second later answers it.
+TEST_F(WindowManagerTest, AQuestionMeasuresTheRestByWhenKeysWereTyped)
+{
+    const msg::Handler previo = controls::installMessageBoxHandler();
+    Principal p(QStringLiteral("&Grabar"));
+    ASSERT_TRUE(p.activa);
+    QWidget &principal = p.ventana;
+
+    // Busy for a while once the question has the keyboard.
+    struct Ocupado : QObject {
+        bool hecho = false;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::WindowActivate && !hecho && qobject_cast<QMessageBox *>(o)) {
+                hecho = true;
+                QTimer::singleShot(0, [] { QThread::msleep(controls::kQuestionRestMs + 200); });
+            }
+            return false;
+        }
+    } ocupado;
+    qApp->installEventFilter(&ocupado);
+
+    std::vector<msg::Answer> respuestas;
+    QObject::connect(p.campo, &controls::TextBox::KeyDown, [&](int &KeyCode, int) {
+        if (KeyCode != controls::sysKeyReturn || !respuestas.empty())
+            return;
+        KeyCode = 0;
+        sendKeys(&principal, {{XK_n}}, true);
+        QTimer::singleShot(1000 + controls::kQuestionRestMs, [] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                sendKeys(box, {{XK_s}}, true);
+        });
+        // Left up, it is answered with the mouse after all.
+        QTimer::singleShot(6000, [] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                box->buttons().last()->click();
+        });
+        respuestas.push_back(msg::show("¿Está seguro de ajustar en esta casilla?",
+                                       msg::Buttons::YesNo, msg::Icon::Question, "0863"));
+    });
+    QTest::keyClick(principal.windowHandle(), Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return !respuestas.empty(); }));
+    qApp->removeEventFilter(&ocupado);
+    EXPECT_TRUE(ocupado.hecho);
+    EXPECT_EQ(respuestas, std::vector<msg::Answer>{msg::Answer::Yes});
+    msg::setHandler(previo);
+}

@@ -1,0 +1,330 @@
+#include "platform/controls/key_hold.h"
+
+#include "platform/controls/window_style.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+// Xlib's names of the key events clash with the toolkit's.
+constexpr int kXKeyPress = KeyPress;
+constexpr int kXKeyRelease = KeyRelease;
+#undef KeyPress
+#undef KeyRelease
+
+namespace controls {
+
+namespace {
+
+// A screen that never takes the keyboard (a window manager that refuses it) lets the keys go
+// to the modal screen of the moment after this long; a key sent again that never comes back
+// (its window went) holds the others up no longer.
+constexpr int kMaxWaitMs = 2000;
+
+bool belongsTo(QObject *receiver, const QWidget *screen)
+{
+    if (!screen)
+        return false;
+    if (receiver->isWidgetType())
+        return static_cast<QWidget *>(receiver)->window() == screen;
+    return receiver == screen->windowHandle();
+}
+
+} // namespace
+
+bool isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock: return true;
+    default: return false;
+    }
+}
+
+// A property changed on a window of a connection of our own: the server stamps the change
+// with its clock.
+std::optional<quint32> xServerTime()
+{
+    Display *program = x11Display();
+    if (!program)
+        return std::nullopt;
+    static Display *own = XOpenDisplay(DisplayString(program));
+    static Window probe = None;
+    if (!own)
+        return std::nullopt;
+    if (probe == None) {
+        XSetWindowAttributes attributes{};
+        attributes.event_mask = PropertyChangeMask;
+        probe = XCreateWindow(own, DefaultRootWindow(own), -10, -10, 1, 1, 0, CopyFromParent,
+                              InputOnly, CopyFromParent, CWEventMask, &attributes);
+    }
+    const Atom stamp = XInternAtom(own, "RENTFORM_TIME", False);
+    XChangeProperty(own, probe, stamp, XA_STRING, 8, PropModeAppend, nullptr, 0);
+    XEvent changed{};
+    XWindowEvent(own, probe, PropertyChangeMask, &changed);
+    return static_cast<quint32>(changed.xproperty.time);
+}
+
+bool stampedByXServer(const QKeyEvent *key)
+{
+    return key->timestamp() != 0 && key->nativeScanCode() != 0
+           && QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+void KeyHold::holdFor(QWidget *screen)
+{
+    m_screen = screen;
+    m_holdingSince.start();
+    // Gives up waiting for a screen that is never activated.
+    QTimer::singleShot(kMaxWaitMs + 10, this, [this] { scheduleHandOn(); });
+}
+
+bool KeyHold::gaveUpWaiting() const
+{
+    return m_holdingSince.isValid() && m_holdingSince.elapsed() >= kMaxWaitMs;
+}
+
+bool KeyHold::screenOpening() const
+{
+    return m_screen && m_screen->isVisible() && !m_screen->isActiveWindow() && !gaveUpWaiting();
+}
+
+bool KeyHold::xEventOnItsWay() const
+{
+    return m_xEventSentTo && m_xEventSentAt.elapsed() < kMaxWaitMs;
+}
+
+QWidget *KeyHold::receiver() const
+{
+    if (QWidget *popup = QApplication::activePopupWidget())
+        return popup->focusWidget() ? popup->focusWidget() : popup;
+    QWidget *window = QApplication::activeWindow();
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal && window != modal) {
+        // The modal screen has not the keyboard yet: its activation hands the keys on.
+        if (!gaveUpWaiting())
+            return nullptr;
+        window = modal;
+    }
+    if (!window || !window->isVisible())
+        return nullptr;
+    return window->focusWidget() ? window->focusWidget() : window;
+}
+
+void KeyHold::holdKey(const HeldKey &key)
+{
+    // A modifier alone does nothing in a screen (it would only wake a menu bar).
+    if (!isModifierKey(key.key))
+        m_keys.push_back(key);
+}
+
+// An X key event goes again to the window of `to`, now the toolkit's focus window, which
+// translates it as any key typed there.
+bool KeyHold::sendXEventAgain(xcb_key_press_event_t event, QWidget *to)
+{
+    Display *display = x11Display();
+    if (!display)
+        return false;
+    // The screen that never took the keyboard takes it now: the toolkit translates keys for
+    // the window that has it.
+    if (!QApplication::activePopupWidget()
+        && QGuiApplication::focusWindow() != to->window()->windowHandle())
+        to->window()->activateWindow();
+    const auto window = static_cast<Window>(to->window()->winId());
+    XEvent x{};
+    const bool press = (event.response_type & ~0x80) == XCB_KEY_PRESS;
+    x.xkey.type = press ? kXKeyPress : kXKeyRelease;
+    x.xkey.display = display;
+    x.xkey.window = window;
+    x.xkey.root = event.root;
+    x.xkey.subwindow = None;
+    x.xkey.time = event.time;
+    x.xkey.state = event.state;
+    x.xkey.keycode = event.detail;
+    x.xkey.same_screen = event.same_screen;
+    if (!XSendEvent(display, window, False, press ? KeyPressMask : KeyReleaseMask, &x))
+        return false;
+    XFlush(display);
+    m_xEventSentTo = static_cast<xcb_window_t>(window);
+    m_xEventSentAt.start();
+    // One that never comes back holds the others up no longer than this.
+    QTimer::singleShot(kMaxWaitMs + 10, this, [this] { scheduleHandOn(); });
+    return true;
+}
+
+// The toolkit reads every X event that has come before it delivers the first: an X key event
+// goes to it alone, and the next waits until the event loop runs again, after the work this one
+// started (or inside the screen it opened, which holds the keys until it has the keyboard).
+void KeyHold::letXKeyThrough()
+{
+    m_xKeyBeingDelivered = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_xKeyBeingDelivered = false;
+            scheduleHandOn();
+        },
+        Qt::QueuedConnection);
+}
+
+void KeyHold::scheduleHandOn()
+{
+    if (m_handOnScheduled || m_keys.empty())
+        return;
+    m_handOnScheduled = true;
+    QMetaObject::invokeMethod(
+        this, [this] { handOn(); }, Qt::QueuedConnection);
+}
+
+void KeyHold::handOn()
+{
+    m_handOnScheduled = false;
+    const int level = QThread::currentThread()->loopLevel();
+    // Already handing on at this level: that loop goes on with these keys.
+    if (m_handOnLevel == level)
+        return;
+    const int outer = m_handOnLevel;
+    m_handOnLevel = level;
+    while (!m_keys.empty() && !screenOpening() && !xEventOnItsWay() && !m_xKeyBeingDelivered) {
+        QWidget *to = receiver();
+        if (!to)
+            break;
+        const HeldKey key = m_keys.front();
+        m_keys.pop_front();
+        if (key.xEvent) {
+            // The next key goes once this one has come back and been delivered.
+            sendXEventAgain(*key.xEvent, to);
+            continue;
+        }
+        QKeyEvent event(key.type, key.key, key.modifiers, key.scanCode, key.virtualKey,
+                        key.nativeModifiers, key.text);
+        event.setTimestamp(key.timestamp);
+        const QKeyEvent *before = m_handingOn;
+        m_handingOn = &event;
+        QCoreApplication::sendEvent(to, &event);
+        m_handingOn = before;
+        // What the key queued (the focus move of an Enter) is done before the next key.
+        QCoreApplication::sendPostedEvents();
+    }
+    m_handOnLevel = outer;
+}
+
+bool KeyHold::filter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Hide:
+        // Closed before it took the keyboard: the window activated next takes the keys.
+        if (watched == m_screen) {
+            m_screen = nullptr;
+            m_holdingSince.start();
+        }
+        break;
+    case QEvent::WindowActivate:
+        // The window that takes the keyboard next takes the keys, whichever it is.
+        if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()) {
+            m_screen = nullptr;
+            scheduleHandOn();
+        }
+        break;
+    case QEvent::InputMethod: {
+        // A letter composed from a dead key reaches the window left behind as a text of its own.
+        if (m_xKeyBeingDelivered || !holding() || (m_keys.empty() && belongsTo(watched, m_screen)))
+            break;
+        const QString composed = static_cast<QInputMethodEvent *>(event)->commitString();
+        if (!composed.isEmpty())
+            holdKey({QEvent::KeyPress, 0, Qt::NoModifier, composed, 0, 0, 0, 0, {}});
+        return true;
+    }
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        // The program's own keys, the held keys handed on and the X key let through go their
+        // way.
+        if (!event->spontaneous() || m_xKeyBeingDelivered || !holding())
+            break;
+        // Keys meant for the screen that opens, with none held before them, are its own.
+        if (m_keys.empty() && belongsTo(watched, m_screen))
+            break;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (event->type() == QEvent::ShortcutOverride) {
+            // The shortcut check of the key being handed on.
+            if (m_handingOn && key->key() == m_handingOn->key()
+                && key->modifiers() == m_handingOn->modifiers())
+                break;
+            // No shortcut of the window left behind takes a held key.
+            event->accept();
+            return true;
+        }
+        holdKey({event->type(),
+                 key->key(),
+                 key->modifiers(),
+                 key->text(),
+                 key->nativeScanCode(),
+                 key->nativeVirtualKey(),
+                 key->nativeModifiers(),
+                 key->timestamp(),
+                 {}});
+        return true;
+    }
+    default: break;
+    }
+    return false;
+}
+
+// Keys that the X server sends while others wait, or while a screen opens (the window left
+// behind would drop them once the new screen blocks it), are held untranslated and sent again,
+// one at a time, to the window that has the keyboard: the toolkit then translates them there
+// as it does every key (the keypad, dead keys, any symbol).
+bool KeyHold::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result)
+{
+    (void)result;
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    auto *generic = static_cast<xcb_generic_event_t *>(message);
+    const int type = generic->response_type & ~0x80;
+    if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
+        return false;
+    const auto *x = reinterpret_cast<const xcb_key_press_event_t *>(generic);
+    const bool sentAgain = (generic->response_type & 0x80) != 0 && m_xEventSentTo
+                           && x->event == *m_xEventSentTo;
+    HeldKey key{
+        type == XCB_KEY_PRESS ? QEvent::KeyPress : QEvent::KeyRelease, 0, {}, {}, 0, 0, 0, 0, *x};
+    if (sentAgain) {
+        m_xEventSentTo.reset();
+        // Unless a screen opened meanwhile, for which it waits first in line.
+        if (!screenOpening()) {
+            letXKeyThrough();
+            return false;
+        }
+        m_keys.push_front(key);
+        return true;
+    }
+    if (!holding() && !m_xKeyBeingDelivered) {
+        letXKeyThrough();
+        return false;
+    }
+    // A modifier alone does nothing in a screen; the keys typed with it carry its state.
+    Display *display = x11Display();
+    if (display && IsModifierKey(XkbKeycodeToKeysym(display, x->detail, 0, 0)))
+        return true;
+    m_keys.push_back(key);
+    return true;
+}
+
+} // namespace controls

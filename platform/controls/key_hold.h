@@ -1,0 +1,87 @@
+#pragma once
+// The keyboard's hold of typed keys (its rules are in keyboard.h): keys typed while a screen
+// opens, and keys that reach the program together after it was busy, go on one at a time, each
+// once the one before it was delivered and the screen it opened or uncovered has the keyboard.
+
+#include <QAbstractNativeEventFilter>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <xcb/xcb.h>
+
+#include <deque>
+#include <optional>
+
+class QKeyEvent;
+class QWidget;
+
+namespace controls {
+
+// Shift, Ctrl, Alt and the other keys that only change the keys typed with them.
+bool isModifierKey(int key);
+
+// The X server's clock now, in milliseconds: the clock by which it stamps each key with the
+// moment it was typed. None without an X display.
+std::optional<quint32> xServerTime();
+// Whether `key` came from the X server with the moment it was typed, so that its timestamp is
+// on the X server's clock.
+bool stampedByXServer(const QKeyEvent *key);
+
+// A held key: as the toolkit delivered it, or as the X server sent it, untranslated.
+struct HeldKey {
+    QEvent::Type type;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+    quint32 scanCode = 0;
+    quint32 virtualKey = 0;
+    quint32 nativeModifiers = 0;
+    quint64 timestamp = 0;
+    std::optional<xcb_key_press_event_t> xEvent;
+};
+
+class KeyHold : public QObject, public QAbstractNativeEventFilter {
+public:
+    explicit KeyHold(QObject *parent) : QObject(parent) {}
+
+    // From now until `screen` is the active window, typed keys are held for it.
+    void holdFor(QWidget *screen);
+    // True while typed keys are held, or one of them is on its way to the program.
+    bool holding() const { return screenOpening() || !m_keys.empty() || xEventOnItsWay(); }
+
+    // The toolkit's events, before any other rule meets them.
+    bool filter(QObject *watched, QEvent *event);
+    // The X server's key events, before the toolkit translates them.
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+
+private:
+    bool screenOpening() const;
+    bool gaveUpWaiting() const;
+    bool xEventOnItsWay() const;
+    QWidget *receiver() const;
+    void holdKey(const HeldKey &key);
+    bool sendXEventAgain(xcb_key_press_event_t event, QWidget *to);
+    void letXKeyThrough();
+    void scheduleHandOn();
+    void handOn();
+
+    QPointer<QWidget> m_screen;
+    QElapsedTimer m_holdingSince;
+    std::deque<HeldKey> m_keys;
+    bool m_handOnScheduled = false;
+    // The held key being handed on, whose shortcut check passes; and the event loop level
+    // at which keys are being handed on.
+    const QKeyEvent *m_handingOn = nullptr;
+    int m_handOnLevel = -1;
+    // The window of the held X key event sent again, until it comes back.
+    std::optional<xcb_window_t> m_xEventSentTo;
+    QElapsedTimer m_xEventSentAt;
+    // An X key event went to the toolkit and the work it started has not yet let the event
+    // loop run again.
+    bool m_xKeyBeingDelivered = false;
+};
+
+} // namespace controls

@@ -1,0 +1,217 @@
+// The program held still (as a loaded machine holds it) while a clerk types on: on a real X
+// display of the suite's own, without a window manager, the keys the X server holds meanwhile
+// reach, in order, whichever screen has the keyboard as each is delivered.
+
+#include "app/pantallas.h"
+#include "famdb/famdb.h"
+#include "platform/controls/controlarray.h"
+#include "platform/controls/keyboard.h"
+#include "platform/controls/msgbox_qt.h"
+#include "platform/controls/textbox.h"
+#include "return_form/pages/frm863.h"
+#include "shell/app_state.h"
+#include "shell/mdifrm.h"
+#include "shell/shared_helpers.h"
+#include "tests/support/demo_family.h"
+#include "tests/support/qt_application.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+// After the test framework, whose names the X11 macros would replace.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace {
+
+bool waitFor(const std::function<bool()> &done, int ms = 20000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
+}
+
+struct TeclaX {
+    KeySym sym;
+    unsigned int state = 0;
+};
+
+// The server's clock, by a property change it stamps.
+Time horaDelServidor(Display *x, Window w)
+{
+    XSelectInput(x, w, PropertyChangeMask);
+    XChangeProperty(x, w, XInternAtom(x, "TECLAS_TEST", False), XA_STRING, 8, PropModeAppend,
+                    nullptr, 0);
+    XEvent e{};
+    XWindowEvent(x, w, PropertyChangeMask, &e);
+    return e.xproperty.time;
+}
+
+// A clerk at the keyboard of the display: every `pausa` ms a key, pressed and released, goes
+// where the X server sends keys (the window with the input focus), stamped with the moment.
+void teclea(const std::vector<TeclaX> &teclas, int pausa)
+{
+    Display *x = XOpenDisplay(nullptr);
+    const Window sello = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+    for (const TeclaX &t : teclas) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(pausa));
+        Window foco = None;
+        int revert = 0;
+        XGetInputFocus(x, &foco, &revert);
+        const Time ahora = horaDelServidor(x, sello);
+        for (int tipo : {KeyPress, KeyRelease}) {
+            XEvent e{};
+            e.xkey.type = tipo;
+            e.xkey.display = x;
+            e.xkey.window = foco;
+            e.xkey.root = DefaultRootWindow(x);
+            e.xkey.time = ahora;
+            e.xkey.state = t.state;
+            e.xkey.keycode = XKeysymToKeycode(x, t.sym);
+            e.xkey.same_screen = True;
+            XSendEvent(x, foco, True, tipo == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+        }
+        XFlush(x);
+    }
+    XSync(x, False);
+    XDestroyWindow(x, sello);
+    XCloseDisplay(x);
+}
+
+class TeclasEnEsperaTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_xvfb = new QProcess;
+        s_xvfb->start(QStringLiteral("Xvfb"),
+                      {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                       QStringLiteral("-screen"), QStringLiteral("0"),
+                       QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                       QStringLiteral("tcp")});
+        if (!s_xvfb->waitForStarted(20000)) {
+            s_failure = "Xvfb cannot be started";
+            return;
+        }
+        QByteArray number;
+        QElapsedTimer timer;
+        timer.start();
+        while (!number.contains('\n') && timer.elapsed() < 20000) {
+            s_xvfb->waitForReadyRead(200);
+            number += s_xvfb->readAllStandardOutput();
+        }
+        if (!number.contains('\n')) {
+            s_failure = "Xvfb names no display";
+            return;
+        }
+        qputenv("DISPLAY", ":" + number.trimmed());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        test_support::application();
+        s_ready = QGuiApplication::platformName() == QLatin1String("xcb");
+        if (!s_ready)
+            s_failure = "the toolkit does not use the display";
+        pRegistraPantallas();
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (s_xvfb && s_xvfb->state() != QProcess::NotRunning) {
+            s_xvfb->terminate();
+            s_xvfb->waitForFinished(3000);
+        }
+    }
+
+    void SetUp() override { ASSERT_TRUE(s_ready) << s_failure; }
+
+    static QProcess *s_xvfb;
+    static bool s_ready;
+    static std::string s_failure;
+};
+
+QProcess *TeclasEnEsperaTest::s_xvfb = nullptr;
+bool TeclasEnEsperaTest::s_ready = false;
+std::string TeclasEnEsperaTest::s_failure;
+
+} // namespace
+
+// Alt+D M opens the list of returns, Alt+M its first one, Alt+F the page of box 300 (85000),
+// End 7 Tab makes it 850007: typed at 80 ms a key while the program stands still, they open the
+// return and leave 850007 in box 300.
+TEST_F(TeclasEnEsperaTest, KeysTypedWhileTheProgramStandsStillOpenTheReturnAndFillItsBox)
+{
+    test_support::DemoFamily familia("busy_keys");
+    familia.open();
+    app_state().gsBaseDatos = familia.dir() + famdb::kDatabaseName;
+    ASSERT_EQ(familia.installModule(test_support::kOneTransferDefinition).failures, 0);
+    ASSERT_TRUE(familia.addDemoAnnexes());
+    const msg::Handler previo = controls::installMessageBoxHandler();
+
+    MDIFrm principal;
+    screen_state().MDIFrm = &principal;
+    principal.show();
+    principal.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&principal));
+    QApplication::processEvents();
+
+    const std::vector<TeclaX> teclas = {{XK_d, Mod1Mask}, {XK_m},   {XK_m, Mod1Mask},
+                                        {XK_f, Mod1Mask}, {XK_End}, {XK_7},
+                                        {XK_Tab}};
+    std::thread clerk([&] { teclea(teclas, 80); });
+    // The program stands still while the clerk types every key.
+    QThread::msleep(80 * teclas.size() + 500);
+    clerk.join();
+
+    // The screens open inside the keys' own event loops: a timer looks at them from there, and
+    // once the return has taken the keys (or the time is up) closes every screen.
+    QString enPantalla;
+    std::string guardado;
+    std::string arriba = "none";
+    bool visto = false;
+    QElapsedTimer reloj;
+    reloj.start();
+    QTimer sondeo;
+    sondeo.setInterval(20);
+    QObject::connect(&sondeo, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *f = qobject_cast<Frm863 *>(modal);
+        const bool tomadas = f && f->isActiveWindow() && !controls::keysHeld()
+                             && QApplication::focusWidget() != f->TxtValor->item(300);
+        if (!visto && !tomadas && reloj.elapsed() < 20000)
+            return;
+        if (!visto) {
+            visto = true;
+            arriba = modal ? modal->metaObject()->className() : "none";
+            if (f) {
+                enPantalla = f->TxtValor->item(300)->Text().remove(QLatin1Char(','));
+                guardado = f->model().text(300);
+            }
+        }
+        if (auto *d = qobject_cast<QDialog *>(modal))
+            d->done(0);
+        else if (!modal)
+            sondeo.stop();
+    });
+    sondeo.start();
+    EXPECT_TRUE(waitFor([&] { return visto && !sondeo.isActive(); }, 40000));
+    sondeo.stop();
+    EXPECT_EQ(arriba, "Frm863") << "the return never opened";
+    EXPECT_EQ(enPantalla, QStringLiteral("850007"));
+    EXPECT_EQ(guardado, "850,007");
+    screen_state().MDIFrm = nullptr;
+    msg::setHandler(previo);
+    familia.close();
+}
