@@ -11,6 +11,7 @@ namespace {
 
 int g_failure = 0;
 int g_readFailure = 0;
+int g_syncFailure = 0;
 sqlite3_vfs *g_real = nullptr;
 sqlite3_vfs g_vfs;
 
@@ -46,6 +47,8 @@ int xTruncate(sqlite3_file *f, sqlite3_int64 size)
 }
 int xSync(sqlite3_file *f, int flags)
 {
+    if (g_syncFailure)
+        return g_syncFailure;
     return real(f)->pMethods->xSync(real(f), flags);
 }
 int xFileSize(sqlite3_file *f, sqlite3_int64 *size)
@@ -140,6 +143,7 @@ DiskFaults::DiskFaults() : m_previous(sqlite3_vfs_find(nullptr))
     g_real = m_previous;
     g_failure = 0;
     g_readFailure = 0;
+    g_syncFailure = 0;
     g_vfs = *g_real;
     g_vfs.zName = "disk_faults";
     g_vfs.szOsFile = static_cast<int>(sizeof(File)) + g_real->szOsFile;
@@ -153,6 +157,7 @@ DiskFaults::~DiskFaults()
     sqlite3_vfs_unregister(&g_vfs);
     g_failure = 0;
     g_readFailure = 0;
+    g_syncFailure = 0;
 }
 
 void DiskFaults::failWrites(int code)
@@ -163,6 +168,11 @@ void DiskFaults::failWrites(int code)
 void DiskFaults::failReads(int code)
 {
     g_readFailure = code;
+}
+
+void DiskFaults::failSyncs(int code)
+{
+    g_syncFailure = code;
 }
 
 namespace {

@@ -1,0 +1,12 @@
+#pragma once
+// The file layer every connection of the database layer opens its files through.
+
+namespace dao::detail {
+
+// The name to give sqlite3_open_v2. The engine's default file layer at each file's open does
+// the work; a read the system fails (EIO and the like) comes back as a failed read, where the
+// default layer gives it as a damaged file and keeps the error number until its next failure,
+// so that a damaged page met after it would be told as a disk error.
+const char *fileLayerName();
+
+} // namespace dao::detail
