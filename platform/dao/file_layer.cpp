@@ -8,12 +8,9 @@ namespace dao::detail {
 
 namespace {
 
-// The file of the layer underneath, allocated at the open: that layer is the default one at
+// The file of the layer underneath is allocated at the open: that layer is the default one at
 // the moment (a test may put its own in place), so its size is not known in advance.
-struct File {
-    sqlite3_file base;
-    sqlite3_file *real;
-};
+using File = PassingFile;
 
 sqlite3_file *real(sqlite3_file *f)
 {
@@ -38,93 +35,13 @@ int xRead(sqlite3_file *f, void *p, int n, sqlite3_int64 at)
     const int rc = real(f)->pMethods->xRead(real(f), p, n, at);
     return rc == SQLITE_IOERR_CORRUPTFS ? SQLITE_IOERR_READ : rc;
 }
-int xWrite(sqlite3_file *f, const void *p, int n, sqlite3_int64 at)
-{
-    return real(f)->pMethods->xWrite(real(f), p, n, at);
-}
-int xTruncate(sqlite3_file *f, sqlite3_int64 size)
-{
-    return real(f)->pMethods->xTruncate(real(f), size);
-}
-int xSync(sqlite3_file *f, int flags)
-{
-    return real(f)->pMethods->xSync(real(f), flags);
-}
-int xFileSize(sqlite3_file *f, sqlite3_int64 *size)
-{
-    return real(f)->pMethods->xFileSize(real(f), size);
-}
-int xLock(sqlite3_file *f, int level)
-{
-    return real(f)->pMethods->xLock(real(f), level);
-}
-int xUnlock(sqlite3_file *f, int level)
-{
-    return real(f)->pMethods->xUnlock(real(f), level);
-}
-int xCheckReservedLock(sqlite3_file *f, int *out)
-{
-    return real(f)->pMethods->xCheckReservedLock(real(f), out);
-}
-int xFileControl(sqlite3_file *f, int op, void *arg)
-{
-    return real(f)->pMethods->xFileControl(real(f), op, arg);
-}
-int xSectorSize(sqlite3_file *f)
-{
-    return real(f)->pMethods->xSectorSize(real(f));
-}
-int xDeviceCharacteristics(sqlite3_file *f)
-{
-    return real(f)->pMethods->xDeviceCharacteristics(real(f));
-}
-int xShmMap(sqlite3_file *f, int region, int size, int extend, void volatile **out)
-{
-    return real(f)->pMethods->xShmMap(real(f), region, size, extend, out);
-}
-int xShmLock(sqlite3_file *f, int offset, int n, int flags)
-{
-    return real(f)->pMethods->xShmLock(real(f), offset, n, flags);
-}
-void xShmBarrier(sqlite3_file *f)
-{
-    real(f)->pMethods->xShmBarrier(real(f));
-}
-int xShmUnmap(sqlite3_file *f, int deleteFlag)
-{
-    return real(f)->pMethods->xShmUnmap(real(f), deleteFlag);
-}
-int xFetch(sqlite3_file *f, sqlite3_int64 at, int n, void **out)
-{
-    return real(f)->pMethods->xFetch(real(f), at, n, out);
-}
-int xUnfetch(sqlite3_file *f, sqlite3_int64 at, void *p)
-{
-    return real(f)->pMethods->xUnfetch(real(f), at, p);
-}
 
-// Version 3 throughout: the layers underneath (the system's, a test's) all are.
-const sqlite3_io_methods kMethods = {
-    3,
-    xClose,
-    xRead,
-    xWrite,
-    xTruncate,
-    xSync,
-    xFileSize,
-    xLock,
-    xUnlock,
-    xCheckReservedLock,
-    xFileControl,
-    xSectorSize,
-    xDeviceCharacteristics,
-    xShmMap,
-    xShmLock,
-    xShmBarrier,
-    xShmUnmap,
-    xFetch,
-    xUnfetch,
-};
+const sqlite3_io_methods kMethods = [] {
+    sqlite3_io_methods m = passingMethods();
+    m.xClose = xClose;
+    m.xRead = xRead;
+    return m;
+}();
 
 int xOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *f, int flags, int *outFlags)
 {
@@ -199,6 +116,70 @@ int xCurrentTimeInt64(sqlite3_vfs *, sqlite3_int64 *out)
 constexpr const char *kName = "rentform_files";
 
 } // namespace
+
+namespace {
+
+sqlite3_file *below(sqlite3_file *f)
+{
+    return reinterpret_cast<PassingFile *>(f)->real;
+}
+
+} // namespace
+
+sqlite3_io_methods passingMethods()
+{
+    sqlite3_io_methods m = {};
+    m.iVersion = 3;
+    m.xClose = [](sqlite3_file *f) { return below(f)->pMethods->xClose(below(f)); };
+    m.xRead = [](sqlite3_file *f, void *p, int n, sqlite3_int64 at) {
+        return below(f)->pMethods->xRead(below(f), p, n, at);
+    };
+    m.xWrite = [](sqlite3_file *f, const void *p, int n, sqlite3_int64 at) {
+        return below(f)->pMethods->xWrite(below(f), p, n, at);
+    };
+    m.xTruncate = [](sqlite3_file *f, sqlite3_int64 size) {
+        return below(f)->pMethods->xTruncate(below(f), size);
+    };
+    m.xSync = [](sqlite3_file *f, int flags) {
+        return below(f)->pMethods->xSync(below(f), flags);
+    };
+    m.xFileSize = [](sqlite3_file *f, sqlite3_int64 *size) {
+        return below(f)->pMethods->xFileSize(below(f), size);
+    };
+    m.xLock = [](sqlite3_file *f, int level) {
+        return below(f)->pMethods->xLock(below(f), level);
+    };
+    m.xUnlock = [](sqlite3_file *f, int level) {
+        return below(f)->pMethods->xUnlock(below(f), level);
+    };
+    m.xCheckReservedLock = [](sqlite3_file *f, int *out) {
+        return below(f)->pMethods->xCheckReservedLock(below(f), out);
+    };
+    m.xFileControl = [](sqlite3_file *f, int op, void *arg) {
+        return below(f)->pMethods->xFileControl(below(f), op, arg);
+    };
+    m.xSectorSize = [](sqlite3_file *f) { return below(f)->pMethods->xSectorSize(below(f)); };
+    m.xDeviceCharacteristics = [](sqlite3_file *f) {
+        return below(f)->pMethods->xDeviceCharacteristics(below(f));
+    };
+    m.xShmMap = [](sqlite3_file *f, int region, int size, int extend, void volatile **out) {
+        return below(f)->pMethods->xShmMap(below(f), region, size, extend, out);
+    };
+    m.xShmLock = [](sqlite3_file *f, int offset, int n, int flags) {
+        return below(f)->pMethods->xShmLock(below(f), offset, n, flags);
+    };
+    m.xShmBarrier = [](sqlite3_file *f) { below(f)->pMethods->xShmBarrier(below(f)); };
+    m.xShmUnmap = [](sqlite3_file *f, int deleteFlag) {
+        return below(f)->pMethods->xShmUnmap(below(f), deleteFlag);
+    };
+    m.xFetch = [](sqlite3_file *f, sqlite3_int64 at, int n, void **out) {
+        return below(f)->pMethods->xFetch(below(f), at, n, out);
+    };
+    m.xUnfetch = [](sqlite3_file *f, sqlite3_int64 at, void *p) {
+        return below(f)->pMethods->xUnfetch(below(f), at, p);
+    };
+    return m;
+}
 
 const char *fileLayerName()
 {
