@@ -96,7 +96,8 @@ struct TextoGrabacion {
     std::vector<std::string> columnas;
     std::string sql;
 
-    bool mismaColumna(size_t i, const char *nombre) const { return columnas[i] == nombre; }
+    // By length, then by bytes: both lengths are known, so no name is measured a line.
+    bool mismaColumna(size_t i, std::string_view nombre) const { return columnas[i] == nombre; }
 
     bool sirve(std::string_view t, bool a, const Columnas &clave, const Columnas &resto) const
     {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace imports {
@@ -28,8 +29,9 @@ void pValidaNumero(const TiposDocumento &tipos, const std::vector<std::string> &
 // Names or company name as the type and the indicator ask for.
 void pValidaNombres(const std::vector<std::string> &f, long long tipo, const Falla &falla);
 
-// Column values of a row, by column name.
-using Columnas = std::vector<std::pair<const char *, dao::Value>>;
+// Column values of a row, by column name. The names carry their lengths, so that the written
+// columns are matched against a statement made before without measuring them again.
+using Columnas = std::vector<std::pair<std::string_view, dao::Value>>;
 // tipo_des and the name columns of an accepted record (fields 3 to 7), added to `columnas`.
 void pAsignaNombres(Columnas &columnas, const std::vector<std::string> &f, long long tipo);
 // Adds a row of the key and the other columns, or sets only the other columns of the row

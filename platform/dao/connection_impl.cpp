@@ -6,7 +6,6 @@
 #include <sqlite3.h>
 
 #include <cctype>
-#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -105,36 +104,6 @@ std::string quoteGrammarWords(std::string_view sql)
     return out;
 }
 
-// The errors of a device that failed a read, as the engine's own file layer sorts them.
-bool isDeviceError(int osError)
-{
-    return osError == EIO || osError == ENXIO || osError == ERANGE;
-}
-
-bool lastReadFailed(sqlite3_file *file)
-{
-    int osError = 0;
-    return file && file->pMethods
-           && file->pMethods->xFileControl(file, SQLITE_FCNTL_LAST_ERRNO, &osError) == SQLITE_OK
-           && isDeviceError(osError);
-}
-
-// A read the operating system failed can come back from the engine as a damaged file (the
-// page it could not read looks like garbage), and the engine keeps no system error then; the
-// database file and its log each keep the last one they met.
-bool operatingSystemFailedARead(sqlite3 *db)
-{
-    if (isDeviceError(sqlite3_system_errno(db)))
-        return true;
-    sqlite3_file *file = nullptr;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK
-        && lastReadFailed(file))
-        return true;
-    sqlite3_file *log = nullptr;
-    return sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) == SQLITE_OK
-           && lastReadFailed(log);
-}
-
 } // namespace
 
 DaoError errorFor(sqlite3 *db, int rc, std::string_view sql, const std::string &path)
@@ -159,10 +128,7 @@ DaoError errorFor(sqlite3 *db, int rc, std::string_view sql, const std::string &
     case SQLITE_LOCKED: return error(errLockedForUpdate);
     case SQLITE_READONLY: return error(errReadOnly);
     case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        if (db && operatingSystemFailedARead(db))
-            return error(errDisk);
-        return error(errNotADatabase, path);
+    case SQLITE_NOTADB: return error(errNotADatabase, path);
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
     case SQLITE_AUTH: return error(errLocked, path);
@@ -405,15 +371,30 @@ void Connection::commit()
     }
     try {
         run("COMMIT");
+    } catch (const DaoError &e) {
+        // Written but not flushed: this connection undoes it, but the changes lie whole in
+        // the log, and a program that opens the file after a crash finds them stored.
+        const int extended = sqlite3_extended_errcode(m_db);
+        const bool unflushed = extended == SQLITE_IOERR_FSYNC
+                               || extended == SQLITE_IOERR_DIR_FSYNC;
+        endFailedCommit();
+        if (unflushed)
+            throw CommitUncertain(e.number(), e.description());
+        throw;
     } catch (...) {
-        if (!sqlite3_get_autocommit(m_db))
-            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        m_depth = 0;
-        m_doomed = false;
-        m_endedByFailedCommit = true;
+        endFailedCommit();
         throw;
     }
     m_depth = 0;
+}
+
+void Connection::endFailedCommit()
+{
+    if (!sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_depth = 0;
+    m_doomed = false;
+    m_endedByFailedCommit = true;
 }
 
 void Connection::rollback()

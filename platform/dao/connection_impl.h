@@ -78,6 +78,9 @@ public:
     void atomically(const std::function<void()> &work);
 
 private:
+    // After a COMMIT that failed: whatever it left open is undone, and the rollback that
+    // follows is no error of its own.
+    void endFailedCommit();
     // Prepares the text; raises when `raise`, else gives nullptr for a text that fails.
     sqlite3_stmt *prepareText(std::string_view sql, bool raise);
     void clearCache();

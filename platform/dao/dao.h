@@ -65,6 +65,14 @@ private:
     std::string m_description;
 };
 
+// A commit the disk failed to flush (its sync failed) after its changes were written: this
+// connection has undone it, but a program that opens the file after a crash may find it
+// stored. Its number and text are those of the failure.
+class CommitUncertain : public DaoError {
+public:
+    using DaoError::DaoError;
+};
+
 // The platform's standard message text for an error number ("" when it has none). Where
 // the text names an object ("No se encuentra el archivo '|'.") `item` takes the place of "|".
 std::string standardMessage(int number, std::string_view item = {});

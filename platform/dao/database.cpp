@@ -2,6 +2,7 @@
 
 #include "platform/dao/connection_impl.h"
 #include "platform/dao/dao_text.h"
+#include "platform/dao/file_layer.h"
 #include "platform/dao/recordset_impl.h"
 #include "platform/dao/schema.h"
 
@@ -14,7 +15,6 @@
 #include <cerrno>
 
 #include <cstdint>
-#include <fstream>
 
 namespace dao {
 
@@ -105,9 +105,30 @@ constexpr int kOpenBusyMilliseconds = 1000;
 // (it writes the header before the file grows). The file only ever grows by whole pages.
 void checkFormat(const std::string &path, std::uintmax_t size)
 {
-    std::ifstream in(path, std::ios::binary);
+    // Read here, so a read the system fails is a disk error, and only a file that was read
+    // whole and is another format is told as one.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw error(errno == ENOENT   ? errCouldNotOpen
+                    : errno == EACCES ? errLocked
+                                      : errDisk,
+                    path);
     unsigned char header[100] = {};
-    if (!in.read(reinterpret_cast<char *>(header), sizeof header))
+    std::size_t got = 0;
+    while (got < sizeof header) {
+        const ssize_t n = ::pread(fd, header + got, sizeof header - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            throw error(errDisk);
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (got < sizeof header)
         throw error(errNotADatabase, path);
     // Sixteen bytes: the text and its terminating zero.
     static constexpr std::string_view magic("SQLite format 3\0", 16);
@@ -231,7 +252,8 @@ std::unique_ptr<Database> Database::OpenDatabase(const std::string &path,
     checkFormat(path, static_cast<std::uintmax_t>(info.st_size));
 
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE,
+                                   detail::fileLayerName());
     if (rc != SQLITE_OK)
         refuseOpen(db, rc, path);
     configure(db, path);
@@ -256,7 +278,7 @@ std::unique_ptr<Database> Database::CreateDatabase(const std::string &path)
     const int rc = sqlite3_open_v2(path.c_str(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
                                        | SQLITE_OPEN_NOFOLLOW,
-                                   nullptr);
+                                   detail::fileLayerName());
     if (rc != SQLITE_OK)
         refuseOpen(db, rc, path);
     configure(db, path);

@@ -4,9 +4,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -244,25 +249,81 @@ FilePtr openFile(std::string_view path, const char *mode)
     const bool update = std::string_view(mode).find('+') != std::string_view::npos;
     if (mode[0] == 'r' && !update)
         return FilePtr(std::fopen(resolved.c_str(), mode));
-    // A file opened for writing or appending is never written through a link: a link planted
-    // under its name, symbolic or hard, is removed first (its target or other name stays as it
-    // was, or is never created), and a symbolic one planted again in between makes the open
-    // fail.
-    int flags = (update ? O_RDWR : O_WRONLY) | O_NOFOLLOW | O_CLOEXEC;
-    if (mode[0] != 'r') {
+    const auto wrap = [mode](int fd) {
+        std::FILE *f = ::fdopen(fd, mode);
+        if (!f)
+            ::close(fd);
+        return FilePtr(f);
+    };
+    if (mode[0] == 'r')
+        return wrap(::open(resolved.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    // A file opened for writing or appending is never written through a link: a link under
+    // its name, symbolic or hard, is removed and the file made anew (its target or other name
+    // stays as it was), and one planted again in between is found the same way on the file
+    // actually opened. An appended file keeps its lines in the file made anew, and never
+    // grants more than it did.
+    const bool append = mode[0] == 'a';
+    const int access = (update ? O_RDWR : O_WRONLY) | (append ? O_APPEND : 0);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        int fd = ::open(resolved.c_str(), (append ? O_RDWR : access) | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0 && append && errno == EACCES)
+            fd = ::open(resolved.c_str(), access | O_NOFOLLOW | O_CLOEXEC);
+        const auto create = [&](mode_t permissions) {
+            return ::open(resolved.c_str(), access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          permissions);
+        };
+        if (fd < 0) {
+            if (errno == ELOOP) {
+                ::unlink(resolved.c_str());
+                continue;
+            }
+            if (errno != ENOENT)
+                return FilePtr();
+            fd = create(0666);
+            if (fd < 0 && errno == EEXIST)
+                continue;
+            return fd < 0 ? FilePtr() : wrap(fd);
+        }
         struct stat st;
-        if (::lstat(resolved.c_str(), &st) == 0
-            && (S_ISLNK(st.st_mode) || (S_ISREG(st.st_mode) && st.st_nlink > 1)))
-            ::unlink(resolved.c_str());
-        flags |= O_CREAT | (mode[0] == 'a' ? O_APPEND : O_TRUNC);
-    }
-    const int fd = ::open(resolved.c_str(), flags, 0666);
-    if (fd < 0)
-        return FilePtr();
-    std::FILE *f = ::fdopen(fd, mode);
-    if (!f)
+        if (::fstat(fd, &st) != 0) {
+            ::close(fd);
+            return FilePtr();
+        }
+        if (!S_ISREG(st.st_mode) || st.st_nlink == 1) {
+            if (mode[0] == 'w' && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+                ::close(fd);
+                return FilePtr();
+            }
+            return wrap(fd);
+        }
+        std::string kept;
+        if (append) {
+            char buf[65536];
+            ssize_t n = 0;
+            while ((n = ::pread(fd, buf, sizeof buf, static_cast<off_t>(kept.size()))) > 0)
+                kept.append(buf, static_cast<size_t>(n));
+        }
         ::close(fd);
-    return FilePtr(f);
+        ::unlink(resolved.c_str());
+        fd = create(append ? (st.st_mode & 0777) : 0666);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            return FilePtr();
+        size_t done = 0;
+        while (done < kept.size()) {
+            const ssize_t n = ::write(fd, kept.data() + done, kept.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                ::close(fd);
+                return FilePtr();
+            }
+            done += static_cast<size_t>(n);
+        }
+        return wrap(fd);
+    }
+    return FilePtr();
 }
 
 std::optional<std::string> readBytes(std::string_view path)
@@ -290,45 +351,183 @@ std::optional<std::string> readText(std::string_view path)
 
 unsigned newFileMode()
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    // Read, never set: setting the mask for a moment would race any thread creating a file.
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0)
+            return 0666 & ~static_cast<unsigned>(std::strtoul(line.c_str() + 6, nullptr, 8));
+    }
+    return 0600;
 }
+
+namespace {
+
+constexpr std::string_view kTemporaryMark = ".rentform-";
+constexpr size_t kTemporaryTail = 6;
+
+// ".<name>.rentform-" and six letters or digits: a file of ours being written.
+bool isOurTemporary(std::string_view name)
+{
+    if (name.size() < 1 + kTemporaryMark.size() + kTemporaryTail || name.front() != '.')
+        return false;
+    const std::string_view tail = name.substr(name.size() - kTemporaryTail);
+    return name.substr(name.size() - kTemporaryTail - kTemporaryMark.size(), kTemporaryMark.size())
+               == kTemporaryMark
+           && std::all_of(tail.begin(), tail.end(),
+                          [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+std::string temporaryName(std::string_view base)
+{
+    static constexpr char kLetters[]
+        = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char random[kTemporaryTail] = {};
+    if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+        // No randomness yet: the process and a count; a name taken is tried again anyway.
+        static unsigned counter = 0;
+        unsigned long seed = (static_cast<unsigned long>(::getpid()) << 16) ^ ++counter;
+        for (unsigned char &r : random) {
+            r = static_cast<unsigned char>(seed);
+            seed = seed * 6364136223846793005UL + 1442695040888963407UL;
+        }
+    }
+    std::string name = "." + std::string(base) + std::string(kTemporaryMark);
+    for (unsigned char r : random)
+        name += kLetters[r % (sizeof kLetters - 1)];
+    return name;
+}
+
+bool sameFile(int folder, const std::string &name, int fd)
+{
+    struct stat byName, opened;
+    return ::fstatat(folder, name.c_str(), &byName, AT_SYMLINK_NOFOLLOW) == 0
+           && ::fstat(fd, &opened) == 0 && byName.st_dev == opened.st_dev
+           && byName.st_ino == opened.st_ino;
+}
+
+// A write that ended before its rename (a crash, a kill) leaves its temporary file. Each
+// writer holds a lock on its own while it has a name, so one nobody holds is left over.
+void removeLeftTemporaries(int folder)
+{
+    const int listing = ::dup(folder);
+    if (listing < 0)
+        return;
+    DIR *dir = ::fdopendir(listing);
+    if (!dir) {
+        ::close(listing);
+        return;
+    }
+    std::vector<std::string> left;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (isOurTemporary(entry->d_name))
+            left.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    for (const std::string &name : left) {
+        const int fd = ::openat(folder, name.c_str(),
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && sameFile(folder, name, fd))
+            ::unlinkat(folder, name.c_str(), 0);
+        ::close(fd);
+    }
+}
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// A locked temporary file under a name of ours, new in `folder`; -1 when none can be made.
+int namedTemporary(int folder, std::string_view base, mode_t permissions, std::string &name)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        name = temporaryName(base);
+        const int fd = ::openat(folder, name.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            return -1;
+        // Another writer that found it before the lock took it for a leftover and removed it.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && sameFile(folder, name, fd))
+            return fd;
+        ::close(fd);
+    }
+    return -1;
+}
+
+// Gives the unnamed file `fd` a name of ours in `folder`; false where the system cannot.
+bool nameTemporary(int folder, int fd, std::string_view base, std::string &name)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        name = temporaryName(base);
+        if (::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+} // namespace
 
 bool writeBytesAtomic(std::string_view path, std::string_view bytes)
 {
     const std::string target = resolvePath(path);
     if (target.empty() || target.back() == '/')
         return false;
-    std::string temp = target + ".tmpXXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
+    const size_t slash = target.rfind('/');
+    const std::string folderPath = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    const int folder = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
         return false;
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += static_cast<size_t>(n);
-    }
-    // Keep the permissions of the file it replaces; a new file gets those of newFileMode().
-    // A link under the name is replaced like a file, and its target's permissions not taken.
+    removeLeftTemporaries(folder);
+
+    // Keep the permissions of the file it replaces, its set-id bits aside; a new file gets
+    // those an open that creates it gives. A link under the name is replaced like a file,
+    // and its target's permissions not taken.
     struct stat st;
-    if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        ::fchmod(fd, st.st_mode & 07777);
-    } else {
-        ::fchmod(fd, newFileMode());
+    const bool replaces = ::fstatat(folder, base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
+                          && S_ISREG(st.st_mode);
+    const mode_t permissions = replaces ? 0600 : 0666;
+    std::string temp;
+    // Unnamed until it is whole, where the file system allows: a crash leaves nothing.
+    int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, permissions);
+    bool ok = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && writeAll(fd, bytes)
+              && (!replaces || ::fchmod(fd, st.st_mode & 0777) == 0) && ::fsync(fd) == 0
+              && nameTemporary(folder, fd, base, temp);
+    if (!ok) {
+        if (fd >= 0)
+            ::close(fd);
+        temp.clear();
+        fd = namedTemporary(folder, base, permissions, temp);
+        ok = fd >= 0 && writeAll(fd, bytes) && (!replaces || ::fchmod(fd, st.st_mode & 0777) == 0)
+             && ::fsync(fd) == 0;
     }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok)
-        ok = std::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok)
-        ::unlink(temp.c_str());
+    const bool renamed = ok && ::renameat(folder, temp.c_str(), folder, base.c_str()) == 0;
+    if (ok && !renamed)
+        ::unlinkat(folder, temp.c_str(), 0);
+    // The rename itself lasts once the folder is on the disk.
+    ok = renamed && ::fsync(folder) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    ::close(folder);
     return ok;
 }
 

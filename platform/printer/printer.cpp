@@ -12,6 +12,7 @@
 #include <QPrinterInfo>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,7 +105,7 @@ void DefaultPrinter::begin()
             ::unlink(d->pdfPart.c_str());
         d->pdfPart.clear();
         std::string part = m_pdfFile + ".XXXXXX";
-        const int fd = ::mkstemp(part.data());
+        const int fd = ::mkostemp(part.data(), O_CLOEXEC);
         if (fd < 0)
             throw PrintError(errPrinter, "No se puede escribir el archivo " + m_pdfFile);
         // Renamed into place, it is read like the report files beside it.

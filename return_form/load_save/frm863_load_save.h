@@ -60,10 +60,19 @@ inline constexpr const char *kMsgSinIndiceDiciembre
 // A taxpayer outside the user's reach (our own wording: the original never refuses).
 inline constexpr const char *kMsgSinAcceso
     = "El usuario no tiene acceso a las declaraciones de este contribuyente.";
+// A stored save whose state message cannot be read (the failure is told after it).
+inline constexpr const char *kMsgGrabada = "La declaración ha sido grabada.";
+inline constexpr const char *kMsgGrabadaConInconsistencias
+    = "La declaración ha sido grabada con inconsistencias.";
+// After the disk failed to confirm the commit: it may stand or not.
+inline constexpr const char *kMsgGrabacionIncierta
+    = "No se puede saber si la declaración quedó grabada. Cierre la declaración y vuelva a "
+      "abrirla para comprobarlo.";
 // Title of a database failure during the opening or the save.
 inline constexpr const char *kTituloErrorSql = mensajes::kErrorSentenciaSql;
-// Shows a failure of the opening or the save, with its error number, under that title.
-void reportaError(const std::exception &e);
+// Shows a failure of the opening or the save, with its error number, under that title;
+// `nota`, when given, is a paragraph after it.
+void reportaError(const std::exception &e, const std::string &nota = {});
 
 // One item of a grid column's value list: the code (a number for document types, else a
 // text) and the text shown in its place.
@@ -214,7 +223,9 @@ private:
     void grabaPagos(const std::string &ruc);
     void grabaTablasModulo(const std::string &ruc);
     void limpiaAmazonia();
-    void mensajesFinales();
+    // The closing messages of a stored save; `despues`, a failure that came after the
+    // commit, is told last.
+    void mensajesFinales(std::exception_ptr despues);
     ResultadoGrabar registraNumeroOrden(const std::string &ruc);
 
     boxcalc::Frm863Model &m_form;

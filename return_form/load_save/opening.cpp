@@ -56,7 +56,7 @@ const std::pair<const char *, int> kBotonesAnexos[] = {
 
 } // namespace
 
-void reportaError(const std::exception &e)
+void reportaError(const std::exception &e, const std::string &nota)
 {
     int numero = dao::errGeneric;
     std::string descripcion = e.what();
@@ -65,8 +65,9 @@ void reportaError(const std::exception &e)
         descripcion = d->description();
     }
     rlog::databaseError("load and save", numero, descripcion);
-    msg::show("Error Número : " + std::to_string(numero) + "\n" + descripcion, msg::Buttons::Ok,
-              msg::Icon::Critical, kTituloErrorSql);
+    msg::show("Error Número : " + std::to_string(numero) + "\n" + descripcion
+                  + (nota.empty() ? std::string() : "\n\n" + nota),
+              msg::Buttons::Ok, msg::Icon::Critical, kTituloErrorSql);
 }
 
 Frm863LoadSave::Frm863LoadSave(boxcalc::Frm863Model &form) : m_form(form) {}

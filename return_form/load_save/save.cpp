@@ -360,7 +360,7 @@ void Frm863LoadSave::grabaTablasModulo(const std::string &ruc)
 // ---------------------------------------------------------------------------------------------
 // Grabar
 
-void Frm863LoadSave::mensajesFinales()
+void Frm863LoadSave::mensajesFinales(std::exception_ptr despues)
 {
     const double p = m_form.ValorCasilla(180);
     const double s = m_form.ValorCasilla(146);
@@ -373,15 +373,27 @@ void Frm863LoadSave::mensajesFinales()
     }
 
     m_form.AlgunCambio = false;
-    if (m_form.giEstadoDecl == 3) {
-        msg::show(fMensajeError(152), msg::Buttons::Ok, msg::Icon::Exclamation,
-                  boxcalc::kFrm863Caption);
-    } else {
-        msg::show(fMensajeError(151), msg::Buttons::Ok, msg::Icon::Information,
-                  boxcalc::kFrm863Caption);
+    const bool conInconsistencias = m_form.giEstadoDecl == 3;
+    std::string texto;
+    try {
+        texto = fMensajeError(conInconsistencias ? 152 : 151);
+    } catch (const std::exception &) {
+        if (!despues)
+            despues = std::current_exception();
+        texto = conInconsistencias ? kMsgGrabadaConInconsistencias : kMsgGrabada;
     }
+    msg::show(texto, msg::Buttons::Ok,
+              conInconsistencias ? msg::Icon::Exclamation : msg::Icon::Information,
+              boxcalc::kFrm863Caption);
     m_form.giEstadoDecl = 1;
     app_state().giEstadoDecl = 1;
+    if (!despues)
+        return;
+    try {
+        std::rethrow_exception(despues);
+    } catch (const std::exception &e) {
+        reportaError(e);
+    }
 }
 
 ResultadoGrabar Frm863LoadSave::CmdGrabar_Click()
@@ -429,15 +441,22 @@ ResultadoGrabar Frm863LoadSave::CmdGrabar_Click()
     } catch (const std::exception &e) {
         m_form.giEstadoDecl = estadoAntes;
         app_state().giEstadoDecl = estadoAntes;
-        reportaError(e);
+        const bool incierta = dynamic_cast<const dao::CommitUncertain *>(&e) != nullptr;
+        reportaError(e, incierta ? kMsgGrabacionIncierta : "");
         return {FinGrabar::Fallo, false};
     }
 
-    if (sinAmazonia)
-        limpiaAmazonia();
-    if (sinPerdidas && RefrescaPerdidas)
-        RefrescaPerdidas();
-    mensajesFinales();
+    // The return is stored: the clerk is told so, and then of any failure after the commit.
+    std::exception_ptr despues;
+    try {
+        if (sinAmazonia)
+            limpiaAmazonia();
+        if (sinPerdidas && RefrescaPerdidas)
+            RefrescaPerdidas();
+    } catch (const std::exception &) {
+        despues = std::current_exception();
+    }
+    mensajesFinales(despues);
     return {FinGrabar::Grabado, false};
 }
 

@@ -568,6 +568,21 @@ TEST_F(SumprintTest, FailingReadsAreADiskError)
     EXPECT_EQ(spoolRows("RPJ011"), 0);
 }
 
+// The database's header, read before the engine opens the file, on a disk that fails it:
+// /proc/self/mem is a file whose first bytes the kernel refuses with EIO.
+TEST_F(SumprintTest, AFailingReadOfTheHeaderIsADiskError)
+{
+    ASSERT_TRUE(profile::WritePrivateProfileString("Options", "DBPath", "/proc/self/",
+                                                   dir() + "Trivox.INI"));
+    ASSERT_TRUE(
+        profile::WritePrivateProfileString("Options", "DBName", "mem", dir() + "Trivox.INI"));
+    msg::Script script;
+    EXPECT_EQ(sumprint::Main({kDemoArg}), sumprint::salidaConfiguracion);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].text, dao::standardMessage(dao::errDisk) + "\n 3043");
+    EXPECT_EQ(script.shown()[0].title, "Error de Conección");
+}
+
 // A read the operating system fails, wherever it falls, is told as a disk error and never as
 // a damaged file, whatever the engine made of it.
 TEST_F(SumprintTest, ReadsTheSystemFailsAreNeverADamagedFile)

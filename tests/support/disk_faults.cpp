@@ -1,5 +1,7 @@
 #include "disk_faults.h"
 
+#include "platform/dao/file_layer.h"
+
 #include <sqlite3.h>
 
 #include <atomic>
@@ -11,23 +13,21 @@ namespace {
 
 int g_failure = 0;
 int g_readFailure = 0;
+int g_syncFailure = 0;
 sqlite3_vfs *g_real = nullptr;
 sqlite3_vfs g_vfs;
 
+// The file underneath lies right after this layer's own.
 struct File {
-    sqlite3_file base;
-    sqlite3_file *real() { return reinterpret_cast<sqlite3_file *>(this + 1); }
+    dao::detail::PassingFile passing;
+    sqlite3_file *inlineReal() { return reinterpret_cast<sqlite3_file *>(this + 1); }
 };
 
 sqlite3_file *real(sqlite3_file *f)
 {
-    return reinterpret_cast<File *>(f)->real();
+    return reinterpret_cast<dao::detail::PassingFile *>(f)->real;
 }
 
-int xClose(sqlite3_file *f)
-{
-    return real(f)->pMethods->xClose(real(f));
-}
 int xRead(sqlite3_file *f, void *p, int n, sqlite3_int64 at)
 {
     if (g_readFailure)
@@ -40,96 +40,29 @@ int xWrite(sqlite3_file *f, const void *p, int n, sqlite3_int64 at)
         return g_failure;
     return real(f)->pMethods->xWrite(real(f), p, n, at);
 }
-int xTruncate(sqlite3_file *f, sqlite3_int64 size)
-{
-    return real(f)->pMethods->xTruncate(real(f), size);
-}
 int xSync(sqlite3_file *f, int flags)
 {
+    if (g_syncFailure)
+        return g_syncFailure;
     return real(f)->pMethods->xSync(real(f), flags);
 }
-int xFileSize(sqlite3_file *f, sqlite3_int64 *size)
-{
-    return real(f)->pMethods->xFileSize(real(f), size);
-}
-int xLock(sqlite3_file *f, int level)
-{
-    return real(f)->pMethods->xLock(real(f), level);
-}
-int xUnlock(sqlite3_file *f, int level)
-{
-    return real(f)->pMethods->xUnlock(real(f), level);
-}
-int xCheckReservedLock(sqlite3_file *f, int *out)
-{
-    return real(f)->pMethods->xCheckReservedLock(real(f), out);
-}
-int xFileControl(sqlite3_file *f, int op, void *arg)
-{
-    return real(f)->pMethods->xFileControl(real(f), op, arg);
-}
-int xSectorSize(sqlite3_file *f)
-{
-    return real(f)->pMethods->xSectorSize(real(f));
-}
-int xDeviceCharacteristics(sqlite3_file *f)
-{
-    return real(f)->pMethods->xDeviceCharacteristics(real(f));
-}
-int xShmMap(sqlite3_file *f, int region, int size, int extend, void volatile **out)
-{
-    return real(f)->pMethods->xShmMap(real(f), region, size, extend, out);
-}
-int xShmLock(sqlite3_file *f, int offset, int n, int flags)
-{
-    return real(f)->pMethods->xShmLock(real(f), offset, n, flags);
-}
-void xShmBarrier(sqlite3_file *f)
-{
-    real(f)->pMethods->xShmBarrier(real(f));
-}
-int xShmUnmap(sqlite3_file *f, int deleteFlag)
-{
-    return real(f)->pMethods->xShmUnmap(real(f), deleteFlag);
-}
-int xFetch(sqlite3_file *f, sqlite3_int64 at, int n, void **out)
-{
-    return real(f)->pMethods->xFetch(real(f), at, n, out);
-}
-int xUnfetch(sqlite3_file *f, sqlite3_int64 at, void *p)
-{
-    return real(f)->pMethods->xUnfetch(real(f), at, p);
-}
 
-const sqlite3_io_methods g_methods = {
-    3,
-    xClose,
-    xRead,
-    xWrite,
-    xTruncate,
-    xSync,
-    xFileSize,
-    xLock,
-    xUnlock,
-    xCheckReservedLock,
-    xFileControl,
-    xSectorSize,
-    xDeviceCharacteristics,
-    xShmMap,
-    xShmLock,
-    xShmBarrier,
-    xShmUnmap,
-    xFetch,
-    xUnfetch,
-};
+const sqlite3_io_methods g_methods = [] {
+    sqlite3_io_methods m = dao::detail::passingMethods();
+    m.xRead = xRead;
+    m.xWrite = xWrite;
+    m.xSync = xSync;
+    return m;
+}();
 
 int xOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *f, int flags, int *outFlags)
 {
     File *file = reinterpret_cast<File *>(f);
-    file->base.pMethods = nullptr;
-    const int rc = g_real->xOpen(g_real, name, file->real(), flags, outFlags);
+    file->passing.base.pMethods = nullptr;
+    file->passing.real = file->inlineReal();
+    const int rc = g_real->xOpen(g_real, name, file->passing.real, flags, outFlags);
     if (rc == SQLITE_OK)
-        file->base.pMethods = &g_methods;
+        file->passing.base.pMethods = &g_methods;
     return rc;
 }
 
@@ -140,6 +73,7 @@ DiskFaults::DiskFaults() : m_previous(sqlite3_vfs_find(nullptr))
     g_real = m_previous;
     g_failure = 0;
     g_readFailure = 0;
+    g_syncFailure = 0;
     g_vfs = *g_real;
     g_vfs.zName = "disk_faults";
     g_vfs.szOsFile = static_cast<int>(sizeof(File)) + g_real->szOsFile;
@@ -153,6 +87,7 @@ DiskFaults::~DiskFaults()
     sqlite3_vfs_unregister(&g_vfs);
     g_failure = 0;
     g_readFailure = 0;
+    g_syncFailure = 0;
 }
 
 void DiskFaults::failWrites(int code)
@@ -163,6 +98,11 @@ void DiskFaults::failWrites(int code)
 void DiskFaults::failReads(int code)
 {
     g_readFailure = code;
+}
+
+void DiskFaults::failSyncs(int code)
+{
+    g_syncFailure = code;
 }
 
 namespace {

@@ -15,6 +15,8 @@ public:
     void failWrites(int code);
     // The same for every read of a file's bytes (the shared-memory index is not a read).
     void failReads(int code);
+    // The same for every flush of a file to the disk (fsync).
+    void failSyncs(int code);
 
 private:
     sqlite3_vfs *m_previous;

@@ -15,6 +15,8 @@
 #include <thread>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -389,6 +391,103 @@ TEST_F(OpenTest, AReadTheSystemFailedIsADiskErrorWhereverItFalls)
     EXPECT_GT(told[dao::errDisk], 20);
     EXPECT_EQ(test_support::integrityCheck(dbPath()), "ok\n");
     EXPECT_EQ(open()->OpenRecordset("SELECT count(*) FROM T")->field(0).toInt(), 300);
+}
+
+// The header the layer reads itself before the engine opens the file: a read the system fails
+// there is a disk error too, never another format. /proc/self/mem is a regular file whose
+// first bytes the kernel refuses with EIO (nothing is mapped at address 0).
+TEST_F(OpenTest, AFailingReadOfTheHeaderIsADiskError)
+{
+    ASSERT_TRUE(fs::is_regular_file("/proc/self/mem"));
+    EXPECT_EQ(errorOf([&] {
+                  dao::Database::OpenDatabase("/proc/self/mem", workgroupPath(), account());
+              }),
+              dao::errDisk);
+}
+
+// A read the system failed once does not stay with the connection: a page truly damaged
+// later is another format, on that connection as on a fresh one.
+TEST_F(OpenTest, ADamagedPageAfterAFailedReadIsStillADamagedFile)
+{
+    makeDatabase(300);
+    {
+        auto db = open();
+        db->CreateTable({"U", {{"a", dao::FieldType::Text, 200}}, "", {}});
+        dao::Transaction t(*db);
+        for (int i = 0; i < 50; ++i)
+            db->Execute("INSERT INTO U (a) VALUES (?)", {std::string(150, 'u')});
+        t.commit();
+    }
+    // The last connection is closed: the log is folded into the file, and U's first page of
+    // rows is overwritten as a damaged disk would.
+    const std::string root
+        = test_support::plainSql(dbPath(), "SELECT rootpage FROM sqlite_master WHERE name='U'");
+    const std::string pageSize = test_support::plainSql(dbPath(), "PRAGMA page_size");
+    ASSERT_FALSE(fs::exists(dbPath() + "-wal"));
+    {
+        std::fstream f(dbPath(), std::ios::in | std::ios::out | std::ios::binary);
+        const long size = std::stol(pageSize);
+        f.seekp((std::stol(root) - 1) * size);
+        const std::string garbage(static_cast<std::size_t>(size), '\xFF');
+        f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    }
+
+    FailingOsReads disk(-1);
+    auto db = open();
+    disk.failAfter(0);
+    EXPECT_EQ(errorOf([&] { db->OpenRecordset("SELECT max(a) FROM T"); }), dao::errDisk);
+    ASSERT_TRUE(disk.failed());
+    disk.failAfter(-1);
+    EXPECT_EQ(errorOf([&] { db->OpenRecordset("SELECT count(*) FROM U"); }), dao::errNotADatabase);
+    EXPECT_EQ(db->OpenRecordset("SELECT count(*) FROM T")->field(0).toInt(), 300);
+    EXPECT_EQ(errorOf([&] { open()->OpenRecordset("SELECT count(*) FROM U"); }),
+              dao::errNotADatabase);
+}
+
+// A commit whose flush the disk fails has its changes whole in the log already: the layer
+// undoes it on its connection but says that it cannot tell, since a program that opens the
+// file after a crash finds it stored.
+TEST_F(OpenTest, ACommitTheDiskFailsToFlushIsToldAsUncertain)
+{
+    makeDatabase(10);
+    DiskFaults disk;
+    const auto commitWithFailingSync = [&](dao::Database &db) {
+        db.BeginTrans();
+        db.Execute("INSERT INTO T (a) VALUES ('nuevo')");
+        disk.failSyncs(SQLITE_IOERR_FSYNC);
+        try {
+            db.CommitTrans();
+            disk.failSyncs(0);
+            return std::string("committed");
+        } catch (const dao::CommitUncertain &e) {
+            disk.failSyncs(0);
+            return "uncertain " + std::to_string(e.number()) + " " + e.description();
+        } catch (const dao::DaoError &e) {
+            disk.failSyncs(0);
+            return "failed " + std::to_string(e.number());
+        }
+    };
+    const std::string told = "uncertain 3043 " + dao::standardMessage(dao::errDisk);
+    {
+        auto db = open();
+        EXPECT_EQ(commitWithFailingSync(*db), told);
+        EXPECT_EQ(errorOf([&] { db->Rollback(); }), 0);
+        EXPECT_EQ(db->OpenRecordset("SELECT count(*) FROM T")->field(0).toInt(), 10);
+    }
+    // The same in a program that then ends without closing the file.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto db = open();
+        // A log already under way: the next commit's frames follow its header.
+        db->Execute("INSERT INTO T (a) VALUES ('previo')");
+        std::_Exit(commitWithFailingSync(*db) == told ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(open()->OpenRecordset("SELECT count(*) FROM T")->field(0).toInt(), 12);
 }
 
 // A file whose keys an older build ordered by the wider case rule, under a collation of its

@@ -4,11 +4,67 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <vector>
 
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// The system calls the writers make, watched: the program's calls reach these first. Each
+// passes the call on to the C library.
+namespace watch {
+bool recording = false;
+std::vector<std::string> syncs; // "file" or "folder", with " cloexec" when so
+int maskChanges = 0;            // umask calls that changed the mask
+bool endAtFileSync = false;     // the process ends at the first file sync (a crash)
+std::string plantAfterUnlink;   // a hard link to `plantTarget` made right after
+std::string plantTarget;        // the name is unlinked, once
+} // namespace watch
+
+template<typename F>
+F next(const char *name)
+{
+    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
+extern "C" int fsync(int fd)
+{
+    struct stat st;
+    if (watch::endAtFileSync && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        ::_exit(0);
+    if (watch::recording && ::fstat(fd, &st) == 0) {
+        std::string what = S_ISDIR(st.st_mode) ? "folder" : "file";
+        if (::fcntl(fd, F_GETFD) & FD_CLOEXEC)
+            what += " cloexec";
+        watch::syncs.push_back(what);
+    }
+    return next<int (*)(int)>("fsync")(fd);
+}
+
+extern "C" mode_t umask(mode_t mask)
+{
+    const mode_t before = next<mode_t (*)(mode_t)>("umask")(mask);
+    if (watch::recording && before != mask)
+        ++watch::maskChanges;
+    return before;
+}
+
+extern "C" int unlink(const char *path)
+{
+    const int rc = next<int (*)(const char *)>("unlink")(path);
+    if (!watch::plantAfterUnlink.empty() && watch::plantAfterUnlink == path) {
+        watch::plantAfterUnlink.clear();
+        ::link(watch::plantTarget.c_str(), path);
+    }
+    return rc;
+}
 
 namespace {
 
@@ -170,9 +226,130 @@ TEST_F(FilesTest, WritersNeverWriteThroughAHardLink)
         fs::create_hard_link(other, link);
         ASSERT_TRUE(write(link)) << name;
         EXPECT_EQ(fs::hard_link_count(link), 1u) << name;
-        EXPECT_EQ(bytesOf(link), "nuevo") << name;
+        // An appended file keeps its lines.
+        EXPECT_EQ(bytesOf(link), std::string(name) == "openFile ab" ? "secretonuevo" : "nuevo")
+            << name;
         EXPECT_EQ(bytesOf(other), "secreto") << name;
     }
+}
+
+// A hard link planted between the removal of the name and the open of the new file is found
+// on the file opened, and never written through either.
+TEST_F(FilesTest, AHardLinkPlantedAfterTheRemovalIsNotWrittenThrough)
+{
+    namespace fs = std::filesystem;
+    for (const auto &[name, write] : kWriters) {
+        const std::string first = dir() + "first_" + name;
+        const std::string victim = dir() + "victim_" + name;
+        put(first, "primero");
+        put(victim, "secreto");
+        const std::string link = dir() + "Trace.txt";
+        fs::remove(link);
+        fs::create_hard_link(first, link);
+        watch::plantTarget = victim;
+        watch::plantAfterUnlink = link;
+        const bool written = write(link);
+        watch::plantAfterUnlink.clear();
+        ASSERT_TRUE(written) << name;
+        EXPECT_EQ(fs::hard_link_count(link), 1u) << name;
+        EXPECT_EQ(bytesOf(victim), "secreto") << name;
+        EXPECT_EQ(bytesOf(first), "primero") << name;
+        const std::string now = bytesOf(link);
+        EXPECT_EQ(now.substr(now.size() - 5), "nuevo") << name;
+    }
+}
+
+// The replaced file's permissions are kept, but not its set-id bits.
+TEST_F(FilesTest, AReplacedFileKeepsItsModeButNotItsSetIdBits)
+{
+    namespace fs = std::filesystem;
+    const auto octal = [](unsigned mode) { return QString::number(mode, 8).toStdString(); };
+    const std::pair<mode_t, const char *> cases[]
+        = {{04755, "755"}, {02750, "750"}, {06711, "711"}, {0640, "640"}};
+    for (const auto &[before, after] : cases) {
+        for (const auto &[name, write] : kWriters) {
+            if (std::string(name).rfind("write", 0) != 0)
+                continue;
+            const std::string path = dir() + "programa";
+            put(path, "viejo");
+            ASSERT_EQ(::chmod(path.c_str(), before), 0);
+            ASSERT_TRUE(write(path)) << name;
+            struct stat st;
+            ASSERT_EQ(::stat(path.c_str(), &st), 0);
+            EXPECT_EQ(octal(st.st_mode & 07777), after) << name << " " << octal(before);
+        }
+    }
+}
+
+// A file written whole: flushed, renamed into place, and the folder flushed after the rename;
+// the descriptor is not inherited by a program started meanwhile; the process's umask is
+// never changed on the way.
+TEST_F(FilesTest, AWholeWriteFlushesTheFileAndThenItsFolder)
+{
+    for (const bool exists : {false, true}) {
+        if (exists)
+            put(dir() + "a.ini", "viejo");
+        watch::syncs.clear();
+        watch::maskChanges = 0;
+        watch::recording = true;
+        const bool written = files::writeBytesAtomic(dir() + "a.ini", "nuevo");
+        const unsigned mode = files::newFileMode();
+        watch::recording = false;
+        ASSERT_TRUE(written);
+        EXPECT_EQ(watch::syncs, (std::vector<std::string>{"file cloexec", "folder cloexec"}))
+            << exists;
+        EXPECT_EQ(watch::maskChanges, 0) << exists;
+        const mode_t mask = ::umask(022);
+        ::umask(mask);
+        EXPECT_EQ(mode, 0666 & ~mask);
+    }
+}
+
+// A write ended before its rename (the process killed) leaves no file that a later write in
+// the folder does not remove; temporary files of a write under way, and files not ours, stay.
+TEST_F(FilesTest, AWriteEndedMidwayLeavesNothingBehind)
+{
+    namespace fs = std::filesystem;
+    put(dir() + "datos.txt", "viejo");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        watch::endAtFileSync = true;
+        files::writeBytesAtomic(dir() + "datos.txt", "nuevo");
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the write did not reach its sync";
+    EXPECT_EQ(bytesOf(dir() + "datos.txt"), "viejo");
+
+    // Left by earlier crashes, whatever the file system did then; one still being written
+    // (its writer holds its lock); and names that are not ours.
+    put(dir() + ".otro.txt.rentform-Ab12Cd", "resto");
+    put(dir() + ".datos.txt.rentform-Zz99zz", "resto");
+    const std::string busy = dir() + ".datos.txt.rentform-Busy01";
+    put(busy, "en curso");
+    const int held = ::open(busy.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const std::vector<std::string> notOurs = {"datos.txt.rentform-Ab12Cd", ".datos.txt.tmpAb12Cd",
+                                              ".datos.txt.rentform-Ab12", "notas.rentform"};
+    for (const std::string &name : notOurs)
+        put(dir() + name, "del usuario");
+
+    ASSERT_TRUE(files::writeBytesAtomic(dir() + "datos.txt", "nuevo"));
+    ::close(held);
+    std::vector<std::string> names;
+    for (const auto &e : fs::directory_iterator(dir()))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected = notOurs;
+    expected.push_back("datos.txt");
+    expected.push_back(".datos.txt.rentform-Busy01");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(bytesOf(dir() + "datos.txt"), "nuevo");
 }
 
 // A new file is readable and writable as far as the umask lets it, as a file a shell makes.

@@ -6,10 +6,14 @@
 
 #include "db/control_number.h"
 #include "famdb/famdb.h"
+#include "platform/dao/fault_points.h"
 #include "platform/format/numfmt.h"
+#include "tests/support/disk_faults.h"
 #include "shell/app_state.h"
 
 #include <QDate>
+
+#include <sqlite3.h>
 
 #include <functional>
 
@@ -293,6 +297,53 @@ TEST_F(SaveTest, AFailingSaveLeavesTheStoredReturnAsItWas)
     EXPECT_EQ(det("300"), "85000");
     EXPECT_EQ(m_form->giEstadoDecl, 0);
     EXPECT_TRUE(m_form->AlgunCambio);
+}
+
+// A disk that fails once the return is stored: the clerk is told it is saved, then of the
+// failure. A disk that fails to flush the commit: the clerk is told that the save may stand
+// or not, and how to find out.
+TEST_F(SaveTest, ADiskFailureIsToldWithWhatBecameOfTheSave)
+{
+    static DiskFaults *disk = nullptr;
+    DiskFaults faults;
+    disk = &faults;
+    // The database opened again over the failing disk.
+    m_family.close();
+    m_family.open();
+    const std::string fallo = "Error Número : 3043\n" + dao::standardMessage(dao::errDisk);
+    const auto cabRows = [&] {
+        return count("SELECT count(*) FROM CAB WHERE doc_id_d=? AND estado=9",
+                     {dao::Value(famdb::kRucUnsent)});
+    };
+
+    openUnsent(false);
+    // Every read fails from the commit on.
+    dao::faults::setStatementHook([](std::string_view sql, bool) {
+        if (sql == "COMMIT")
+            disk->failReads(SQLITE_IOERR_READ);
+    });
+    const FinGrabar stored = grabar();
+    dao::faults::setStatementHook(nullptr);
+    faults.failReads(0);
+    EXPECT_EQ(stored, FinGrabar::Grabado);
+    EXPECT_EQ(texts(), (std::vector<std::string>{loadsave::kMsgGrabadaConInconsistencias, fallo}));
+    ASSERT_EQ(m_script.shown().size(), 2u);
+    EXPECT_EQ(m_script.shown()[0].icon, msg::Icon::Exclamation);
+    EXPECT_EQ(m_script.shown()[1].title, loadsave::kTituloErrorSql);
+    EXPECT_EQ(cabRows(), 1);
+    EXPECT_FALSE(m_form->AlgunCambio);
+    EXPECT_EQ(m_form->giEstadoDecl, 1);
+
+    openUnsent(true);
+    m_form->setText(300, "1");
+    faults.failSyncs(SQLITE_IOERR_FSYNC);
+    const FinGrabar uncertain = grabar();
+    faults.failSyncs(0);
+    EXPECT_EQ(uncertain, FinGrabar::Fallo);
+    EXPECT_EQ(texts(),
+              (std::vector<std::string>{fallo + "\n\n" + loadsave::kMsgGrabacionIncierta}));
+    EXPECT_TRUE(m_form->AlgunCambio);
+    EXPECT_EQ(cabRows(), 1);
 }
 
 TEST_F(SaveTest, PaymentFactors)

@@ -1,0 +1,23 @@
+#pragma once
+// The file layer every connection of the database layer opens its files through.
+
+#include <sqlite3.h>
+
+namespace dao::detail {
+
+// A file of a layer over another one: each call goes on to the file underneath, `real`.
+struct PassingFile {
+    sqlite3_file base;
+    sqlite3_file *real;
+};
+// Version 3 methods of a PassingFile that pass every call on unchanged; a layer replaces the
+// ones it changes.
+sqlite3_io_methods passingMethods();
+
+// The name to give sqlite3_open_v2. The engine's default file layer at each file's open does
+// the work; a read the system fails (EIO and the like) comes back as a failed read, where the
+// default layer gives it as a damaged file and keeps the error number until its next failure,
+// so that a damaged page met after it would be told as a disk error.
+const char *fileLayerName();
+
+} // namespace dao::detail
