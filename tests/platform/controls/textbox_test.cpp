@@ -348,8 +348,7 @@ TEST_F(TextBoxTest, EveryCharacterMeetsTheBoxRuleWhateverItsRoute)
         case Ruta::Soltar: {
             QMimeData mime;
             mime.setText(texto);
-            QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton,
-                            Qt::NoModifier);
+            QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(&box, &drop);
             break;
         }
@@ -405,9 +404,9 @@ TEST_F(TextBoxTest, ALockedBoxBeepsForEveryKeyThatWouldEditIt)
         Qt::KeyboardModifiers mods;
         int pitidos;
     } casos[] = {
-        {Qt::Key_9, Qt::NoModifier, 1},         {Qt::Key_Backspace, Qt::NoModifier, 1},
-        {Qt::Key_Delete, Qt::NoModifier, 1},    {Qt::Key_X, Qt::ControlModifier, 1},
-        {Qt::Key_Left, Qt::NoModifier, 0},      {Qt::Key_C, Qt::ControlModifier, 0},
+        {Qt::Key_9, Qt::NoModifier, 1},      {Qt::Key_Backspace, Qt::NoModifier, 1},
+        {Qt::Key_Delete, Qt::NoModifier, 1}, {Qt::Key_X, Qt::ControlModifier, 1},
+        {Qt::Key_Left, Qt::NoModifier, 0},   {Qt::Key_C, Qt::ControlModifier, 0},
     };
     for (const auto &c : casos) {
         TextBox box;

@@ -634,8 +634,7 @@ TEST_F(Frm863TecladoTest, GrabarStoresTheTotalsShownAfterAPairAnsweredAsTheRetur
         processEvents();
         for (const auto &[n, vista] : vistas) {
             const auto guardada = test_support::rows(
-                *app_state().gdbBase,
-                "SELECT i_valor FROM DET WHERE doc_id_d=? AND casilla=?",
+                *app_state().gdbBase, "SELECT i_valor FROM DET WHERE doc_id_d=? AND casilla=?",
                 {dao::Value(famdb::kRucUnsent), dao::Value(std::to_string(n))});
             const std::string valor = guardada.empty() ? "0" : guardada[0][0];
             EXPECT_EQ(valor, vista) << "box " << n;
@@ -644,6 +643,5 @@ TEST_F(Frm863TecladoTest, GrabarStoresTheTotalsShownAfterAPairAnsweredAsTheRetur
         processEvents();
     }
 }
-
 
 } // namespace pages_test
