@@ -127,7 +127,11 @@ void pConfiguraCelda(controls::TextBox *celda, TipoCelda tipo, FiltroCelda filtr
         return;
     QObject::connect(celda, &controls::TextBox::KeyPress, celda, [filtro, enEnter](int &KeyAscii) {
         if (filtro == FiltroCelda::Ninguno) {
-            controls::pEnterTab(QStringLiteral("TAB"));
+            // A computed cell reached by a click: Enter moves on, any other key is refused
+            // there and goes nowhere else.
+            if (KeyAscii == 13)
+                controls::pEnterTab(QStringLiteral("TAB"));
+            KeyAscii = 0;
             return;
         }
         if (KeyAscii == 13)

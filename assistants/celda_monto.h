@@ -23,7 +23,7 @@ enum class TipoCelda {
 enum class FiltroCelda {
     Utilitario, // the utility component's FiltraNumero without decimal point
     Digitos,    // digits and Backspace only
-    Ninguno,    // every key moves on as Tab and passes (a locked computed cell)
+    Ninguno,    // a locked computed cell: Enter moves on as Tab, every other key is refused
     Propio,     // the screen filters the keys itself; no Enter step here
 };
 

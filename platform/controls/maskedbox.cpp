@@ -94,8 +94,9 @@ void MaskEdBox::insertTyped(const QString &text)
     }
     const QString antes = displayText();
     const int donde = cursorPosition();
+    const int pitidos = beepCount();
     TextBox::insertTyped(text);
-    if (displayText() == antes && cursorPosition() == donde)
+    if (displayText() == antes && cursorPosition() == donde && beepCount() == pitidos)
         Beep();
 }
 

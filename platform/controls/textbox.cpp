@@ -11,6 +11,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -49,7 +50,10 @@ int keyAsciiOf(const QKeyEvent *event)
     const QString text = event->text();
     if (text.size() != 1)
         return 0;
-    const ushort code = text.at(0).unicode();
+    ushort code = text.at(0).unicode();
+    // Ctrl with a letter is its control character, whoever made the event.
+    if ((event->modifiers() & Qt::ControlModifier) && text.at(0).isLetter() && code < 128)
+        code = text.at(0).toUpper().unicode() & 0x1f;
     if (code == 127)
         return 0;
     return code;
@@ -71,6 +75,26 @@ bool isPasteKey(const QKeyEvent *event)
     if (event->matches(QKeySequence::Paste))
         return true;
     return event->key() == Qt::Key_Insert && (event->modifiers() & Qt::ShiftModifier);
+}
+
+// A text of characters that a key without Ctrl or Meta delivers at once (a letter composed
+// by the layout, a character outside the basic plane): typed one by one as keys.
+bool isComposedText(const QKeyEvent *event)
+{
+    const QString text = event->text();
+    if (text.isEmpty() || (event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
+        return false;
+    for (const QChar c : text) {
+        if (!c.isPrint() && !c.isSurrogate())
+            return false;
+    }
+    return true;
+}
+
+// Character codes of a text, one per character whatever its plane.
+QList<uint> characters(const QString &text)
+{
+    return text.toUcs4();
 }
 
 } // namespace
@@ -181,11 +205,47 @@ void TextBox::insertTyped(const QString &text)
     insert(text);
 }
 
+void TextBox::typeCharacter(int original, QKeyEvent *event)
+{
+    int keyAscii = original;
+    emit KeyPress(keyAscii);
+    if (keyAscii == 0) {
+        // Enter, Esc and the control keys a handler takes are no refusal.
+        if (original >= 32 || original == 8)
+            Beep();
+        return;
+    }
+    switch (keyAscii) {
+    case 13:
+    case 27:
+        // Enter and Esc do nothing more in a box; the handlers decide.
+        return;
+    case 8:
+        if (isReadOnly())
+            Beep();
+        else
+            backspace();
+        return;
+    default: break;
+    }
+    if (keyAscii < 32) {
+        if (event && keyAscii == original)
+            QLineEdit::keyPressEvent(event);
+        return;
+    }
+    insertTyped(QString::fromUcs4(reinterpret_cast<const char32_t *>(&keyAscii), 1));
+}
+
 void TextBox::insertExternal(const QString &text)
 {
     const UserEdit edit(m_userEdit);
-    if (m_filtered || isReadOnly())
+    if (text.isEmpty())
         return;
+    // A box with a key filter takes no text but what is typed in it, key by key.
+    if (m_filtered || isReadOnly()) {
+        Beep();
+        return;
+    }
     QString piece = text;
     piece.remove(QLatin1Char('\r'));
     const int cut = piece.indexOf(QLatin1Char('\n'));
@@ -195,8 +255,13 @@ void TextBox::insertExternal(const QString &text)
         const int room = m_maxLength - (this->text().size() - selectedText().size());
         piece.truncate(room < 0 ? 0 : room);
     }
-    if (!piece.isEmpty())
-        insert(piece);
+    if (piece.isEmpty()) {
+        Beep();
+        return;
+    }
+    if (piece.size() < text.size())
+        Beep();
+    insert(piece);
 }
 
 void TextBox::keyPressEvent(QKeyEvent *event)
@@ -228,6 +293,8 @@ void TextBox::keyPressEvent(QKeyEvent *event)
         if (keyAscii != 0) {
             emit KeyPress(keyAscii);
             if (keyAscii != 22) {
+                if (keyAscii == 0)
+                    Beep();
                 event->accept();
                 return;
             }
@@ -237,38 +304,41 @@ void TextBox::keyPressEvent(QKeyEvent *event)
         return;
     }
 
+    // A key that would edit a locked box refuses there.
+    if (isReadOnly() && (key == Qt::Key_Delete || event->matches(QKeySequence::Cut)))
+        Beep();
     const int original = keyAsciiOf(event);
     if (original == 0) {
-        if (key == Qt::Key_Delete && isReadOnly())
-            Beep();
+        if (isComposedText(event)) {
+            event->accept();
+            for (const uint c : characters(event->text()))
+                typeCharacter(static_cast<int>(c), nullptr);
+            return;
+        }
         QLineEdit::keyPressEvent(event);
         return;
     }
-    int keyAscii = original;
-    emit KeyPress(keyAscii);
     event->accept();
-    if (keyAscii == 0)
-        return;
+    typeCharacter(original, event);
+}
 
-    switch (keyAscii) {
-    case 13:
-    case 27:
-        // Enter and Esc do nothing more in a box; the handlers decide.
-        return;
-    case 8:
-        if (isReadOnly())
-            Beep();
-        else
-            backspace();
-        return;
-    default: break;
+void TextBox::inputMethodEvent(QInputMethodEvent *event)
+{
+    // What an input method or a dead key composes is typed as keys are, one character at a
+    // time, so that the box's KeyPress rules it; the toolkit would insert it unseen.
+    const QString commit = event->commitString();
+    const bool composing = !event->preeditString().isEmpty();
+    {
+        const UserEdit edit(m_userEdit);
+        for (const uint c : characters(commit))
+            typeCharacter(static_cast<int>(c), nullptr);
     }
-    if (keyAscii < 32) {
-        if (keyAscii == original)
-            QLineEdit::keyPressEvent(event);
-        return;
-    }
-    insertTyped(QString(QChar(keyAscii)));
+    // A filtered box shows nothing it has not taken, not even while a letter is composed.
+    const bool shown = composing && !m_filtered;
+    QInputMethodEvent rest(shown ? event->preeditString() : QString(),
+                           shown ? event->attributes() : QList<QInputMethodEvent::Attribute>());
+    QLineEdit::inputMethodEvent(&rest);
+    event->accept();
 }
 
 void TextBox::keyReleaseEvent(QKeyEvent *event)
@@ -359,6 +429,7 @@ void TextBox::dropEvent(QDropEvent *event)
         return;
     }
     if (!roomFor(event->mimeData()->text().size())) {
+        Beep();
         event->ignore();
         return;
     }

@@ -5,7 +5,11 @@
 // - MaxLength limits typing and pasting only; a longer text set by code stays whole;
 // - KeyPress hands the key's character code to the handlers, who may replace it or drop
 //   it (0); KeyDown does the same with the key code;
-// - a filtered box (one whose KeyPress filters the keys) takes no paste by any path;
+// - every character reaches the box as a typed key does, through KeyPress: a key, a letter
+//   composed from a dead key, an input method's text; one refused there, or one a locked or
+//   full box cannot take, beeps;
+// - a filtered box (one whose KeyPress filters the keys) takes no paste by any path, and
+//   beeps for one;
 // - Enter presses the window's default button when it has one, Esc its cancel button;
 //   otherwise both reach KeyPress only;
 // - a locked box changes nothing for a key, whatever its KeyPress does (keyboard.h);
@@ -72,11 +76,15 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
 
     // Inserts text from outside (a paste or a drop) within the length limit.
     void insertExternal(const QString &text);
-    // Inserts one typed character, unless the limit is reached.
+    // Inserts one typed character; beeps when the box is locked or full.
     virtual void insertTyped(const QString &text);
+    // One character typed, as a key or composed: KeyPress rules it, then it is inserted.
+    // `event` is the key that typed it, if any.
+    void typeCharacter(int original, QKeyEvent *event);
     virtual bool roomFor(int characters) const;
     void noteText();
 

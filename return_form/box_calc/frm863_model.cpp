@@ -687,13 +687,11 @@ void Frm863Model::pTemCasillas(BoxNo box, BoxNo partner)
     const msg::Answer a = msg::show("Las casillas " + i + " y " + j + " son excluyentes.\n"
                                         + "¿Desea registrar información en la casilla " + i + "?.",
                                     msg::Buttons::YesNo, msg::Icon::Question, kFrm863Caption);
-    if (a == msg::Answer::Yes) {
-        setText(partner, "");
-        SetFocus(box);
-    } else {
-        setText(box, "");
-        SetFocus(partner);
-    }
+    const BoxNo vaciada = a == msg::Answer::Yes ? partner : box;
+    setText(vaciada, "");
+    SetFocus(a == msg::Answer::Yes ? box : partner);
+    if (vaciadasAlLeer)
+        vaciadasAlLeer->push_back(vaciada.value);
 }
 
 void Frm863Model::nota(std::string text)

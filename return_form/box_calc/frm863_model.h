@@ -203,6 +203,8 @@ public:
     std::string sCasilla113;
     std::string sCasilla140;
     bool bCargando = false;
+    // While the stored boxes are read: the boxes a pair question emptied meanwhile.
+    std::optional<std::vector<int>> vaciadasAlLeer;
     bool AlgunCambio = false;
     std::string gsTasa;
     std::string gsFactorDic; // price index of December, "" when missing

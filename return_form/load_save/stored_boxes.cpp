@@ -58,9 +58,17 @@ bool Frm863LoadSave::CargaCasillas()
                                  dao::Value(m_form.gsFormulario)});
     }
     const bool hay = !rs->EOF_();
+    m_form.vaciadasAlLeer.emplace();
     for (; !rs->EOF_(); rs->MoveNext())
         MuestraCasilla(Recorta(rs->field(0).toString()), Recorta(rs->field(1).toString()));
     rs->Close();
+    // The totals stored after a box that a pair question emptied were computed with both boxes
+    // of the pair: they are computed again from what the boxes hold now, so that the screen
+    // shows, and Grabar stores, the totals of the boxes shown.
+    const std::vector<int> vaciadas = std::move(*m_form.vaciadasAlLeer);
+    m_form.vaciadasAlLeer.reset();
+    for (const int n : vaciadas)
+        m_form.TxtValor_Change(n);
 
     const std::string ruc = Recorta(m_form.controlText(boxcalc::ctl::TxtNumRuc));
     std::unique_ptr<dao::Recordset> cab;

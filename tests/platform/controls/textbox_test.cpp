@@ -7,6 +7,9 @@
 #include "tests/support/qt_application.h"
 
 #include <QClipboard>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -281,4 +284,160 @@ TEST_F(TextBoxTest, OnlyAControlDisabledItselfLooksDisabledAndStaysReadable)
     window.grab();
     EXPECT_EQ(drawn(box, QPalette::Base), sysColor(sysButtonFace));
     EXPECT_NE(drawn(question, QPalette::WindowText), text);
+}
+
+// Whatever way a character comes, key, a letter composed from a dead key, an input method's
+// text, a paste or a drop, the box's rule decides it, and each one refused beeps.
+TEST_F(TextBoxTest, EveryCharacterMeetsTheBoxRuleWhateverItsRoute)
+{
+    enum class Caja { Importe, Nombre, Limite, Bloqueada };
+    enum class Ruta { Teclas, Compuesta, Metodo, Pegar, ShiftInsert, Soltar };
+    const auto prepara = [](TextBox &box, Caja caja) {
+        switch (caja) {
+        case Caja::Importe:
+            box.setFiltered(true);
+            QObject::connect(&box, &TextBox::KeyPress, [](int &k) {
+                if (k != 8 && (k < '0' || k > '9'))
+                    k = 0;
+            });
+            break;
+        case Caja::Nombre:
+            box.setFiltered(true);
+            QObject::connect(&box, &TextBox::KeyPress, [](int &k) {
+                if (k >= 'a' && k <= 'z')
+                    k -= 32;
+                if (k != 8 && k != ' ' && (k < 'A' || k > 'Z'))
+                    k = 0;
+            });
+            break;
+        case Caja::Limite: box.setMaxLength(4); break;
+        case Caja::Bloqueada:
+            box.setText(QStringLiteral("81"));
+            box.setLocked(true);
+            break;
+        }
+    };
+    const auto envia = [](TextBox &box, Ruta ruta, const QString &texto) {
+        switch (ruta) {
+        case Ruta::Teclas:
+            for (const QChar c : texto) {
+                QKeyEvent k(QEvent::KeyPress, c.isDigit() ? Qt::Key_0 + c.digitValue() : 0,
+                            Qt::NoModifier, QString(c));
+                QApplication::sendEvent(&box, &k);
+            }
+            break;
+        case Ruta::Compuesta: {
+            QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, texto);
+            QApplication::sendEvent(&box, &k);
+            break;
+        }
+        case Ruta::Metodo: {
+            QInputMethodEvent e;
+            e.setCommitString(texto);
+            QApplication::sendEvent(&box, &e);
+            break;
+        }
+        case Ruta::Pegar:
+            QApplication::clipboard()->setText(texto);
+            QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+            break;
+        case Ruta::ShiftInsert:
+            QApplication::clipboard()->setText(texto);
+            QTest::keyClick(&box, Qt::Key_Insert, Qt::ShiftModifier);
+            break;
+        case Ruta::Soltar: {
+            QMimeData mime;
+            mime.setText(texto);
+            QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&box, &drop);
+            break;
+        }
+        }
+    };
+    const struct {
+        Caja caja;
+        Ruta ruta;
+        const char *texto;
+        const char *queda;
+        int pitidos;
+    } casos[] = {
+        {Caja::Importe, Ruta::Teclas, "8á5\"è", "85", 3},
+        {Caja::Importe, Ruta::Compuesta, "á", "", 1},
+        {Caja::Importe, Ruta::Compuesta, "5á\"", "5", 2},
+        {Caja::Importe, Ruta::Metodo, "á", "", 1},
+        {Caja::Importe, Ruta::Metodo, "8á5\"è", "85", 3},
+        {Caja::Importe, Ruta::Metodo, "𝟗", "", 1},
+        {Caja::Importe, Ruta::Pegar, "12", "", 1},
+        {Caja::Importe, Ruta::ShiftInsert, "12", "", 1},
+        {Caja::Importe, Ruta::Soltar, "12", "", 0},
+        {Caja::Nombre, Ruta::Metodo, "áéü", "", 3},
+        {Caja::Nombre, Ruta::Metodo, "pérez", "PREZ", 1},
+        {Caja::Nombre, Ruta::Compuesta, "ñu", "U", 1},
+        {Caja::Limite, Ruta::Metodo, "12345", "1234", 1},
+        {Caja::Limite, Ruta::Compuesta, "áéíóú", "áéíó", 1},
+        {Caja::Limite, Ruta::Teclas, "12345", "1234", 1},
+        {Caja::Limite, Ruta::Pegar, "12345", "1234", 1},
+        {Caja::Bloqueada, Ruta::Teclas, "9", "81", 1},
+        {Caja::Bloqueada, Ruta::Metodo, "9", "81", 1},
+        {Caja::Bloqueada, Ruta::Pegar, "9", "81", 1},
+    };
+    for (const auto &c : casos) {
+        const std::string caso = "box " + std::to_string(static_cast<int>(c.caja)) + ", route "
+                                 + std::to_string(static_cast<int>(c.ruta)) + ", " + c.texto;
+        TextBox box;
+        prepara(box, c.caja);
+        box.show();
+        box.setFocus();
+        box.end(false);
+        const int pitidos = controls::beepCount();
+        envia(box, c.ruta, QString::fromUtf8(c.texto));
+        EXPECT_EQ(box.Text().toStdString(), c.queda) << caso;
+        EXPECT_EQ(controls::beepCount() - pitidos, c.pitidos) << caso;
+    }
+}
+
+// A locked box takes no key that would edit it, and says so.
+TEST_F(TextBoxTest, ALockedBoxBeepsForEveryKeyThatWouldEditIt)
+{
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int pitidos;
+    } casos[] = {
+        {Qt::Key_9, Qt::NoModifier, 1},      {Qt::Key_Backspace, Qt::NoModifier, 1},
+        {Qt::Key_Delete, Qt::NoModifier, 1}, {Qt::Key_X, Qt::ControlModifier, 1},
+        {Qt::Key_Left, Qt::NoModifier, 0},   {Qt::Key_C, Qt::ControlModifier, 0},
+    };
+    for (const auto &c : casos) {
+        TextBox box;
+        box.setText(QStringLiteral("81"));
+        box.setLocked(true);
+        box.show();
+        box.setFocus();
+        box.selectAll();
+        const int pitidos = controls::beepCount();
+        QTest::keyClick(&box, c.key, c.mods);
+        EXPECT_EQ(box.Text(), QStringLiteral("81")) << c.key;
+        EXPECT_EQ(controls::beepCount() - pitidos, c.pitidos) << c.key;
+    }
+}
+
+// While a letter is being composed, a filtered box shows nothing of it: only what its rule
+// takes ever shows there.
+TEST_F(TextBoxTest, AFilteredBoxShowsNoLetterBeingComposed)
+{
+    for (const bool filtrada : {true, false}) {
+        TextBox box;
+        box.setFiltered(filtrada);
+        box.setText(QStringLiteral("85"));
+        box.resize(120, 24);
+        box.show();
+        box.setFocus();
+        box.end(false);
+        const QImage antes = box.grab().toImage();
+        QInputMethodEvent e(QStringLiteral("á"), {});
+        QApplication::sendEvent(&box, &e);
+        EXPECT_EQ(box.grab().toImage() == antes, filtrada) << filtrada;
+        EXPECT_EQ(box.Text(), QStringLiteral("85"));
+    }
 }

@@ -14,6 +14,7 @@
 #include "platform/controls/optionbutton.h"
 #include "platform/controls/tabstrip.h"
 #include "platform/controls/textbox.h"
+#include "platform/format/numfmt.h"
 #include "platform/utilitarios/utilitarios.h"
 #include "return_form/load_save/frm863_load_save.h"
 #include "shell/app_state.h"
@@ -583,6 +584,64 @@ TEST_F(Frm863TecladoTest, TheLettersOfAConfirmationAnswerItAtOnce)
         .type();
     EXPECT_EQ(preguntas.respuestas, std::vector<msg::Answer>(2, msg::Answer::No));
     EXPECT_EQ(m_form->grdVehiculos->DataSource()->rowCount(), 1);
+}
+
+// The pair question asked as a stored return opens empties one box of the pair: the totals
+// the screen then shows are the ones Grabar stores, at the first Grabar.
+TEST_F(Frm863TecladoTest, GrabarStoresTheTotalsShownAfterAPairAnsweredAsTheReturnOpens)
+{
+    const struct {
+        Qt::Key respuesta;
+        int vaciada;
+        const char *total356;
+        const char *total358;
+    } casos[] = {{Qt::Key_S, 352, "319,500", "414,500"}, {Qt::Key_N, 353, "321,000", "416,000"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.vaciada);
+        // As Grabar left them with both boxes filled.
+        for (const auto &[casilla, valor] :
+             {std::pair{"352", "1000"}, std::pair{"353", "-500"}, std::pair{"356", "321000"},
+              std::pair{"358", "416000"}}) {
+            m_family.db().Execute("DELETE FROM DET WHERE doc_id_d=? AND casilla=?",
+                                  {dao::Value(famdb::kRucUnsent), dao::Value(casilla)});
+            m_family.db().Execute("INSERT INTO DET (tip_doc_d, doc_id_d, periodo, formulario, "
+                                  "casilla, i_valor, idcasilla, cnumero) VALUES (6, ?, '2003', "
+                                  "'0863', ?, ?, '01', '000000')",
+                                  {dao::Value(famdb::kRucUnsent), dao::Value(casilla),
+                                   dao::Value(valor)});
+        }
+        {
+            // The clerk reads the question the return asks as it opens, and answers it.
+            Preguntas preguntas;
+            test_support::Clerk escribiente(
+                {{c.respuesta, Qt::NoModifier, controls::kQuestionRestMs + 300, true}});
+            escribiente.start();
+            abreModificar(famdb::kRucUnsent, kRazon);
+            escribiente.wait();
+            processEvents();
+            ASSERT_EQ(preguntas.textos.size(), 1u);
+            EXPECT_NE(preguntas.textos[0].find("excluyentes"), std::string::npos);
+        }
+        EXPECT_EQ(textoCasilla(c.vaciada), QString());
+        EXPECT_EQ(textoCasilla(356).toStdString(), c.total356);
+        EXPECT_EQ(textoCasilla(358).toStdString(), c.total358);
+        std::map<int, std::string> vistas;
+        for (int n : {352, 353, 356, 358, 456, 458})
+            vistas[n] = numfmt::Format(numfmt::BoxAmount(textoCasilla(n).toStdString()),
+                                       "###########0");
+        m_script.clear();
+        m_form->CmdGrabar->click();
+        processEvents();
+        for (const auto &[n, vista] : vistas) {
+            const auto guardada = test_support::rows(
+                *app_state().gdbBase, "SELECT i_valor FROM DET WHERE doc_id_d=? AND casilla=?",
+                {dao::Value(famdb::kRucUnsent), dao::Value(std::to_string(n))});
+            const std::string valor = guardada.empty() ? "0" : guardada[0][0];
+            EXPECT_EQ(valor, vista) << "box " << n;
+        }
+        m_form->CmdCancelar->click();
+        processEvents();
+    }
 }
 
 } // namespace pages_test

@@ -1,6 +1,7 @@
 #include "frm863_fixture.h"
 
 #include "famdb/famdb.h"
+#include "platform/controls/beep.h"
 #include "platform/controls/combo.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/maskedbox.h"
@@ -8,6 +9,7 @@
 #include "platform/controls/optionbutton.h"
 #include "platform/controls/tabstrip.h"
 #include "platform/controls/textbox.h"
+#include "platform/format/numfmt.h"
 #include "shell/app_state.h"
 #include "shell/dispatcher.h"
 #include "shell/frmconsist.h"
@@ -17,6 +19,7 @@
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
+#include <QInputMethodEvent>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -917,5 +920,79 @@ TEST_P(Frm863ReopenTest, TheSentCopyOpensEveryBoxAsItWasStored)
 
 INSTANTIATE_TEST_SUITE_P(EveryRegime, Frm863ReopenTest, ::testing::ValuesIn(regimes::kCasos),
                          [](const auto &info) { return std::string(info.param.nombre); });
+
+} // namespace pages_test
+
+namespace pages_test {
+
+// Letters composed from dead keys, or given by an input method, meet each box's own rule as
+// typed keys do: an amount keeps its digits only, a name upper-cases plain letters and refuses
+// accented ones; every character refused beeps, and Grabar stores what the box shows.
+TEST_F(Frm863Test, ComposedLettersMeetEachBoxRuleAndGrabarStoresWhatIsShown)
+{
+    abreModificar(famdb::kRucUnsent, kRazon);
+    Frm863 &f = *m_form;
+    const struct {
+        const char *campo;
+        QWidget *w;
+        std::vector<const char *> compuestas;
+        const char *queda;
+        int pitidos;
+        const char *casilla; // its stored row, if it is a box
+    } casos[] = {
+        {"amount 300", casilla(300), {"á", "5", "\"", "è"}, "850005", 3, "300"},
+        {"amount 461, one text", casilla(461), {"1ñ2"}, "12", 1, "461"},
+        {"box 211", casilla(211), {"a", "é", "-1"}, "A-1", 1, "211"},
+        {"accountant's surname", f.TxtNombreA, {"á", "é", "ü", "p"}, "P", 3, nullptr},
+        {"telephone", f.TxtTelefono, {"4", "´", "5"}, "45", 1, nullptr},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.campo);
+        auto *box = qobject_cast<controls::TextBox *>(c.w);
+        ASSERT_NE(box, nullptr);
+        for (QWidget *w = box->parentWidget(); w; w = w->parentWidget()) {
+            auto *strip = qobject_cast<controls::TabStrip *>(w);
+            for (int i = 0; strip && i < strip->Tabs(); ++i) {
+                if (strip->widget(i)->isAncestorOf(box) && strip->Tab() != i)
+                    strip->setTab(i);
+            }
+        }
+        processEvents();
+        clic(box);
+        processEvents();
+        ASSERT_TRUE(box->hasFocus());
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        if (std::string(c.campo) == "amount 300")
+            QTest::keyClicks(box, QStringLiteral("85000"));
+        const int pitidos = controls::beepCount();
+        for (const char *compuesta : c.compuestas) {
+            QInputMethodEvent e;
+            e.setCommitString(QString::fromUtf8(compuesta));
+            QApplication::sendEvent(box, &e);
+        }
+        EXPECT_EQ(box->Text().toStdString(), c.queda);
+        EXPECT_EQ(controls::beepCount() - pitidos, c.pitidos);
+    }
+    f.CmdGrabar->setFocus();
+    processEvents();
+    std::map<std::string, std::string> mostradas;
+    for (const auto &c : casos) {
+        if (c.casilla)
+            mostradas[c.casilla] = numfmt::Format(
+                std::string_view(qobject_cast<controls::TextBox *>(c.w)->Text().toStdString()),
+                "###########0");
+    }
+    m_script.clear();
+    f.CmdGrabar->click();
+    processEvents();
+    for (const auto &[n, mostrada] : mostradas) {
+        const auto guardada = test_support::rows(
+            *app_state().gdbBase, "SELECT i_valor FROM DET WHERE doc_id_d=? AND casilla=?",
+            {dao::Value(famdb::kRucUnsent), dao::Value(n)});
+        ASSERT_EQ(guardada.size(), 1u) << "box " << n;
+        EXPECT_EQ(guardada[0][0], mostrada) << "box " << n;
+    }
+}
 
 } // namespace pages_test
