@@ -295,7 +295,7 @@ unsigned newFileMode()
     return 0666 & ~mask;
 }
 
-bool writeBytesAtomic(std::string_view path, std::string_view bytes)
+bool writeBytesAtomic(std::string_view path, std::string_view bytes, std::optional<unsigned> mode)
 {
     const std::string target = resolvePath(path);
     if (target.empty() || target.back() == '/')
@@ -318,7 +318,9 @@ bool writeBytesAtomic(std::string_view path, std::string_view bytes)
     // Keep the permissions of the file it replaces; a new file gets those of newFileMode().
     // A link under the name is replaced like a file, and its target's permissions not taken.
     struct stat st;
-    if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    if (mode) {
+        ::fchmod(fd, *mode & 07777);
+    } else if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
         ::fchmod(fd, st.st_mode & 07777);
     } else {
         ::fchmod(fd, newFileMode());
