@@ -725,9 +725,10 @@ TEST_F(StartupTest, StartUpOutcomesOverTheStatesOfTheLockAndTheDatabase)
     ::umask(umaskAntes);
 }
 
-// ADMIN edits a return in this process; CONTADOR starts a copy of his own, with his own
-// settings and runtime folder, on the same database. That copy is refused, with a message and
-// a status, before it touches anything, and ADMIN's next save stores what it stored before.
+// ADMIN edits a return in this process under umask 077; CONTADOR starts a copy of his own,
+// with his own settings and runtime folder, on the same database. That copy is refused, with a
+// message and a status, before it touches anything or shows any other window, and ADMIN's next
+// save stores what it stored before.
 TEST_F(StartupTest, ASecondUserCopyOnTheDatabaseNeverTouchesTheFirstOnesWork)
 {
     m_family->open();
@@ -738,6 +739,7 @@ TEST_F(StartupTest, ASecondUserCopyOnTheDatabaseNeverTouchesTheFirstOnesWork)
 
     Host host;
     ASSERT_TRUE(host.ready() && Host::waitForHost());
+    const mode_t umaskAntes = ::umask(077);
     bool running = false;
     ASSERT_TRUE(start(&running).text.empty());
     ASSERT_TRUE(running);
@@ -755,40 +757,72 @@ TEST_F(StartupTest, ASecondUserCopyOnTheDatabaseNeverTouchesTheFirstOnesWork)
     const auto opened = everyRow(base);
     ASSERT_FALSE(opened.at("TMPACTA").empty());
 
-    const std::string settings = m_dir + "contador/";
-    const std::string runtime = m_dir + "run2";
-    std::filesystem::create_directory(settings);
-    std::filesystem::create_directory(runtime);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    std::filesystem::copy_file(m_dir + "Trivox.INI", settings + "Trivox.INI");
-    ASSERT_TRUE(profile::WritePrivateProfileString("Options", "SysUser", famdb::kOtherUser,
-                                                   settings + "Trivox.INI"));
-    QProcess contador;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("TRIVOX_WINDIR", QString::fromStdString(settings));
-    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
-    contador.setProcessEnvironment(env);
-    contador.start(QString::fromStdString(buildDir() + "/app/rentform"));
-    ASSERT_TRUE(contador.waitForStarted(5000));
-    const std::string titulo = "Declaración Pago Anual Impuesto a la Renta";
-    const bool told = Host::waitFor(
-        [&] { return contador.state() == QProcess::NotRunning || anyWindowNamed(titulo); });
-    EXPECT_TRUE(told && anyWindowNamed(titulo)) << "the second copy said nothing";
-    closeWindowNamed(titulo);
-    if (!contador.waitForFinished(20000)) {
-        contador.kill();
-        contador.waitForFinished(3000);
-        ADD_FAILURE() << "the second copy kept running";
-    }
-    EXPECT_EQ(contador.exitStatus(), QProcess::NormalExit);
-    EXPECT_NE(contador.exitCode(), 0);
-    EXPECT_EQ(differences(opened, everyRow(base)), "");
+    // CONTADOR is the same Unix user, then a Unix user of his own under umask 002 while ADMIN
+    // runs under 077, both sharing the family's folder through its group.
+    const struct {
+        const char *name;
+        bool otroUsuario;
+    } cases[] = {{"the same Unix user", false}, {"another Unix user", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.otroUsuario && ::geteuid() != 0) {
+            std::printf("skipped \"%s\": changing the uid needs root\n", c.name);
+            continue;
+        }
+        const std::string cuenta = m_dir + (c.otroUsuario ? "beto/" : "contador/");
+        const std::string settings = cuenta + "ini/";
+        const std::string runtime = cuenta + "run";
+        std::filesystem::create_directories(settings);
+        std::filesystem::create_directory(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        std::filesystem::copy_file(m_dir + "Trivox.INI", settings + "Trivox.INI");
+        ASSERT_TRUE(profile::WritePrivateProfileString("Options", "SysUser", famdb::kOtherUser,
+                                                       settings + "Trivox.INI"));
+        QProcess contador;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("TRIVOX_WINDIR", QString::fromStdString(settings));
+        env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
+        if (c.otroUsuario) {
+            compartirConLaOficina(m_dir, base);
+            for (const auto &entry : std::filesystem::recursive_directory_iterator(cuenta))
+                ASSERT_EQ(::chown(entry.path().c_str(), kOtraPersona, kGrupoOficina), 0);
+            ASSERT_EQ(::chown(cuenta.c_str(), kOtraPersona, kGrupoOficina), 0);
+            env.insert("HOME", QString::fromStdString(cuenta));
+            contador.setChildProcessModifier([] {
+                const gid_t grupos[] = {kGrupoOficina};
+                if (::setgroups(1, grupos) != 0 || ::setgid(kGrupoOficina) != 0
+                    || ::setuid(kOtraPersona) != 0)
+                    ::_exit(2);
+                ::umask(002);
+            });
+        }
+        contador.setProcessEnvironment(env);
+        contador.start(QString::fromStdString(buildDir() + "/app/rentform"));
+        ASSERT_TRUE(contador.waitForStarted(5000));
+        const std::string titulo = "Declaración Pago Anual Impuesto a la Renta";
+        const bool told = Host::waitFor(
+            [&] { return contador.state() == QProcess::NotRunning || anyWindowNamed(titulo); });
+        EXPECT_TRUE(told && anyWindowNamed(titulo)) << "the second copy said nothing";
+        // The refusal is the only window it shows (this process draws offscreen).
+        EXPECT_FALSE(anyWindowNamed(
+            "863 Declaración Pago Anual Impuesto a la Renta 3ra. Categoría 2003 - v 1.1"));
+        closeWindowNamed(titulo);
+        if (!contador.waitForFinished(20000)) {
+            contador.kill();
+            contador.waitForFinished(3000);
+            ADD_FAILURE() << "the second copy kept running";
+        }
+        EXPECT_EQ(contador.exitStatus(), QProcess::NormalExit);
+        EXPECT_NE(contador.exitCode(), 0);
+        EXPECT_EQ(differences(opened, everyRow(base)), "");
 
-    // ADMIN's next save with nothing typed stores the same rows, in every table.
-    ASSERT_EQ(admin.CmdGrabar_Click().fin, loadsave::FinGrabar::Grabado)
-        << testing::PrintToString(test_support::shownTexts(script));
-    EXPECT_EQ(differences(opened, everyRow(base)), "");
+        // ADMIN's next save with nothing typed stores the same rows, in every table.
+        ASSERT_EQ(admin.CmdGrabar_Click().fin, loadsave::FinGrabar::Grabado)
+            << testing::PrintToString(test_support::shownTexts(script));
+        EXPECT_EQ(differences(opened, everyRow(base)), "");
+    }
+    ::umask(umaskAntes);
 }
 
 TEST_F(StartupTest, ASecondCopyWithoutTheHostGetsTheHostMessage)
