@@ -670,6 +670,17 @@ TEST_F(StartupTest, StartUpOutcomesOverTheStatesOfTheLockAndTheDatabase)
          [] {},
          {false, discoFallido},
          corre},
+        {"database a pipe",
+         [&] {
+             ASSERT_EQ(::mkfifo((m_dir + "tubo.db").c_str(), 0666), 0);
+             setOption("DBName", "tubo.db");
+         },
+         false,
+         [] {},
+         {false, "No se puede asegurar que la base de datos " + regexLiteral(m_dir + "tubo.db")
+                     + " se use en una sola copia de la Aplicación: no es un archivo de base de"
+                       " datos\\. Revise DBPath y DBName en Trivox\\.INI\\."},
+         corre},
         {"database the other user may not write",
          [&] { ASSERT_EQ(::chmod(base.c_str(), 0640), 0); },
          false,
@@ -717,8 +728,8 @@ TEST_F(StartupTest, StartUpOutcomesOverTheStatesOfTheLockAndTheDatabase)
         setOption("DBPath", m_dir);
         setOption("DBName", famdb::kDatabaseName);
         ASSERT_EQ(::chmod(base.c_str(), 0660), 0);
-        for (const std::string &resto :
-             {registro, victima, base + "-wal", base + "-shm", m_dir + "otra.db"})
+        for (const std::string &resto : {registro, victima, base + "-wal", base + "-shm",
+                                         m_dir + "otra.db", m_dir + "tubo.db"})
             std::filesystem::remove(resto);
         std::filesystem::remove_all(m_dir + "copia");
     }
