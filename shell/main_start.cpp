@@ -14,6 +14,9 @@
 #include <QDir>
 #include <QString>
 
+#include <cerrno>
+#include <cstring>
+
 std::unique_ptr<MDIFrm> Main(InstanceLock &instancia)
 {
     AppState &st = app_state();
@@ -59,17 +62,70 @@ bool pLeeConfiguracion()
     return true;
 }
 
+namespace {
+
+// Why the lock could not be taken, and what to do about it.
+std::string motivoSinBloqueo(const DatabaseLock &bloqueo, DatabaseLock::Result resultado)
+{
+    if (resultado == DatabaseLock::Result::Missing)
+        return "no se encuentra el archivo. Revise DBPath y DBName en Trivox.INI.";
+    if (resultado == DatabaseLock::Result::NotAFile)
+        return "no es un archivo de base de datos. Revise DBPath y DBName en Trivox.INI.";
+    switch (const int error = bloqueo.systemError()) {
+    case EACCES:
+    case EPERM:
+        return "no tiene permiso para escribir en ella. Pida al administrador permiso de lectura"
+               " y escritura sobre el archivo.";
+    case EROFS:
+        return "está en un disco de solo lectura. Pida al administrador que la ubique en una"
+               " carpeta donde se pueda escribir.";
+    case ELOOP: return "su nombre es ahora un enlace. Revise DBPath y DBName en Trivox.INI.";
+    case ENOLCK:
+    case EINVAL:
+    case EOPNOTSUPP:
+    case ENOSYS:
+        return "su carpeta no admite bloqueos. Pida al administrador que la ubique en una"
+               " carpeta que los admita.";
+    default:
+        return "error del sistema " + std::to_string(error) + " (" + std::strerror(error)
+               + "). Consulte al administrador.";
+    }
+}
+
+} // namespace
+
 bool fBloqueaBase(std::unique_ptr<DatabaseLock> &bloqueo)
 {
-    const std::string &base = app_state().gsBaseDatos;
-    bloqueo = std::make_unique<DatabaseLock>(base);
-    if (bloqueo->acquire() || !bloqueo->error().empty())
+    if (!bloqueo)
+        bloqueo = std::make_unique<DatabaseLock>(app_state().gsBaseDatos);
+    const DatabaseLock::Result resultado = bloqueo->acquire();
+    // Before the open, a missing file is the open's to tell.
+    if (resultado == DatabaseLock::Result::Held
+        || (resultado == DatabaseLock::Result::Missing && !app_state().gdbBase))
         return true;
+    const std::string &archivo = bloqueo->path();
+    if (resultado == DatabaseLock::Result::HeldByAnother) {
+        std::string quien;
+        if (const auto holder = bloqueo->holder()) {
+            if (!holder->user.empty())
+                quien += ", del usuario " + holder->user;
+            if (!holder->machine.empty())
+                quien += " en la máquina " + holder->machine;
+            if (!holder->since.empty())
+                quien += " desde el " + holder->since;
+        }
+        msg::show("La base de datos " + archivo + " ya está abierta en otra copia de la Aplicación"
+                      + quien
+                      + ". Cierre esa copia (si no responde, termínela en su máquina) y vuelva a"
+                        " intentarlo.",
+                  msg::Buttons::Ok, msg::Icon::Information, mensajes::kTituloModulo);
+    } else {
+        msg::show("No se puede asegurar que la base de datos " + archivo
+                      + " se use en una sola copia de la Aplicación: "
+                      + motivoSinBloqueo(*bloqueo, resultado),
+                  msg::Buttons::Ok, msg::Icon::Critical, mensajes::kTituloModulo);
+    }
     bloqueo.reset();
-    msg::show("La base de datos " + base
-                  + " ya está abierta en otra copia de la Aplicación; se podrá usar cuando"
-                    " esa copia termine.",
-              msg::Buttons::Ok, msg::Icon::Information, mensajes::kTituloModulo);
     return false;
 }
 

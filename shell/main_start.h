@@ -20,9 +20,10 @@ std::unique_ptr<MDIFrm> Main(InstanceLock &instancia);
 // working folder. False, after telling the user, when SysPath is empty or names no folder.
 bool pLeeConfiguracion();
 
-// Takes the lock beside the database for this copy, into `bloqueo`. False, after telling the
-// user, when another copy of the program edits that database, whoever runs it; a lock that
-// cannot be set up at all leaves the start to the open.
+// Takes the lock on the database for this copy, into `bloqueo`. False, after telling the user,
+// when another copy of the program edits that database, whoever runs it and by whichever name,
+// and when the lock cannot be taken at all. A file that is not there yet is left to the open;
+// called again once it is open, it takes the lock or refuses.
 bool fBloqueaBase(std::unique_ptr<DatabaseLock> &bloqueo);
 
 // Opens the shared database through the workgroup file. False, after telling the user under

@@ -127,6 +127,12 @@ MDIFrm::MDIFrm(QWidget *parent) : QMainWindow(parent)
 
 MDIFrm::~MDIFrm()
 {
+    // The database goes before its lock: closing the lock's descriptor drops the engine's own
+    // locks on the file.
+    if (m_bloqueoBase && m_bloqueoBase->held()) {
+        controls::DataControl::setSharedDatabase(nullptr);
+        app_state().gdbBase.reset();
+    }
     if (screen_state().MDIFrm == this)
         screen_state().MDIFrm = nullptr;
 }
@@ -278,9 +284,14 @@ bool MDIFrm::Form_Load()
     st.gsPeriodo = "2003";
     pUbicaFormulario(this, -60, -60, 7320, 9720);
     screen_state().MDIFrm = this;
+    // A copy refused on the database shows only its refusal.
+    if (!pLeeConfiguracion() || !fBloqueaBase(m_bloqueoBase)) {
+        Form_Unload();
+        return false;
+    }
     show();
     setMousePointer(MousePointer::Hourglass);
-    if (!pLeeConfiguracion() || !fBloqueaBase(m_bloqueoBase) || !fAbreBaseDatos()) {
+    if (!fAbreBaseDatos() || !fBloqueaBase(m_bloqueoBase)) {
         setMousePointer(MousePointer::Default);
         Form_Unload();
         return false;

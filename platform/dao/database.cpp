@@ -141,6 +141,19 @@ void checkFormat(const std::string &path, std::uintmax_t size)
         throw error(errNotADatabase, path);
 }
 
+// The engine writes its log, its index and its journal beside the file under fixed names. A
+// link there, symbolic or hard, would have it write the return into another file: the open is
+// refused as a failing disk. Checked before the engine opens them and again once it has.
+void refuseLinkedCompanions(const std::string &path)
+{
+    for (const char *suffix : {"-wal", "-shm", "-journal"}) {
+        struct stat st {};
+        const std::string name = path + suffix;
+        if (::lstat(name.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_nlink > 1))
+            throw error(errDisk);
+    }
+}
+
 // A lock that outlasts the wait means another program holds the file, as does a lock the
 // system refuses; a full disk or a failed read or write is told as such.
 DaoError openError(const DaoError &e, int rc, const std::string &path)
@@ -250,6 +263,7 @@ std::unique_ptr<Database> Database::OpenDatabase(const std::string &path,
         || ::access(path.c_str(), R_OK | W_OK) != 0)
         throw error(errLocked, path);
     checkFormat(path, static_cast<std::uintmax_t>(info.st_size));
+    refuseLinkedCompanions(path);
 
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE,
@@ -257,6 +271,12 @@ std::unique_ptr<Database> Database::OpenDatabase(const std::string &path,
     if (rc != SQLITE_OK)
         refuseOpen(db, rc, path);
     configure(db, path);
+    try {
+        refuseLinkedCompanions(path);
+    } catch (const DaoError &) {
+        sqlite3_close_v2(db);
+        throw;
+    }
     return std::make_unique<SqliteDatabase>(std::make_shared<Connection>(db, path));
 }
 

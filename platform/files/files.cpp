@@ -486,7 +486,7 @@ bool nameTemporary(int folder, int fd, std::string_view base, std::string &name)
 
 } // namespace
 
-bool writeBytesAtomic(std::string_view path, std::string_view bytes)
+bool writeBytesAtomic(std::string_view path, std::string_view bytes, std::optional<unsigned> mode)
 {
     const std::string target = resolvePath(path);
     if (target.empty() || target.back() == '/')
@@ -499,26 +499,30 @@ bool writeBytesAtomic(std::string_view path, std::string_view bytes)
         return false;
     removeLeftTemporaries(folder);
 
-    // Keep the permissions of the file it replaces, its set-id bits aside; a new file gets
-    // those an open that creates it gives. A link under the name is replaced like a file,
-    // and its target's permissions not taken.
+    // Keep the permissions of the file it replaces (or those asked), set-id bits aside; a new
+    // file gets those an open that creates it gives. A link under the name is replaced like a
+    // file, and its target's permissions not taken.
     struct stat st;
     const bool replaces = ::fstatat(folder, base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
                           && S_ISREG(st.st_mode);
-    const mode_t permissions = replaces ? 0600 : 0666;
+    std::optional<mode_t> kept;
+    if (mode)
+        kept = static_cast<mode_t>(*mode & 0777);
+    else if (replaces)
+        kept = st.st_mode & 0777;
+    const mode_t permissions = kept ? 0600 : 0666;
+    const auto settle = [&kept](int file) { return !kept || ::fchmod(file, *kept) == 0; };
     std::string temp;
     // Unnamed until it is whole, where the file system allows: a crash leaves nothing.
     int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, permissions);
     bool ok = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && writeAll(fd, bytes)
-              && (!replaces || ::fchmod(fd, st.st_mode & 0777) == 0) && ::fsync(fd) == 0
-              && nameTemporary(folder, fd, base, temp);
+              && settle(fd) && ::fsync(fd) == 0 && nameTemporary(folder, fd, base, temp);
     if (!ok) {
         if (fd >= 0)
             ::close(fd);
         temp.clear();
         fd = namedTemporary(folder, base, permissions, temp);
-        ok = fd >= 0 && writeAll(fd, bytes) && (!replaces || ::fchmod(fd, st.st_mode & 0777) == 0)
-             && ::fsync(fd) == 0;
+        ok = fd >= 0 && writeAll(fd, bytes) && settle(fd) && ::fsync(fd) == 0;
     }
     const bool renamed = ok && ::renameat(folder, temp.c_str(), folder, base.c_str()) == 0;
     if (ok && !renamed)

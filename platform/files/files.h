@@ -49,8 +49,10 @@ std::optional<std::string> readText(std::string_view path);
 // temporary file made private and renamed into place takes them.
 unsigned newFileMode();
 // Writes bytes into a temporary file beside the target and renames it into place, so a
-// reader sees the old file or the new one, never half of it.
-bool writeBytesAtomic(std::string_view path, std::string_view bytes);
+// reader sees the old file or the new one, never half of it. `mode`, when given, is the new
+// file's permissions in place of those of the file it replaces.
+bool writeBytesAtomic(std::string_view path, std::string_view bytes,
+                      std::optional<unsigned> mode = std::nullopt);
 bool writeTextAtomic(std::string_view path, std::string_view text);
 
 // `folder` joined with a name supplied from outside (settings, command line, archive):

@@ -29,12 +29,27 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <functional>
+#include <grp.h>
 #include <map>
+#include <mutex>
+#include <poll.h>
+#include <pwd.h>
+#include <regex>
+#include <thread>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -202,6 +217,187 @@ std::string differences(const Tables &a, const Tables &b)
     return out;
 }
 
+// Another Unix user of the office: uid and group of "nobody", the group sharing the family's
+// folder as an office shares one.
+constexpr uid_t kOtraPersona = 65534;
+constexpr gid_t kGrupoOficina = 65534;
+
+// Shares the family's folder and database with the office's group, as a set-group-id folder
+// does: the database keeps the group's write permission whatever umask its users run under.
+void compartirConLaOficina(const std::string &folder, const std::string &database)
+{
+    for (const std::string &path : {folder, database}) {
+        ASSERT_EQ(::chown(path.c_str(), 0, kGrupoOficina), 0) << path;
+    }
+    ASSERT_EQ(::chmod(folder.c_str(), 02770), 0);
+    ASSERT_EQ(::chmod(database.c_str(), 0660), 0);
+}
+
+std::string userName()
+{
+    const passwd *pw = ::getpwuid(::geteuid());
+    return pw ? pw->pw_name : std::to_string(::geteuid());
+}
+
+std::string hostName()
+{
+    char name[256] = {};
+    ::gethostname(name, sizeof name - 1);
+    return name;
+}
+
+// A step that never returns ends the run naming its case, instead of hanging it.
+class Plazo {
+public:
+    explicit Plazo(std::string caso)
+        : m_caso(std::move(caso))
+        , m_vigilante([this] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (!m_listo.wait_for(lock, std::chrono::seconds(60), [this] { return m_fin; })) {
+                std::fprintf(stderr, "FAILED: \"%s\" never returned\n", m_caso.c_str());
+                std::_Exit(1);
+            }
+        })
+    {}
+    ~Plazo()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_fin = true;
+        }
+        m_listo.notify_one();
+        m_vigilante.join();
+    }
+    Plazo(const Plazo &) = delete;
+    Plazo &operator=(const Plazo &) = delete;
+
+private:
+    std::string m_caso;
+    std::mutex m_mutex;
+    std::condition_variable m_listo;
+    bool m_fin = false;
+    std::thread m_vigilante;
+};
+
+// The start-up's lock step of another user's copy, in a child process under that user's uid
+// and umask 077: it takes the lock on `database` or is refused, says which, and holds what it
+// took until this object goes (or until it ends, as a copy killed would).
+class OtraCopia {
+public:
+    explicit OtraCopia(const std::string &database)
+    {
+        int respuesta[2];
+        int espera[2];
+        if (::pipe(respuesta) != 0 || ::pipe(espera) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(respuesta[0]);
+            ::close(espera[1]);
+            const gid_t grupos[] = {kGrupoOficina};
+            if (::setgroups(1, grupos) != 0 || ::setgid(kGrupoOficina) != 0
+                || ::setuid(kOtraPersona) != 0)
+                ::_exit(2);
+            ::umask(077);
+            // The database this process may have open is not this copy's to touch.
+            (void)app_state().gdbBase.release();
+            app_state().gsBaseDatos = database;
+            msg::Script script;
+            std::unique_ptr<DatabaseLock> bloqueo;
+            const bool corre = fBloqueaBase(bloqueo);
+            const std::string informe = (corre ? "1" : "0")
+                                        + (script.shown().empty() ? std::string()
+                                                                  : script.shown().front().text);
+            if (::write(respuesta[1], informe.data(), informe.size()) < 0)
+                ::_exit(3);
+            ::close(respuesta[1]);
+            char c;
+            while (::read(espera[0], &c, 1) > 0) {}
+            ::_exit(0);
+        }
+        ::close(respuesta[1]);
+        ::close(espera[0]);
+        m_espera = espera[1];
+        // The child answers at once; a copy that hangs fails the case by its name.
+        std::string informe;
+        pollfd pfd{respuesta[0], POLLIN, 0};
+        while (::poll(&pfd, 1, 10000) > 0) {
+            char buffer[1024];
+            const ssize_t n = ::read(respuesta[0], buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            informe.append(buffer, static_cast<size_t>(n));
+        }
+        ::close(respuesta[0]);
+        m_respondio = !informe.empty();
+        m_corre = m_respondio && informe[0] == '1';
+        m_texto = m_respondio ? informe.substr(1) : std::string();
+    }
+    ~OtraCopia() { termina(); }
+    OtraCopia(const OtraCopia &) = delete;
+    OtraCopia &operator=(const OtraCopia &) = delete;
+
+    bool respondio() const { return m_respondio; }
+    bool corre() const { return m_corre; }
+    const std::string &texto() const { return m_texto; }
+
+    void termina()
+    {
+        if (m_espera >= 0)
+            ::close(m_espera);
+        m_espera = -1;
+        if (m_pid <= 0)
+            return;
+        for (int i = 0; i < 500; ++i) {
+            if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+                m_pid = -1;
+                return;
+            }
+            ::usleep(20000);
+        }
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_espera = -1;
+    bool m_respondio = false;
+    bool m_corre = false;
+    std::string m_texto;
+};
+
+// The refusal of a copy that finds the database in use: the file, and the holder when known.
+std::string yaAbierta(const std::string &archivo, const std::string &usuario = {})
+{
+    std::string quien;
+    if (!usuario.empty())
+        quien = ", del usuario " + usuario + " en la máquina " + hostName()
+                + " desde el [0-9]{2}/[0-9]{2}/[0-9]{4} [0-9]{2}:[0-9]{2}";
+    return "La base de datos " + archivo + " ya está abierta en otra copia de la Aplicación"
+           + quien
+           + "\\. Cierre esa copia \\(si no responde, termínela en su máquina\\) y vuelva a"
+             " intentarlo\\.";
+}
+
+std::string readFileText(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool coincide(const std::string &texto, const std::string &patron)
+{
+    return std::regex_match(texto, std::regex(patron));
+}
+
+std::string regexLiteral(const std::string &text)
+{
+    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+    return std::regex_replace(text, special, R"(\$&)");
+}
+
 class StartupTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -318,13 +514,12 @@ TEST_F(StartupTest, RefusedWhileAnotherCopyEditsTheDatabase)
     std::filesystem::create_directory(m_dir + "enlace");
     std::filesystem::create_symlink(m_dir + famdb::kDatabaseName, m_dir + "enlace/Familia.DB");
     DatabaseLock otra(m_dir + "enlace/familia.db");
-    ASSERT_TRUE(otra.acquire());
+    ASSERT_EQ(otra.acquire(), DatabaseLock::Result::Held);
     bool running = true;
     const msg::Message m = start(&running);
     EXPECT_FALSE(running);
-    EXPECT_EQ(m.text, "La base de datos " + m_dir + famdb::kDatabaseName
-                          + " ya está abierta en otra copia de la Aplicación; se podrá usar"
-                            " cuando esa copia termine.");
+    EXPECT_PRED2(coincide, m.text,
+                 yaAbierta(regexLiteral(m_dir + famdb::kDatabaseName), userName()));
     EXPECT_EQ(m.title, "Declaración Pago Anual Impuesto a la Renta");
     EXPECT_EQ(m.icon, msg::Icon::Information);
     EXPECT_EQ(app_state().gdbBase, nullptr);
@@ -333,14 +528,218 @@ TEST_F(StartupTest, RefusedWhileAnotherCopyEditsTheDatabase)
     otra.release();
     ASSERT_TRUE(start(&running).text.empty());
     EXPECT_TRUE(running);
-    EXPECT_FALSE(DatabaseLock(m_dir + famdb::kDatabaseName).acquire());
+    EXPECT_EQ(DatabaseLock(m_dir + famdb::kDatabaseName).acquire(),
+              DatabaseLock::Result::HeldByAnother);
     m_window.reset();
-    EXPECT_TRUE(DatabaseLock(m_dir + famdb::kDatabaseName).acquire());
+    EXPECT_EQ(DatabaseLock(m_dir + famdb::kDatabaseName).acquire(), DatabaseLock::Result::Held);
 }
 
-// ADMIN edits a return in this process; CONTADOR starts a copy of his own, with his own
-// settings and runtime folder, on the same database. That copy is refused, with a message and
-// a status, before it touches anything, and ADMIN's next save stores what it stored before.
+// Start-up over the states of the lock and of the database: each start runs as one copy or is
+// refused with its message, and never do two copies hold the database. Our copy starts under
+// umask 077; another user's copy (a child process under another uid, umask 077) takes the lock
+// before ours where the case says, and a late one tries after ours, so the lock is held by
+// exactly the copy that runs.
+TEST_F(StartupTest, StartUpOutcomesOverTheStatesOfTheLockAndTheDatabase)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's copy needs root to change its uid";
+    Host host;
+    ASSERT_TRUE(host.ready() && Host::waitForHost());
+    const std::string base = m_dir + famdb::kDatabaseName;
+    const std::string registro = base + ".lock";
+    const std::string victima = m_dir + "victima.txt";
+    compartirConLaOficina(m_dir, base);
+    const std::string texto = "no tocar";
+    auto plantaVictima = [&] { std::ofstream(victima, std::ios::trunc) << texto; };
+    const std::string discoFallido = regexLiteral("Error de disco o de red.\n 3043");
+
+    struct Esperado {
+        bool corre;
+        std::string patron; // of the one message ("" when none)
+    };
+    const Esperado corre{true, ""};
+    struct Case {
+        const char *name;
+        std::function<void()> prepare; // before any copy starts
+        bool otraPrimero;              // another user's copy holds the database before ours
+        std::function<void()> despues; // after that copy, before ours
+        Esperado nuestra;
+        Esperado tardia; // another user's copy started after ours
+    };
+    const std::string yo = userName();
+    const std::string otro = "nobody";
+    const std::string b = regexLiteral(base);
+    const Case cases[] = {
+        {"no lock file", [] {}, false, [] {}, corre, {false, yaAbierta(b, yo)}},
+        {"another user's record made under umask 077, its copy gone",
+         [&] {
+             std::ofstream(registro) << "usuario=nobody\n";
+             ASSERT_EQ(::chown(registro.c_str(), kOtraPersona, kGrupoOficina), 0);
+             ASSERT_EQ(::chmod(registro.c_str(), 0600), 0);
+         },
+         false,
+         [] {},
+         corre,
+         {false, yaAbierta(b, yo)}},
+        {"another user's copy under umask 077 holds it",
+         [] {},
+         true,
+         [] {},
+         {false, yaAbierta(b, otro)},
+         {false, yaAbierta(b, otro)}},
+        {"lock path a symbolic link",
+         [&] {
+             plantaVictima();
+             std::filesystem::create_symlink(victima, registro);
+         },
+         false,
+         [] {},
+         corre,
+         {false, yaAbierta(b, yo)}},
+        {"lock path a folder",
+         [&] { std::filesystem::create_directory(registro); },
+         false,
+         [] {},
+         corre,
+         {false, yaAbierta(b)}},
+        {"lock path a pipe",
+         [&] { ASSERT_EQ(::mkfifo(registro.c_str(), 0666), 0); },
+         false,
+         [] {},
+         corre,
+         {false, yaAbierta(b, yo)}},
+        {"lock path a pipe while another user's copy holds it",
+         [] {},
+         true,
+         [&] {
+             std::filesystem::remove(registro);
+             ASSERT_EQ(::mkfifo(registro.c_str(), 0666), 0);
+         },
+         {false, yaAbierta(b)},
+         {false, yaAbierta(b)}},
+        {"lock file of another user with mode 000",
+         [&] {
+             std::ofstream(registro) << "";
+             ASSERT_EQ(::chown(registro.c_str(), kOtraPersona, kGrupoOficina), 0);
+             ASSERT_EQ(::chmod(registro.c_str(), 0), 0);
+         },
+         false,
+         [] {},
+         corre,
+         {false, yaAbierta(b, yo)}},
+        {"lock file deleted while held",
+         [] {},
+         true,
+         [&] { ASSERT_TRUE(std::filesystem::remove(registro)); },
+         {false, yaAbierta(b)},
+         {false, yaAbierta(b)}},
+        {"database reached through a hard link under another name",
+         [&] {
+             std::filesystem::create_hard_link(base, m_dir + "otra.db");
+             setOption("DBName", "otra.db");
+         },
+         true,
+         [] {},
+         {false, yaAbierta(regexLiteral(m_dir + "otra.db"))},
+         {false, yaAbierta(b, otro)}},
+        {"database reached through a hard link in another folder",
+         [&] {
+             std::filesystem::create_directory(m_dir + "copia");
+             std::filesystem::create_hard_link(base, m_dir + "copia/" + famdb::kDatabaseName);
+             setOption("DBPath", m_dir + "copia/");
+         },
+         true,
+         [] {},
+         {false, yaAbierta(regexLiteral(m_dir + "copia/" + famdb::kDatabaseName))},
+         {false, yaAbierta(b, otro)}},
+        {"log a hard link to another file",
+         [&] {
+             plantaVictima();
+             std::filesystem::create_hard_link(victima, base + "-wal");
+         },
+         false,
+         [] {},
+         {false, discoFallido},
+         corre},
+        {"index a hard link to another file",
+         [&] {
+             plantaVictima();
+             std::filesystem::create_hard_link(victima, base + "-shm");
+         },
+         false,
+         [] {},
+         {false, discoFallido},
+         corre},
+        {"database a pipe",
+         [&] {
+             ASSERT_EQ(::mkfifo((m_dir + "tubo.db").c_str(), 0666), 0);
+             setOption("DBName", "tubo.db");
+         },
+         false,
+         [] {},
+         {false, "No se puede asegurar que la base de datos " + regexLiteral(m_dir + "tubo.db")
+                     + " se use en una sola copia de la Aplicación: no es un archivo de base de"
+                       " datos\\. Revise DBPath y DBName en Trivox\\.INI\\."},
+         corre},
+        {"database the other user may not write",
+         [&] { ASSERT_EQ(::chmod(base.c_str(), 0640), 0); },
+         false,
+         [] {},
+         corre,
+         {false, "No se puede asegurar que la base de datos " + b
+                     + " se use en una sola copia de la Aplicación: no tiene permiso para"
+                       " escribir en ella\\..*"}},
+    };
+    const mode_t umaskAntes = ::umask(077);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        std::optional<OtraCopia> primera;
+        if (c.otraPrimero) {
+            primera.emplace(base);
+            ASSERT_TRUE(primera->respondio());
+            ASSERT_TRUE(primera->corre()) << primera->texto();
+        }
+        c.despues();
+
+        bool running = false;
+        msg::Message m;
+        {
+            Plazo plazo(c.name);
+            m = start(&running);
+        }
+        EXPECT_EQ(running, c.nuestra.corre) << m.text;
+        EXPECT_PRED2(coincide, m.text, c.nuestra.patron);
+
+        OtraCopia tardia(base);
+        EXPECT_TRUE(tardia.respondio()) << "the late copy never answered";
+        EXPECT_EQ(tardia.corre(), c.tardia.corre) << tardia.texto();
+        EXPECT_PRED2(coincide, tardia.texto(), c.tardia.patron);
+        EXPECT_FALSE(tardia.corre() && (running || primera)) << "two copies on one database";
+        if (std::filesystem::exists(victima)) {
+            EXPECT_TRUE(readFileText(victima) == texto) << "written through a link";
+        }
+
+        tardia.termina();
+        primera.reset();
+        m_window.reset();
+        app_state().gdbBase.reset();
+        QDir::setCurrent(m_cwd);
+        setOption("DBPath", m_dir);
+        setOption("DBName", famdb::kDatabaseName);
+        ASSERT_EQ(::chmod(base.c_str(), 0660), 0);
+        for (const std::string &resto : {registro, victima, base + "-wal", base + "-shm",
+                                         m_dir + "otra.db", m_dir + "tubo.db"})
+            std::filesystem::remove(resto);
+        std::filesystem::remove_all(m_dir + "copia");
+    }
+    ::umask(umaskAntes);
+}
+
+// ADMIN edits a return in this process under umask 077; CONTADOR starts a copy of his own,
+// with his own settings and runtime folder, on the same database. That copy is refused, with a
+// message and a status, before it touches anything or shows any other window, and ADMIN's next
+// save stores what it stored before.
 TEST_F(StartupTest, ASecondUserCopyOnTheDatabaseNeverTouchesTheFirstOnesWork)
 {
     m_family->open();
@@ -351,6 +750,7 @@ TEST_F(StartupTest, ASecondUserCopyOnTheDatabaseNeverTouchesTheFirstOnesWork)
 
     Host host;
     ASSERT_TRUE(host.ready() && Host::waitForHost());
+    const mode_t umaskAntes = ::umask(077);
     bool running = false;
     ASSERT_TRUE(start(&running).text.empty());
     ASSERT_TRUE(running);
@@ -368,40 +768,72 @@ TEST_F(StartupTest, ASecondUserCopyOnTheDatabaseNeverTouchesTheFirstOnesWork)
     const auto opened = everyRow(base);
     ASSERT_FALSE(opened.at("TMPACTA").empty());
 
-    const std::string settings = m_dir + "contador/";
-    const std::string runtime = m_dir + "run2";
-    std::filesystem::create_directory(settings);
-    std::filesystem::create_directory(runtime);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    std::filesystem::copy_file(m_dir + "Trivox.INI", settings + "Trivox.INI");
-    ASSERT_TRUE(profile::WritePrivateProfileString("Options", "SysUser", famdb::kOtherUser,
-                                                   settings + "Trivox.INI"));
-    QProcess contador;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("TRIVOX_WINDIR", QString::fromStdString(settings));
-    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
-    contador.setProcessEnvironment(env);
-    contador.start(QString::fromStdString(buildDir() + "/app/rentform"));
-    ASSERT_TRUE(contador.waitForStarted(5000));
-    const std::string titulo = "Declaración Pago Anual Impuesto a la Renta";
-    const bool told = Host::waitFor(
-        [&] { return contador.state() == QProcess::NotRunning || anyWindowNamed(titulo); });
-    EXPECT_TRUE(told && anyWindowNamed(titulo)) << "the second copy said nothing";
-    closeWindowNamed(titulo);
-    if (!contador.waitForFinished(20000)) {
-        contador.kill();
-        contador.waitForFinished(3000);
-        ADD_FAILURE() << "the second copy kept running";
-    }
-    EXPECT_EQ(contador.exitStatus(), QProcess::NormalExit);
-    EXPECT_NE(contador.exitCode(), 0);
-    EXPECT_EQ(differences(opened, everyRow(base)), "");
+    // CONTADOR is the same Unix user, then a Unix user of his own under umask 002 while ADMIN
+    // runs under 077, both sharing the family's folder through its group.
+    const struct {
+        const char *name;
+        bool otroUsuario;
+    } cases[] = {{"the same Unix user", false}, {"another Unix user", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.otroUsuario && ::geteuid() != 0) {
+            std::printf("skipped \"%s\": changing the uid needs root\n", c.name);
+            continue;
+        }
+        const std::string cuenta = m_dir + (c.otroUsuario ? "beto/" : "contador/");
+        const std::string settings = cuenta + "ini/";
+        const std::string runtime = cuenta + "run";
+        std::filesystem::create_directories(settings);
+        std::filesystem::create_directory(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        std::filesystem::copy_file(m_dir + "Trivox.INI", settings + "Trivox.INI");
+        ASSERT_TRUE(profile::WritePrivateProfileString("Options", "SysUser", famdb::kOtherUser,
+                                                       settings + "Trivox.INI"));
+        QProcess contador;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("TRIVOX_WINDIR", QString::fromStdString(settings));
+        env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
+        if (c.otroUsuario) {
+            compartirConLaOficina(m_dir, base);
+            for (const auto &entry : std::filesystem::recursive_directory_iterator(cuenta))
+                ASSERT_EQ(::chown(entry.path().c_str(), kOtraPersona, kGrupoOficina), 0);
+            ASSERT_EQ(::chown(cuenta.c_str(), kOtraPersona, kGrupoOficina), 0);
+            env.insert("HOME", QString::fromStdString(cuenta));
+            contador.setChildProcessModifier([] {
+                const gid_t grupos[] = {kGrupoOficina};
+                if (::setgroups(1, grupos) != 0 || ::setgid(kGrupoOficina) != 0
+                    || ::setuid(kOtraPersona) != 0)
+                    ::_exit(2);
+                ::umask(002);
+            });
+        }
+        contador.setProcessEnvironment(env);
+        contador.start(QString::fromStdString(buildDir() + "/app/rentform"));
+        ASSERT_TRUE(contador.waitForStarted(5000));
+        const std::string titulo = "Declaración Pago Anual Impuesto a la Renta";
+        const bool told = Host::waitFor(
+            [&] { return contador.state() == QProcess::NotRunning || anyWindowNamed(titulo); });
+        EXPECT_TRUE(told && anyWindowNamed(titulo)) << "the second copy said nothing";
+        // The refusal is the only window it shows (this process draws offscreen).
+        EXPECT_FALSE(anyWindowNamed(
+            "863 Declaración Pago Anual Impuesto a la Renta 3ra. Categoría 2003 - v 1.1"));
+        closeWindowNamed(titulo);
+        if (!contador.waitForFinished(20000)) {
+            contador.kill();
+            contador.waitForFinished(3000);
+            ADD_FAILURE() << "the second copy kept running";
+        }
+        EXPECT_EQ(contador.exitStatus(), QProcess::NormalExit);
+        EXPECT_NE(contador.exitCode(), 0);
+        EXPECT_EQ(differences(opened, everyRow(base)), "");
 
-    // ADMIN's next save with nothing typed stores the same rows, in every table.
-    ASSERT_EQ(admin.CmdGrabar_Click().fin, loadsave::FinGrabar::Grabado)
-        << testing::PrintToString(test_support::shownTexts(script));
-    EXPECT_EQ(differences(opened, everyRow(base)), "");
+        // ADMIN's next save with nothing typed stores the same rows, in every table.
+        ASSERT_EQ(admin.CmdGrabar_Click().fin, loadsave::FinGrabar::Grabado)
+            << testing::PrintToString(test_support::shownTexts(script));
+        EXPECT_EQ(differences(opened, everyRow(base)), "");
+    }
+    ::umask(umaskAntes);
 }
 
 TEST_F(StartupTest, ASecondCopyWithoutTheHostGetsTheHostMessage)

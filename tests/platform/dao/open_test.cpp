@@ -273,6 +273,39 @@ TEST_F(OpenTest, CreatingNeverFollowsALink)
     EXPECT_EQ(readFile(outside), "no tocar");
 }
 
+// The engine's log, index and journal are written beside the file under fixed names: a link
+// planted under one of them, symbolic or hard, refuses the open, and whatever it leads to is
+// neither read nor written.
+TEST_F(OpenTest, ALinkUnderTheLogIndexOrJournalNameRefusesTheOpen)
+{
+    makeDatabase(10);
+    const std::string victim = path("victima.txt");
+    const std::string text = "no tocar";
+    const struct {
+        const char *suffix;
+        bool hard;
+    } cases[] = {{"-wal", false}, {"-wal", true},      {"-shm", false},
+                 {"-shm", true},  {"-journal", false}, {"-journal", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.suffix) + (c.hard ? " hard" : " symbolic"));
+        writeFile(victim, text);
+        const std::string name = dbPath() + c.suffix;
+        if (c.hard)
+            fs::create_hard_link(victim, name);
+        else
+            fs::create_symlink(victim, name);
+        EXPECT_EQ(errorOf([&] {
+                      auto db = open();
+                      db->Execute("INSERT INTO T (a) VALUES ('nuevo')");
+                  }),
+                  dao::errDisk);
+        EXPECT_TRUE(readFile(victim) == text) << "written through the link";
+        fs::remove(name);
+        fs::remove(victim);
+        EXPECT_EQ(errorOf([&] { open()->Execute("INSERT INTO T (a) VALUES ('nuevo')"); }), 0);
+    }
+}
+
 // A full or failing disk is told as such, at the open and at a commit; a lock stays a lock.
 TEST_F(OpenTest, AFullOrFailingDiskIsToldAsADiskError)
 {
