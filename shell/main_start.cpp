@@ -28,10 +28,17 @@ std::unique_ptr<MDIFrm> Main(InstanceLock &instancia)
                   msg::Icon::Critical, "Error al ejecutar el módulo");
         return nullptr;
     }
-    // A lock that cannot be set up at all says nothing about another copy: the program runs.
-    if (!instancia.acquire() && instancia.error().empty()) {
-        msg::show("La Aplicación ya se encuentra en ejecución", msg::Buttons::Ok,
-                  msg::Icon::Information, mensajes::kTituloModulo);
+    if (!instancia.acquire()) {
+        // A lock that cannot be set up cannot tell whether another copy runs: no start.
+        if (!instancia.error().empty())
+            msg::show("No se puede comprobar si la Aplicación ya se encuentra en ejecución: "
+                          + instancia.error()
+                          + ". Revise la carpeta que indica XDG_RUNTIME_DIR (o /tmp) y vuelva a"
+                            " intentarlo.",
+                      msg::Buttons::Ok, msg::Icon::Critical, mensajes::kTituloModulo);
+        else
+            msg::show("La Aplicación ya se encuentra en ejecución", msg::Buttons::Ok,
+                      msg::Icon::Information, mensajes::kTituloModulo);
         return nullptr;
     }
 
@@ -118,12 +125,12 @@ bool fBloqueaBase(std::unique_ptr<DatabaseLock> &bloqueo)
                       + quien
                       + ". Cierre esa copia (si no responde, termínela en su máquina) y vuelva a"
                         " intentarlo.",
-                  msg::Buttons::Ok, msg::Icon::Information, mensajes::kTituloModulo);
+                  msg::Buttons::Ok, msg::Icon::Information, mensajes::kTituloVentanaPrincipal);
     } else {
         msg::show("No se puede asegurar que la base de datos " + archivo
                       + " se use en una sola copia de la Aplicación: "
                       + motivoSinBloqueo(*bloqueo, resultado),
-                  msg::Buttons::Ok, msg::Icon::Critical, mensajes::kTituloModulo);
+                  msg::Buttons::Ok, msg::Icon::Critical, mensajes::kTituloVentanaPrincipal);
     }
     bloqueo.reset();
     return false;

@@ -1,5 +1,7 @@
 #include "shell/mdifrm.h"
 
+#include "shell/mensajes.h"
+
 #include "platform/controls/barradeestadozrv.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/toolbar.h"
@@ -13,6 +15,7 @@
 #include "shell/frmconsfac.h"
 #include "shell/frmconsultas.h"
 #include "shell/main_start.h"
+#include "shell/mensajes.h"
 #include "shell/shared_helpers.h"
 
 #include <QAction>
@@ -110,8 +113,7 @@ MDIFrm::MDIFrm(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MDIFrm"));
     controls::setWindowStyle(this, controls::mainWindow());
-    setWindowTitle(QStringLiteral(
-        "863 Declaración Pago Anual Impuesto a la Renta 3ra. Categoría 2003 - v 1.1"));
+    setWindowTitle(QString::fromUtf8(mensajes::kTituloVentanaPrincipal));
     setWindowIcon(iconoVentana());
     controls::setBackColor(this, controls::sysButtonFace);
     buildMenus();

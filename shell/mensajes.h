@@ -7,6 +7,10 @@ namespace mensajes {
 // Title of the module's own notices (start-up, the dispatcher, the zip import).
 inline constexpr const char *kTituloModulo = "Declaración Pago Anual Impuesto a la Renta";
 
+// The main window's caption, which titles the refusals that name the database it would edit.
+inline constexpr const char *kTituloVentanaPrincipal
+    = "863 Declaración Pago Anual Impuesto a la Renta 3ra. Categoría 2003 - v 1.1";
+
 // Title of a failed SQL statement.
 inline constexpr const char *kErrorSentenciaSql = "Error al Ejecutar Sentencia SQL";
 

@@ -515,8 +515,8 @@ bool writeBytesAtomic(std::string_view path, std::string_view bytes, std::option
     std::string temp;
     // Unnamed until it is whole, where the file system allows: a crash leaves nothing.
     int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, permissions);
-    bool ok = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && writeAll(fd, bytes)
-              && settle(fd) && ::fsync(fd) == 0 && nameTemporary(folder, fd, base, temp);
+    bool ok = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && writeAll(fd, bytes) && settle(fd)
+              && ::fsync(fd) == 0 && nameTemporary(folder, fd, base, temp);
     if (!ok) {
         if (fd >= 0)
             ::close(fd);

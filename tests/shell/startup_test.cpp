@@ -54,6 +54,10 @@
 
 namespace {
 
+// The refusals that name the database stand under the main window's caption.
+const char kTituloVentana[]
+    = "863 Declaración Pago Anual Impuesto a la Renta 3ra. Categoría 2003 - v 1.1";
+
 std::string buildDir()
 {
     const char *dir = std::getenv("RENTFORM_BUILD_DIR");
@@ -506,6 +510,23 @@ TEST_F(StartupTest, RefusedAsASecondCopy)
     EXPECT_EQ(m.icon, msg::Icon::Information);
 }
 
+// A one-copy lock that cannot be set up cannot tell whether another copy runs.
+TEST_F(StartupTest, RefusedWhenTheOneCopyLockCannotBeSetUp)
+{
+    Host host;
+    ASSERT_TRUE(host.ready() && Host::waitForHost());
+    std::filesystem::create_directory(m_runtime + "/rentform.lock");
+    bool running = true;
+    const msg::Message m = start(&running);
+    EXPECT_FALSE(running);
+    EXPECT_EQ(m.text.rfind("No se puede comprobar si la Aplicación ya se encuentra en ejecución: ",
+                           0),
+              0u)
+        << m.text;
+    EXPECT_EQ(m.icon, msg::Icon::Critical);
+    EXPECT_EQ(app_state().gdbBase, nullptr);
+}
+
 TEST_F(StartupTest, RefusedWhileAnotherCopyEditsTheDatabase)
 {
     Host host;
@@ -520,7 +541,7 @@ TEST_F(StartupTest, RefusedWhileAnotherCopyEditsTheDatabase)
     EXPECT_FALSE(running);
     EXPECT_PRED2(coincide, m.text,
                  yaAbierta(regexLiteral(m_dir + famdb::kDatabaseName), userName()));
-    EXPECT_EQ(m.title, "Declaración Pago Anual Impuesto a la Renta");
+    EXPECT_EQ(m.title, kTituloVentana);
     EXPECT_EQ(m.icon, msg::Icon::Information);
     EXPECT_EQ(app_state().gdbBase, nullptr);
 
@@ -811,13 +832,13 @@ TEST_F(StartupTest, ASecondUserCopyOnTheDatabaseNeverTouchesTheFirstOnesWork)
         contador.setProcessEnvironment(env);
         contador.start(QString::fromStdString(buildDir() + "/app/rentform"));
         ASSERT_TRUE(contador.waitForStarted(5000));
-        const std::string titulo = "Declaración Pago Anual Impuesto a la Renta";
+        // Under the main window's caption, as the only window it shows (this process draws
+        // offscreen).
+        const std::string titulo = kTituloVentana;
         const bool told = Host::waitFor(
             [&] { return contador.state() == QProcess::NotRunning || anyWindowNamed(titulo); });
         EXPECT_TRUE(told && anyWindowNamed(titulo)) << "the second copy said nothing";
-        // The refusal is the only window it shows (this process draws offscreen).
-        EXPECT_FALSE(anyWindowNamed(
-            "863 Declaración Pago Anual Impuesto a la Renta 3ra. Categoría 2003 - v 1.1"));
+        EXPECT_EQ(countWindowsNamed(titulo), 1);
         closeWindowNamed(titulo);
         if (!contador.waitForFinished(20000)) {
             contador.kill();

@@ -4,6 +4,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <vector>
+
 namespace {
 
 // WM_NAME of type STRING is Latin-1.
@@ -22,21 +24,22 @@ std::string latin1ToUtf8(const char *text)
     return out;
 }
 
-Window windowNamed(Display *display, const std::string &caption)
+// The top-level windows with this WM_NAME, in stacking order.
+std::vector<Window> windowsNamed(Display *display, const std::string &caption)
 {
     Window root = 0;
     Window parent = 0;
     Window *children = nullptr;
     unsigned int count = 0;
-    Window found = 0;
+    std::vector<Window> found;
     if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count && !found; ++i) {
+        for (unsigned int i = 0; i < count; ++i) {
             XTextProperty property;
             if (XGetWMName(display, children[i], &property) && property.value) {
                 const char *name = reinterpret_cast<const char *>(property.value);
                 if (caption == name
                     || (property.encoding == XA_STRING && caption == latin1ToUtf8(name)))
-                    found = children[i];
+                    found.push_back(children[i]);
                 XFree(property.value);
             }
         }
@@ -44,6 +47,12 @@ Window windowNamed(Display *display, const std::string &caption)
             XFree(children);
     }
     return found;
+}
+
+Window windowNamed(Display *display, const std::string &caption)
+{
+    const std::vector<Window> found = windowsNamed(display, caption);
+    return found.empty() ? 0 : found.front();
 }
 
 } // namespace
@@ -56,6 +65,16 @@ bool anyWindowNamed(const std::string &caption)
     const bool found = windowNamed(display, caption) != 0;
     XCloseDisplay(display);
     return found;
+}
+
+int countWindowsNamed(const std::string &caption)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return 0;
+    const auto count = static_cast<int>(windowsNamed(display, caption).size());
+    XCloseDisplay(display);
+    return count;
 }
 
 bool closeWindowNamed(const std::string &caption)

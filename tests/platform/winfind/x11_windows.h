@@ -6,6 +6,8 @@
 
 // Any top-level window of the display named by DISPLAY, mapped or not, with this WM_NAME.
 bool anyWindowNamed(const std::string &caption);
+// How many top-level windows, mapped or not, have this WM_NAME.
+int countWindowsNamed(const std::string &caption);
 
 // Asks the top-level window with this WM_NAME (UTF-8 as the toolkit writes it) to close, as a
 // window manager's close button does (WM_DELETE_WINDOW). False when no such window is there.
