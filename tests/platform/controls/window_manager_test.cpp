@@ -659,7 +659,7 @@ TEST_F(WindowManagerTest, AKeyTypedAheadAnswersOnlyAQuestionACommandAsked)
             // N, sent where the keyboard is as the question is about to show.
             sendKeys(&principal, {{XK_n}});
             // Left up, the clerk answers Sí with the mouse once the question has been read.
-            QTimer::singleShot(3000, [] {
+            QTimer::singleShot(3000, &principal, [] {
                 if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
                     box->buttons().first()->click();
             });
