@@ -8,6 +8,7 @@
 #include "platform/controls/maskedbox.h"
 #include "platform/controls/commandbutton.h"
 #include "platform/controls/controlarray.h"
+#include "platform/controls/datacontrol.h"
 #include "platform/controls/optionbutton.h"
 #include "platform/controls/tabstrip.h"
 #include "platform/controls/textbox.h"
@@ -16,8 +17,11 @@
 #include "return_form/pages/frm863.h"
 #include "shell/app_state.h"
 #include "shell/dispatcher.h"
+#include "shell/frmcontabrir.h"
 #include "shell/mdifrm.h"
 #include "shell/shared_helpers.h"
+#include "platform/controls/msgbox_qt.h"
+#include "tests/support/clerk.h"
 #include "tests/support/demo_family.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/readback.h"
@@ -721,5 +725,71 @@ TEST_F(RecorridoTecladoTest, KeysTypedWhileTheReturnFormOpensReachIt)
     EXPECT_FALSE(primero.isEmpty());
     EXPECT_EQ(QString::fromStdString(ruc), primero);
     EXPECT_EQ(telefono, QStringLiteral("4445566"));
+    familia.close();
+}
+
+// From the list of returns, Alt+M opens the return and Enter follows blind. The return, both
+// 352 and 353 stored, asks which to keep as it opens: that question is the return's own, not
+// the command's that opened it, so the Enter typed before it could be read is refused and the
+// clerk's answer, once read, is the one taken.
+TEST_F(RecorridoTecladoTest, TheQuestionsOfAReturnOpenedFromTheListRefuseKeysTypedBlind)
+{
+    test_support::DemoFamily familia("walk_list_blind");
+    familia.open();
+    app_state().gsBaseDatos = familia.dir() + famdb::kDatabaseName;
+    app_state().giOpcion = 0;
+    familia.installModule(test_support::kOneTransferDefinition);
+    for (const char *casilla : {"352", "353"}) {
+        familia.db().Execute("INSERT INTO DET (tip_doc_d, doc_id_d, periodo, formulario, "
+                             "casilla, i_valor, idcasilla, cnumero) VALUES (6, ?, '2003', "
+                             "'0863', ?, '1000', '01', '000000')",
+                             {dao::Value(famdb::kRucUnsent), dao::Value(casilla)});
+    }
+    const msg::Handler previo = controls::installMessageBoxHandler();
+    std::vector<std::string> textos;
+    std::vector<msg::Answer> respuestas;
+    const msg::Handler real = msg::setHandler({});
+    msg::setHandler([&](const msg::Message &m) {
+        textos.push_back(m.text);
+        respuestas.push_back(real(m));
+        return respuestas.back();
+    });
+
+    FrmContAbrir lista;
+    lista.iOpcion = 1;
+    lista.show();
+    lista.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&lista));
+    int fila = 0;
+    while (fila < lista.DtaNew()->rowCount()
+           && lista.DtaNew()->value(fila, 0).toString() != famdb::kRucUnsent)
+        ++fila;
+    ASSERT_LT(fila, lista.DtaNew()->rowCount());
+    lista.DtaNew()->setCurrentRow(fila);
+    processEvents();
+
+    // Once answered, the return is looked at and closed.
+    std::string ruc;
+    QTimer sondeo;
+    sondeo.setInterval(20);
+    QObject::connect(&sondeo, &QTimer::timeout, [&] {
+        auto *f = qobject_cast<Frm863 *>(QApplication::activeModalWidget());
+        if (!f || respuestas.empty() || controls::keysHeld())
+            return;
+        ruc = f->model().sRuc;
+        f->done(0);
+    });
+    sondeo.start();
+    test_support::Clerk escribiente(
+        {{Qt::Key_M, Qt::AltModifier},
+         {Qt::Key_Return},
+         {Qt::Key_N, Qt::AltModifier, controls::kQuestionRestMs + 300, true}});
+    escribiente.type();
+    sondeo.stop();
+    msg::setHandler(previo);
+    ASSERT_FALSE(respuestas.empty()) << "the return asked nothing";
+    EXPECT_NE(textos[0].find("excluyentes"), std::string::npos) << textos[0];
+    EXPECT_EQ(respuestas[0], msg::Answer::No);
+    EXPECT_EQ(ruc, famdb::kRucUnsent);
     familia.close();
 }

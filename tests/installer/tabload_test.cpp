@@ -14,11 +14,16 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -76,6 +81,23 @@ protected:
         const int status = tabload.Main();
         m_err = err.str();
         return status;
+    }
+
+    // A run while another program holds the lock: one that still waits when the deadline
+    // passes fails the case by name, and `release` lets the lock go so that the run ends.
+    int runAgainstALock(const std::function<void()> &release)
+    {
+        constexpr auto kDeadline = std::chrono::seconds(60);
+        std::packaged_task<int()> task([this] { return run(); });
+        std::future<int> status = task.get_future();
+        std::thread runner(std::move(task));
+        if (status.wait_for(kDeadline) != std::future_status::ready) {
+            ADD_FAILURE() << "the run still waited on the held lock after "
+                          << std::chrono::seconds(kDeadline).count() << " s";
+            release();
+        }
+        runner.join();
+        return status.get();
     }
 
     std::unique_ptr<dao::Database> open()
@@ -762,7 +784,9 @@ TEST_F(TabloadRun, DatabaseHeldByAnotherProgramOrReadOnly)
         ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
                                nullptr, nullptr),
                   SQLITE_OK);
-        EXPECT_NE(run(), 0);
+        EXPECT_NE(runAgainstALock(
+                      [holder] { sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr); }),
+                  0);
         sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(holder);
         ASSERT_EQ(m_script.shown().size(), 1u);
@@ -898,7 +922,7 @@ namespace {
 
 // Another program that takes the write lock before a statement outside a transaction and
 // keeps it.
-sqlite3 *gHolder = nullptr;
+std::atomic<sqlite3 *> gHolder = nullptr;
 std::string gHeldFile;
 int gTakeLockAt = -1;
 int gStatementsOutside = 0;
@@ -907,11 +931,13 @@ void takeLockPartWay(std::string_view, bool inTransaction)
 {
     if (inTransaction || gHolder || gStatementsOutside++ != gTakeLockAt)
         return;
-    sqlite3_open(gHeldFile.c_str(), &gHolder);
-    if (sqlite3_exec(gHolder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        sqlite3_close(gHolder);
-        gHolder = nullptr;
+    sqlite3 *holder = nullptr;
+    sqlite3_open(gHeldFile.c_str(), &holder);
+    if (sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close(holder);
+        return;
     }
+    gHolder = holder;
 }
 
 } // namespace
@@ -933,7 +959,10 @@ TEST_F(TabloadStopped, ALockHeldPastTheWaitEndsTheRunAndARerunCompletesIt)
     gStatementsOutside = 0;
     gTakeLockAt = statements / 3;
     dao::faults::setStatementHook(takeLockPartWay);
-    const int status = run();
+    const int status = runAgainstALock([] {
+        if (sqlite3 *holder = gHolder)
+            sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    });
     dao::faults::setStatementHook(nullptr);
     ASSERT_NE(gHolder, nullptr) << "the lock was never taken";
     sqlite3_exec(gHolder, "ROLLBACK", nullptr, nullptr, nullptr);

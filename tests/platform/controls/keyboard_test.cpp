@@ -616,7 +616,9 @@ TEST_F(KeyboardTest, ACommandsConfirmationAfterTheScreenItOpenedClosedAnswersAtO
             if (QWidget *box = QApplication::activeModalWidget())
                 QTest::keyClick(box, Qt::Key_N);
         });
-        QTimer::singleShot(kQuestionRestMs + 1000, [] {
+        // Left up, it is answered with the mouse; the timer dies with the screen, so that it
+        // answers no question of a later case.
+        QTimer::singleShot(kQuestionRestMs + 1000, &s.form, [] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
                 box->buttons().first()->click();
         });

@@ -1,5 +1,6 @@
 // Questions and the keys a clerk types without looking, at a human pace.
 
+#include "platform/controls/beep.h"
 #include "platform/controls/commandbutton.h"
 #include "platform/controls/keyboard.h"
 #include "platform/controls/msgbox_qt.h"
@@ -164,20 +165,128 @@ TEST_F(QuestionTest, AnAltChordTypesNothingIntoABox)
 }
 
 // A message box is at least as wide as its title, drawn bold in the caption beside the
-// caption's icon and buttons (room for three at least), so that no window manager cuts it:
-// openbox draws it at 13 px, larger than the screens' text.
+// caption's icon and its three buttons (120 px), so that no window manager cuts it: at 13 px,
+// as window managers commonly draw captions (openbox does), where the program's text is
+// smaller; at the program's own size where that is larger.
 TEST_F(QuestionTest, AMessageBoxIsAsWideAsItsTitle)
 {
     const QString title = QString::fromUtf8(
         "0863 Declaración Pago a Cuenta del Impuesto a la Renta de Tercera Categoría");
-    QMessageBox *box = buildMessageBox({"Grabado.", title.toStdString()});
-    box->show();
-    QApplication::processEvents();
-    QFont bold = QApplication::font();
-    bold.setBold(true);
-    bold.setPixelSize(13);
-    EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(title) + 3 * 20);
-    delete box;
+    const QFont original = QApplication::font();
+    const struct {
+        int programPixels;
+        int captionPixels;
+    } cases[] = {{11, 13}, {18, 18}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.programPixels);
+        QFont font = original;
+        font.setPixelSize(c.programPixels);
+        QApplication::setFont(font);
+        QMessageBox *box = buildMessageBox({"Grabado.", title.toStdString()});
+        box->show();
+        QApplication::processEvents();
+        QFont caption = font;
+        caption.setBold(true);
+        caption.setPixelSize(c.captionPixels);
+        EXPECT_GE(box->width(), QFontMetrics(caption).horizontalAdvance(title) + 120);
+        delete box;
+    }
+    QApplication::setFont(original);
+}
+
+// A question raised by Enter in a box, with the keys the clerk types from then on; what the
+// question answered, what the keys left in the boxes, and how many times it sounded.
+struct Blind {
+    std::vector<msg::Answer> answers;
+    QString amount;
+    QString next;
+    int beeps = 0;
+};
+
+Blind typeAcrossAQuestion(const std::vector<Key> &after)
+{
+    Screen s;
+    Blind seen;
+    QObject::connect(s.amount, &TextBox::KeyPress, s.amount, [&](int &KeyAscii) {
+        if (KeyAscii != 13)
+            return;
+        KeyAscii = 0;
+        seen.answers.push_back(msg::show("¿Está seguro de ajustar en esta casilla?",
+                                         msg::Buttons::YesNo, msg::Icon::Question, "0863"));
+        pEnterTab(QStringLiteral("TAB"));
+    });
+    std::vector<Key> keys = test_support::typedKeys("70000\r");
+    keys.insert(keys.end(), after.begin(), after.end());
+    const int before = beepCount();
+    Clerk clerk(keys);
+    // A question left up fails the case soon.
+    clerk.deadlineMs = 5000;
+    clerk.type();
+    seen.beeps = beepCount() - before;
+    seen.amount = s.amount->Text();
+    seen.next = s.next->Text();
+    if (questionUp())
+        questionUp()->buttons().first()->click();
+    return seen;
+}
+
+// An Alt+letter typed blind across a question that a key raised is refused as any key is,
+// with a beep: it presses none of the question's buttons; the clerk's answer once the
+// question could be read does.
+TEST_F(QuestionTest, AnAltLetterTypedBlindPressesNoButtonOfAQuestion)
+{
+    const struct {
+        Key blind;
+        Key answer;
+        msg::Answer expected;
+    } cases[] = {
+        {{Qt::Key_N, Qt::AltModifier}, {Qt::Key_S}, msg::Answer::Yes},
+        {{Qt::Key_S, Qt::AltModifier}, {Qt::Key_N}, msg::Answer::No},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "Alt+" << char(c.blind.key));
+        Key answer = c.answer;
+        answer.pauseBefore = kQuestionRestMs + 300;
+        const Blind seen = typeAcrossAQuestion({c.blind, {Qt::Key_5}, answer});
+        EXPECT_EQ(seen.answers, std::vector<msg::Answer>{c.expected});
+        EXPECT_EQ(seen.beeps, 2);
+        EXPECT_EQ(seen.amount, QStringLiteral("70000"));
+        EXPECT_EQ(seen.next, QString());
+    }
+}
+
+// A lone Alt (or Shift, or Ctrl) pressed while the keyboard rests for a question is no key
+// typed blind: it does not sound and does not start the rest again, so a letter typed once
+// the question could be read answers it.
+TEST_F(QuestionTest, ALoneModifierInsideTheRestNeitherSoundsNorRestartsIt)
+{
+    for (Qt::Key modifier : {Qt::Key_Alt, Qt::Key_Shift, Qt::Key_Control}) {
+        SCOPED_TRACE(modifier);
+        const Blind seen = typeAcrossAQuestion(
+            {{modifier, Qt::NoModifier, 250, true}, {Qt::Key_N, Qt::NoModifier, 350}});
+        EXPECT_EQ(seen.answers, std::vector<msg::Answer>{msg::Answer::No});
+        EXPECT_EQ(seen.beeps, 0);
+    }
+}
+
+// The rest a question asks for is bounded: a letter typed a second after the question
+// appeared, or a second after the last key it refused, answers it.
+TEST_F(QuestionTest, ALetterTypedASecondLaterAnswersAQuestion)
+{
+    const struct {
+        const char *after;
+        std::vector<Key> keys;
+    } cases[] = {
+        {"it appeared", {{Qt::Key_N, Qt::NoModifier, 1000, true}}},
+        {"a refused key",
+         {{Qt::Key_5, Qt::NoModifier, 20, true}, {Qt::Key_N, Qt::NoModifier, 1000}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.after);
+        const Blind seen = typeAcrossAQuestion(c.keys);
+        EXPECT_EQ(seen.answers, std::vector<msg::Answer>{msg::Answer::No});
+        EXPECT_EQ(seen.amount, QStringLiteral("70000"));
+    }
 }
 
 // A key that opens a screen nobody closes blocks the clerk: the case fails by name, and the

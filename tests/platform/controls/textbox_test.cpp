@@ -156,7 +156,7 @@ TEST_F(TextBoxTest, MaskedDateShowsItsPromptCharacters)
 // cannot take beeps.
 TEST_F(TextBoxTest, MaskedBoxTakesWhatIsTypedAfterAClickAnywhere)
 {
-    enum Donde { Inicio, MitadTexto, TrasTexto, MitadCaja, Final };
+    enum Donde { Inicio, Segunda, MitadTexto, TrasTexto, MitadCaja, Final };
     const struct {
         const char *mascara;
         const char *antes; // typed before, without literals
@@ -165,7 +165,12 @@ TEST_F(TextBoxTest, MaskedBoxTakesWhatIsTypedAfterAClickAnywhere)
         int pitidos;
         std::vector<Donde> clics;
     } casos[] = {
-        {"####", "", "2001", "2001", 0, {Inicio, MitadTexto, TrasTexto, MitadCaja, Final}},
+        {"####",
+         "",
+         "2001",
+         "2001",
+         0,
+         {Inicio, Segunda, MitadTexto, TrasTexto, MitadCaja, Final}},
         {"##/##/####",
          "",
          "15042003",
@@ -192,13 +197,20 @@ TEST_F(TextBoxTest, MaskedBoxTakesWhatIsTypedAfterAClickAnywhere)
             ASSERT_TRUE(QTest::qWaitForWindowActive(&ventana));
             const int ancho = box.fontMetrics().horizontalAdvance(box.Text());
             const int margen = 4; // frame and inner margin of the box
+            // The second position: between the first and the second character shown.
+            const int segunda = margen
+                                + box.fontMetrics().horizontalAdvance(box.displayText().left(1));
             const int x = d == Inicio       ? margen
+                          : d == Segunda    ? segunda
                           : d == MitadTexto ? margen + ancho / 2
                           : d == TrasTexto  ? margen + ancho + 6
                           : d == MitadCaja  ? box.width() / 2
                                             : box.width() - 3;
             QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(x, box.height() / 2));
             ASSERT_TRUE(box.hasFocus());
+            if (d == Segunda) {
+                ASSERT_EQ(box.cursorPosition(), 1) << c.mascara;
+            }
             const int pitidos = controls::beepCount();
             QTest::keyClicks(&box, QString::fromLatin1(c.teclas));
             const std::string caso = std::string(c.mascara) + " holding \"" + c.antes

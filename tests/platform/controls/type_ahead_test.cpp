@@ -4,6 +4,7 @@
 #include "platform/controls/combo.h"
 #include "platform/controls/commandbutton.h"
 #include "platform/controls/screen_compat.h"
+#include "platform/controls/tabstrip.h"
 #include "platform/controls/textbox.h"
 #include "platform/controls/keyboard.h"
 #include "tests/support/qt_application.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using namespace controls;
 
@@ -291,4 +293,97 @@ TEST_F(TypeAheadTest, ALetterComposedWhileAScreenOpensReachesIt)
     teclaEn(ventana, Qt::Key_Return);
     EXPECT_EQ(telefono, QString::fromUtf8("1é2"));
     EXPECT_EQ(campo->Text(), QString());
+}
+
+namespace {
+
+// A tab strip of two pages, a box on the first.
+struct Pestanas {
+    TabStrip *strip;
+    TextBox *caja;
+
+    explicit Pestanas(QWidget *parent)
+    {
+        strip = new TabStrip(parent);
+        auto *primera = new QWidget;
+        caja = new TextBox(primera);
+        (new QVBoxLayout(primera))->addWidget(caja);
+        strip->addTab(primera, QStringLiteral("Uno"));
+        strip->addTab(new QWidget, QStringLiteral("Dos"));
+    }
+};
+
+// A screen that is a tab strip, typed into while it loads.
+class ConPestanas : public Form {
+public:
+    explicit ConPestanas(QWidget *parent) : Form(parent), pestanas(this)
+    {
+        (new QVBoxLayout(this))->addWidget(pestanas.strip);
+    }
+    std::function<void()> alCargar;
+    Pestanas pestanas;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        pestanas.caja->setFocus();
+        if (alCargar)
+            alCargar();
+        DoEvents();
+        Form::showEvent(event);
+    }
+};
+
+} // namespace
+
+// The strips' Ctrl+Tab and F1, typed while a screen opens, are held with every key and act on
+// that screen: its strip turns the page, its help topic is asked for; the window left behind,
+// whose box had the keyboard as they were typed, stays as it was.
+TEST_F(TypeAheadTest, ThePageKeysAndF1TypedWhileAScreenOpensActOnIt)
+{
+    std::vector<int> temas;
+    installHelpKey([&temas](int tema) { temas.push_back(tema); });
+    const struct {
+        const char *what;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int pagina;
+        std::vector<int> temas;
+    } cases[] = {
+        {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, 1, {}},
+        {"F1", Qt::Key_F1, Qt::NoModifier, 0, {20}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        temas.clear();
+        Principal p;
+        Pestanas debajo(&p.widget);
+        p.agrega(debajo.strip);
+        setHelpContextID(debajo.caja, 10);
+        QWindow *ventana = p.muestra();
+        ASSERT_TRUE(ventana);
+        debajo.caja->setFocus();
+        QWidget &principal = p.widget;
+
+        int pagina = -1;
+        QString escrito;
+        // Enter in the box opens the screen; the key follows as it loads.
+        QObject::connect(debajo.caja, &TextBox::KeyPress, [&](int &KeyAscii) {
+            if (KeyAscii != 13)
+                return;
+            KeyAscii = 0;
+            ConPestanas pantalla(&principal);
+            setHelpContextID(pantalla.pestanas.caja, 20);
+            // As the toolkit hands a key to the control with the focus.
+            pantalla.alCargar = [&] { QTest::keyClick(debajo.caja, c.key, c.mods); };
+            cierraAlRecibir(pantalla, pantalla.pestanas.caja, &escrito);
+            pantalla.exec();
+            pagina = pantalla.pestanas.strip->Tab();
+        });
+        teclaEn(ventana, Qt::Key_Return);
+        EXPECT_EQ(pagina, c.pagina);
+        EXPECT_EQ(temas, c.temas);
+        EXPECT_EQ(debajo.strip->Tab(), 0) << "the window left behind turned its page";
+    }
+    installHelpKey({});
 }

@@ -4,6 +4,7 @@
 
 #include "platform/controls/combo.h"
 #include "platform/controls/commandbutton.h"
+#include "platform/controls/key_hold.h"
 #include "platform/controls/msgbox_qt.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/controls/textbox.h"
@@ -15,7 +16,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QAbstractEventDispatcher>
+#include <QAbstractNativeEventFilter>
 #include <QElapsedTimer>
+#include <QInputMethodEvent>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -45,6 +49,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -654,7 +659,7 @@ TEST_F(WindowManagerTest, AKeyTypedAheadAnswersOnlyAQuestionACommandAsked)
             // N, sent where the keyboard is as the question is about to show.
             sendKeys(&principal, {{XK_n}});
             // Left up, the clerk answers Sí with the mouse once the question has been read.
-            QTimer::singleShot(3000, [] {
+            QTimer::singleShot(3000, &principal, [] {
                 if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
                     box->buttons().first()->click();
             });
@@ -818,4 +823,150 @@ TEST_F(WindowManagerTest, AQuestionMeasuresTheRestByWhenKeysWereTyped)
     EXPECT_TRUE(ocupado.hecho);
     EXPECT_EQ(respuestas, std::vector<msg::Answer>{msg::Answer::Yes});
     msg::setHandler(previo);
+}
+
+namespace {
+
+// A screen of two boxes, the first with the focus, that runs `alCargar` as it loads, before it
+// is on the display.
+class Cargando : public controls::Form {
+public:
+    explicit Cargando(QWidget *parent) : controls::Form(parent)
+    {
+        auto *capa = new QVBoxLayout(this);
+        primera = new controls::TextBox(this);
+        segunda = new controls::TextBox(this);
+        capa->addWidget(primera);
+        capa->addWidget(segunda);
+    }
+    std::function<void()> alCargar;
+    controls::TextBox *primera;
+    controls::TextBox *segunda;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        primera->setFocus();
+        if (alCargar)
+            alCargar();
+        controls::DoEvents();
+        controls::Form::showEvent(event);
+    }
+};
+
+// Counts the X key events that reach the program.
+struct TeclasLeidas : QAbstractNativeEventFilter {
+    int leidas = 0;
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const int tipo = static_cast<xcb_generic_event_t *>(message)->response_type & ~0x80;
+        if (tipo == XCB_KEY_PRESS || tipo == XCB_KEY_RELEASE)
+            ++leidas;
+        return false;
+    }
+};
+
+// Opens a Cargando from the main window, running `alCargar` as it loads, and once it has the
+// keyboard and every held key notes what its boxes took; false when it never had them.
+template<typename Principal>
+bool abreCargando(Principal &p, const std::function<void(Cargando &)> &alCargar, QString *primera,
+                  QString *segunda)
+{
+    bool abierta = false;
+    QObject::connect(p.boton, &controls::CommandButton::Click, [&] {
+        Cargando pantalla(&p.ventana);
+        pantalla.alCargar = [&] { alCargar(pantalla); };
+        QTimer sondeo;
+        sondeo.setInterval(20);
+        QObject::connect(&sondeo, &QTimer::timeout, [&] {
+            if (!pantalla.isActiveWindow() || controls::keysHeld())
+                return;
+            abierta = true;
+            sondeo.stop();
+            *primera = pantalla.primera->Text();
+            *segunda = pantalla.segunda->Text();
+            pantalla.done(0);
+        });
+        sondeo.start();
+        QTimer::singleShot(15000, &pantalla, [&] { pantalla.done(0); });
+        pantalla.exec();
+    });
+    p.boton->setFocus();
+    QTest::keyClick(p.ventana.windowHandle(), Qt::Key_Return);
+    return abierta;
+}
+
+} // namespace
+
+// A lone Shift, Ctrl or Alt that the X server sends as a key of its own while a screen opens
+// is not sent again to the screen (it would only wake a menu); the digit among them arrives.
+TEST_F(WindowManagerTest, ALoneModifierSentByTheXServerWhileAScreenOpensIsNotReplayed)
+{
+    Principal p(QStringLiteral("&Abrir"));
+    ASSERT_TRUE(p.activa);
+    // Counts the modifier keys that reach the screen's controls.
+    struct Contador : QObject {
+        QWidget *pantalla = nullptr;
+        int modificadores = 0;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            // (Xlib's names take KeyPress and KeyRelease.)
+            const auto *key = dynamic_cast<QKeyEvent *>(event);
+            if (key && key->type() != QEvent::ShortcutOverride && pantalla
+                && watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == pantalla
+                && controls::isModifierKey(key->key()))
+                ++modificadores;
+            return false;
+        }
+    } contador;
+    qApp->installEventFilter(&contador);
+    QString primera;
+    QString segunda;
+    const bool abierta = abreCargando(
+        p,
+        [&](Cargando &pantalla) {
+            contador.pantalla = &pantalla;
+            sendKeys(&p.ventana,
+                     {{XK_Shift_L}, {XK_Control_L}, {XK_Alt_L}, {XK_4}, {XK_Alt_L}, {XK_Shift_R}});
+        },
+        &primera, &segunda);
+    qApp->removeEventFilter(&contador);
+    EXPECT_TRUE(abierta) << "the screen never had the keys";
+    EXPECT_EQ(primera, QStringLiteral("4"));
+    EXPECT_EQ(contador.modificadores, 0);
+    EXPECT_EQ(p.campo->Text(), QString());
+}
+
+// Keys held as the toolkit delivered them (a letter composed from a dead key) go after the X
+// key events held before them, each once the one before was delivered: Tab moves to the
+// second box before the letter lands, and the digit after the letter follows it.
+TEST_F(WindowManagerTest, AKeyHeldAsTheToolkitDeliveredItWaitsForTheXKeysBeforeIt)
+{
+    Principal p(QStringLiteral("&Abrir"));
+    ASSERT_TRUE(p.activa);
+    QString primera;
+    QString segunda;
+    bool leidas = false;
+    const bool abierta = abreCargando(
+        p,
+        [&](Cargando &) {
+            TeclasLeidas lector;
+            QAbstractEventDispatcher::instance()->installNativeEventFilter(&lector);
+            sendKeys(&p.ventana, {{XK_Tab}, {XK_1}});
+            // Both keys, pressed and released, are held before the letter comes.
+            leidas = waitFor([&] { return lector.leidas >= 4; }, 5000);
+            QAbstractEventDispatcher::instance()->removeNativeEventFilter(&lector);
+            QInputMethodEvent compuesta;
+            compuesta.setCommitString(QString::fromUtf8("é"));
+            QApplication::sendEvent(QApplication::focusWidget(), &compuesta);
+            sendKeys(&p.ventana, {{XK_2}});
+        },
+        &primera, &segunda);
+    EXPECT_TRUE(leidas) << "the X keys never reached the program";
+    EXPECT_TRUE(abierta) << "the screen never had the keys";
+    EXPECT_EQ(primera, QString());
+    EXPECT_EQ(segunda, QString::fromUtf8("1é2"));
+    EXPECT_EQ(p.campo->Text(), QString());
 }
