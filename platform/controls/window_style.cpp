@@ -293,12 +293,22 @@ private:
     std::optional<QPoint> m_kept;
 };
 
+// The bottom of what an opener leaves to the screens over it, in global coordinates: a main
+// window's area between its toolbar and its status bar, another screen's client area.
+int openerAreaBottom(const QWidget *opener)
+{
+    const auto *main = qobject_cast<const QMainWindow *>(opener);
+    const QWidget *area = main && main->centralWidget() ? main->centralWidget() : opener;
+    return area->mapToGlobal(QPoint(0, area->height())).y();
+}
+
 // Some designs put buttons, scroll bars, a toolbar or a tab strip partly past the client area
 // that their outer size leaves: the screen grows until they show, a control's margin (60
 // twips) past them. Panels that slide under the window's edge stay clipped. A screen placed
-// within its opener's sides stays within them: it grows to the left, as far as the opener's
-// left edge or the screen's, and what that leaves too narrow moves in to end at the client
-// area's edge.
+// within its opener stays within it, by the frames the window manager draws (none without
+// one): it grows to the left, as far as the opener's left edge or the screen's, and what that
+// leaves too narrow moves in to end at the client area's edge; it grows upwards, as far as the
+// opener's client area, so that it covers no status bar.
 void growToHoldControls(QWidget *window, const QWidget *opener)
 {
     QRect held;
@@ -317,20 +327,36 @@ void growToHoldControls(QWidget *window, const QWidget *opener)
                  std::max(window->height(), held.bottom() + 1 + margin));
     if (needed == window->size())
         return;
-    int left = window->x();
-    const int frame = frameSize(window).width();
-    const int openerLeft = opener ? opener->x() : 0;
-    const int openerRight = opener ? openerLeft + opener->width() + frameSize(opener).width() : 0;
-    if (opener && left >= openerLeft && left + window->width() + frame <= openerRight) {
-        int leftmost = openerLeft;
-        if (const QScreen *screen = window->screen())
-            leftmost = std::max(leftmost, screen->availableGeometry().left());
-        needed.setWidth(
-            std::max(window->width(), std::min(needed.width(), openerRight - leftmost - frame)));
-        left = std::max(leftmost, std::min(left, openerRight - needed.width() - frame));
-        for (QWidget *w : holding) {
-            if (w->geometry().right() >= needed.width() && w->x() > 0)
-                w->move(std::max(0, needed.width() - w->width()), w->y());
+    QPoint place = window->pos();
+    if (opener) {
+        // The opener's frame as drawn; the screen will get a frame like it.
+        const QRect outer = opener->frameGeometry();
+        const QSize frame = outer.size() - opener->size();
+        const int openerLeft = outer.left();
+        const int openerRight = outer.right() + 1;
+        int left = place.x();
+        if (left >= openerLeft && left + window->width() + frame.width() <= openerRight) {
+            int leftmost = openerLeft;
+            if (const QScreen *screen = window->screen())
+                leftmost = std::max(leftmost, screen->availableGeometry().left());
+            needed.setWidth(
+                std::max(window->width(),
+                         std::min(needed.width(), openerRight - leftmost - frame.width())));
+            left = std::max(leftmost,
+                            std::min(left, openerRight - needed.width() - frame.width()));
+            for (QWidget *w : holding) {
+                if (w->geometry().right() >= needed.width() && w->x() > 0)
+                    w->move(std::max(0, needed.width() - w->width()), w->y());
+            }
+            place.setX(left);
+        }
+        const int bottom = openerAreaBottom(opener);
+        if (place.y() + window->height() + frame.height() <= bottom) {
+            // It only ever rises, and not past the opener's client area.
+            const int rise = place.y() + needed.height() + frame.height() - bottom;
+            if (rise > 0)
+                place.setY(
+                    std::max(std::min(place.y(), opener->geometry().top()), place.y() - rise));
         }
     }
     // What the design lacked, for those who check the screens.
@@ -339,8 +365,8 @@ void growToHoldControls(QWidget *window, const QWidget *opener)
         window->setFixedSize(needed);
     else
         window->resize(needed);
-    if (left != window->x())
-        window->move(left, window->y());
+    if (place != window->pos())
+        window->move(place);
 }
 
 } // namespace

@@ -20,7 +20,10 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QLabel>
+#include <QStatusBar>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -410,8 +413,12 @@ TEST_F(WindowManagerTest, AScreenThatGrowsStaysWithinTheMainWindow)
         {
             pUbicaFormulario(this, 0, 0, 6825, 9615);
             pCentraFormulario(this);
+            top = y();
             controls::Form::showEvent(event);
         }
+
+    public:
+        int top = 0;
     };
     ReturnForm form(&main);
     form.show();
@@ -423,8 +430,54 @@ TEST_F(WindowManagerTest, AScreenThatGrowsStaysWithinTheMainWindow)
     const QRect mainOuter = main.frameGeometry();
     EXPECT_LE(outer.right(), mainOuter.right()) << "the main window's right edge";
     EXPECT_GE(outer.left(), mainOuter.left()) << "the main window's left edge";
+    EXPECT_EQ(outer.top(), form.top) << "it stands where it was centred";
     for (const QWidget *control : form.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         EXPECT_LE(control->geometry().right(), form.width() - 1) << "shown whole";
+}
+
+// The viewer, placed under the main window's toolbar, grows to show its own toolbar, which its
+// design puts past its client area: it stays within the main window's sides by the frames the
+// window manager draws, and rises rather than cover the main window's status bar.
+TEST_F(WindowManagerTest, AScreenThatGrowsStaysAboveTheMainWindowsStatusBar)
+{
+    QMainWindow main;
+    controls::setWindowStyle(&main, controls::mainWindow());
+    main.menuBar()->addMenu(QStringLiteral("&Declaraciones"));
+    main.addToolBar(QStringLiteral("tlbMenu"))->addAction(QStringLiteral("Nueva"));
+    main.setCentralWidget(new QWidget);
+    main.statusBar()->addPermanentWidget(new QLabel(QStringLiteral("RUC : 20603214570")), 1);
+    pUbicaFormulario(&main, -60, -60, 7320, 9720);
+    main.show();
+    ASSERT_TRUE(framed(&main));
+    screen_state().MDIFrm = &main;
+
+    class Viewer : public controls::Form {
+    public:
+        explicit Viewer(QWidget *parent) : controls::Form(parent)
+        {
+            setObjectName(QStringLiteral("frmPreview"));
+            controls::WindowStyle style = controls::fixedDialog();
+            style.movable = false;
+            controls::setWindowStyle(this, style);
+            controls::moveTwips(this, 75, 915);
+            controls::resizeTwips(this, 9510, 5760);
+            setFixedSize(size());
+            controls::placeTwips(new QToolBar(this), 0, 5400, 9585, 360);
+        }
+    };
+    Viewer viewer(&main);
+    viewer.show();
+    const bool shown = framed(&viewer);
+    screen_state().MDIFrm = nullptr;
+    ASSERT_TRUE(shown);
+    EXPECT_GT(viewer.property("grownPastDesign").toSize().height(), 0);
+    const QRect outer = viewer.frameGeometry();
+    const QRect mainOuter = main.frameGeometry();
+    EXPECT_LE(outer.right(), mainOuter.right()) << "the main window's right edge";
+    EXPECT_GE(outer.left(), mainOuter.left()) << "the main window's left edge";
+    const int statusBarTop = main.statusBar()->mapToGlobal(QPoint(0, 0)).y();
+    EXPECT_LT(outer.bottom(), statusBarTop) << "the main window's status bar";
+    EXPECT_GE(viewer.geometry().top(), main.geometry().top()) << "the main window's top";
 }
 
 // A screen's size is its outer size: the window manager's frame, which differs from the
