@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QByteArray>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QEvent>
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace controls {
 
@@ -55,6 +57,40 @@ bool windowManagerRunning(Display *display)
     if (data)
         XFree(data);
     return running;
+}
+
+// The name the window manager gives itself on its check window; empty without one.
+QByteArray windowManagerName(Display *display)
+{
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None)
+        return {};
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    Window window = None;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                           &type, &format, &count, &after, &data)
+            == Success
+        && type == XA_WINDOW && count == 1)
+        window = *reinterpret_cast<const Window *>(data);
+    if (data)
+        XFree(data);
+    if (window == None)
+        return {};
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    data = nullptr;
+    QByteArray name;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 16,
+                           False, utf8, &type, &format, &count, &after, &data)
+            == Success
+        && type == utf8 && format == 8 && data)
+        name = QByteArray(reinterpret_cast<const char *>(data), qsizetype(count));
+    if (data)
+        XFree(data);
+    return name;
 }
 
 } // namespace
@@ -134,8 +170,7 @@ void skipTaskbar(QWidget *window)
 
 // The toolkit leaves the functions hint at "all" when a window asks for no caption button, and
 // window managers then draw every button. The hint is set again, just before the window is
-// mapped, to the functions the style gives (openbox keeps close whatever the hint says; the
-// rules below cover it).
+// mapped, to the functions the style gives.
 void setFunctionsHint(QWidget *window, const WindowStyle &style)
 {
     Display *display = x11Display();
@@ -178,9 +213,36 @@ void setFunctionsHint(QWidget *window, const WindowStyle &style)
     }
     // flags, functions, decorations, input mode, status
     unsigned long hints[5] = {HintsFunctions | HintsDecorations, functions, decorations, 0, 0};
+    const Window id = static_cast<Window>(window->winId());
     const Atom atom = XInternAtom(display, "_MOTIF_WM_HINTS", False);
-    XChangeProperty(display, static_cast<Window>(window->winId()), atom, atom, 32, PropModeReplace,
+    XChangeProperty(display, id, atom, atom, 32, PropModeReplace,
                     reinterpret_cast<unsigned char *>(hints), 5);
+    // openbox reads no caption button from that hint: it leaves minimise and maximise out of
+    // a window typed a menu alone. A screen without either is typed so there, ahead of the type
+    // the toolkit gave it, which other window managers keep reading. Its close button stays;
+    // the rules below answer it.
+    if (!style.minButton && !style.maxButton && !qobject_cast<QMainWindow *>(window)
+        && windowManagerName(display) == "Openbox") {
+        const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+        Atom menu = XInternAtom(display, "_NET_WM_WINDOW_TYPE_MENU", False);
+        Atom actual = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char *data = nullptr;
+        XGetWindowProperty(display, id, type, 0, 16, False, XA_ATOM, &actual, &format, &count,
+                           &after, &data);
+        std::vector<Atom> types{menu};
+        for (unsigned long i = 0; data && actual == XA_ATOM && i < count; ++i) {
+            const Atom t = reinterpret_cast<const Atom *>(data)[i];
+            if (t != menu)
+                types.push_back(t);
+        }
+        if (data)
+            XFree(data);
+        XChangeProperty(display, id, type, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char *>(types.data()), int(types.size()));
+    }
     XFlush(display);
 }
 
