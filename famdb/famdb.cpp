@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace famdb {
 
@@ -484,6 +485,38 @@ void removeIfThere(const fs::path &path)
     fs::remove(path, ignored);
 }
 
+// What the programs write into a family's folder: the report and work folders' files, the
+// trace and the consistency messages. A family made again starts without them, so that its
+// first report does not take an old one's spool number and file. Names match without regard
+// to case, as the programs match them; a link under such a name is removed, never followed.
+void clearEarlierFamily(const fs::path &base)
+{
+    std::error_code ec;
+    const auto present = [&](const std::string &name) {
+        return fs::symlink_status(base / name, ec).type() != fs::file_type::not_found;
+    };
+    // Only a folder that holds a family: a first run keeps whatever the folder had.
+    if (!present(kDatabaseName) && !present("Trivox.MDW") && !present("Trivox.INI"))
+        return;
+    std::vector<fs::path> files;
+    std::vector<fs::path> folders;
+    for (const fs::directory_entry &entry : fs::directory_iterator(base)) {
+        const std::string name = text::lower(entry.path().filename().string());
+        const bool folder = name == "rpt" || name == "tmp";
+        if (folder && entry.symlink_status().type() == fs::file_type::directory)
+            folders.push_back(entry.path());
+        else if (folder || name == "trace.txt" || name == "mens.txt")
+            files.push_back(entry.path());
+    }
+    for (const fs::path &folder : folders) {
+        for (const fs::directory_entry &entry : fs::directory_iterator(folder))
+            files.push_back(entry.path());
+    }
+    // remove_all takes a link itself, not what it points at.
+    for (const fs::path &path : files)
+        fs::remove_all(path);
+}
+
 void writeSettings(const std::string &folder)
 {
     const std::string ini = folder + "Trivox.INI";
@@ -547,6 +580,7 @@ void createFamily(const std::string &dir)
     if (folder.empty() || folder.back() != '/')
         folder += '/';
 
+    clearEarlierFamily(base);
     const std::string databaseFile = folder + kDatabaseName;
     for (const char *suffix : {"", "-wal", "-shm", "-journal"})
         removeIfThere(databaseFile + suffix);

@@ -32,7 +32,8 @@ inline constexpr const char *kCorrelSecond = "002";          // sent copy with i
 std::vector<dao::TableDef> familyTables();
 
 // Writes the whole demo family into `dir` (created when missing): the database kDatabaseName,
-// Trivox.MDW, Trivox.INI, RPT/, tmp/ and 0863/. Files of an earlier run are replaced.
+// Trivox.MDW, Trivox.INI, RPT/, tmp/ and 0863/. A family already there is replaced: the files
+// the programs wrote for it in RPT/ and tmp/, Trace.txt and Mens.txt go with it.
 // Raises dao::DaoError or std::runtime_error on failure.
 void createFamily(const std::string &dir);
 

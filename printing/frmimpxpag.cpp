@@ -170,21 +170,24 @@ double frmImpxPag::fValorPagina(const QString &texto)
     return numfmt::Val(sinBlancos.toStdString());
 }
 
-std::optional<QString> frmImpxPag::fValidaRango() const
+std::optional<frmImpxPag::Rechazo> frmImpxPag::fValidaRango() const
 {
     const QString desde = m_txtPagDesde->text();
     const QString hasta = m_txtPagHasta->text();
     if (desde.trimmed().isEmpty())
-        return QStringLiteral("Ingrese página de inicio.");
+        return Rechazo{QStringLiteral("Ingrese página de inicio."), m_txtPagDesde};
     const double vDesde = fValorPagina(desde);
     if (vDesde <= 0)
-        return QStringLiteral("Página inicial debe ser a partir de 1.");
+        return Rechazo{QStringLiteral("Página inicial debe ser a partir de 1."), m_txtPagDesde};
     if (fValorPagina(m_txtTotPaginas->text()) < vDesde)
-        return QStringLiteral("Página inicial no debe ser mayor a total de páginas del reporte.");
+        return Rechazo{QStringLiteral(
+                           "Página inicial no debe ser mayor a total de páginas del reporte."),
+                       m_txtPagDesde};
     if (hasta.trimmed().isEmpty())
-        return QStringLiteral("Ingrese página de Fin.");
+        return Rechazo{QStringLiteral("Ingrese página de Fin."), m_txtPagHasta};
     if (fValorPagina(hasta) < vDesde)
-        return QStringLiteral("Página final no debe ser menor a la página inicial.");
+        return Rechazo{QStringLiteral("Página final no debe ser menor a la página inicial."),
+                       m_txtPagHasta};
     return std::nullopt;
 }
 
@@ -194,9 +197,13 @@ void frmImpxPag::cmdAccion_Click(int Index)
         accept();
         return;
     }
-    if (const std::optional<QString> error = fValidaRango()) {
-        msg::show(error->toStdString(), msg::Buttons::Ok, msg::Icon::Critical,
+    if (const std::optional<Rechazo> rechazo = fValidaRango()) {
+        msg::show(rechazo->mensaje.toStdString(), msg::Buttons::Ok, msg::Icon::Critical,
                   windowTitle().toStdString());
+        // The keyboard goes where the clerk types the page the note asks for, its text
+        // selected also where the box had the keyboard already.
+        rechazo->caja->SetFocus();
+        rechazo->caja->selectAll();
         return;
     }
     const printing::RangoEnVigor rango(fPagina(fValorPagina(m_txtPagDesde->text())),

@@ -33,8 +33,13 @@ public:
     // A page box read as the viewer reads numbers: blanks skipped anywhere, the leading
     // decimal number taken, 0 when there is none.
     static double fValorPagina(const QString &texto);
-    // The checks of Preliminar, in order; the first failing message, or nullopt.
-    std::optional<QString> fValidaRango() const;
+    // The checks of Preliminar, in order: the first failing message and the box it is about,
+    // or nullopt.
+    struct Rechazo {
+        QString mensaje;
+        controls::TextBox *caja;
+    };
+    std::optional<Rechazo> fValidaRango() const;
 
     QPlainTextEdit *Text1() const { return m_Text1; }
     controls::TextBox *txtTotPaginas() const { return m_txtTotPaginas; }

@@ -29,6 +29,18 @@ public:
         return QStyledItemDelegate::displayText(m_combo->shownText(value.toString()), locale);
     }
 
+    // The accents over capitals ("Ñ", "Ú") stand above the font's ascent, where a row as tall as
+    // the font would cut them: the row holds their ink above and below the text it centres.
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const QFontMetrics metrics(option.font);
+        const int above = -metrics.tightBoundingRect(QStringLiteral("ÁÉÍÓÚÑÜ")).top();
+        const int over = std::max(0, above - metrics.ascent());
+        size.setHeight(std::max(size.height(), metrics.height() + 2 * over));
+        return size;
+    }
+
 private:
     Combo *m_combo;
 };

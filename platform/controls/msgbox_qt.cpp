@@ -186,6 +186,11 @@ QMessageBox *buildMessageBox(const msg::Message &message, QWidget *parent)
     if (escape)
         box->setEscapeButton(escape);
     box->escape = escape;
+    // No minimise or maximise, and a close button only where a close answers.
+    WindowStyle style = fixedDialog();
+    style.controlBox = escape != nullptr;
+    style.inTaskbar = parent == nullptr;
+    setWindowStyle(box, style);
     return box;
 }
 

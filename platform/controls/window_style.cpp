@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QByteArray>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QEvent>
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace controls {
 
@@ -55,6 +57,40 @@ bool windowManagerRunning(Display *display)
     if (data)
         XFree(data);
     return running;
+}
+
+// The name the window manager gives itself on its check window; empty without one.
+QByteArray windowManagerName(Display *display)
+{
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None)
+        return {};
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    Window window = None;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                           &type, &format, &count, &after, &data)
+            == Success
+        && type == XA_WINDOW && count == 1)
+        window = *reinterpret_cast<const Window *>(data);
+    if (data)
+        XFree(data);
+    if (window == None)
+        return {};
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    data = nullptr;
+    QByteArray name;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 16,
+                           False, utf8, &type, &format, &count, &after, &data)
+            == Success
+        && type == utf8 && format == 8 && data)
+        name = QByteArray(reinterpret_cast<const char *>(data), qsizetype(count));
+    if (data)
+        XFree(data);
+    return name;
 }
 
 } // namespace
@@ -134,8 +170,7 @@ void skipTaskbar(QWidget *window)
 
 // The toolkit leaves the functions hint at "all" when a window asks for no caption button, and
 // window managers then draw every button. The hint is set again, just before the window is
-// mapped, to the functions the style gives (openbox keeps close whatever the hint says; the
-// rules below cover it).
+// mapped, to the functions the style gives.
 void setFunctionsHint(QWidget *window, const WindowStyle &style)
 {
     Display *display = x11Display();
@@ -178,9 +213,36 @@ void setFunctionsHint(QWidget *window, const WindowStyle &style)
     }
     // flags, functions, decorations, input mode, status
     unsigned long hints[5] = {HintsFunctions | HintsDecorations, functions, decorations, 0, 0};
+    const Window id = static_cast<Window>(window->winId());
     const Atom atom = XInternAtom(display, "_MOTIF_WM_HINTS", False);
-    XChangeProperty(display, static_cast<Window>(window->winId()), atom, atom, 32, PropModeReplace,
+    XChangeProperty(display, id, atom, atom, 32, PropModeReplace,
                     reinterpret_cast<unsigned char *>(hints), 5);
+    // openbox reads no caption button from that hint: it leaves minimise and maximise out of
+    // a window typed a menu alone. A screen without either is typed so there, ahead of the type
+    // the toolkit gave it, which other window managers keep reading. Its close button stays;
+    // the rules below answer it.
+    if (!style.minButton && !style.maxButton && !qobject_cast<QMainWindow *>(window)
+        && windowManagerName(display) == "Openbox") {
+        const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+        Atom menu = XInternAtom(display, "_NET_WM_WINDOW_TYPE_MENU", False);
+        Atom actual = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char *data = nullptr;
+        XGetWindowProperty(display, id, type, 0, 16, False, XA_ATOM, &actual, &format, &count,
+                           &after, &data);
+        std::vector<Atom> types{menu};
+        for (unsigned long i = 0; data && actual == XA_ATOM && i < count; ++i) {
+            const Atom t = reinterpret_cast<const Atom *>(data)[i];
+            if (t != menu)
+                types.push_back(t);
+        }
+        if (data)
+            XFree(data);
+        XChangeProperty(display, id, type, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char *>(types.data()), int(types.size()));
+    }
     XFlush(display);
 }
 
@@ -293,12 +355,22 @@ private:
     std::optional<QPoint> m_kept;
 };
 
+// The bottom of what an opener leaves to the screens over it, in global coordinates: a main
+// window's area between its toolbar and its status bar, another screen's client area.
+int openerAreaBottom(const QWidget *opener)
+{
+    const auto *main = qobject_cast<const QMainWindow *>(opener);
+    const QWidget *area = main && main->centralWidget() ? main->centralWidget() : opener;
+    return area->mapToGlobal(QPoint(0, area->height())).y();
+}
+
 // Some designs put buttons, scroll bars, a toolbar or a tab strip partly past the client area
 // that their outer size leaves: the screen grows until they show, a control's margin (60
 // twips) past them. Panels that slide under the window's edge stay clipped. A screen placed
-// within its opener's sides stays within them: it grows to the left, as far as the opener's
-// left edge or the screen's, and what that leaves too narrow moves in to end at the client
-// area's edge.
+// within its opener stays within it, by the frames the window manager draws (none without
+// one): it grows to the left, as far as the opener's left edge or the screen's, and what that
+// leaves too narrow moves in to end at the client area's edge; it grows upwards, as far as the
+// opener's client area, so that it covers no status bar.
 void growToHoldControls(QWidget *window, const QWidget *opener)
 {
     QRect held;
@@ -317,20 +389,36 @@ void growToHoldControls(QWidget *window, const QWidget *opener)
                  std::max(window->height(), held.bottom() + 1 + margin));
     if (needed == window->size())
         return;
-    int left = window->x();
-    const int frame = frameSize(window).width();
-    const int openerLeft = opener ? opener->x() : 0;
-    const int openerRight = opener ? openerLeft + opener->width() + frameSize(opener).width() : 0;
-    if (opener && left >= openerLeft && left + window->width() + frame <= openerRight) {
-        int leftmost = openerLeft;
-        if (const QScreen *screen = window->screen())
-            leftmost = std::max(leftmost, screen->availableGeometry().left());
-        needed.setWidth(
-            std::max(window->width(), std::min(needed.width(), openerRight - leftmost - frame)));
-        left = std::max(leftmost, std::min(left, openerRight - needed.width() - frame));
-        for (QWidget *w : holding) {
-            if (w->geometry().right() >= needed.width() && w->x() > 0)
-                w->move(std::max(0, needed.width() - w->width()), w->y());
+    QPoint place = window->pos();
+    if (opener) {
+        // The opener's frame as drawn; the screen will get a frame like it.
+        const QRect outer = opener->frameGeometry();
+        const QSize frame = outer.size() - opener->size();
+        const int openerLeft = outer.left();
+        const int openerRight = outer.right() + 1;
+        int left = place.x();
+        if (left >= openerLeft && left + window->width() + frame.width() <= openerRight) {
+            int leftmost = openerLeft;
+            if (const QScreen *screen = window->screen())
+                leftmost = std::max(leftmost, screen->availableGeometry().left());
+            needed.setWidth(
+                std::max(window->width(),
+                         std::min(needed.width(), openerRight - leftmost - frame.width())));
+            left = std::max(leftmost,
+                            std::min(left, openerRight - needed.width() - frame.width()));
+            for (QWidget *w : holding) {
+                if (w->geometry().right() >= needed.width() && w->x() > 0)
+                    w->move(std::max(0, needed.width() - w->width()), w->y());
+            }
+            place.setX(left);
+        }
+        const int bottom = openerAreaBottom(opener);
+        if (place.y() + window->height() + frame.height() <= bottom) {
+            // It only ever rises, and not past the opener's client area.
+            const int rise = place.y() + needed.height() + frame.height() - bottom;
+            if (rise > 0)
+                place.setY(
+                    std::max(std::min(place.y(), opener->geometry().top()), place.y() - rise));
         }
     }
     // What the design lacked, for those who check the screens.
@@ -339,8 +427,8 @@ void growToHoldControls(QWidget *window, const QWidget *opener)
         window->setFixedSize(needed);
     else
         window->resize(needed);
-    if (left != window->x())
-        window->move(left, window->y());
+    if (place != window->pos())
+        window->move(place);
 }
 
 } // namespace

@@ -143,9 +143,9 @@ const Excepcion kExcepciones[] = {
      3,
      "the title in Arial 9 bold is wider than the window in Arial's own metrics; it spans the "
      "window and both ends lose the same"},
-    {"frmPreview/picFondo: reaches past its container frmPreview", 159,
+    {"frmPreview/picFondo: reaches past its container frmPreview", 161,
      "the page background is wider than the viewer; the window clips it"},
-    {"frmPreview/picFondo: shows content past its container frmPreview", 159,
+    {"frmPreview/picFondo: shows content past its container frmPreview", 161,
      "the page picture on it slides by the scroll bars"},
     {"frmPreview/vsbPic_0: lies over picFondo", 19, "the scroll bars lie on the page background"},
     {"frmPreview/HScroll1: lies over picFondo", 19, "as vsbPic_0"},
@@ -180,11 +180,12 @@ const Excepcion kExcepciones[] = {
      "the buttons end 240 twips past the client area"},
     {"frmImportAnticipo/frmImportAnticipo: grown past its design's height", 20,
      "as the payments import"},
-    {"frmPreview/frmPreview: grown past its design's width", 14,
+    {"frmPreview/frmPreview: grown past its design's width", 12,
      "the toolbar's design width, 75 twips wider than the window; the main window's width "
-     "leaves room for all but 1 px of its margin"},
+     "leaves room for all but 3 px of its margin"},
     {"frmPreview/frmPreview: grown past its design's height", 29,
-     "the toolbar ends at the window's outer edge"},
+     "the toolbar ends at the window's outer edge; the viewer rises to end above the main "
+     "window's status bar"},
     {"frmImpxPag/frmImpxPag: grown past its design's height", 22,
      "the buttons end 270 twips past the client area"},
 };

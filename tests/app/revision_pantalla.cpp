@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMainWindow>
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QImage>
@@ -763,6 +764,17 @@ std::vector<Hallazgo> fRevisaPantalla(QWidget *pantalla, const QString &nombre)
             if (izquierda < izquierdaPrincipal)
                 revision.falla(pantalla, QStringLiteral("past the main window's left edge"),
                                izquierdaPrincipal - izquierda);
+        }
+        // A screen whose design ends above the status bar, which names the taxpayer and the
+        // form at hand, does not grow over it.
+        const auto *conBarra = qobject_cast<const QMainWindow *>(principal);
+        const QStatusBar *barra = conBarra ? conBarra->statusBar() : nullptr;
+        if (barra && barra->isVisible()) {
+            const int arriba = barra->mapToGlobal(QPoint(0, 0)).y();
+            const int abajo = pantalla->frameGeometry().bottom() + 1;
+            if (abajo > arriba && abajo - crecio.height() <= arriba)
+                revision.falla(pantalla, QStringLiteral("grown over the main window's status bar"),
+                               abajo - arriba);
         }
     }
     return revision.hallazgos;

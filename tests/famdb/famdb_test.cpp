@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 namespace {
@@ -245,6 +246,65 @@ TEST(FamilyAgain, ASecondRunReplacesTheFirst)
     auto rs = database->OpenRecordset("SELECT count(*) FROM CAB");
     EXPECT_EQ(rs->field(0).toInt(), 1);
     database->Close();
+}
+
+void writeFile(const fs::path &path)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << "x";
+}
+
+// A family made again starts clean: its first report must not take an old report's file. What
+// the programs wrote goes, whatever the case of its name; what lies beyond a link planted under
+// such a name, and what is not the family's, stays.
+TEST(FamilyAgain, AFamilyMadeAgainDropsWhatTheProgramsWrote)
+{
+    TempFolder folder;
+    TempFolder outside;
+    const fs::path dir = folder.path() + "demo";
+    famdb::createFamily(dir.string());
+    const struct {
+        const char *path;
+        bool stays;
+    } cases[] = {
+        {"RPT/00000001.PRN", false},
+        {"RPT/00000001.pdf", false},
+        {"RPT/08632003001X0000123.txt", false},
+        {"RPT/old/00000002.PRN", false},
+        {"tmp/env863.txt", false},
+        {"TMP/08632003001X0000123.txt", false},
+        {"Trace.txt", false},
+        {"MENS.TXT", false},
+        {"0863/rentform.hlp", true},
+        {"notas.txt", true},
+    };
+    for (const auto &c : cases)
+        writeFile(dir / c.path);
+    writeFile(fs::path(outside.path()) / "rpt/00000001.PRN");
+    writeFile(fs::path(outside.path()) / "kept.txt");
+    fs::create_directory_symlink(fs::path(outside.path()) / "rpt", dir / "rpt");
+    fs::create_symlink(fs::path(outside.path()) / "kept.txt", dir / "tmp/link.txt");
+
+    famdb::createFamily(dir.string());
+    for (const auto &c : cases)
+        EXPECT_EQ(fs::exists(dir / c.path), c.stays) << c.path;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "rpt"))) << "the link, not its target";
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "tmp/link.txt")));
+    EXPECT_TRUE(fs::exists(fs::path(outside.path()) / "rpt/00000001.PRN"));
+    EXPECT_TRUE(fs::exists(fs::path(outside.path()) / "kept.txt"));
+    for (const char *sub : {"RPT", "tmp", "0863"})
+        EXPECT_TRUE(fs::is_directory(fs::symlink_status(dir / sub))) << sub;
+}
+
+// A first run in a folder that holds no family leaves the folder's own files alone.
+TEST(FamilyAgain, AFolderWithoutAFamilyKeepsItsFiles)
+{
+    TempFolder folder;
+    writeFile(fs::path(folder.path()) / "tmp/mine.txt");
+    writeFile(fs::path(folder.path()) / "Trace.txt");
+    famdb::createFamily(folder.path());
+    EXPECT_TRUE(fs::exists(fs::path(folder.path()) / "tmp/mine.txt"));
+    EXPECT_TRUE(fs::exists(fs::path(folder.path()) / "Trace.txt"));
 }
 
 } // namespace

@@ -514,6 +514,53 @@ TEST_F(PageRangeTest, TheRangeTypedByKeysAsTheDialogOpensIsTheRangePreviewed)
     m_dlg->hide();
 }
 
+// A note on the range leaves the keyboard in the box it asks for, its text selected, however
+// Preliminar was pressed: the page typed next, and Enter, preview the range.
+TEST_F(PageRangeTest, AfterARangeNoteThePageTypedGoesToTheBoxItAsksFor)
+{
+    const struct {
+        const char *desde;
+        const char *hasta;
+        const char *note;
+        Qt::Key typed;
+        int first;
+        int last;
+    } cases[] = {
+        {"3", "", "Ingrese página de Fin.", Qt::Key_5, 3, 5},
+        {"5", "4", "Página final no debe ser menor a la página inicial.", Qt::Key_6, 5, 6},
+        {"", "5", "Ingrese página de inicio.", Qt::Key_2, 2, 5},
+        {"13", "14", "Página inicial no debe ser mayor a total de páginas del reporte.", Qt::Key_4,
+         4, 14},
+    };
+    m_dlg->show();
+    m_dlg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_dlg.get()));
+    for (const auto &c : cases) {
+        for (const bool porTecla : {true, false}) {
+            const std::string caso = std::string(c.note) + (porTecla ? " (Alt+P)" : " (Enter)");
+            m_log.clear();
+            m_dlg->txtPagDesde()->setText(QString::fromUtf8(c.desde));
+            m_dlg->txtPagHasta()->setText(QString::fromUtf8(c.hasta));
+            m_dlg->txtPagDesde()->setFocus(Qt::MouseFocusReason);
+            msg::Script script;
+            if (porTecla)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+            else
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QApplication::processEvents();
+            ASSERT_EQ(script.shown().size(), 1u) << caso;
+            EXPECT_EQ(script.shown()[0].text, c.note) << caso;
+            QTest::keyClick(QApplication::focusWidget(), c.typed);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(script.shown().size(), 1u) << caso << ": a second note";
+            EXPECT_EQ(m_log, (std::vector<std::tuple<std::string, bool, int, int>>{
+                                 {"00000007.PRN", true, c.first, c.last}}))
+                << caso;
+        }
+    }
+    m_dlg->hide();
+}
+
 // ---------------------------------------------------------------------------------------
 // The print chooser
 

@@ -7,6 +7,7 @@
 
 #include <QAbstractItemView>
 #include <QImage>
+#include <QLabel>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
@@ -185,6 +186,74 @@ TEST_F(ChoiceTest, ComboShowsNoHiddenTailWhateverTheFont)
                         QRect(QPoint(fin + 10, 2), QPoint(fila.width() - 4, fila.height() - 3)),
                         1));
     combo.hidePopup();
+}
+
+// The accents over a name's capitals stand higher than the letters: each row of the open list,
+// the highlighted one too, shows all of their ink, as a label tall enough for them does.
+TEST_F(ChoiceTest, TheOpenListShowsTheAccentsOfItsCapitals)
+{
+    QWidget window;
+    window.setFont(sysFont(QStringLiteral("MS Sans Serif"), 8.25));
+    auto *combo = new Combo(&window);
+    combo->setGeometry(10, 10, 360, 20);
+    const QString conTildes = QStringLiteral("20603214570 - MUÑOZ ÑANDÚ Y CÍA. S.A.");
+    const QString sinTildes = QStringLiteral("20603214570 - MUNOZ NANDU Y CIA. S.A.");
+    window.resize(400, 300);
+    window.show();
+    QCoreApplication::processEvents();
+
+    // How much two pictures of one size differ, pixel by pixel: the accents' ink alone, where
+    // the texts differ only by them.
+    const auto diferencia = [](const QImage &a, const QImage &b) {
+        qint64 suma = 0;
+        for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
+            for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+                suma += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
+        }
+        return suma;
+    };
+    // The first row as the open list paints it, highlighted or not.
+    const auto enFila = [&](const QString &texto, bool resaltada) {
+        combo->Clear();
+        combo->AddItem(texto);
+        combo->AddItem(QStringLiteral("20451789032 - OTRO"));
+        combo->showPopup();
+        QCoreApplication::processEvents();
+        QAbstractItemView *view = combo->view();
+        view->setCurrentIndex(view->model()->index(resaltada ? 0 : 1, 0));
+        QCoreApplication::processEvents();
+        const QRect fila = view->visualRect(view->model()->index(0, 0));
+        const QImage img = view->viewport()->grab(fila).toImage();
+        combo->hidePopup();
+        return img;
+    };
+    // The same text on a label tall enough for it, in the row's colours.
+    QLabel alto;
+    alto.setFont(combo->view()->font());
+    alto.setAutoFillBackground(true);
+    alto.resize(360, 3 * QFontMetrics(alto.font()).height());
+    const auto enAlto = [&](const QString &texto, bool resaltada) {
+        const QPalette colores = combo->view()->palette();
+        QPalette p = alto.palette();
+        p.setColor(QPalette::Window,
+                   colores.color(resaltada ? QPalette::Highlight : QPalette::Base));
+        p.setColor(QPalette::WindowText,
+                   colores.color(resaltada ? QPalette::HighlightedText : QPalette::Text));
+        alto.setPalette(p);
+        alto.setText(texto);
+        return alto.grab().toImage();
+    };
+    for (const bool resaltada : {false, true}) {
+        const qint64 acentos = diferencia(enAlto(conTildes, resaltada),
+                                          enAlto(sinTildes, resaltada));
+        ASSERT_GT(acentos, 0);
+        const QImage fila = enFila(conTildes, resaltada);
+        // A cut row keeps a third of the ink or less; the highlight's shading takes a little
+        // of the contrast.
+        EXPECT_GE(diferencia(fila, enFila(sinTildes, resaltada)), acentos * 4 / 5)
+            << (resaltada ? "highlighted: " : "") << "the accents are cut off; the row is "
+            << fila.height() << " pixels high";
+    }
 }
 
 TEST_F(ChoiceTest, UserChoiceInComboIsAClick)

@@ -24,7 +24,10 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QLabel>
+#include <QStatusBar>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -251,6 +254,26 @@ protected:
         return names;
     }
 
+    // The 32-bit values of a window's property, by name, whatever its type.
+    static std::vector<long> cardinals(QWidget *w, const char *property)
+    {
+        Display *x = XOpenDisplay(nullptr);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char *data = nullptr;
+        XGetWindowProperty(x, static_cast<Window>(w->winId()), XInternAtom(x, property, False), 0,
+                           16, False, AnyPropertyType, &type, &format, &count, &after, &data);
+        std::vector<long> values;
+        for (unsigned long i = 0; format == 32 && i < count; ++i)
+            values.push_back(reinterpret_cast<const long *>(data)[i]);
+        if (data)
+            XFree(data);
+        XCloseDisplay(x);
+        return values;
+    }
+
     // The window's frame as the X server has it: none until the window manager has put the
     // window in its frame, told the frame's extents and shown it.
     static std::optional<QRect> serverFrame(QWidget *w)
@@ -430,8 +453,12 @@ TEST_F(WindowManagerTest, AScreenThatGrowsStaysWithinTheMainWindow)
         {
             pUbicaFormulario(this, 0, 0, 6825, 9615);
             pCentraFormulario(this);
+            top = y();
             controls::Form::showEvent(event);
         }
+
+    public:
+        int top = 0;
     };
     ReturnForm form(&main);
     form.show();
@@ -443,8 +470,103 @@ TEST_F(WindowManagerTest, AScreenThatGrowsStaysWithinTheMainWindow)
     const QRect mainOuter = main.frameGeometry();
     EXPECT_LE(outer.right(), mainOuter.right()) << "the main window's right edge";
     EXPECT_GE(outer.left(), mainOuter.left()) << "the main window's left edge";
+    EXPECT_EQ(outer.top(), form.top) << "it stands where it was centred";
     for (const QWidget *control : form.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         EXPECT_LE(control->geometry().right(), form.width() - 1) << "shown whole";
+}
+
+// The viewer, placed under the main window's toolbar, grows to show its own toolbar, which its
+// design puts past its client area: it stays within the main window's sides by the frames the
+// window manager draws, and rises rather than cover the main window's status bar.
+TEST_F(WindowManagerTest, AScreenThatGrowsStaysAboveTheMainWindowsStatusBar)
+{
+    QMainWindow main;
+    controls::setWindowStyle(&main, controls::mainWindow());
+    main.menuBar()->addMenu(QStringLiteral("&Declaraciones"));
+    main.addToolBar(QStringLiteral("tlbMenu"))->addAction(QStringLiteral("Nueva"));
+    main.setCentralWidget(new QWidget);
+    main.statusBar()->addPermanentWidget(new QLabel(QStringLiteral("RUC : 20603214570")), 1);
+    pUbicaFormulario(&main, -60, -60, 7320, 9720);
+    main.show();
+    ASSERT_TRUE(framed(&main));
+    screen_state().MDIFrm = &main;
+
+    class Viewer : public controls::Form {
+    public:
+        explicit Viewer(QWidget *parent) : controls::Form(parent)
+        {
+            setObjectName(QStringLiteral("frmPreview"));
+            controls::WindowStyle style = controls::fixedDialog();
+            style.movable = false;
+            controls::setWindowStyle(this, style);
+            controls::moveTwips(this, 75, 915);
+            controls::resizeTwips(this, 9510, 5760);
+            setFixedSize(size());
+            controls::placeTwips(new QToolBar(this), 0, 5400, 9585, 360);
+        }
+    };
+    Viewer viewer(&main);
+    viewer.show();
+    const bool shown = framed(&viewer);
+    screen_state().MDIFrm = nullptr;
+    ASSERT_TRUE(shown);
+    EXPECT_GT(viewer.property("grownPastDesign").toSize().height(), 0);
+    const QRect outer = viewer.frameGeometry();
+    const QRect mainOuter = main.frameGeometry();
+    EXPECT_LE(outer.right(), mainOuter.right()) << "the main window's right edge";
+    EXPECT_GE(outer.left(), mainOuter.left()) << "the main window's left edge";
+    const int statusBarTop = main.statusBar()->mapToGlobal(QPoint(0, 0)).y();
+    EXPECT_LT(outer.bottom(), statusBarTop) << "the main window's status bar";
+    EXPECT_GE(viewer.geometry().top(), main.geometry().top()) << "the main window's top";
+}
+
+// openbox draws minimise and maximise whatever the functions hint says: a screen without them,
+// message boxes included, asks for the frame openbox gives without them, and its functions hint
+// offers close only where a close answers (a box with Cancel or a lone OK).
+TEST_F(WindowManagerTest, AScreenOffersOnlyTheCaptionButtonsItHonours)
+{
+    Principal principal(QStringLiteral("Nueva"));
+    ASSERT_TRUE(principal.activa);
+    controls::Form list(&principal.ventana);
+    controls::setWindowStyle(&list, controls::fixedDialog());
+    list.resize(300, 200);
+    controls::Form viewer(&principal.ventana);
+    controls::WindowStyle fixed = controls::fixedDialog();
+    fixed.movable = false;
+    controls::setWindowStyle(&viewer, fixed);
+    viewer.resize(300, 200);
+    std::unique_ptr<QMessageBox> question(
+        controls::buildMessageBox({"¿Desea grabar?", "Pregunta", msg::Buttons::YesNo,
+                                   msg::Icon::Question, 0},
+                                  &principal.ventana));
+    std::unique_ptr<QMessageBox> note(
+        controls::buildMessageBox({"Ingrese página de Fin.", "Nota", msg::Buttons::Ok,
+                                   msg::Icon::Critical, 0},
+                                  &principal.ventana));
+    const struct {
+        const char *what;
+        QWidget *window;
+        bool close;
+    } cases[] = {{"list", &list, false},
+                 {"screen that cannot be moved", &viewer, false},
+                 {"Yes/No question", question.get(), false},
+                 {"lone OK", note.get(), true}};
+    for (const auto &c : cases) {
+        c.window->show();
+        ASSERT_TRUE(framed(c.window)) << c.what;
+        const QStringList allowed = atoms(c.window, "_NET_WM_ALLOWED_ACTIONS");
+        for (const char *action : {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ",
+                                   "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"})
+            EXPECT_FALSE(allowed.contains(QLatin1String(action))) << c.what << ": " << action;
+        EXPECT_EQ(atoms(c.window, "_NET_WM_WINDOW_TYPE").value(0),
+                  QStringLiteral("_NET_WM_WINDOW_TYPE_MENU"))
+            << c.what;
+        // flags, functions, decorations: the functions' close bit.
+        const std::vector<long> motif = cardinals(c.window, "_MOTIF_WM_HINTS");
+        ASSERT_GE(motif.size(), 2u) << c.what;
+        EXPECT_EQ((motif[1] & 32) != 0, c.close) << c.what;
+        c.window->hide();
+    }
 }
 
 // A screen's size is its outer size: the window manager's frame, which differs from the
@@ -515,7 +637,14 @@ TEST_F(WindowManagerTest, AScreenBackFromAMinimiseHasTheKeyboard)
     host.setGeometry(600, 400, 300, 200);
     host.show();
     ASSERT_TRUE(waitFor([&] { return host.windowHandle() && host.windowHandle()->isExposed(); }));
-    controls::Form screen;
+    // A screen offers no minimise, and openbox then minimises it only with the window it
+    // opened over: that window is minimised.
+    QMainWindow owner;
+    controls::setWindowStyle(&owner, controls::mainWindow());
+    owner.setGeometry(100, 100, 500, 350);
+    owner.show();
+    ASSERT_TRUE(framed(&owner));
+    controls::Form screen(&owner);
     controls::setWindowStyle(&screen, controls::fixedDialog());
     screen.resize(400, 250);
     screen.setWindowModality(Qt::ApplicationModal);
@@ -537,19 +666,26 @@ TEST_F(WindowManagerTest, AScreenBackFromAMinimiseHasTheKeyboard)
     watch.seen = &minimised;
     screen.installEventFilter(&watch);
 
-    // Minimised as a taskbar or the window manager's button does it.
-    Display *x = XOpenDisplay(nullptr);
-    XEvent change{};
-    change.xclient.type = ClientMessage;
-    change.xclient.window = static_cast<Window>(screen.winId());
-    change.xclient.message_type = XInternAtom(x, "WM_CHANGE_STATE", False);
-    change.xclient.format = 32;
-    change.xclient.data.l[0] = IconicState;
-    XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &change);
-    XFlush(x);
-    XCloseDisplay(x);
-    if (!waitFor([&] { return minimised; }))
+    // Minimised as a taskbar or the window manager's button does it; asked again each second,
+    // since a request that meets the window manager busy with the screen can be dropped.
+    const auto minimise = [&owner] {
+        Display *x = XOpenDisplay(nullptr);
+        XEvent change{};
+        change.xclient.type = ClientMessage;
+        change.xclient.window = static_cast<Window>(owner.winId());
+        change.xclient.message_type = XInternAtom(x, "WM_CHANGE_STATE", False);
+        change.xclient.format = 32;
+        change.xclient.data.l[0] = IconicState;
+        XSendEvent(x, DefaultRootWindow(x), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &change);
+        XFlush(x);
+        XCloseDisplay(x);
+    };
+    for (int vez = 0; vez < 20 && !minimised; ++vez) {
+        minimise();
+        waitFor([&] { return minimised; }, 1000);
+    }
+    if (!minimised)
         GTEST_SKIP() << "the window manager did not minimise the screen in time";
     EXPECT_TRUE(waitFor([&] {
         return !(screen.windowState() & Qt::WindowMinimized)
