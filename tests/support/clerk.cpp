@@ -55,7 +55,10 @@ void Clerk::start()
 
 void Clerk::wait()
 {
-    QTest::qWaitFor([this] { return m_done == m_keys.size() || m_blocked; }, 24 * 3600 * 1000);
+    // The deadline's giveUp() ends the wait long before this bound.
+    if (!QTest::qWaitFor([this] { return m_done == m_keys.size() || m_blocked; },
+                         24 * 3600 * 1000))
+        ADD_FAILURE() << "the clerk never ended";
     QTest::qWait(50);
 }
 
