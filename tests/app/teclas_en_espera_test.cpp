@@ -14,6 +14,7 @@
 #include "shell/shared_helpers.h"
 #include "tests/support/demo_family.h"
 #include "tests/support/qt_application.h"
+#include "tests/support/xvfb.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -98,27 +99,10 @@ protected:
     static void SetUpTestSuite()
     {
         s_xvfb = new QProcess;
-        s_xvfb->start(QStringLiteral("Xvfb"),
-                      {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                       QStringLiteral("-screen"), QStringLiteral("0"),
-                       QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                       QStringLiteral("tcp")});
-        if (!s_xvfb->waitForStarted(20000)) {
-            s_failure = "Xvfb cannot be started";
+        const QByteArray display = test_support::startXvfb(*s_xvfb, s_failure);
+        if (display.isEmpty())
             return;
-        }
-        QByteArray number;
-        QElapsedTimer timer;
-        timer.start();
-        while (!number.contains('\n') && timer.elapsed() < 20000) {
-            s_xvfb->waitForReadyRead(200);
-            number += s_xvfb->readAllStandardOutput();
-        }
-        if (!number.contains('\n')) {
-            s_failure = "Xvfb names no display";
-            return;
-        }
-        qputenv("DISPLAY", ":" + number.trimmed());
+        qputenv("DISPLAY", display);
         qputenv("QT_QPA_PLATFORM", "xcb");
         test_support::application();
         s_ready = QGuiApplication::platformName() == QLatin1String("xcb");

@@ -13,6 +13,7 @@
 #include "shell/shared_helpers.h"
 
 #include "tests/support/qt_application.h"
+#include "tests/support/xvfb.h"
 
 #include <QApplication>
 #include <QDir>
@@ -122,27 +123,9 @@ protected:
         if (s_lock >= 0)
             ::flock(s_lock, LOCK_EX);
         s_xvfb = new QProcess;
-        s_xvfb->start(QStringLiteral("Xvfb"),
-                      {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                       QStringLiteral("-screen"), QStringLiteral("0"),
-                       QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                       QStringLiteral("tcp")});
-        if (!s_xvfb->waitForStarted(20000)) {
-            s_failure = "Xvfb cannot be started";
+        const QByteArray display = test_support::startXvfb(*s_xvfb, s_failure);
+        if (display.isEmpty())
             return;
-        }
-        QByteArray number;
-        QElapsedTimer timer;
-        timer.start();
-        while (!number.contains('\n') && timer.elapsed() < 20000) {
-            s_xvfb->waitForReadyRead(200);
-            number += s_xvfb->readAllStandardOutput();
-        }
-        if (!number.contains('\n')) {
-            s_failure = "Xvfb names no display";
-            return;
-        }
-        const QByteArray display = ":" + number.trimmed();
         s_wm = new QProcess;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
