@@ -2,6 +2,7 @@
 
 #include "platform/controls/beep.h"
 #include "platform/controls/key_hold.h"
+#include "platform/controls/locked_click.h"
 #include "platform/controls/optionbutton.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/controls/tabstrip.h"
@@ -221,6 +222,7 @@ public:
 
     KeyHold *hold;
     QuestionGuard questions;
+    LockedClick lockedClick;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -228,6 +230,8 @@ protected:
         if (hold->filter(watched, event))
             return true;
         if (questions.filter(watched, event))
+            return true;
+        if (lockedClick.filter(watched, event))
             return true;
         if (keyAfterPendingTab(watched, event))
             return true;

@@ -21,6 +21,9 @@
 // - A locked box takes no key and hands none on: a key typed there changes nothing in it or
 //   in any other box. An assistant's computed cell is no stop for Tab, Shift+Tab or Enter
 //   (computedCell).
+// - A click into a box that takes no typing (disabled or locked) leaves the focus where the
+//   click put it or where it was; every key that would edit then beeps and changes nothing,
+//   until a key that moves or a click elsewhere (locked_click.h).
 // - A question (a message box with two or more buttons) that no command asked for, one raised
 //   by a key in a box, by leaving a box or while a screen opens, is never answered by keys
 //   typed before it could be read: it refuses, with a beep each, every key until the keyboard
@@ -36,9 +39,9 @@
 //   only beeps.
 //
 // The one application-wide filter meets each key with the hold first, then a question's
-// refusal, the pending Tab, the option groups' tab stops, the tab strips' keys (Ctrl+Tab and
-// shared access letters), F1, and last the Alt chord; the hold's X filter sees the keys before
-// the toolkit does.
+// refusal, the refusal after a click into a box that takes no typing, the pending Tab, the
+// option groups' tab stops, the tab strips' keys (Ctrl+Tab and shared access letters), F1,
+// and last the Alt chord; the hold's X filter sees the keys before the toolkit does.
 
 #include <QString>
 

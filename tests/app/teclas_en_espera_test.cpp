@@ -4,6 +4,7 @@
 
 #include "app/pantallas.h"
 #include "famdb/famdb.h"
+#include "platform/controls/beep.h"
 #include "platform/controls/controlarray.h"
 #include "platform/controls/keyboard.h"
 #include "platform/controls/msgbox_qt.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <thread>
@@ -92,6 +94,31 @@ void teclea(const std::vector<TeclaX> &teclas, int pausa)
     XSync(x, False);
     XDestroyWindow(x, sello);
     XCloseDisplay(x);
+}
+
+// Dead keys on keycodes the display leaves empty, as a layout that composes accented letters
+// has them.
+bool asignaTeclasMuertas(std::initializer_list<KeySym> muertas)
+{
+    Display *x = XOpenDisplay(nullptr);
+    int primera = 0;
+    int ultima = 0;
+    XDisplayKeycodes(x, &primera, &ultima);
+    int porTecla = 0;
+    KeySym *mapa = XGetKeyboardMapping(x, static_cast<KeyCode>(primera), ultima - primera + 1,
+                                       &porTecla);
+    auto muerta = muertas.begin();
+    for (int kc = ultima; kc >= primera && muerta != muertas.end(); --kc) {
+        const KeySym *syms = mapa + static_cast<std::ptrdiff_t>(kc - primera) * porTecla;
+        if (std::all_of(syms, syms + porTecla, [](KeySym s) { return s == NoSymbol; })) {
+            KeySym sym = *muerta++;
+            XChangeKeyboardMapping(x, kc, 1, &sym, 1);
+        }
+    }
+    XFree(mapa);
+    XSync(x, False);
+    XCloseDisplay(x);
+    return muerta == muertas.end();
 }
 
 class TeclasEnEsperaTest : public ::testing::Test {
@@ -195,6 +222,93 @@ TEST_F(TeclasEnEsperaTest, KeysTypedWhileTheProgramStandsStillOpenTheReturnAndFi
     EXPECT_EQ(arriba, "Frm863") << "the return never opened";
     EXPECT_EQ(enPantalla, QStringLiteral("850007"));
     EXPECT_EQ(guardado, "850,007");
+    screen_state().MDIFrm = nullptr;
+    msg::setHandler(previo);
+    familia.close();
+}
+
+// On a layout with dead keys, End then ´a ´5 ¨space `e typed into box 300 (85000) while the
+// program stands still, the return opening meanwhile: the composed letters reach the box as
+// keys typed in it do, its rule keeps the digits only, every character refused beeps, and
+// the return keeps what the box shows.
+TEST_F(TeclasEnEsperaTest, DeadKeysTypedWhileTheReturnOpensMeetTheRuleOfItsAmountBox)
+{
+    ASSERT_TRUE(asignaTeclasMuertas({XK_dead_acute, XK_dead_diaeresis, XK_dead_grave}));
+    test_support::DemoFamily familia("busy_dead_keys");
+    familia.open();
+    app_state().gsBaseDatos = familia.dir() + famdb::kDatabaseName;
+    ASSERT_EQ(familia.installModule(test_support::kOneTransferDefinition).failures, 0);
+    ASSERT_TRUE(familia.addDemoAnnexes());
+    const msg::Handler previo = controls::installMessageBoxHandler();
+
+    MDIFrm principal;
+    screen_state().MDIFrm = &principal;
+    principal.show();
+    principal.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&principal));
+    QApplication::processEvents();
+
+    const std::vector<TeclaX> teclas = {{XK_d, Mod1Mask},
+                                        {XK_m},
+                                        {XK_m, Mod1Mask},
+                                        {XK_f, Mod1Mask},
+                                        {XK_End},
+                                        {XK_dead_acute},
+                                        {XK_a},
+                                        {XK_dead_acute},
+                                        {XK_5},
+                                        {XK_dead_diaeresis},
+                                        {XK_space},
+                                        {XK_dead_grave},
+                                        {XK_e}};
+    const int pitidos = controls::beepCount();
+    std::thread clerk([&] { teclea(teclas, 80); });
+    QThread::msleep(80 * teclas.size() + 500);
+    clerk.join();
+
+    QString enPantalla;
+    std::string guardado;
+    std::string arriba = "none";
+    int refusados = -1;
+    bool visto = false;
+    QElapsedTimer reloj;
+    reloj.start();
+    QTimer sondeo;
+    sondeo.setInterval(20);
+    QObject::connect(&sondeo, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *f = qobject_cast<Frm863 *>(modal);
+        // The last key, e after the dead grave, has reached the box once its composition was
+        // refused or taken; the keys are all delivered once none is held.
+        const bool tomadas = f && f->isActiveWindow() && !controls::keysHeld()
+                             && QApplication::focusWidget() == f->TxtValor->item(300)
+                             && reloj.elapsed() > 1500;
+        if (!visto && !tomadas && reloj.elapsed() < 20000)
+            return;
+        if (!visto) {
+            visto = true;
+            arriba = modal ? modal->metaObject()->className() : "none";
+            refusados = controls::beepCount() - pitidos;
+            if (f) {
+                enPantalla = f->TxtValor->item(300)->Text().remove(QLatin1Char(','));
+                f->CmdGrabar->setFocus();
+                QApplication::processEvents();
+                guardado = f->model().text(300);
+            }
+        }
+        if (auto *d = qobject_cast<QDialog *>(modal))
+            d->done(0);
+        else if (!modal)
+            sondeo.stop();
+    });
+    sondeo.start();
+    EXPECT_TRUE(waitFor([&] { return visto && !sondeo.isActive(); }, 40000));
+    sondeo.stop();
+    EXPECT_EQ(arriba, "Frm863") << "the return never opened";
+    // á, " and è are refused; the 5 left alone by its dead key is a digit.
+    EXPECT_EQ(enPantalla, QStringLiteral("850005"));
+    EXPECT_EQ(refusados, 3);
+    EXPECT_EQ(guardado, "850,005");
     screen_state().MDIFrm = nullptr;
     msg::setHandler(previo);
     familia.close();

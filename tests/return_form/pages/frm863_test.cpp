@@ -996,3 +996,56 @@ TEST_F(Frm863Test, ComposedLettersMeetEachBoxRuleAndGrabarStoresWhatIsShown)
 }
 
 } // namespace pages_test
+namespace pages_test {
+
+// A click into a closed or locked box of the return, the clerk having left an open box of the
+// same page, then a digit and Backspace: each beeps, no box changes, and the focus stays in
+// the box the clerk left (a closed box takes no click) or the one the click put it in.
+TEST_F(Frm863Test, KeysAfterAClickIntoAClosedOrLockedBoxBeepAndChangeNothing)
+{
+    abreModificar(famdb::kRucUnsent, kRazon);
+    const auto textos = [this] {
+        std::map<int, std::string> t;
+        for (int n : boxcalc::Frm863Model::aCasillas())
+            t[n] = textoCasilla(n).toStdString();
+        return t;
+    };
+    const struct {
+        int casilla;
+        bool tomaElFoco;
+    } casos[] = {{137, false}, {140, false}, {215, false}, {230, false},
+                 {139, true},  {342, true},  {463, true},  {466, true}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.casilla);
+        controls::TextBox *clicada = casilla(c.casilla);
+        entra(c.casilla);
+        controls::TextBox *dejada = nullptr;
+        for (int n : boxcalc::Frm863Model::aCasillas()) {
+            controls::TextBox *t = casilla(n);
+            if (t->isVisible() && t->isEnabled() && !t->isReadOnly()) {
+                dejada = t;
+                break;
+            }
+        }
+        ASSERT_NE(dejada, nullptr);
+        dejada->setFocus(Qt::TabFocusReason);
+        processEvents();
+        ASSERT_TRUE(dejada->hasFocus());
+        ASSERT_FALSE(clicada->visibleRegion().isEmpty());
+        clic(clicada);
+        processEvents();
+        QWidget *enfocada = QApplication::focusWidget();
+        EXPECT_EQ(enfocada, c.tomaElFoco ? static_cast<QWidget *>(clicada) : dejada);
+        const std::map<int, std::string> antes = textos();
+        const int pitidos = controls::beepCount();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_7);
+        processEvents();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        processEvents();
+        EXPECT_EQ(controls::beepCount() - pitidos, 2);
+        EXPECT_EQ(textos(), antes);
+        EXPECT_EQ(QApplication::focusWidget(), enfocada);
+    }
+}
+
+} // namespace pages_test

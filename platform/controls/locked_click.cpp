@@ -1,0 +1,111 @@
+#include "platform/controls/locked_click.h"
+
+#include "platform/controls/beep.h"
+#include "platform/controls/key_hold.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QWidget>
+
+namespace controls {
+
+namespace {
+
+// A box whose text the clerk cannot type into.
+bool takesNoTyping(const QWidget *w)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(w))
+        return !line->isEnabled() || line->isReadOnly();
+    if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(w))
+        return !spin->isEnabled() || spin->isReadOnly();
+    if (const auto *text = qobject_cast<const QTextEdit *>(w))
+        return !text->isEnabled() || text->isReadOnly();
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(w))
+        return !plain->isEnabled() || plain->isReadOnly();
+    const auto *combo = qobject_cast<const QComboBox *>(w);
+    return combo && combo->isEditable() && !combo->isEnabled();
+}
+
+bool isEditingKey(const QKeyEvent *key)
+{
+    if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)
+        return true;
+    for (QKeySequence::StandardKey edit :
+         {QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Undo, QKeySequence::Redo,
+          QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord,
+          QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine}) {
+        if (key->matches(edit))
+            return true;
+    }
+    if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
+        return false;
+    const QString text = key->text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
+// A key that neither edits nor moves: a modifier alone, or a dead key still composing.
+bool changesNothing(const QKeyEvent *key)
+{
+    return isModifierKey(key->key())
+           || (key->key() >= Qt::Key_Dead_Grave && key->key() <= Qt::Key_Dead_Longsolidusoverlay);
+}
+
+} // namespace
+
+bool LockedClick::filter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (!watched->isWidgetType())
+        return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+        // The press is seen again by each parent a disabled box hands it to: what counts is
+        // the box under it.
+        const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+        QWidget *hit = widget->childAt(at);
+        if (!hit)
+            hit = widget;
+        m_armed = takesNoTyping(hit);
+        m_window = hit->window();
+        return false;
+    }
+    if (!m_armed)
+        return false;
+    if (!m_window || widget->window() != m_window) {
+        m_armed = false;
+        return false;
+    }
+    if (type == QEvent::InputMethod) {
+        const auto *im = static_cast<QInputMethodEvent *>(event);
+        if (im->commitString().isEmpty() && im->preeditString().isEmpty())
+            return false;
+        if (!im->commitString().isEmpty())
+            Beep();
+        return true;
+    }
+    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (changesNothing(key))
+        return false;
+    if (!isEditingKey(key)) {
+        if (type == QEvent::KeyPress)
+            m_armed = false;
+        return false;
+    }
+    if (type == QEvent::ShortcutOverride) {
+        // Its KeyPress comes, and is refused, instead of a shortcut.
+        event->accept();
+        return true;
+    }
+    Beep();
+    return true;
+}
+
+} // namespace controls
