@@ -148,6 +148,78 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(s_ready) << s_failure; }
 
+    // What the return showed once it had taken the keys typed while the program stood still.
+    struct Llegada {
+        std::string arriba = "none"; // the screen on top then
+        QString enPantalla;          // box 300 as shown
+        std::string guardado;        // box 300 as the return holds it once the box is left
+        int pitidos = -1;            // the beeps meanwhile
+    };
+
+    // Types `teclas` at 80 ms a key over the demo family's main window while the program
+    // stands still, then looks once `tomadas` says the return has taken them (or the time is
+    // up) and closes every screen.
+    static Llegada tecleaConElProgramaQuieto(const char *nombre, const std::vector<TeclaX> &teclas,
+                                             const std::function<bool(Frm863 *, qint64)> &tomadas)
+    {
+        Llegada llegada;
+        test_support::DemoFamily familia(nombre);
+        familia.open();
+        app_state().gsBaseDatos = familia.dir() + famdb::kDatabaseName;
+        EXPECT_EQ(familia.installModule(test_support::kOneTransferDefinition).failures, 0);
+        EXPECT_TRUE(familia.addDemoAnnexes());
+        const msg::Handler previo = controls::installMessageBoxHandler();
+
+        MDIFrm principal;
+        screen_state().MDIFrm = &principal;
+        principal.show();
+        principal.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&principal));
+        QApplication::processEvents();
+
+        const int pitidos = controls::beepCount();
+        std::thread clerk([&] { teclea(teclas, 80); });
+        QThread::msleep(80 * teclas.size() + 500);
+        clerk.join();
+
+        // The screens open inside the keys' own event loops: a timer looks at them from there.
+        bool visto = false;
+        QElapsedTimer reloj;
+        reloj.start();
+        QTimer sondeo;
+        sondeo.setInterval(20);
+        QObject::connect(&sondeo, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            auto *f = qobject_cast<Frm863 *>(modal);
+            const bool listo = f && f->isActiveWindow() && !controls::keysHeld()
+                               && tomadas(f, reloj.elapsed());
+            if (!visto && !listo && reloj.elapsed() < 20000)
+                return;
+            if (!visto) {
+                visto = true;
+                llegada.arriba = modal ? modal->metaObject()->className() : "none";
+                llegada.pitidos = controls::beepCount() - pitidos;
+                if (f) {
+                    llegada.enPantalla = f->TxtValor->item(300)->Text().remove(QLatin1Char(','));
+                    f->CmdGrabar->setFocus();
+                    QApplication::processEvents();
+                    llegada.guardado = f->model().text(300);
+                }
+            }
+            if (auto *d = qobject_cast<QDialog *>(modal))
+                d->done(0);
+            else if (!modal)
+                sondeo.stop();
+        });
+        sondeo.start();
+        EXPECT_TRUE(waitFor([&] { return visto && !sondeo.isActive(); }, 40000));
+        sondeo.stop();
+        screen_state().MDIFrm = nullptr;
+        msg::setHandler(previo);
+        familia.close();
+        return llegada;
+    }
+
     static QProcess *s_xvfb;
     static bool s_ready;
     static std::string s_failure;
@@ -164,67 +236,16 @@ std::string TeclasEnEsperaTest::s_failure;
 // return and leave 850007 in box 300.
 TEST_F(TeclasEnEsperaTest, KeysTypedWhileTheProgramStandsStillOpenTheReturnAndFillItsBox)
 {
-    test_support::DemoFamily familia("busy_keys");
-    familia.open();
-    app_state().gsBaseDatos = familia.dir() + famdb::kDatabaseName;
-    ASSERT_EQ(familia.installModule(test_support::kOneTransferDefinition).failures, 0);
-    ASSERT_TRUE(familia.addDemoAnnexes());
-    const msg::Handler previo = controls::installMessageBoxHandler();
-
-    MDIFrm principal;
-    screen_state().MDIFrm = &principal;
-    principal.show();
-    principal.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&principal));
-    QApplication::processEvents();
-
     const std::vector<TeclaX> teclas = {{XK_d, Mod1Mask}, {XK_m},   {XK_m, Mod1Mask},
                                         {XK_f, Mod1Mask}, {XK_End}, {XK_7},
                                         {XK_Tab}};
-    std::thread clerk([&] { teclea(teclas, 80); });
-    // The program stands still while the clerk types every key.
-    QThread::msleep(80 * teclas.size() + 500);
-    clerk.join();
-
-    // The screens open inside the keys' own event loops: a timer looks at them from there, and
-    // once the return has taken the keys (or the time is up) closes every screen.
-    QString enPantalla;
-    std::string guardado;
-    std::string arriba = "none";
-    bool visto = false;
-    QElapsedTimer reloj;
-    reloj.start();
-    QTimer sondeo;
-    sondeo.setInterval(20);
-    QObject::connect(&sondeo, &QTimer::timeout, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        auto *f = qobject_cast<Frm863 *>(modal);
-        const bool tomadas = f && f->isActiveWindow() && !controls::keysHeld()
-                             && QApplication::focusWidget() != f->TxtValor->item(300);
-        if (!visto && !tomadas && reloj.elapsed() < 20000)
-            return;
-        if (!visto) {
-            visto = true;
-            arriba = modal ? modal->metaObject()->className() : "none";
-            if (f) {
-                enPantalla = f->TxtValor->item(300)->Text().remove(QLatin1Char(','));
-                guardado = f->model().text(300);
-            }
-        }
-        if (auto *d = qobject_cast<QDialog *>(modal))
-            d->done(0);
-        else if (!modal)
-            sondeo.stop();
+    // Taken once the Tab has left box 300.
+    const Llegada llegada = tecleaConElProgramaQuieto("busy_keys", teclas, [](Frm863 *f, qint64) {
+        return QApplication::focusWidget() != f->TxtValor->item(300);
     });
-    sondeo.start();
-    EXPECT_TRUE(waitFor([&] { return visto && !sondeo.isActive(); }, 40000));
-    sondeo.stop();
-    EXPECT_EQ(arriba, "Frm863") << "the return never opened";
-    EXPECT_EQ(enPantalla, QStringLiteral("850007"));
-    EXPECT_EQ(guardado, "850,007");
-    screen_state().MDIFrm = nullptr;
-    msg::setHandler(previo);
-    familia.close();
+    EXPECT_EQ(llegada.arriba, "Frm863") << "the return never opened";
+    EXPECT_EQ(llegada.enPantalla, QStringLiteral("850007"));
+    EXPECT_EQ(llegada.guardado, "850,007");
 }
 
 // On a layout with dead keys, End then ´a ´5 ¨space `e typed into box 300 (85000) while the
@@ -234,20 +255,6 @@ TEST_F(TeclasEnEsperaTest, KeysTypedWhileTheProgramStandsStillOpenTheReturnAndFi
 TEST_F(TeclasEnEsperaTest, DeadKeysTypedWhileTheReturnOpensMeetTheRuleOfItsAmountBox)
 {
     ASSERT_TRUE(asignaTeclasMuertas({XK_dead_acute, XK_dead_diaeresis, XK_dead_grave}));
-    test_support::DemoFamily familia("busy_dead_keys");
-    familia.open();
-    app_state().gsBaseDatos = familia.dir() + famdb::kDatabaseName;
-    ASSERT_EQ(familia.installModule(test_support::kOneTransferDefinition).failures, 0);
-    ASSERT_TRUE(familia.addDemoAnnexes());
-    const msg::Handler previo = controls::installMessageBoxHandler();
-
-    MDIFrm principal;
-    screen_state().MDIFrm = &principal;
-    principal.show();
-    principal.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&principal));
-    QApplication::processEvents();
-
     const std::vector<TeclaX> teclas = {{XK_d, Mod1Mask},
                                         {XK_m},
                                         {XK_m, Mod1Mask},
@@ -261,55 +268,15 @@ TEST_F(TeclasEnEsperaTest, DeadKeysTypedWhileTheReturnOpensMeetTheRuleOfItsAmoun
                                         {XK_space},
                                         {XK_dead_grave},
                                         {XK_e}};
-    const int pitidos = controls::beepCount();
-    std::thread clerk([&] { teclea(teclas, 80); });
-    QThread::msleep(80 * teclas.size() + 500);
-    clerk.join();
-
-    QString enPantalla;
-    std::string guardado;
-    std::string arriba = "none";
-    int refusados = -1;
-    bool visto = false;
-    QElapsedTimer reloj;
-    reloj.start();
-    QTimer sondeo;
-    sondeo.setInterval(20);
-    QObject::connect(&sondeo, &QTimer::timeout, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        auto *f = qobject_cast<Frm863 *>(modal);
-        // The last key, e after the dead grave, has reached the box once its composition was
-        // refused or taken; the keys are all delivered once none is held.
-        const bool tomadas = f && f->isActiveWindow() && !controls::keysHeld()
-                             && QApplication::focusWidget() == f->TxtValor->item(300)
-                             && reloj.elapsed() > 1500;
-        if (!visto && !tomadas && reloj.elapsed() < 20000)
-            return;
-        if (!visto) {
-            visto = true;
-            arriba = modal ? modal->metaObject()->className() : "none";
-            refusados = controls::beepCount() - pitidos;
-            if (f) {
-                enPantalla = f->TxtValor->item(300)->Text().remove(QLatin1Char(','));
-                f->CmdGrabar->setFocus();
-                QApplication::processEvents();
-                guardado = f->model().text(300);
-            }
-        }
-        if (auto *d = qobject_cast<QDialog *>(modal))
-            d->done(0);
-        else if (!modal)
-            sondeo.stop();
-    });
-    sondeo.start();
-    EXPECT_TRUE(waitFor([&] { return visto && !sondeo.isActive(); }, 40000));
-    sondeo.stop();
-    EXPECT_EQ(arriba, "Frm863") << "the return never opened";
+    // The last key, e after the dead grave, has reached the box once its composition was
+    // refused or taken; the keys are all delivered once none is held.
+    const Llegada llegada
+        = tecleaConElProgramaQuieto("busy_dead_keys", teclas, [](Frm863 *f, qint64 ms) {
+              return QApplication::focusWidget() == f->TxtValor->item(300) && ms > 1500;
+          });
+    EXPECT_EQ(llegada.arriba, "Frm863") << "the return never opened";
     // á, " and è are refused; the 5 left alone by its dead key is a digit.
-    EXPECT_EQ(enPantalla, QStringLiteral("850005"));
-    EXPECT_EQ(refusados, 3);
-    EXPECT_EQ(guardado, "850,005");
-    screen_state().MDIFrm = nullptr;
-    msg::setHandler(previo);
-    familia.close();
+    EXPECT_EQ(llegada.enPantalla, QStringLiteral("850005"));
+    EXPECT_EQ(llegada.pitidos, 3);
+    EXPECT_EQ(llegada.guardado, "850,005");
 }
