@@ -95,6 +95,20 @@ protected:
         m_ls->CmbRuc_Click(indice);
         ASSERT_EQ(m_form->sRuc, c.ruc);
         m_form->setControlText(loadsave::ctl::TxtTelefono, -1, "215678");
+        // A non-domiciled beneficiary and its service, waiting in their working copies as the
+        // annex entry leaves them: stored by the save, brought back by the opening.
+        db().Execute(
+            "INSERT INTO TMPF863NODOMIC (tip_doc_d, doc_id_d, periodo, formulario, semana,"
+            " tipo_doc, nro_doc, Beneficiario, cod_pais, direccion, No_retencion,"
+            " retencion, mto_retenido, cnumero) VALUES (6, ?, '2003', '0863', 0,"
+            " 'PASAPORTE', 'A100', 'ACME LTD', '9249', 'FIFTH AVE 1', '0', '1000', '300',"
+            " '000000')",
+            {dao::Value(c.ruc)});
+        db().Execute("INSERT INTO TMPF863GNDOMRRTA (tip_doc_d, doc_id_d, periodo, formulario,"
+                     " semana, tipo_doc, nro_doc, cod_denom, mto_tasa, mto_base, mto_gasto_costo,"
+                     " mto_retenc, cnumero) VALUES (6, ?, '2003', '0863', 0, 'PASAPORTE', 'A100',"
+                     " '15', '100', '1000.00', '1000', '300.00', '000000')",
+                     {dao::Value(c.ruc)});
         // Every answer as the identification page's set-up and its clicks leave it.
         for (const char *o : {bc::OptRectifica, bc::OptTipoCont, bc::OptConvEstab, bc::OptAgraria})
             m_form->selectOption(o, 0);
@@ -144,6 +158,13 @@ TEST_P(ReopenTest, SaveOpenSaveIsAnIdentity)
         one("SELECT i_valor FROM DET WHERE doc_id_d=? AND casilla='801'", {dao::Value(c.ruc)}),
         loadsave::Izquierda(one("SELECT nombre FROM CONT WHERE doc_id_d=?", {dao::Value(c.ruc)}),
                             15));
+
+    for (const char *t : {"F863NODOMIC", "F863GNDOMRRTA"}) {
+        EXPECT_EQ(one(std::string("SELECT count(*) FROM ") + t + " WHERE doc_id_d=?",
+                      {dao::Value(c.ruc)}),
+                  "1")
+            << t;
+    }
 
     ASSERT_TRUE(
         openModify(c.ruc, one("SELECT nombre FROM CONT WHERE doc_id_d=?", {dao::Value(c.ruc)})));
