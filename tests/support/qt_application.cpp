@@ -4,6 +4,7 @@
 #include "platform/controls/screen_compat.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 #include <cerrno>
 
@@ -22,6 +23,15 @@ QApplication &application()
         return a;
     }();
     return *app;
+}
+
+bool waitFor(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
 }
 
 } // namespace test_support
