@@ -303,6 +303,23 @@ protected:
         });
     }
 
+    // The main window at its place and size, shown and framed.
+    static bool showMainWindow(QMainWindow &main)
+    {
+        pUbicaFormulario(&main, -60, -60, 7320, 9720);
+        main.show();
+        return framed(&main);
+    }
+
+    // A screen's frame stands within the main window's sides.
+    static void expectWithinSides(const QWidget &screen, const QWidget &main)
+    {
+        const QRect outer = screen.frameGeometry();
+        const QRect mainOuter = main.frameGeometry();
+        EXPECT_LE(outer.right(), mainOuter.right()) << "the main window's right edge";
+        EXPECT_GE(outer.left(), mainOuter.left()) << "the main window's left edge";
+    }
+
     // The main window, framed and active: a box with the focus and a button under it.
     struct Principal {
         explicit Principal(const QString &boton)
@@ -384,9 +401,7 @@ TEST_F(WindowManagerTest, ACentredScreenStandsByTheMainWindowsSizeAlone)
 {
     QMainWindow main;
     controls::setWindowStyle(&main, controls::mainWindow());
-    pUbicaFormulario(&main, -60, -60, 7320, 9720);
-    main.show();
-    ASSERT_TRUE(framed(&main));
+    ASSERT_TRUE(showMainWindow(main));
     ASSERT_EQ(main.frameGeometry().topLeft(), QPoint(-4, -4));
     screen_state().MDIFrm = &main;
 
@@ -409,9 +424,7 @@ TEST_F(WindowManagerTest, AScreenThatGrowsStaysWithinTheMainWindow)
 {
     QMainWindow main;
     controls::setWindowStyle(&main, controls::mainWindow());
-    pUbicaFormulario(&main, -60, -60, 7320, 9720);
-    main.show();
-    ASSERT_TRUE(framed(&main));
+    ASSERT_TRUE(showMainWindow(main));
     screen_state().MDIFrm = &main;
 
     class ReturnForm : public controls::Form {
@@ -442,11 +455,8 @@ TEST_F(WindowManagerTest, AScreenThatGrowsStaysWithinTheMainWindow)
     screen_state().MDIFrm = nullptr;
     ASSERT_TRUE(shown);
     EXPECT_GT(form.property("grownPastDesign").toSize().width(), 0);
-    const QRect outer = form.frameGeometry();
-    const QRect mainOuter = main.frameGeometry();
-    EXPECT_LE(outer.right(), mainOuter.right()) << "the main window's right edge";
-    EXPECT_GE(outer.left(), mainOuter.left()) << "the main window's left edge";
-    EXPECT_EQ(outer.top(), form.top) << "it stands where it was centred";
+    expectWithinSides(form, main);
+    EXPECT_EQ(form.frameGeometry().top(), form.top) << "it stands where it was centred";
     for (const QWidget *control : form.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         EXPECT_LE(control->geometry().right(), form.width() - 1) << "shown whole";
 }
@@ -462,9 +472,7 @@ TEST_F(WindowManagerTest, AScreenThatGrowsStaysAboveTheMainWindowsStatusBar)
     main.addToolBar(QStringLiteral("tlbMenu"))->addAction(QStringLiteral("Nueva"));
     main.setCentralWidget(new QWidget);
     main.statusBar()->addPermanentWidget(new QLabel(QStringLiteral("RUC : 20603214570")), 1);
-    pUbicaFormulario(&main, -60, -60, 7320, 9720);
-    main.show();
-    ASSERT_TRUE(framed(&main));
+    ASSERT_TRUE(showMainWindow(main));
     screen_state().MDIFrm = &main;
 
     class Viewer : public controls::Form {
@@ -487,12 +495,9 @@ TEST_F(WindowManagerTest, AScreenThatGrowsStaysAboveTheMainWindowsStatusBar)
     screen_state().MDIFrm = nullptr;
     ASSERT_TRUE(shown);
     EXPECT_GT(viewer.property("grownPastDesign").toSize().height(), 0);
-    const QRect outer = viewer.frameGeometry();
-    const QRect mainOuter = main.frameGeometry();
-    EXPECT_LE(outer.right(), mainOuter.right()) << "the main window's right edge";
-    EXPECT_GE(outer.left(), mainOuter.left()) << "the main window's left edge";
+    expectWithinSides(viewer, main);
     const int statusBarTop = main.statusBar()->mapToGlobal(QPoint(0, 0)).y();
-    EXPECT_LT(outer.bottom(), statusBarTop) << "the main window's status bar";
+    EXPECT_LT(viewer.frameGeometry().bottom(), statusBarTop) << "the main window's status bar";
     EXPECT_GE(viewer.geometry().top(), main.geometry().top()) << "the main window's top";
 }
 
@@ -552,9 +557,7 @@ TEST_F(WindowManagerTest, TheFrameStandsAtAboutTheScreensSize)
     QMainWindow main;
     controls::setWindowStyle(&main, controls::mainWindow());
     main.menuBar()->addMenu(QStringLiteral("&Declaraciones"));
-    pUbicaFormulario(&main, -60, -60, 7320, 9720);
-    main.show();
-    ASSERT_TRUE(framed(&main));
+    ASSERT_TRUE(showMainWindow(main));
 
     controls::Form list;
     controls::setWindowStyle(&list, controls::fixedDialog());
