@@ -12,11 +12,6 @@ namespace {
 // the moment (a test may put its own in place), so its size is not known in advance.
 using File = PassingFile;
 
-sqlite3_file *below(sqlite3_file *f)
-{
-    return reinterpret_cast<PassingFile *>(f)->real;
-}
-
 sqlite3_vfs *underneath()
 {
     return sqlite3_vfs_find(nullptr);
