@@ -55,49 +55,26 @@
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
 
+#include "tests/support/x_keys.h"
+
 namespace {
 
+using test_support::TeclaX;
 using test_support::waitFor;
-
-struct TeclaX {
-    KeySym sym;
-    unsigned int state = 0;
-};
-
-// The server's clock, by a property change it stamps.
-Time serverTime(Display *x)
-{
-    const Window w = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
-    XSelectInput(x, w, PropertyChangeMask);
-    XChangeProperty(x, w, XInternAtom(x, "WM_TEST_TIME", False), XA_STRING, 8, PropModeAppend,
-                    nullptr, 0);
-    XEvent e{};
-    XWindowEvent(x, w, PropertyChangeMask, &e);
-    XDestroyWindow(x, w);
-    return e.xproperty.time;
-}
 
 // Keys as the X server sends them to the window of `to`: each pressed and released; stamped
 // with the moment they are typed where `stamped`, as typed keys are.
 void sendKeys(QWidget *to, const std::vector<TeclaX> &teclas, bool stamped = false)
 {
     Display *x = XOpenDisplay(nullptr);
-    const Time now = stamped ? serverTime(x) : CurrentTime;
-    for (const TeclaX &t : teclas) {
-        for (int tipo : {KeyPress, KeyRelease}) {
-            XEvent e{};
-            e.xkey.type = tipo;
-            e.xkey.display = x;
-            e.xkey.window = static_cast<Window>(to->winId());
-            e.xkey.root = DefaultRootWindow(x);
-            e.xkey.time = now;
-            e.xkey.state = t.state;
-            e.xkey.keycode = XKeysymToKeycode(x, t.sym);
-            e.xkey.same_screen = True;
-            XSendEvent(x, e.xkey.window, True, tipo == KeyPress ? KeyPressMask : KeyReleaseMask,
-                       &e);
-        }
+    Time now = CurrentTime;
+    if (stamped) {
+        const Window stamp = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+        now = test_support::xServerTime(x, stamp);
+        XDestroyWindow(x, stamp);
     }
+    for (const TeclaX &t : teclas)
+        test_support::sendXKey(x, static_cast<Window>(to->winId()), t, now);
     XSync(x, False);
     XCloseDisplay(x);
 }
