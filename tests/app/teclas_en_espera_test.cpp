@@ -97,12 +97,7 @@ protected:
         const QByteArray display = test_support::startXvfb(*s_xvfb, s_failure);
         if (display.isEmpty())
             return;
-        qputenv("DISPLAY", display);
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        test_support::application();
-        s_ready = QGuiApplication::platformName() == QLatin1String("xcb");
-        if (!s_ready)
-            s_failure = "the toolkit does not use the display";
+        s_ready = test_support::applicationOnDisplay(display, s_failure);
         pRegistraPantallas();
     }
 

@@ -25,6 +25,17 @@ QApplication &application()
     return *app;
 }
 
+bool applicationOnDisplay(const QByteArray &display, std::string &failure)
+{
+    qputenv("DISPLAY", display);
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    application();
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        return true;
+    failure = "the toolkit does not use the display";
+    return false;
+}
+
 bool waitFor(const std::function<bool()> &done, int ms)
 {
     QElapsedTimer timer;

@@ -120,12 +120,7 @@ protected:
             s_failure = "openbox does not come up";
             return;
         }
-        qputenv("DISPLAY", display);
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        test_support::application();
-        s_ready = QGuiApplication::platformName() == QLatin1String("xcb");
-        if (!s_ready)
-            s_failure = "the toolkit does not use the display";
+        s_ready = test_support::applicationOnDisplay(display, s_failure);
     }
 
     static void TearDownTestSuite()
