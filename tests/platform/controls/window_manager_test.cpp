@@ -179,25 +179,36 @@ protected:
         return framed;
     }
 
-    // The atoms of a window's property, by name.
-    static QStringList atoms(QWidget *w, const char *property)
+    // The 32-bit items of a window's property, by name, of `type`.
+    static std::vector<long> propertyItems(Display *x, Window id, const char *property, Atom type,
+                                           long length)
     {
-        Display *x = XOpenDisplay(nullptr);
-        Atom type = None;
+        Atom actual = None;
         int format = 0;
         unsigned long count = 0;
         unsigned long after = 0;
         unsigned char *data = nullptr;
-        XGetWindowProperty(x, static_cast<Window>(w->winId()), XInternAtom(x, property, False), 0,
-                           64, False, XA_ATOM, &type, &format, &count, &after, &data);
+        XGetWindowProperty(x, id, XInternAtom(x, property, False), 0, length, False, type, &actual,
+                           &format, &count, &after, &data);
+        std::vector<long> items;
+        for (unsigned long i = 0; format == 32 && i < count; ++i)
+            items.push_back(reinterpret_cast<const long *>(data)[i]);
+        if (data)
+            XFree(data);
+        return items;
+    }
+
+    // The atoms of a window's property, by name.
+    static QStringList atoms(QWidget *w, const char *property)
+    {
+        Display *x = XOpenDisplay(nullptr);
         QStringList names;
-        for (unsigned long i = 0; i < count; ++i) {
-            char *name = XGetAtomName(x, reinterpret_cast<Atom *>(data)[i]);
+        for (const long atom :
+             propertyItems(x, static_cast<Window>(w->winId()), property, XA_ATOM, 64)) {
+            char *name = XGetAtomName(x, static_cast<Atom>(atom));
             names << QString::fromLatin1(name);
             XFree(name);
         }
-        if (data)
-            XFree(data);
         XCloseDisplay(x);
         return names;
     }
@@ -206,18 +217,8 @@ protected:
     static std::vector<long> cardinals(QWidget *w, const char *property)
     {
         Display *x = XOpenDisplay(nullptr);
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char *data = nullptr;
-        XGetWindowProperty(x, static_cast<Window>(w->winId()), XInternAtom(x, property, False), 0,
-                           16, False, AnyPropertyType, &type, &format, &count, &after, &data);
-        std::vector<long> values;
-        for (unsigned long i = 0; format == 32 && i < count; ++i)
-            values.push_back(reinterpret_cast<const long *>(data)[i]);
-        if (data)
-            XFree(data);
+        const std::vector<long> values = propertyItems(x, static_cast<Window>(w->winId()),
+                                                       property, AnyPropertyType, 16);
         XCloseDisplay(x);
         return values;
     }
@@ -236,24 +237,17 @@ protected:
         XWindowAttributes attributes{};
         if (XQueryTree(x, id, &root, &parent, &children, &count) && parent != root
             && XGetWindowAttributes(x, id, &attributes) && attributes.map_state == IsViewable) {
-            Atom type = None;
-            int format = 0;
-            unsigned long items = 0;
-            unsigned long after = 0;
-            unsigned char *data = nullptr;
-            XGetWindowProperty(x, id, XInternAtom(x, "_NET_FRAME_EXTENTS", False), 0, 4, False,
-                               XA_CARDINAL, &type, &format, &items, &after, &data);
+            const std::vector<long> extents // l, r, t, b
+                = propertyItems(x, id, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4);
             int left = 0;
             int top = 0;
             Window child = None;
-            if (items == 4 && XTranslateCoordinates(x, id, root, 0, 0, &left, &top, &child)) {
-                const long *extents = reinterpret_cast<const long *>(data); // l, r, t, b
+            if (extents.size() == 4
+                && XTranslateCoordinates(x, id, root, 0, 0, &left, &top, &child)) {
                 frame = QRect(QPoint(left - int(extents[0]), top - int(extents[2])),
                               QSize(attributes.width + int(extents[0] + extents[1]),
                                     attributes.height + int(extents[2] + extents[3])));
             }
-            if (data)
-                XFree(data);
         }
         if (children)
             XFree(children);
