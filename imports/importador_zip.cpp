@@ -5,10 +5,10 @@
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
 #include "platform/msg/msgbox.h"
-#include "shell/mensajes.h"
 #include "platform/unzip/unzip.h"
 #include "platform/utilitarios/utilitarios.h"
 #include "shell/app_state.h"
+#include "shell/mensajes.h"
 
 #include <cstdio>
 

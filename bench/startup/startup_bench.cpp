@@ -3,10 +3,10 @@
 // (RENTFORM_QUIT_WHEN_SHOWN), so each iteration also counts its exit.
 
 #include "tests/support/demo_family.h"
+#include "tests/support/xvfb.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 
 #include <benchmark/benchmark.h>
@@ -36,17 +36,11 @@ struct Scene {
         std::filesystem::create_directory(dir + "run");
         std::filesystem::permissions(dir + "run", std::filesystem::perms::owner_all);
 
-        xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-        QByteArray number;
-        QElapsedTimer timer;
-        timer.start();
-        while (!number.contains('\n') && timer.elapsed() < 10000) {
-            xvfb.waitForReadyRead(200);
-            number += xvfb.readAllStandardOutput();
-        }
-        if (!number.contains('\n'))
+        std::string failure;
+        const QByteArray display = test_support::startXvfb(xvfb, failure);
+        if (display.isEmpty())
             return;
-        env.insert("DISPLAY", ":" + QString::fromLatin1(number.trimmed()));
+        env.insert("DISPLAY", QString::fromLatin1(display));
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("TRIVOX_WINDIR", QString::fromStdString(dir));
         env.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir + "run"));

@@ -40,31 +40,13 @@ Display *x11Display()
 
 namespace {
 
-// A window manager that follows the desktop conventions names its check window on the root.
-bool windowManagerRunning(Display *display)
+// A window manager that follows the desktop conventions names its check window on the root;
+// None without one.
+Window windowManagerCheck(Display *display)
 {
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
     if (check == None)
-        return false;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char *data = nullptr;
-    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
-                                          XA_WINDOW, &type, &format, &count, &after, &data);
-    const bool running = status == Success && type == XA_WINDOW && count == 1;
-    if (data)
-        XFree(data);
-    return running;
-}
-
-// The name the window manager gives itself on its check window; empty without one.
-QByteArray windowManagerName(Display *display)
-{
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-    if (check == None)
-        return {};
+        return None;
     Atom type = None;
     int format = 0;
     unsigned long count = 0;
@@ -78,10 +60,26 @@ QByteArray windowManagerName(Display *display)
         window = *reinterpret_cast<const Window *>(data);
     if (data)
         XFree(data);
+    return window;
+}
+
+bool windowManagerRunning(Display *display)
+{
+    return windowManagerCheck(display) != None;
+}
+
+// The name the window manager gives itself on its check window; empty without one.
+QByteArray windowManagerName(Display *display)
+{
+    const Window window = windowManagerCheck(display);
     if (window == None)
         return {};
     const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    data = nullptr;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
     QByteArray name;
     if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 16,
                            False, utf8, &type, &format, &count, &after, &data)

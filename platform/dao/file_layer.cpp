@@ -12,11 +12,6 @@ namespace {
 // the moment (a test may put its own in place), so its size is not known in advance.
 using File = PassingFile;
 
-sqlite3_file *real(sqlite3_file *f)
-{
-    return reinterpret_cast<File *>(f)->real;
-}
-
 sqlite3_vfs *underneath()
 {
     return sqlite3_vfs_find(nullptr);
@@ -24,7 +19,7 @@ sqlite3_vfs *underneath()
 
 int xClose(sqlite3_file *f)
 {
-    sqlite3_file *r = real(f);
+    sqlite3_file *r = below(f);
     const int rc = r->pMethods ? r->pMethods->xClose(r) : SQLITE_OK;
     sqlite3_free(r);
     reinterpret_cast<File *>(f)->real = nullptr;
@@ -32,7 +27,7 @@ int xClose(sqlite3_file *f)
 }
 int xRead(sqlite3_file *f, void *p, int n, sqlite3_int64 at)
 {
-    const int rc = real(f)->pMethods->xRead(real(f), p, n, at);
+    const int rc = below(f)->pMethods->xRead(below(f), p, n, at);
     return rc == SQLITE_IOERR_CORRUPTFS ? SQLITE_IOERR_READ : rc;
 }
 
@@ -114,15 +109,6 @@ int xCurrentTimeInt64(sqlite3_vfs *, sqlite3_int64 *out)
 }
 
 constexpr const char *kName = "rentform_files";
-
-} // namespace
-
-namespace {
-
-sqlite3_file *below(sqlite3_file *f)
-{
-    return reinterpret_cast<PassingFile *>(f)->real;
-}
 
 } // namespace
 

@@ -10,6 +10,11 @@ struct PassingFile {
     sqlite3_file base;
     sqlite3_file *real;
 };
+// The file underneath `f`, a PassingFile.
+inline sqlite3_file *below(sqlite3_file *f)
+{
+    return reinterpret_cast<PassingFile *>(f)->real;
+}
 // Version 3 methods of a PassingFile that pass every call on unchanged; a layer replaces the
 // ones it changes.
 sqlite3_io_methods passingMethods();

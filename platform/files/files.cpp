@@ -138,6 +138,20 @@ std::optional<std::string> findInFolder(const std::string &folder, std::string_v
     return matches.front();
 }
 
+bool writeAll(int fd, std::string_view bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 } // namespace
 
 std::string cp1252ToUtf8(std::string_view bytes)
@@ -310,16 +324,9 @@ FilePtr openFile(std::string_view path, const char *mode)
             continue;
         if (fd < 0)
             return FilePtr();
-        size_t done = 0;
-        while (done < kept.size()) {
-            const ssize_t n = ::write(fd, kept.data() + done, kept.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                ::close(fd);
-                return FilePtr();
-            }
-            done += static_cast<size_t>(n);
+        if (!writeAll(fd, kept)) {
+            ::close(fd);
+            return FilePtr();
         }
         return wrap(fd);
     }
@@ -435,20 +442,6 @@ void removeLeftTemporaries(int folder)
             ::unlinkat(folder, name.c_str(), 0);
         ::close(fd);
     }
-}
-
-bool writeAll(int fd, std::string_view bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 // A locked temporary file under a name of ours, new in `folder`; -1 when none can be made.

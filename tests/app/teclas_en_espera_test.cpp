@@ -38,32 +38,12 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include "tests/support/x_keys.h"
+
 namespace {
 
-bool waitFor(const std::function<bool()> &done, int ms = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    return done();
-}
-
-struct TeclaX {
-    KeySym sym;
-    unsigned int state = 0;
-};
-
-// The server's clock, by a property change it stamps.
-Time horaDelServidor(Display *x, Window w)
-{
-    XSelectInput(x, w, PropertyChangeMask);
-    XChangeProperty(x, w, XInternAtom(x, "TECLAS_TEST", False), XA_STRING, 8, PropModeAppend,
-                    nullptr, 0);
-    XEvent e{};
-    XWindowEvent(x, w, PropertyChangeMask, &e);
-    return e.xproperty.time;
-}
+using test_support::TeclaX;
+using test_support::waitFor;
 
 // A clerk at the keyboard of the display: every `pausa` ms a key, pressed and released, goes
 // where the X server sends keys (the window with the input focus), stamped with the moment.
@@ -76,19 +56,7 @@ void teclea(const std::vector<TeclaX> &teclas, int pausa)
         Window foco = None;
         int revert = 0;
         XGetInputFocus(x, &foco, &revert);
-        const Time ahora = horaDelServidor(x, sello);
-        for (int tipo : {KeyPress, KeyRelease}) {
-            XEvent e{};
-            e.xkey.type = tipo;
-            e.xkey.display = x;
-            e.xkey.window = foco;
-            e.xkey.root = DefaultRootWindow(x);
-            e.xkey.time = ahora;
-            e.xkey.state = t.state;
-            e.xkey.keycode = XKeysymToKeycode(x, t.sym);
-            e.xkey.same_screen = True;
-            XSendEvent(x, foco, True, tipo == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
-        }
+        test_support::sendXKey(x, foco, t, test_support::xServerTime(x, sello));
         XFlush(x);
     }
     XSync(x, False);
@@ -129,12 +97,7 @@ protected:
         const QByteArray display = test_support::startXvfb(*s_xvfb, s_failure);
         if (display.isEmpty())
             return;
-        qputenv("DISPLAY", display);
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        test_support::application();
-        s_ready = QGuiApplication::platformName() == QLatin1String("xcb");
-        if (!s_ready)
-            s_failure = "the toolkit does not use the display";
+        s_ready = test_support::applicationOnDisplay(display, s_failure);
         pRegistraPantallas();
     }
 

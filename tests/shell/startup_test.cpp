@@ -19,6 +19,7 @@
 #include "tests/platform/winfind/x11_windows.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/readback.h"
+#include "tests/support/xvfb.h"
 
 #include <QApplication>
 #include <QDir>
@@ -72,21 +73,10 @@ public:
     {
         if (const char *display = std::getenv("DISPLAY"))
             m_given = display;
-        m_xvfb.setProgram("Xvfb");
-        m_xvfb.setArguments(
-            {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-        m_xvfb.start();
-        if (!m_xvfb.waitForStarted(5000))
-            return;
-        QByteArray number;
-        QElapsedTimer timer;
-        timer.start();
-        while (!number.contains('\n') && timer.elapsed() < 10000) {
-            m_xvfb.waitForReadyRead(200);
-            number += m_xvfb.readAllStandardOutput();
-        }
-        if (number.contains('\n')) {
-            setenv("DISPLAY", (":" + number.trimmed()).constData(), 1);
+        std::string failure;
+        const QByteArray display = test_support::startXvfb(m_xvfb, failure);
+        if (!display.isEmpty()) {
+            setenv("DISPLAY", display.constData(), 1);
             m_own = true;
         }
     }

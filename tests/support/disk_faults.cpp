@@ -23,28 +23,25 @@ struct File {
     sqlite3_file *inlineReal() { return reinterpret_cast<sqlite3_file *>(this + 1); }
 };
 
-sqlite3_file *real(sqlite3_file *f)
-{
-    return reinterpret_cast<dao::detail::PassingFile *>(f)->real;
-}
+using dao::detail::below;
 
 int xRead(sqlite3_file *f, void *p, int n, sqlite3_int64 at)
 {
     if (g_readFailure)
         return g_readFailure;
-    return real(f)->pMethods->xRead(real(f), p, n, at);
+    return below(f)->pMethods->xRead(below(f), p, n, at);
 }
 int xWrite(sqlite3_file *f, const void *p, int n, sqlite3_int64 at)
 {
     if (g_failure)
         return g_failure;
-    return real(f)->pMethods->xWrite(real(f), p, n, at);
+    return below(f)->pMethods->xWrite(below(f), p, n, at);
 }
 int xSync(sqlite3_file *f, int flags)
 {
     if (g_syncFailure)
         return g_syncFailure;
-    return real(f)->pMethods->xSync(real(f), flags);
+    return below(f)->pMethods->xSync(below(f), flags);
 }
 
 const sqlite3_io_methods g_methods = [] {

@@ -4,6 +4,7 @@
 #include "platform/controls/screen_compat.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 #include <cerrno>
 
@@ -22,6 +23,26 @@ QApplication &application()
         return a;
     }();
     return *app;
+}
+
+bool applicationOnDisplay(const QByteArray &display, std::string &failure)
+{
+    qputenv("DISPLAY", display);
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    application();
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        return true;
+    failure = "the toolkit does not use the display";
+    return false;
+}
+
+bool waitFor(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
 }
 
 } // namespace test_support

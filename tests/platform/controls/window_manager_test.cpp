@@ -55,56 +55,26 @@
 #include <X11/keysym.h>
 #include <xcb/xcb.h>
 
+#include "tests/support/x_keys.h"
+
 namespace {
 
-bool waitFor(const std::function<bool()> &done, int ms = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    return done();
-}
-
-struct TeclaX {
-    KeySym sym;
-    unsigned int state = 0;
-};
-
-// The server's clock, by a property change it stamps.
-Time serverTime(Display *x)
-{
-    const Window w = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
-    XSelectInput(x, w, PropertyChangeMask);
-    XChangeProperty(x, w, XInternAtom(x, "WM_TEST_TIME", False), XA_STRING, 8, PropModeAppend,
-                    nullptr, 0);
-    XEvent e{};
-    XWindowEvent(x, w, PropertyChangeMask, &e);
-    XDestroyWindow(x, w);
-    return e.xproperty.time;
-}
+using test_support::TeclaX;
+using test_support::waitFor;
 
 // Keys as the X server sends them to the window of `to`: each pressed and released; stamped
 // with the moment they are typed where `stamped`, as typed keys are.
 void sendKeys(QWidget *to, const std::vector<TeclaX> &teclas, bool stamped = false)
 {
     Display *x = XOpenDisplay(nullptr);
-    const Time now = stamped ? serverTime(x) : CurrentTime;
-    for (const TeclaX &t : teclas) {
-        for (int tipo : {KeyPress, KeyRelease}) {
-            XEvent e{};
-            e.xkey.type = tipo;
-            e.xkey.display = x;
-            e.xkey.window = static_cast<Window>(to->winId());
-            e.xkey.root = DefaultRootWindow(x);
-            e.xkey.time = now;
-            e.xkey.state = t.state;
-            e.xkey.keycode = XKeysymToKeycode(x, t.sym);
-            e.xkey.same_screen = True;
-            XSendEvent(x, e.xkey.window, True, tipo == KeyPress ? KeyPressMask : KeyReleaseMask,
-                       &e);
-        }
+    Time now = CurrentTime;
+    if (stamped) {
+        const Window stamp = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+        now = test_support::xServerTime(x, stamp);
+        XDestroyWindow(x, stamp);
     }
+    for (const TeclaX &t : teclas)
+        test_support::sendXKey(x, static_cast<Window>(to->winId()), t, now);
     XSync(x, False);
     XCloseDisplay(x);
 }
@@ -150,12 +120,7 @@ protected:
             s_failure = "openbox does not come up";
             return;
         }
-        qputenv("DISPLAY", display);
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        test_support::application();
-        s_ready = QGuiApplication::platformName() == QLatin1String("xcb");
-        if (!s_ready)
-            s_failure = "the toolkit does not use the display";
+        s_ready = test_support::applicationOnDisplay(display, s_failure);
     }
 
     static void TearDownTestSuite()
@@ -214,25 +179,36 @@ protected:
         return framed;
     }
 
-    // The atoms of a window's property, by name.
-    static QStringList atoms(QWidget *w, const char *property)
+    // The 32-bit items of a window's property, by name, of `type`.
+    static std::vector<long> propertyItems(Display *x, Window id, const char *property, Atom type,
+                                           long length)
     {
-        Display *x = XOpenDisplay(nullptr);
-        Atom type = None;
+        Atom actual = None;
         int format = 0;
         unsigned long count = 0;
         unsigned long after = 0;
         unsigned char *data = nullptr;
-        XGetWindowProperty(x, static_cast<Window>(w->winId()), XInternAtom(x, property, False), 0,
-                           64, False, XA_ATOM, &type, &format, &count, &after, &data);
+        XGetWindowProperty(x, id, XInternAtom(x, property, False), 0, length, False, type, &actual,
+                           &format, &count, &after, &data);
+        std::vector<long> items;
+        for (unsigned long i = 0; format == 32 && i < count; ++i)
+            items.push_back(reinterpret_cast<const long *>(data)[i]);
+        if (data)
+            XFree(data);
+        return items;
+    }
+
+    // The atoms of a window's property, by name.
+    static QStringList atoms(QWidget *w, const char *property)
+    {
+        Display *x = XOpenDisplay(nullptr);
         QStringList names;
-        for (unsigned long i = 0; i < count; ++i) {
-            char *name = XGetAtomName(x, reinterpret_cast<Atom *>(data)[i]);
+        for (const long atom :
+             propertyItems(x, static_cast<Window>(w->winId()), property, XA_ATOM, 64)) {
+            char *name = XGetAtomName(x, static_cast<Atom>(atom));
             names << QString::fromLatin1(name);
             XFree(name);
         }
-        if (data)
-            XFree(data);
         XCloseDisplay(x);
         return names;
     }
@@ -241,18 +217,8 @@ protected:
     static std::vector<long> cardinals(QWidget *w, const char *property)
     {
         Display *x = XOpenDisplay(nullptr);
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char *data = nullptr;
-        XGetWindowProperty(x, static_cast<Window>(w->winId()), XInternAtom(x, property, False), 0,
-                           16, False, AnyPropertyType, &type, &format, &count, &after, &data);
-        std::vector<long> values;
-        for (unsigned long i = 0; format == 32 && i < count; ++i)
-            values.push_back(reinterpret_cast<const long *>(data)[i]);
-        if (data)
-            XFree(data);
+        const std::vector<long> values = propertyItems(x, static_cast<Window>(w->winId()),
+                                                       property, AnyPropertyType, 16);
         XCloseDisplay(x);
         return values;
     }
@@ -271,24 +237,17 @@ protected:
         XWindowAttributes attributes{};
         if (XQueryTree(x, id, &root, &parent, &children, &count) && parent != root
             && XGetWindowAttributes(x, id, &attributes) && attributes.map_state == IsViewable) {
-            Atom type = None;
-            int format = 0;
-            unsigned long items = 0;
-            unsigned long after = 0;
-            unsigned char *data = nullptr;
-            XGetWindowProperty(x, id, XInternAtom(x, "_NET_FRAME_EXTENTS", False), 0, 4, False,
-                               XA_CARDINAL, &type, &format, &items, &after, &data);
+            const std::vector<long> extents // l, r, t, b
+                = propertyItems(x, id, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4);
             int left = 0;
             int top = 0;
             Window child = None;
-            if (items == 4 && XTranslateCoordinates(x, id, root, 0, 0, &left, &top, &child)) {
-                const long *extents = reinterpret_cast<const long *>(data); // l, r, t, b
+            if (extents.size() == 4
+                && XTranslateCoordinates(x, id, root, 0, 0, &left, &top, &child)) {
                 frame = QRect(QPoint(left - int(extents[0]), top - int(extents[2])),
                               QSize(attributes.width + int(extents[0] + extents[1]),
                                     attributes.height + int(extents[2] + extents[3])));
             }
-            if (data)
-                XFree(data);
         }
         if (children)
             XFree(children);
@@ -308,6 +267,23 @@ protected:
             const std::optional<QRect> frame = serverFrame(w);
             return frame && w->frameGeometry() == *frame && w->geometry().top() > frame->top();
         });
+    }
+
+    // The main window at its place and size, shown and framed.
+    static bool showMainWindow(QMainWindow &main)
+    {
+        pUbicaFormulario(&main, -60, -60, 7320, 9720);
+        main.show();
+        return framed(&main);
+    }
+
+    // A screen's frame stands within the main window's sides.
+    static void expectWithinSides(const QWidget &screen, const QWidget &main)
+    {
+        const QRect outer = screen.frameGeometry();
+        const QRect mainOuter = main.frameGeometry();
+        EXPECT_LE(outer.right(), mainOuter.right()) << "the main window's right edge";
+        EXPECT_GE(outer.left(), mainOuter.left()) << "the main window's left edge";
     }
 
     // The main window, framed and active: a box with the focus and a button under it.
@@ -391,9 +367,7 @@ TEST_F(WindowManagerTest, ACentredScreenStandsByTheMainWindowsSizeAlone)
 {
     QMainWindow main;
     controls::setWindowStyle(&main, controls::mainWindow());
-    pUbicaFormulario(&main, -60, -60, 7320, 9720);
-    main.show();
-    ASSERT_TRUE(framed(&main));
+    ASSERT_TRUE(showMainWindow(main));
     ASSERT_EQ(main.frameGeometry().topLeft(), QPoint(-4, -4));
     screen_state().MDIFrm = &main;
 
@@ -416,9 +390,7 @@ TEST_F(WindowManagerTest, AScreenThatGrowsStaysWithinTheMainWindow)
 {
     QMainWindow main;
     controls::setWindowStyle(&main, controls::mainWindow());
-    pUbicaFormulario(&main, -60, -60, 7320, 9720);
-    main.show();
-    ASSERT_TRUE(framed(&main));
+    ASSERT_TRUE(showMainWindow(main));
     screen_state().MDIFrm = &main;
 
     class ReturnForm : public controls::Form {
@@ -449,11 +421,8 @@ TEST_F(WindowManagerTest, AScreenThatGrowsStaysWithinTheMainWindow)
     screen_state().MDIFrm = nullptr;
     ASSERT_TRUE(shown);
     EXPECT_GT(form.property("grownPastDesign").toSize().width(), 0);
-    const QRect outer = form.frameGeometry();
-    const QRect mainOuter = main.frameGeometry();
-    EXPECT_LE(outer.right(), mainOuter.right()) << "the main window's right edge";
-    EXPECT_GE(outer.left(), mainOuter.left()) << "the main window's left edge";
-    EXPECT_EQ(outer.top(), form.top) << "it stands where it was centred";
+    expectWithinSides(form, main);
+    EXPECT_EQ(form.frameGeometry().top(), form.top) << "it stands where it was centred";
     for (const QWidget *control : form.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         EXPECT_LE(control->geometry().right(), form.width() - 1) << "shown whole";
 }
@@ -469,9 +438,7 @@ TEST_F(WindowManagerTest, AScreenThatGrowsStaysAboveTheMainWindowsStatusBar)
     main.addToolBar(QStringLiteral("tlbMenu"))->addAction(QStringLiteral("Nueva"));
     main.setCentralWidget(new QWidget);
     main.statusBar()->addPermanentWidget(new QLabel(QStringLiteral("RUC : 20603214570")), 1);
-    pUbicaFormulario(&main, -60, -60, 7320, 9720);
-    main.show();
-    ASSERT_TRUE(framed(&main));
+    ASSERT_TRUE(showMainWindow(main));
     screen_state().MDIFrm = &main;
 
     class Viewer : public controls::Form {
@@ -494,12 +461,9 @@ TEST_F(WindowManagerTest, AScreenThatGrowsStaysAboveTheMainWindowsStatusBar)
     screen_state().MDIFrm = nullptr;
     ASSERT_TRUE(shown);
     EXPECT_GT(viewer.property("grownPastDesign").toSize().height(), 0);
-    const QRect outer = viewer.frameGeometry();
-    const QRect mainOuter = main.frameGeometry();
-    EXPECT_LE(outer.right(), mainOuter.right()) << "the main window's right edge";
-    EXPECT_GE(outer.left(), mainOuter.left()) << "the main window's left edge";
+    expectWithinSides(viewer, main);
     const int statusBarTop = main.statusBar()->mapToGlobal(QPoint(0, 0)).y();
-    EXPECT_LT(outer.bottom(), statusBarTop) << "the main window's status bar";
+    EXPECT_LT(viewer.frameGeometry().bottom(), statusBarTop) << "the main window's status bar";
     EXPECT_GE(viewer.geometry().top(), main.geometry().top()) << "the main window's top";
 }
 
@@ -559,9 +523,7 @@ TEST_F(WindowManagerTest, TheFrameStandsAtAboutTheScreensSize)
     QMainWindow main;
     controls::setWindowStyle(&main, controls::mainWindow());
     main.menuBar()->addMenu(QStringLiteral("&Declaraciones"));
-    pUbicaFormulario(&main, -60, -60, 7320, 9720);
-    main.show();
-    ASSERT_TRUE(framed(&main));
+    ASSERT_TRUE(showMainWindow(main));
 
     controls::Form list;
     controls::setWindowStyle(&list, controls::fixedDialog());

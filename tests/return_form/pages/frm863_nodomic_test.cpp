@@ -139,6 +139,23 @@ protected:
         ASSERT_EQ(m_form->grdGastos->Columns(0).Value(), QStringLiteral("ACME LTD"));
     }
 
+    // Salir, No to saving the changes.
+    void saleSinGrabar()
+    {
+        m_script.clear();
+        m_script.answer(msg::Answer::No);
+        m_form->CmdCancelar->click();
+        processEvents();
+    }
+
+    // Grabar, its closing notes answered.
+    void graba()
+    {
+        m_form->CmdGrabar->click();
+        processEvents();
+        cierraModales();
+    }
+
     // The clerk's steps: ACME LTD modified, its one service deleted in the services
     // assistant (Alt+E, Enter), back, Salir, Sí.
     void quitaElServicio()
@@ -188,10 +205,7 @@ TEST_F(Frm863NoDomicTest, ABeneficiaryAndItsServicesAreStoredTogetherOrNotAtAll)
     if (HasFatalFailure())
         return;
     EXPECT_EQ(almacenados(), antes) << "before the return is left";
-    m_script.clear();
-    m_script.answer(msg::Answer::No);
-    m_form->CmdCancelar->click();
-    processEvents();
+    saleSinGrabar();
     EXPECT_EQ(mensajes(), std::vector<std::string>{
                               "¿La declaración ha sido modificada, desea guardar los cambios?"});
     EXPECT_FALSE(m_form->isVisible());
@@ -205,9 +219,7 @@ TEST_F(Frm863NoDomicTest, ABeneficiaryAndItsServicesAreStoredTogetherOrNotAtAll)
     processEvents();
     const std::string mostrado = m_form->grdGastos->Columns(6).Value().toStdString();
     EXPECT_EQ(mostrado, "0");
-    m_form->CmdGrabar->click();
-    processEvents();
-    cierraModales();
+    graba();
     EXPECT_FALSE(m_form->model().AlgunCambio) << testing::PrintToString(mensajes());
 
     test_support::Rows despues = antes;
@@ -238,18 +250,13 @@ TEST_F(Frm863NoDomicTest, ADeletedBeneficiaryLeavesTheStoreWithItsServicesOnlyOn
     if (HasFatalFailure())
         return;
     EXPECT_EQ(almacenados(), antes) << "before the return is left";
-    m_script.clear();
-    m_script.answer(msg::Answer::No);
-    m_form->CmdCancelar->click();
-    processEvents();
+    saleSinGrabar();
     EXPECT_EQ(almacenados(), antes) << "after Salir, No";
 
     elimina();
     if (HasFatalFailure())
         return;
-    m_form->CmdGrabar->click();
-    processEvents();
-    cierraModales();
+    graba();
     EXPECT_FALSE(m_form->model().AlgunCambio) << testing::PrintToString(mensajes());
     const test_support::Rows despues = {antes[1], antes[3]};
     EXPECT_EQ(almacenados(), despues) << "after Grabar";

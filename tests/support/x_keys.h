@@ -1,0 +1,21 @@
+#pragma once
+// Keys as the X server sends them, for the suites on a display of their own. Include after the
+// test framework: Xlib's macros would replace its names.
+
+#include <X11/Xlib.h>
+
+namespace test_support {
+
+// A key of the display: its symbol and the modifiers held with it.
+struct TeclaX {
+    KeySym sym;
+    unsigned int state = 0;
+};
+
+// The X server's clock, by a property change it stamps on `stamp`, a window of `x`.
+Time xServerTime(Display *x, Window stamp);
+
+// The key pressed and released, sent to `to` stamped `time`, as the X server sends typed keys.
+void sendXKey(Display *x, Window to, const TeclaX &key, Time time);
+
+} // namespace test_support
