@@ -5,6 +5,7 @@
 #include "platform/format/numfmt.h"
 #include "platform/profile/profile.h"
 #include "platform/utilitarios/utilitarios.h"
+#include "platform/winfind/instance_lock.h"
 #include "platform/format/text.h"
 
 #include <filesystem>
@@ -580,8 +581,15 @@ void createFamily(const std::string &dir)
     if (folder.empty() || folder.back() != '/')
         folder += '/';
 
-    clearEarlierFamily(base);
+    // A copy of the program that holds the database would go on storing returns into a file
+    // without a name: the family stays as it is. Held here until the old file is gone.
     const std::string databaseFile = folder + kDatabaseName;
+    DatabaseLock held(databaseFile);
+    if (held.acquire() == DatabaseLock::Result::HeldByAnother)
+        throw std::runtime_error("La base de datos " + held.path()
+                                 + " está abierta en otra copia de la Aplicación. Cierre esa copia"
+                                   " y vuelva a intentarlo.");
+    clearEarlierFamily(base);
     for (const char *suffix : {"", "-wal", "-shm", "-journal"})
         removeIfThere(databaseFile + suffix);
     removeIfThere(folder + "Trivox.MDW");

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -132,7 +133,10 @@ DaoError errorFor(sqlite3 *db, int rc, std::string_view sql, const std::string &
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
     case SQLITE_AUTH: return error(errLocked, path);
-    case SQLITE_IOERR: return error(errDisk);
+    case SQLITE_IOERR:
+        // The engine sorts a full disk out from a failed write only for a page's write; the
+        // system's own error tells it for the rest (its index's growth among them).
+        return error(db && sqlite3_system_errno(db) == ENOSPC ? errDiskFull : errDisk);
     case SQLITE_FULL: return error(errDiskFull);
     case SQLITE_NOMEM: return error(3035);
     case SQLITE_RANGE: return error(errTooFewParameters, "1");

@@ -2,6 +2,7 @@
 #include "db/control_number.h"
 #include "famdb/famdb.h"
 #include "platform/utilitarios/utilitarios.h"
+#include "platform/winfind/instance_lock.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -246,6 +249,32 @@ TEST(FamilyAgain, ASecondRunReplacesTheFirst)
     auto rs = database->OpenRecordset("SELECT count(*) FROM CAB");
     EXPECT_EQ(rs->field(0).toInt(), 1);
     database->Close();
+}
+
+// A family whose database a copy of the program holds is not made again: that copy would go on
+// storing returns into a file that no longer has a name.
+TEST(FamilyAgain, AFamilyWhoseDatabaseIsHeldIsLeftAsItIs)
+{
+    TempFolder folder;
+    const std::string dir = folder.path() + "demo/";
+    famdb::createFamily(dir);
+    const std::string database = dir + famdb::kDatabaseName;
+    struct stat before {};
+    ASSERT_EQ(::stat(database.c_str(), &before), 0);
+    {
+        DatabaseLock held(database);
+        ASSERT_EQ(held.acquire(), DatabaseLock::Result::Held);
+        EXPECT_THROW(famdb::createFamily(dir), std::runtime_error);
+        struct stat after {};
+        ASSERT_EQ(::stat(database.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_TRUE(fs::exists(dir + "Trivox.INI"));
+        EXPECT_TRUE(fs::exists(dir + "Trivox.MDW"));
+    }
+    famdb::createFamily(dir);
+    struct stat again {};
+    ASSERT_EQ(::stat(database.c_str(), &again), 0);
+    EXPECT_NE(again.st_ino, before.st_ino);
 }
 
 void writeFile(const fs::path &path)

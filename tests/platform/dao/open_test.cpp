@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -363,6 +364,52 @@ TEST_F(OpenTest, AFailingReadIsToldAsADiskError)
     EXPECT_EQ(errorOf([&] { db->Execute("INSERT INTO T (a) VALUES ('nuevo')"); }), dao::errDisk);
     disk.failReads(0);
     EXPECT_EQ(db->OpenRecordset("SELECT count(*) FROM T")->field(0).toInt(), 300);
+}
+
+namespace {
+
+ssize_t fullPwrite(int, const void *, size_t, off_t)
+{
+    errno = ENOSPC;
+    return -1;
+}
+
+// The system's writes fail as on a full disk: the engine's own growth of its index included.
+class FullOsWrites {
+public:
+    FullOsWrites()
+    {
+        m_vfs = sqlite3_vfs_find("unix");
+        for (const char *call : {"pwrite", "pwrite64"})
+            m_vfs->xSetSystemCall(m_vfs, call, reinterpret_cast<sqlite3_syscall_ptr>(fullPwrite));
+    }
+    ~FullOsWrites()
+    {
+        for (const char *call : {"pwrite", "pwrite64"})
+            m_vfs->xSetSystemCall(m_vfs, call, nullptr);
+    }
+    FullOsWrites(const FullOsWrites &) = delete;
+    FullOsWrites &operator=(const FullOsWrites &) = delete;
+
+private:
+    sqlite3_vfs *m_vfs;
+};
+
+} // namespace
+
+// Whatever write meets the full disk, the index's at the open or the log's at a statement, it
+// is told as a full disk.
+TEST_F(OpenTest, AFullDiskIsToldAsFullWhereverTheWriteFalls)
+{
+    makeDatabase(30);
+    {
+        FullOsWrites full;
+        EXPECT_EQ(errorOf([&] { open(); }), dao::errDiskFull);
+    }
+    auto db = open();
+    FullOsWrites full;
+    EXPECT_EQ(errorOf([&] { db->Execute("INSERT INTO T (a) VALUES ('nuevo')"); }),
+              dao::errDiskFull);
 }
 
 // A new database, its log and its index follow the umask as every other new file does, and the
