@@ -234,12 +234,15 @@ std::tm Sumprint::momento() const
 
 void Sumprint::pGrabaTraza(const std::string &sql)
 {
-    // A lost trace line never stops the run.
+    // A lost trace line never stops the run, but it is said, once a run.
     files::FilePtr f = files::openFile(gsSysPath + "Trace.txt", "ab");
-    if (!f)
-        return;
     const std::string linea = files::utf8ToCp1252(sql) + "\r\n";
-    std::fwrite(linea.data(), 1, linea.size(), f.get());
+    const bool escrita = f && std::fwrite(linea.data(), 1, linea.size(), f.get()) == linea.size()
+                         && std::fflush(f.get()) == 0;
+    if (!escrita && !gbTrazaPerdida) {
+        gbTrazaPerdida = true;
+        rlog::warning("sumprint", "the trace could not be written to Trace.txt");
+    }
 }
 
 void Sumprint::pImprimeLinea(const std::string &linea)

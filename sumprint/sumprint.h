@@ -100,6 +100,7 @@ public:
     // Path of the rendered text file.
     std::string gsArchivoTexto;
     bool gbSaltoPendiente = false;
+    bool gbTrazaPerdida = false; // a trace line was lost and said so
 
     // Date and time printed on the summary; the current local time when not set.
     std::optional<std::tm> ahora;

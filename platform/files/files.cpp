@@ -275,19 +275,21 @@ FilePtr openFile(std::string_view path, const char *mode)
     // its name, symbolic or hard, is removed and the file made anew (its target or other name
     // stays as it was), and one planted again in between is found the same way on the file
     // actually opened. An appended file keeps its lines in the file made anew, and never
-    // grants more than it did.
+    // grants more than it did. Anything else planted there (a pipe, a device) is made anew too:
+    // writing into it would lose what is written, or wait for ever.
     const bool append = mode[0] == 'a';
     const int access = (update ? O_RDWR : O_WRONLY) | (append ? O_APPEND : 0);
     for (int attempt = 0; attempt < 8; ++attempt) {
-        int fd = ::open(resolved.c_str(), (append ? O_RDWR : access) | O_NOFOLLOW | O_CLOEXEC);
+        const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+        int fd = ::open(resolved.c_str(), (append ? O_RDWR : access) | flags);
         if (fd < 0 && append && errno == EACCES)
-            fd = ::open(resolved.c_str(), access | O_NOFOLLOW | O_CLOEXEC);
+            fd = ::open(resolved.c_str(), access | flags);
         const auto create = [&](mode_t permissions) {
             return ::open(resolved.c_str(), access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                           permissions);
         };
         if (fd < 0) {
-            if (errno == ELOOP) {
+            if (errno == ELOOP || errno == ENXIO) {
                 ::unlink(resolved.c_str());
                 continue;
             }
@@ -303,11 +305,17 @@ FilePtr openFile(std::string_view path, const char *mode)
             ::close(fd);
             return FilePtr();
         }
-        if (!S_ISREG(st.st_mode) || st.st_nlink == 1) {
-            if (mode[0] == 'w' && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+        if (!S_ISREG(st.st_mode)) {
+            ::close(fd);
+            ::unlink(resolved.c_str());
+            continue;
+        }
+        if (st.st_nlink == 1) {
+            if (mode[0] == 'w' && ::ftruncate(fd, 0) != 0) {
                 ::close(fd);
                 return FilePtr();
             }
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
             return wrap(fd);
         }
         std::string kept;

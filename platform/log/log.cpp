@@ -25,6 +25,11 @@ void note(std::string_view where, std::string_view what)
     qCInfo(lcEngine).noquote() << line(where, what);
 }
 
+void warning(std::string_view where, std::string_view what)
+{
+    qCWarning(lcEngine).noquote() << line(where, what);
+}
+
 void databaseError(std::string_view where, int number, std::string_view description)
 {
     qCWarning(lcEngine).noquote() << line(where, "database error " + std::to_string(number) + ": "

@@ -15,6 +15,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcEngine)
 namespace rlog {
 
 void note(std::string_view where, std::string_view what);
+// Something lost that does not stop the work (a trace line), shown by default.
+void warning(std::string_view where, std::string_view what);
 void databaseError(std::string_view where, int number, std::string_view description);
 // A database error known only by its description.
 void databaseError(std::string_view where, std::string_view description);

@@ -11,6 +11,7 @@
 #include "platform/winfind/instance_lock.h"
 #include "tests/support/demo_family.h"
 #include "tests/support/disk_faults.h"
+#include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -905,6 +906,23 @@ TEST_F(SumprintTest, FilesReplaceLinksPlantedUnderTheirNames)
     EXPECT_EQ(sumprint::Main({kDemoArg}), sumprint::salidaCorrecta);
     EXPECT_FALSE(fs::exists(missing));
     EXPECT_EQ(lines(trace).size(), 2u);
+}
+
+// A trace that cannot be written (a folder under its name) does not stop the run, and is said
+// once.
+TEST_F(SumprintTest, ALostTraceIsSaidOnceAndTheRunGoesOn)
+{
+    std::filesystem::create_directory(dir() + "Trace.txt");
+    msg::Script script;
+    test_support::LogCapture log;
+    EXPECT_EQ(sumprint::Main({kDemoArg}), sumprint::salidaCorrecta);
+    int said = 0;
+    for (const auto &m : log.shown()) {
+        if (m.type == QtWarningMsg && m.text.find("Trace.txt") != std::string::npos)
+            ++said;
+    }
+    EXPECT_EQ(said, 1);
+    EXPECT_FALSE(lines(rpt(kDemoBase + ".PRN")).empty());
 }
 
 } // namespace

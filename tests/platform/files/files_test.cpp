@@ -233,6 +233,21 @@ TEST_F(FilesTest, WritersNeverWriteThroughAHardLink)
     }
 }
 
+// A pipe planted under the name would swallow what is written, or hold the writer for ever: it
+// is made anew as a file, as a link is.
+TEST_F(FilesTest, WritersNeverWriteIntoAPipe)
+{
+    namespace fs = std::filesystem;
+    for (const auto &[name, write] : kWriters) {
+        const std::string pipe = dir() + "Trace.txt";
+        fs::remove(pipe);
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        ASSERT_TRUE(write(pipe)) << name;
+        EXPECT_TRUE(fs::is_regular_file(pipe)) << name;
+        EXPECT_EQ(bytesOf(pipe), "nuevo") << name;
+    }
+}
+
 // A hard link planted between the removal of the name and the open of the new file is found
 // on the file opened, and never written through either.
 TEST_F(FilesTest, AHardLinkPlantedAfterTheRemovalIsNotWrittenThrough)
