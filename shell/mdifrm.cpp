@@ -1,7 +1,5 @@
 #include "shell/mdifrm.h"
 
-#include "shell/mensajes.h"
-
 #include "platform/controls/barradeestadozrv.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/toolbar.h"
