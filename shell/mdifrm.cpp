@@ -290,6 +290,8 @@ bool MDIFrm::Form_Load()
         return false;
     }
     show();
+    // Without a window manager nobody gives the keyboard to the window as it opens.
+    activateWindow();
     setMousePointer(MousePointer::Hourglass);
     if (!fAbreBaseDatos() || !fBloqueaBase(m_bloqueoBase)) {
         setMousePointer(MousePointer::Default);

@@ -961,4 +961,22 @@ TEST_F(StartupTest, TheProgramStartsBesideTheHostAndEnds)
               m_dir + "Trivox.MDW");
 }
 
+// The suite's display has no window manager to give the keyboard to a window as it opens: the
+// main window takes it itself, so that the clerk's first keys (Alt+D) reach its menus.
+TEST_F(StartupTest, TheMainWindowHasTheKeyboardWithoutAWindowManager)
+{
+    Host host;
+    ASSERT_TRUE(host.ready() && Host::waitForHost());
+    QProcess rentform;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    rentform.setProcessEnvironment(env);
+    rentform.start(QString::fromStdString(buildDir() + "/app/rentform"));
+    ASSERT_TRUE(rentform.waitForStarted(5000));
+    EXPECT_TRUE(Host::waitFor([] { return anyWindowNamed(kTituloVentana); }));
+    EXPECT_TRUE(Host::waitFor([] { return keyboardIsWithWindowNamed(kTituloVentana); }));
+    rentform.terminate();
+    EXPECT_TRUE(rentform.waitForFinished(10000));
+}
+
 } // namespace

@@ -98,3 +98,30 @@ bool closeWindowNamed(const std::string &caption)
     XCloseDisplay(display);
     return window != 0;
 }
+
+bool keyboardIsWithWindowNamed(const std::string &caption)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    const Window named = windowNamed(display, caption);
+    // The toolkit may give the keyboard to a window inside the top-level one.
+    bool inside = false;
+    for (Window w = focus; named && w != None && w != PointerRoot && !inside;) {
+        inside = w == named;
+        Window root = 0;
+        Window parent = None;
+        Window *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, w, &root, &parent, &children, &count))
+            break;
+        if (children)
+            XFree(children);
+        w = parent == root ? None : parent;
+    }
+    XCloseDisplay(display);
+    return inside;
+}

@@ -12,3 +12,7 @@ int countWindowsNamed(const std::string &caption);
 // Asks the top-level window with this WM_NAME (UTF-8 as the toolkit writes it) to close, as a
 // window manager's close button does (WM_DELETE_WINDOW). False when no such window is there.
 bool closeWindowNamed(const std::string &caption);
+
+// Whether the keyboard (the X input focus) is with the top-level window with this WM_NAME or a
+// window inside it.
+bool keyboardIsWithWindowNamed(const std::string &caption);
