@@ -971,7 +971,13 @@ bool abreCargando(Principal &p, const std::function<void(Cargando &)> &alCargar,
             pantalla.done(0);
         });
         sondeo.start();
-        QTimer::singleShot(15000, &pantalla, [&] { pantalla.done(0); });
+        QTimer::singleShot(15000, &pantalla, [&] {
+            // Which of the two never came, for a case that fails.
+            ADD_FAILURE() << "after 15 s the screen is "
+                          << (pantalla.isActiveWindow() ? "" : "not ") << "active and keys are "
+                          << (controls::keysHeld() ? "" : "not ") << "held";
+            pantalla.done(0);
+        });
         pantalla.exec();
     });
     p.boton->setFocus();
