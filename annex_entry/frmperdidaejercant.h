@@ -1,6 +1,7 @@
 #pragma once
-// frmPerdidaEjercAnt: the compensable tax loss of one earlier year, stored at once in the live
-// table F863PTCEA. The return form opens it directly with pAbrePerdidaEjercAnt.
+// frmPerdidaEjercAnt: the compensable tax loss of one earlier year, kept in the working copy
+// TMPF863PTCEA until the return is saved. The return form opens it directly with
+// pAbrePerdidaEjercAnt.
 
 #include "annex_entry/anexo_form.h"
 

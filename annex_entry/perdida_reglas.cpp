@@ -14,7 +14,7 @@ Claves fClaves(const std::string &sAnho)
 void graba(const std::string &sRuc, const std::string &sAnho, const std::string &sImporte)
 {
     fGrabaFila(
-        "F863PTCEA", sRuc, fClaves(sAnho),
+        "TMPF863PTCEA", sRuc, fClaves(sAnho),
         [&](dao::Recordset &rs) { rs.setField("Importe", dao::Value(fImportePerdida(sImporte))); },
         Cierre{5}, false);
 }
@@ -40,7 +40,7 @@ std::string fImportePerdida(const std::string &sImporte)
 bool GrabarPerdidaNueva(const std::string &sRuc, const std::string &sAnho,
                         const std::string &sImporte)
 {
-    if (fExisteFila("F863PTCEA", sRuc, fClaves(sAnho)))
+    if (fExisteFila("TMPF863PTCEA", sRuc, fClaves(sAnho)))
         return false;
     graba(sRuc, sAnho, sImporte);
     return true;
@@ -49,7 +49,7 @@ bool GrabarPerdidaNueva(const std::string &sRuc, const std::string &sAnho,
 void GrabarPerdidaModifica(const std::string &sRuc, const std::string &sAnho,
                            const std::string &sImporte)
 {
-    if (fExisteFila("F863PTCEA", sRuc, fClaves(sAnho)))
+    if (fExisteFila("TMPF863PTCEA", sRuc, fClaves(sAnho)))
         graba(sRuc, sAnho, sImporte);
 }
 

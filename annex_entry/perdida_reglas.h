@@ -1,6 +1,6 @@
 #pragma once
-// The prior-year losses of a return (F863PTCEA, the live table): the checks and the store of
-// one year's loss, with its row control number.
+// The prior-year losses of a return in its working copy TMPF863PTCEA (the return's save
+// stores them in F863PTCEA): the checks and the store of one year's loss.
 
 #include "annex_entry/anexo_reglas.h"
 

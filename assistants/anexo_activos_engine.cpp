@@ -83,7 +83,7 @@ std::map<int, FilaClase> AnexoActivosEngine::Cargar() const
                                  dao::Value(m_ctx.gsFormulario), dao::Value(m_ctx.sCorrel),
                                  dao::Value(m_casilla)});
     } else {
-        rs = m_db.OpenRecordset("SELECT * FROM " + m_tabla
+        rs = m_db.OpenRecordset("SELECT * FROM " + copia()
                                     + " WHERE TIP_DOC_D=6 AND DOC_ID_D=? AND PERIODO=?"
                                       " AND FORMULARIO=? AND CASILLA=?",
                                 {dao::Value(m_ctx.ruc()), dao::Value(m_ctx.gsPeriodo),
@@ -123,7 +123,6 @@ void AnexoActivosEngine::Grabar(const std::map<int, FilaClase> &filas,
     if (m_ctx.bHistorico)
         throw std::logic_error("a sent return is never changed");
     dao::Transaction transaction(m_db);
-    pCabecera(m_db, m_ctx);
 
     // The class boxes lie in runs of consecutive numbers.
     size_t inicio = 0;
@@ -139,14 +138,14 @@ void AnexoActivosEngine::Grabar(const std::map<int, FilaClase> &filas,
             GrabarCasilla(m_db, m_ctx, fCasillaClase(clase), saldo->second);
     }
 
-    m_db.Execute("DELETE FROM " + m_tabla
+    m_db.Execute("DELETE FROM " + copia()
                      + " WHERE TIP_DOC_D=6 AND DOC_ID_D=? AND PERIODO=? AND FORMULARIO=?"
                        " AND CASILLA=?",
                  {dao::Value(m_ctx.ruc()), dao::Value(m_ctx.gsPeriodo),
                   dao::Value(m_ctx.gsFormulario), dao::Value(m_casilla)});
     for (int clase = 1; clase <= 9; ++clase) {
         const std::string sClase = std::to_string(clase);
-        auto rs = m_db.OpenRecordset("SELECT * FROM " + m_tabla
+        auto rs = m_db.OpenRecordset("SELECT * FROM " + copia()
                                          + " WHERE TIP_DOC_D=6 AND DOC_ID_D=? AND PERIODO=?"
                                            " AND FORMULARIO=? AND CASILLA=? AND CLASEACT=?",
                                      {dao::Value(m_ctx.ruc()), dao::Value(m_ctx.gsPeriodo),

@@ -1,7 +1,8 @@
 #pragma once
 // The storing logic of the asset assistants: one row per asset class (1 to 9) of the box in
-// F863MOV_IME (boxes 317 and 417) or F863MOVDA_IME (boxes 328 and 428), and one DET row of
-// the class box for each class with a final balance.
+// the working copy of F863MOV_IME (boxes 317 and 417) or F863MOVDA_IME (boxes 328 and 428),
+// and one TMPDET row of the class box for each class with a final balance. The return's save
+// stores both.
 
 #include "assistants/anexo_base.h"
 
@@ -31,15 +32,15 @@ public:
     // The DET box of the class's final balance.
     int fCasillaClase(int clase) const;
 
-    // The box's stored rows by class (sent copy of the correlative for a sent return); rows
-    // whose class is not 1 to 9 are left out. Raises dao::DaoError.
+    // The box's rows by class in the working copy (sent copy of the correlative for a sent
+    // return); rows whose class is not 1 to 9 are left out. Raises dao::DaoError.
     std::map<int, FilaClase> Cargar() const;
 
     // Stores the box: the class boxes of the return are replaced by one row per non-blank
     // final balance (saldosFinales: the final-balance cell of each class), then the nine
     // class rows of the box by `filas` (cell texts by column; a missing or blank cell is
     // stored without a value, an amount as a whole number, a retirement negative, the
-    // percentage with two decimals). Header step first; all or nothing.
+    // percentage with two decimals). All or nothing.
     void Grabar(const std::map<int, FilaClase> &filas,
                 const std::map<int, std::string> &saldosFinales) const;
 
@@ -48,6 +49,7 @@ private:
                        std::string casilla, std::vector<std::string> columnas,
                        std::vector<int> casillasClase);
     dao::Value fTextoGrabado(const std::string &columna, const std::string &celda) const;
+    std::string copia() const { return "TMP" + m_tabla; }
 
     dao::Database &m_db;
     ContextoAnexo m_ctx;

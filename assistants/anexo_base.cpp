@@ -10,8 +10,6 @@
 
 namespace asistentes {
 
-namespace {} // namespace
-
 std::string ContextoAnexo::ruc() const
 {
     return text::trim(sRuc);
@@ -24,36 +22,13 @@ std::string fTextoCasilla(int casilla)
     return buffer;
 }
 
-void pCabecera(dao::Database &db, const ContextoAnexo &ctx)
-{
-    if (ctx.iAccion != 0)
-        return;
-    auto rs = db.OpenRecordset("SELECT * FROM CAB WHERE DOC_ID_D=? AND TIP_DOC_D=6"
-                               " AND PERIODO=? AND FORMULARIO=?",
-                               {dao::Value(ctx.ruc()), dao::Value(ctx.gsPeriodo),
-                                dao::Value(ctx.gsFormulario)},
-                               dao::RecordsetType::Dynaset);
-    if (rs->EOF_()) {
-        rs->AddNew();
-        rs->setField("Doc_id_d", dao::Value(ctx.ruc()));
-        rs->setField("TIP_DOC_D", dao::Value(6));
-        rs->setField("periodo", dao::Value(ctx.gsPeriodo));
-        rs->setField("Formulario", dao::Value(ctx.gsFormulario));
-    } else {
-        rs->Edit();
-    }
-    rs->setField("cNumero", dao::Value("0"));
-    rs->Update();
-    rs->Close();
-}
-
 void GrabarCasilla(dao::Database &db, const ContextoAnexo &ctx, int casilla,
                    const std::string &monto)
 {
     if (text::trim(monto).empty())
         return;
     const std::string sCasilla = fTextoCasilla(casilla);
-    auto rs = db.OpenRecordset("SELECT * FROM DET WHERE DOC_ID_D=? AND PERIODO=?"
+    auto rs = db.OpenRecordset("SELECT * FROM TMPDET WHERE DOC_ID_D=? AND PERIODO=?"
                                " AND TIP_DOC_D=6 AND FORMULARIO=? AND CASILLA=?",
                                {dao::Value(ctx.ruc()), dao::Value(text::trim(ctx.gsPeriodo)),
                                 dao::Value(ctx.gsFormulario), dao::Value(sCasilla)},
@@ -77,7 +52,7 @@ void GrabarCasilla(dao::Database &db, const ContextoAnexo &ctx, int casilla,
 
 void pBorraCasillas(dao::Database &db, const ContextoAnexo &ctx, int primera, int ultima)
 {
-    db.Execute("DELETE FROM DET WHERE DOC_ID_D=? AND TIP_DOC_D=6 AND PERIODO=?"
+    db.Execute("DELETE FROM TMPDET WHERE DOC_ID_D=? AND TIP_DOC_D=6 AND PERIODO=?"
                " AND FORMULARIO=? AND (VAL(CASILLA) >= ? AND VAL(CASILLA) <= ?)",
                {dao::Value(ctx.ruc()), dao::Value(ctx.gsPeriodo), dao::Value(ctx.gsFormulario),
                 dao::Value(primera), dao::Value(ultima)});

@@ -1,6 +1,7 @@
 #pragma once
-// What the six box assistants share without widgets: the opening context, the header step on
-// CAB, the box-row writer GrabarCasilla and the report of a failed store. Texts are UTF-8.
+// What the six box assistants share without widgets: the opening context, the box-row writer
+// GrabarCasilla and the report of a failed store. Texts are UTF-8. The assistants of a return
+// being prepared write only its working copies; the return's save stores them.
 
 #include "platform/dao/dao.h"
 
@@ -21,17 +22,13 @@ struct ContextoAnexo {
     std::string ruc() const;
 };
 
-// Header step: for a return opened as new, adds the return's CAB row with its key alone, or
-// edits the existing one, and sets its cnumero to "0". Does nothing for iAccion other than 0.
-void pCabecera(dao::Database &db, const ContextoAnexo &ctx);
-
-// Box-row writer: no row for a blank amount; otherwise adds (or edits) the DET row of the box
-// with i_valor the amount as a whole number without separators, idcasilla "01" and a fresh
-// control number.
+// Box-row writer: no row for a blank amount; otherwise adds (or edits) the box's row in the
+// working copy TMPDET with i_valor the amount as a whole number without separators,
+// idcasilla "01" and a fresh control number. The return's save stores it into DET.
 void GrabarCasilla(dao::Database &db, const ContextoAnexo &ctx, int casilla,
                    const std::string &monto);
 
-// Deletes the return's DET rows of boxes primera..ultima.
+// Deletes the return's TMPDET rows of boxes primera..ultima.
 void pBorraCasillas(dao::Database &db, const ContextoAnexo &ctx, int primera, int ultima);
 
 // The three-digit text of a box number ("520").

@@ -35,7 +35,7 @@ std::map<int, std::string> AnexoItemsEngine::Cargar() const
                                  dao::Value(m_ctx.gsFormulario), dao::Value(m_ctx.sCorrel),
                                  dao::Value(m_primera), dao::Value(ultima)});
     } else {
-        rs = m_db.OpenRecordset("SELECT * FROM DET WHERE DOC_ID_D=? AND TIP_DOC_D=6"
+        rs = m_db.OpenRecordset("SELECT * FROM TMPDET WHERE DOC_ID_D=? AND TIP_DOC_D=6"
                                 " AND PERIODO=? AND FORMULARIO=?"
                                 " AND VAL(CASILLA) >= ? AND VAL(CASILLA) <= ?",
                                 {dao::Value(m_ctx.ruc()), dao::Value(m_ctx.gsPeriodo),
@@ -56,7 +56,6 @@ void AnexoItemsEngine::Grabar(const std::vector<std::string> &montos) const
     if (m_ctx.bHistorico)
         throw std::logic_error("a sent return is never changed");
     dao::Transaction transaction(m_db);
-    pCabecera(m_db, m_ctx);
     pBorraCasillas(m_db, m_ctx, m_primera, m_primera + m_items - 1);
     for (int i = 0; i < m_items && i < static_cast<int>(montos.size()); ++i)
         GrabarCasilla(m_db, m_ctx, m_primera + i, montos[static_cast<size_t>(i)]);

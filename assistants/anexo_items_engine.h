@@ -1,6 +1,7 @@
 #pragma once
-// The storing logic of the box-103 and box-105 assistants: one DET row per item that holds an
-// amount, boxes 520-545 (additions) or 546-552 (deductions).
+// The storing logic of the box-103 and box-105 assistants: one row per item that holds an
+// amount, boxes 520-545 (additions) or 546-552 (deductions), in the return's working copy
+// TMPDET.
 
 #include "assistants/anexo_base.h"
 
@@ -19,12 +20,12 @@ public:
     int primeraCasilla() const { return m_primera; }
     int items() const { return m_items; }
 
-    // The stored i_valor of each item, by item index; HDET of the correlative for a sent
-    // return. Raises dao::DaoError.
+    // The i_valor of each item in the working copy, by item index; HDET of the correlative for
+    // a sent return. Raises dao::DaoError.
     std::map<int, std::string> Cargar() const;
 
     // Replaces the return's item rows by one row per non-blank amount (index i is box
-    // primera + i), after the header step; all or nothing. Raises what failed.
+    // primera + i); all or nothing. Raises what failed.
     void Grabar(const std::vector<std::string> &montos) const;
 
 private:

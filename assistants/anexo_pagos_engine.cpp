@@ -99,7 +99,6 @@ void AnexoPagosEngine::Grabar(const std::map<int, FilaPago> &filas,
     if (m_ctx.bHistorico)
         throw std::logic_error("a sent return is never changed");
     dao::Transaction transaction(m_db);
-    pCabecera(m_db, m_ctx);
     m_db.Execute("DELETE FROM TMPACTA WHERE TIPO_ASIST=?", {dao::Value(m_tipo)});
     const bool soloSaluti = m_tipo == "7";
     for (int i = m_primero; i <= m_ultimo; ++i) {

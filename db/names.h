@@ -50,6 +50,11 @@ inline constexpr std::string_view TMPF863GNDOMRRTA = "TMPF863GNDOMRRTA";
 inline constexpr std::string_view TMPF863INVEXT = "TMPF863INVEXT";
 inline constexpr std::string_view TMPF863FIDEICO = "TMPF863FIDEICO";
 inline constexpr std::string_view TMPF863VEHIC = "TMPF863VEHIC";
+inline constexpr std::string_view TMPF863PTCEA = "TMPF863PTCEA";
+inline constexpr std::string_view TMPF863MOV_IME = "TMPF863MOV_IME";
+inline constexpr std::string_view TMPF863MOVDA_IME = "TMPF863MOVDA_IME";
+// The assistants' box rows of the open return (DET's columns).
+inline constexpr std::string_view TMPDET = "TMPDET";
 } // namespace table
 
 namespace col {

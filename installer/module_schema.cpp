@@ -107,6 +107,7 @@ void addPtcea(std::vector<TableDef> &out)
     // Stored databases know this key by a name off the pattern; it stays.
     live.primaryKeyName = "PK_F857PTCEA";
     out.push_back(live);
+    out.push_back(table("TMP" + live.name, live.fields, live.primaryKey));
     out.push_back(sentCopy(live, "formulario"));
 }
 
@@ -156,8 +157,20 @@ void addMovements(std::vector<TableDef> &out)
                 key);
     out.push_back(mov);
     out.push_back(movda);
+    out.push_back(table("TMP" + mov.name, mov.fields, mov.primaryKey));
+    out.push_back(table("TMP" + movda.name, movda.fields, movda.primaryKey));
     out.push_back(sentCopy(mov, "semana"));
     out.push_back(sentCopy(movda, "semana"));
+}
+
+// The box assistants' rows of the open return, with the columns of the family's DET.
+void addDetailCopy(std::vector<TableDef> &out)
+{
+    out.push_back(table("TMPDET",
+                        join({returnKeyColumns(),
+                              {textCol("casilla", 3), textCol("i_valor", 255),
+                               textCol("idcasilla", 2), byteCol("estado"), kCnumero}}),
+                        {"tip_doc_d", "doc_id_d", "periodo", "formulario", "casilla"}));
 }
 
 using ColumnsOf = Columns (*)(bool workingCopy);
@@ -237,6 +250,7 @@ std::vector<TableDef> buildModuleTables()
     addPtcea(t);
     addNodomic(t);
     addMovements(t);
+    addDetailCopy(t);
     addFamily(t, "CASEF", casefColumns,
               withReturnKey({"semana", "Casilla", "tipo_doc", "nro_doc"}));
     addFamily(t, "REDUIT", reduitColumns,

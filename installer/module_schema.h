@@ -10,9 +10,10 @@
 
 namespace installer {
 
-// The 27 module tables: the PTCEA pair, the NODOMIC live, working and sent tables, the
-// MOV_IME and MOVDA_IME pairs, then per family CASEF, REDUIT, GNDOMRRTA, INVEXT, FIDEICO,
-// VEHIC the live, working and sent tables.
+// The 31 module tables: the live, working and sent tables of PTCEA and NODOMIC, the live
+// tables of MOV_IME and MOVDA_IME with their working and sent copies, the working copy of the
+// assistants' DET rows, then per family CASEF, REDUIT, GNDOMRRTA, INVEXT, FIDEICO, VEHIC the
+// live, working and sent tables.
 const std::vector<dao::TableDef> &moduleTables();
 
 // One module table, or TMPACTA, by its name (exact upper case). Throws std::out_of_range.

@@ -208,10 +208,13 @@ void Tabload::createFamily(const std::string &family, std::initializer_list<cons
 void Tabload::pCreaTablas()
 {
     // Every member of a family that is missing is made again, whichever of them survived.
-    createFamily("PTCEA", {"F863", "HF863"});
+    // A working copy that an earlier version did not make is added beside the stored tables,
+    // which keep their rows.
+    createFamily("PTCEA", {"F863", "TMPF863", "HF863"});
     createFamily("NODOMIC", {"F863", "TMPF863", "HF863"});
     for (const char *family : {"MOV_IME", "MOVDA_IME"})
-        createFamily(family, {"F863", "HF863"});
+        createFamily(family, {"F863", "TMPF863", "HF863"});
+    createFamily("DET", {"TMP"});
     for (const std::string &family : familiesWithWorkingCopy())
         createFamily(family, {"F863", "TMPF863", "HF863"});
 

@@ -122,6 +122,44 @@ void Frm863Model::Calcular126_131(BoxNo box)
     setText(box, numfmt::Format(total + 0.0, kDeductionPicture));
 }
 
+double Frm863Model::totalCasillas(int desde, int hasta)
+{
+    if (!m_db)
+        return 0;
+    // A return being prepared reads the working copy its assistants write.
+    std::string sql = bHistorico ? "SELECT casilla, i_valor FROM HDET"
+                                 : "SELECT casilla, i_valor FROM TMPDET";
+    sql += " WHERE DOC_ID_D=? AND TIP_DOC_D=6 AND PERIODO=? AND FORMULARIO=?";
+    dao::Params params{dao::Value(text::trim(sRuc)), dao::Value(gsPeriodo),
+                       dao::Value(gsFormulario)};
+    if (bHistorico) {
+        sql += " AND Correl=?";
+        params.emplace_back(sCorrel);
+    }
+    // A box number is stored as at most three characters, so the boxes desde..hasta are the
+    // texts "desde".."hasta": the key finds them, and the number test keeps out the other
+    // texts of that range ("53", "52A").
+    sql += " AND CASILLA >= ? AND CASILLA <= ?"
+           " AND CAST(CASILLA AS INTEGER) >= ? AND CAST(CASILLA AS INTEGER) <= ?";
+    params.emplace_back(std::to_string(desde));
+    params.emplace_back(std::to_string(hasta));
+    params.emplace_back(desde);
+    params.emplace_back(hasta);
+    // Box number -> value; a second row of a box replaces the first.
+    std::map<int, double> valores;
+    auto rs = m_db->OpenRecordset(sql, params);
+    for (; !rs->EOF_(); rs->MoveNext()) {
+        const int n = static_cast<int>(numfmt::Val(rs->field(0).toString()));
+        valores[n] = importe(rs->field(1));
+    }
+    double total = 0;
+    for (const auto &[n, v] : valores) {
+        if (n >= desde && n <= hasta)
+            total += v;
+    }
+    return total;
+}
+
 void Frm863Model::Calcular103105(std::string_view casilla)
 {
     int desde = 0;
@@ -136,48 +174,18 @@ void Frm863Model::Calcular103105(std::string_view casilla)
         return;
     }
     // A chain passes boxes 100 to 105 several times; it reads their stored rows once.
-    const std::string clave = (bHistorico ? "H|" : "D|") + text::trim(sRuc) + "|" + gsPeriodo + "|"
+    const std::string clave = (bHistorico ? "H|" : "T|") + text::trim(sRuc) + "|" + gsPeriodo + "|"
                               + gsFormulario + "|" + sCorrel;
     auto &leido = m_detalleLeido[casilla == "103" ? 0 : 1];
     double total = 0;
     if (m_cadena > 0 && leido && leido->first == clave) {
         total = leido->second;
     } else {
-        // Box number -> value; a second row of a box replaces the first.
-        std::map<int, double> valores;
-        if (m_db) {
-            try {
-                std::string sql = bHistorico ? "SELECT casilla, i_valor FROM HDET"
-                                             : "SELECT casilla, i_valor FROM DET";
-                sql += " WHERE DOC_ID_D=? AND TIP_DOC_D=6 AND PERIODO=? AND FORMULARIO=?";
-                dao::Params params{dao::Value(text::trim(sRuc)), dao::Value(gsPeriodo),
-                                   dao::Value(gsFormulario)};
-                if (bHistorico) {
-                    sql += " AND Correl=?";
-                    params.emplace_back(sCorrel);
-                }
-                // A box number is stored as at most three characters, so the boxes
-                // desde..hasta are the texts "desde".."hasta": the key finds them, and the
-                // number test keeps out the other texts of that range ("53", "52A").
-                sql += " AND CASILLA >= ? AND CASILLA <= ?"
-                       " AND CAST(CASILLA AS INTEGER) >= ? AND CAST(CASILLA AS INTEGER) <= ?";
-                params.emplace_back(std::to_string(desde));
-                params.emplace_back(std::to_string(hasta));
-                params.emplace_back(desde);
-                params.emplace_back(hasta);
-                auto rs = m_db->OpenRecordset(sql, params);
-                for (; !rs->EOF_(); rs->MoveNext()) {
-                    const int n = static_cast<int>(numfmt::Val(rs->field(0).toString()));
-                    valores[n] = importe(rs->field(1));
-                }
-            } catch (const dao::DaoError &e) {
-                reportaError(e.description());
-                return;
-            }
-        }
-        for (const auto &[n, v] : valores) {
-            if (n >= desde && n <= hasta)
-                total += v;
+        try {
+            total = totalCasillas(desde, hasta);
+        } catch (const dao::DaoError &e) {
+            reportaError(e.description());
+            return;
         }
         if (m_cadena > 0)
             leido = std::make_pair(clave, total);
@@ -188,12 +196,25 @@ void Frm863Model::Calcular103105(std::string_view casilla)
         setText(105, numfmt::Format(total + 0.0, kDeductionPicture));
 }
 
+double Frm863Model::TotalDelDetalle(BoxNo box)
+{
+    switch (box.value) {
+    case 103: return totalCasillas(520, 545);
+    case 105: return totalCasillas(546, 552);
+    case 317:
+    case 417: return totalDetalle("F863MOV_IME", std::to_string(box.value));
+    case 328:
+    case 428: return totalDetalle("F863MOVDA_IME", std::to_string(box.value));
+    default: return 0;
+    }
+}
+
 double Frm863Model::totalDetalle(std::string_view tabla, std::string_view casilla)
 {
     std::array<double, 10> clases{};
     if (m_db) {
         std::string sql = "SELECT ClaseAct, SaldoFin FROM ";
-        sql += bHistorico ? "H" : "";
+        sql += bHistorico ? "H" : "TMP";
         sql += tabla;
         sql += " WHERE TIP_DOC_D=6 AND DOC_ID_D=? AND PERIODO=? AND FORMULARIO=?";
         dao::Params params{dao::Value(text::trim(sRuc)), dao::Value(gsPeriodo),

@@ -254,6 +254,9 @@ public:
     void Calcular103105(std::string_view casilla);
     void Calcular317417(std::string_view casilla);
     void Calcular328428(std::string_view casilla);
+    // The amount box 103, 105, 317, 417, 328 or 428 totals from its detail rows, without
+    // writing it. Raises dao::DaoError when the rows cannot be read.
+    double TotalDelDetalle(BoxNo box);
     void Calcular128_131(BoxNo box);
     void Calcular126_131(BoxNo box);
     // The factor of a month ("yyyymm") against December: gsFactorDic over the month's index
@@ -294,6 +297,8 @@ private:
     // Payments of one kind over month positions [primera, ultima], each month adjusted.
     double totalPagos(std::string_view tipoAsist, int primera, int ultima, bool soloSaluti);
     double totalDetalle(std::string_view tabla, std::string_view casilla);
+    // The box rows desde..hasta of the open return (sent copy for a sent return), summed.
+    double totalCasillas(int desde, int hasta);
     void reportaError(const std::string &description);
     void nota(std::string text);
 

@@ -570,7 +570,7 @@ bool Frm863Consist::sinPerdidas()
     if (!m_form.tabVisible(SSTab4, 2))
         return false;
     const std::string sql = "SELECT Tip_doc_d, Doc_id_d, Periodo, Formulario, Anho, Importe "
-                            "FROM F863PTCEA WHERE DOC_ID_D=? AND TIP_DOC_D=6 AND PERIODO=? "
+                            "FROM TMPF863PTCEA WHERE DOC_ID_D=? AND TIP_DOC_D=6 AND PERIODO=? "
                             "AND FORMULARIO=? ORDER BY ANHO";
     const dao::Params params = {dao::Value(text::trim(m_ruc)), dao::Value(m_form.gsPeriodo),
                                 dao::Value(m_form.gsFormulario)};

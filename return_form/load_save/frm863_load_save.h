@@ -68,6 +68,11 @@ inline constexpr const char *kMsgGrabadaConInconsistencias
 inline constexpr const char *kMsgGrabacionIncierta
     = "No se puede saber si la declaración quedó grabada. Cierre la declaración y vuelva a "
       "abrirla para comprobarlo.";
+// A working copy that the installer of an earlier version did not make (our own wording).
+inline constexpr const char *kMsgFaltaTablaDeTrabajo
+    = "La base de datos no tiene la tabla de trabajo %1, que esta versión del módulo necesita "
+      "para preparar las declaraciones. Ejecute otra vez el instalador del módulo (tabload) y "
+      "vuelva a abrir la declaración.";
 // Title of a database failure during the opening or the save.
 inline constexpr const char *kTituloErrorSql = mensajes::kErrorSentenciaSql;
 // Shows a failure of the opening or the save, with its error number, under that title;
@@ -179,6 +184,8 @@ public:
     void pCargaIdent(int iAccion);
     // Empties the working copies and loads the open return's rows into them.
     void pCargaTemporales(const std::string &ruc);
+    // The first working copy the database lacks; "" when it has them all.
+    std::string fTablaDeTrabajoFaltante() const;
     void pCargaListasGrillas();
 
     // ---- Boxes and their stored rows.
@@ -222,6 +229,9 @@ private:
     void borraPerdidas(const std::string &ruc);
     void grabaPagos(const std::string &ruc);
     void grabaTablasModulo(const std::string &ruc);
+    // A stored box that differs from its stored detail is shown, and then saved, as the
+    // detail's total, with the boxes that depend on it.
+    void cuadraDetalle();
     void limpiaAmazonia();
     // The closing messages of a stored save; `despues`, a failure that came after the
     // commit, is told last.

@@ -7,6 +7,7 @@
 
 #include "return_form/consistency/frm863_consist.h"
 
+#include "platform/format/numfmt.h"
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
 #include "shell/data_helpers.h"
@@ -394,6 +395,12 @@ bool Frm863LoadSave::Form_Load()
                       boxcalc::kFrm863Caption);
             return false;
         }
+        if (const std::string falta = fTablaDeTrabajoFaltante(); !falta.empty()) {
+            std::string texto = kMsgFaltaTablaDeTrabajo;
+            texto.replace(texto.find("%1"), 2, falta);
+            msg::show(texto, msg::Buttons::Ok, msg::Icon::Critical, boxcalc::kFrm863Caption);
+            return false;
+        }
 
         m_form.gsTasa.clear();
         app.gsTasa.clear();
@@ -416,6 +423,10 @@ bool Frm863LoadSave::Form_Load()
         if (!m_form.bHistorico)
             m_form.setControlVisible(ctl::fraNOrden, -1, false);
 
+        // The boxes that total their detail read the working copies as the stored boxes load.
+        pCargaTemporales(m_form.iAccion == 0 ? std::string()
+                                             : Recorta(Izquierda(m_form.sRuc, 11)));
+
         pCargaIdent(m_form.iAccion);
 
         if (m_form.bHistorico) {
@@ -428,7 +439,6 @@ bool Frm863LoadSave::Form_Load()
             soloLectura();
 
         const std::string ruc = m_form.RucDeclaracion();
-        pCargaTemporales(ruc);
 
         EnlacesGrillas.clear();
         const std::pair<const char *, const char *> grillas[] = {
@@ -455,12 +465,41 @@ bool Frm863LoadSave::Form_Load()
         m_form.Calcular128_131(128);
         m_form.Calcular126_131(126);
         m_form.AlgunCambio = false;
+        if (!m_form.bHistorico && m_form.iAccion == 1)
+            cuadraDetalle();
     } catch (const std::exception &e) {
         m_form.bCargando = false;
         reportaError(e);
         return false;
     }
     return true;
+}
+
+void Frm863LoadSave::cuadraDetalle()
+{
+    std::vector<int> distintas;
+    for (int n : {103, 105, 317, 328, 417, 428}) {
+        auto rs = db().OpenRecordset("SELECT i_valor FROM DET WHERE doc_id_d=? AND tip_doc_d=6"
+                                     " AND periodo=? AND formulario=? AND casilla=?",
+                                     {dao::Value(Recorta(m_form.sRuc)),
+                                      dao::Value(m_form.gsPeriodo),
+                                      dao::Value(m_form.gsFormulario),
+                                      dao::Value(std::to_string(n))});
+        std::string guardado = rs->EOF_() ? std::string() : Recorta(rs->field(0).toString());
+        rs->Close();
+        if (guardado.empty())
+            guardado = "0";
+        const double detalle = m_form.TotalDelDetalle(n);
+        if (TextoCasilla(n, guardado) != TextoCasilla(n, numfmt::NumberText(detalle)))
+            distintas.push_back(n);
+    }
+    if (distintas.empty())
+        return;
+    // Each change totals the box from its detail and computes what depends on it. The screen
+    // then no longer shows what is stored: leaving asks to save it.
+    for (int n : distintas)
+        m_form.TxtValor_Change(n);
+    m_form.AlgunCambio = true;
 }
 
 void Frm863LoadSave::Form_Activate()

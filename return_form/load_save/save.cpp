@@ -1,5 +1,5 @@
-// Grabar: the checks, then header, boxes, coded boxes, prior-year losses, payments and the
-// module tables in one transaction, then the closing messages.
+// Grabar: the checks, then header, boxes, coded boxes, prior-year losses, payments, the module
+// tables and the assistants' detail in one transaction, then the closing messages.
 #include "return_form/load_save/frm863_load_save.h"
 
 #include "return_form/load_save/annex_tables.h"
@@ -11,6 +11,7 @@
 #include "return_form/consistency/valida_periodo.h"
 
 #include "db/control_number.h"
+#include "db/working_copies.h"
 #include "platform/format/numfmt.h"
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
@@ -165,20 +166,10 @@ void Frm863LoadSave::grabaCabecera(const std::string &ruc)
 
 void Frm863LoadSave::borraCasillas(const std::string &ruc)
 {
-    // Every box row but those the box assistants keep.
+    // Every box row: the form's boxes are written next, the assistants' from their working
+    // copy.
     db().Execute("DELETE FROM DET WHERE DOC_ID_D=? AND TIP_DOC_D=6 AND PERIODO=?"
-                 " AND FORMULARIO=?"
-                 " AND ((VAL(CASILLA) < 520 OR VAL(CASILLA) > 552)"
-                 " AND (VAL(CASILLA) < 318 OR VAL(CASILLA) > 319)"
-                 " AND (VAL(CASILLA) < 321 OR VAL(CASILLA) > 324)"
-                 " AND (VAL(CASILLA) < 395 OR VAL(CASILLA) > 397)"
-                 " AND (VAL(CASILLA) < 418 OR VAL(CASILLA) > 419)"
-                 " AND (VAL(CASILLA) < 421 OR VAL(CASILLA) > 424)"
-                 " AND (VAL(CASILLA) < 495 OR VAL(CASILLA) > 497)"
-                 " AND (VAL(CASILLA) < 555 OR VAL(CASILLA) > 559)"
-                 " AND (VAL(CASILLA) < 594 OR VAL(CASILLA) > 597)"
-                 " AND (VAL(CASILLA) < 655 OR VAL(CASILLA) > 659)"
-                 " AND (VAL(CASILLA) < 694 OR VAL(CASILLA) > 697))",
+                 " AND FORMULARIO=?",
                  claveDeclaracion(ruc, m_form));
 }
 
@@ -271,7 +262,8 @@ void Frm863LoadSave::limpiaAmazonia()
 
 void Frm863LoadSave::borraPerdidas(const std::string &ruc)
 {
-    db().Execute("DELETE FROM F863PTCEA WHERE TIP_DOC_D=6 AND DOC_ID_D=? AND PERIODO=?"
+    // The working copy is stored with the others, so none is stored.
+    db().Execute("DELETE FROM TMPF863PTCEA WHERE TIP_DOC_D=6 AND DOC_ID_D=? AND PERIODO=?"
                  " AND FORMULARIO=?",
                  claveDeclaracion(ruc, m_form));
 }
@@ -437,6 +429,7 @@ ResultadoGrabar Frm863LoadSave::CmdGrabar_Click()
             borraPerdidas(ruc);
         grabaPagos(ruc);
         grabaTablasModulo(ruc);
+        db::storeWorkingCopies(db(), db::ReturnKey::current(ruc));
         t.commit();
     } catch (const std::exception &e) {
         m_form.giEstadoDecl = estadoAntes;

@@ -4,6 +4,8 @@
 #include "return_form/load_save/annex_tables.h"
 #include "return_form/load_save/boxes.h"
 
+#include "db/names.h"
+#include "db/working_copies.h"
 #include "platform/format/numfmt.h"
 
 #include <utility>
@@ -52,6 +54,12 @@ void Frm863LoadSave::pCargaTemporales(const std::string &ruc)
 
     // One opening replaces the copies whole or not at all.
     dao::Transaction t(base);
+
+    // A sent return's assistants and boxes read its sent copies.
+    if (enviada)
+        db::emptyWorkingCopies(base);
+    else
+        db::fillWorkingCopies(base, db::ReturnKey::current(ruc));
 
     base.Execute("DELETE FROM TMPACTA");
     {
@@ -121,6 +129,20 @@ void Frm863LoadSave::pCargaTemporales(const std::string &ruc)
         }
     }
     t.commit();
+}
+
+std::string Frm863LoadSave::fTablaDeTrabajoFaltante() const
+{
+    std::vector<std::string> tablas{std::string(db::table::TMPACTA)};
+    for (const TablaAnexo &c : TablasAnexos())
+        tablas.push_back(std::string("TMP") + c.tabla);
+    for (const db::WorkingCopy &w : db::workingCopies())
+        tablas.push_back(w.copy());
+    for (const std::string &tabla : tablas) {
+        if (!db().HasTable(tabla))
+            return tabla;
+    }
+    return {};
 }
 
 void Frm863LoadSave::pCargaListasGrillas()

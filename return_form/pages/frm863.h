@@ -264,7 +264,6 @@ private:
     QHash<QString, controls::OptionArray *> m_opciones;
     bool m_cargado = false;
     bool m_aplicando = false;
-    bool m_grabado = false;
     bool m_cargaFallida = false;
 };
 

@@ -111,7 +111,7 @@ void Frm863::enlazaPerdidas()
     dao::Params p = {dao::Value(RucDeclaracion()), dao::Value(app.gsPeriodo),
                      dao::Value(app.gsFormulario)};
     std::string sql = "SELECT Tip_doc_d, Doc_id_d, Periodo, Formulario, Anho, Importe FROM ";
-    sql += m_model.bHistorico ? "HF863PTCEA" : "F863PTCEA";
+    sql += m_model.bHistorico ? "HF863PTCEA" : "TMPF863PTCEA";
     sql += " WHERE DOC_ID_D=? AND TIP_DOC_D=6 AND PERIODO=? AND FORMULARIO=?";
     if (m_model.bHistorico) {
         sql += " AND CORREL=?";
@@ -367,7 +367,7 @@ void Frm863::cmdPerdida_Click(int Index)
     if (r != msg::Answer::Yes)
         return;
     try {
-        app.gdbBase->Execute("DELETE FROM F863PTCEA WHERE DOC_ID_D=? AND TIP_DOC_D=6 AND "
+        app.gdbBase->Execute("DELETE FROM TMPF863PTCEA WHERE DOC_ID_D=? AND TIP_DOC_D=6 AND "
                              "PERIODO=? AND FORMULARIO=? AND ANHO=?",
                              {dao::Value(valor(grdPerdidaTributaria, 1)),
                               dao::Value(app.gsPeriodo), dao::Value(app.gsFormulario),

@@ -281,8 +281,6 @@ void Frm863::CmdValidar_Click()
 void Frm863::CmdGrabar_Click()
 {
     const loadsave::ResultadoGrabar r = m_ls->CmdGrabar_Click();
-    if (r.fin == loadsave::FinGrabar::Grabado)
-        m_grabado = true;
     controls::setMousePointer(controls::MousePointer::Default);
     if (r.cerrarFormulario)
         accept();
@@ -309,50 +307,8 @@ void Frm863::CmdCancelar_Click()
         }
     }
 
-    dao::Database *db = app.gdbBase.get();
-    const std::string ruc = text::trim(izquierda(m_model.controlText(ctl::CmbRuc), 11));
-    const dao::Params clave = {dao::Value(ruc), dao::Value(app.gsPeriodo),
-                               dao::Value(app.gsFormulario)};
-    const std::string where = " WHERE DOC_ID_D=? AND TIP_DOC_D=6 AND PERIODO=? AND FORMULARIO=?";
-    if (db) {
-        try {
-            auto cabecera = [&] {
-                auto rs = db->OpenRecordset("SELECT cNumero FROM CAB" + where, clave);
-                bool hay = false;
-                bool deAsistente = false;
-                if (!rs->EOF_()) {
-                    hay = true;
-                    deAsistente = rs->field(0).toString() == "0";
-                }
-                rs->Close();
-                return std::pair(hay, deAsistente);
-            };
-            db->BeginTrans();
-            try {
-                // A header this form saved stays, even when an assistant marked it later.
-                const auto [hay, deAsistente] = cabecera();
-                if (hay && deAsistente && !m_grabado) {
-                    db->Execute("DELETE FROM CAB" + where, clave);
-                    db->Execute("DELETE FROM DET" + where, clave);
-                    db->Execute("DELETE FROM ACTA" + where, clave);
-                }
-                if (app.giOpcion == 0 && !cabecera().first) {
-                    db->Execute("DELETE FROM F863PTCEA WHERE TIP_DOC_D=6 AND DOC_ID_D=? AND "
-                                "PERIODO=? AND FORMULARIO=?",
-                                clave);
-                }
-                db->CommitTrans();
-            } catch (...) {
-                db->Rollback();
-                throw;
-            }
-            if (dtaPerdidaTributaria->Recordset())
-                dtaPerdidaTributaria->Refresh();
-        } catch (const dao::DaoError &e) {
-            msg::show("Error Número : " + std::to_string(e.number()) + "\n" + e.description(),
-                      msg::Buttons::Ok, msg::Icon::Critical, mensajes::kErrorSentenciaSql);
-        }
-    }
+    // Every screen of the return wrote only its working copies: leaving without saving has
+    // nothing stored to undo.
     pBarraEstado("", "", app.gsPeriodo, app.gsFormulario);
     app.gsUbigeo.clear();
     dtaPerdidaTributaria->Close();

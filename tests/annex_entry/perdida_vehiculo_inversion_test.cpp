@@ -38,13 +38,13 @@ protected:
     }
     std::vector<std::vector<std::string>> perdidas()
     {
-        return filas("SELECT Anho, Importe, cnumero FROM F863PTCEA WHERE doc_id_d=?"
+        return filas("SELECT Anho, Importe, cnumero FROM TMPF863PTCEA WHERE doc_id_d=?"
                      " ORDER BY Anho",
                      {dao::Value(kRuc)});
     }
     std::string control(const std::string &anho)
     {
-        auto rs = db().OpenRecordset("SELECT * FROM F863PTCEA WHERE doc_id_d=? AND Anho=?",
+        auto rs = db().OpenRecordset("SELECT * FROM TMPF863PTCEA WHERE doc_id_d=? AND Anho=?",
                                      {dao::Value(kRuc), dao::Value(anho)});
         return db::fNumeroControl(*rs, 5);
     }
@@ -81,7 +81,7 @@ TEST_F(PerdidaTest, TheScreenIsCentredOverTheMainWindowAtItsOwnSize)
     EXPECT_EQ(f->size(), tamano);
 }
 
-TEST_F(PerdidaTest, NewYearIsStoredLiveWithItsControlNumberAndCloses)
+TEST_F(PerdidaTest, NewYearIsKeptInTheWorkingCopyWithItsControlNumberAndCloses)
 {
     auto f = abre("0");
     teclea(f->MkeAnho, QStringLiteral("2002"));

@@ -64,7 +64,7 @@ protected:
         static const std::vector<int> offsets317{1, 2, 4, 5, 6, 7, 78, 79, 80};
         static const std::vector<int> offsets328{227, 228, 229, 230, 231, 266, 267, 268, 269};
         std::map<std::string, std::string> out;
-        for (auto &r : rows("SELECT casilla, i_valor FROM DET WHERE doc_id_d=? AND "
+        for (auto &r : rows("SELECT casilla, i_valor FROM TMPDET WHERE doc_id_d=? AND "
                             "VAL(casilla)>=? AND VAL(casilla)<=?",
                             {dao::Value(kRuc), dao::Value(from), dao::Value(to)})) {
             const int box = std::stoi(r["casilla"]);
@@ -115,13 +115,13 @@ protected:
 
 TEST_F(ActivosTest, Box317LoadsTheStoredMovementAsStored)
 {
-    addMov("F863MOV_IME", "317", "1",
+    addMov("TMPF863MOV_IME", "317", "1",
            {{"saldoini", "1234"},
             {"RetVentas", "-1234"},
             {"RetOtros", "0"},
             {"SaldoFin", "5000"}}); // a final balance that does not match its movement
-    addMov("F863MOV_IME", "317", "3", {{"SaldoFin", "700"}});
-    addMov("F863MOV_IME", "417", "2", {{"SaldoFin", "99"}});
+    addMov("TMPF863MOV_IME", "317", "3", {{"SaldoFin", "700"}});
+    addMov("TMPF863MOV_IME", "417", "2", {{"SaldoFin", "99"}});
     FrmAnexo317A frm;
     open(frm, "317");
     EXPECT_EQ(frm.windowTitle(), " ");
@@ -147,7 +147,7 @@ TEST_F(ActivosTest, Box317StoresNineClassRowsAndTheClassBoxes)
     addDet(kRuc, "318", "1");
     addDet(kRuc, "397", "2");
     addDet(kRuc, "418", "3"); // box 417's class box stays
-    addMov("F863MOV_IME", "417", "1", {{"SaldoFin", "3"}});
+    addMov("TMPF863MOV_IME", "417", "1", {{"SaldoFin", "3"}});
     FrmAnexo317A frm;
     open(frm, "317", 0);
     frm.TxtSaldoIni(1)->setText("100");
@@ -163,7 +163,7 @@ TEST_F(ActivosTest, Box317StoresNineClassRowsAndTheClassBoxes)
     frm.CmdGrabar->click();
     EXPECT_EQ(frm.dTotal, 999);
 
-    auto r = movRows("F863MOV_IME", "317");
+    auto r = movRows("TMPF863MOV_IME", "317");
     ASSERT_EQ(r.size(), 9u);
     EXPECT_EQ(r[0]["saldoini"], "100");
     EXPECT_EQ(r[0]["RetVentas"], "-200");
@@ -179,9 +179,10 @@ TEST_F(ActivosTest, Box317StoresNineClassRowsAndTheClassBoxes)
     const std::map<std::string, std::string> boxes{{"318", "0"}, {"319", "999"}, {"323", "0"}};
     EXPECT_EQ(detBoxes(318, 397), boxes);
     EXPECT_EQ(detBoxes(418, 418).at("418"), "3");
-    EXPECT_EQ(movRows("F863MOV_IME", "417").size(), 1u);
+    EXPECT_EQ(movRows("TMPF863MOV_IME", "417").size(), 1u);
+    // The stored header is the return's save's alone.
     auto cab = rows("SELECT cnumero FROM CAB WHERE doc_id_d=?", {dao::Value(kRuc)});
-    EXPECT_EQ(cab[0]["cnumero"], "0");
+    EXPECT_NE(cab[0]["cnumero"], "0");
 }
 
 TEST_F(ActivosTest, AceptarOnAnEmptyScreenStoresNineEmptyRows)
@@ -190,7 +191,7 @@ TEST_F(ActivosTest, AceptarOnAnEmptyScreenStoresNineEmptyRows)
     open(frm, "328");
     frm.CmdGrabar->click();
     EXPECT_EQ(frm.dTotal, 0);
-    auto r = movRows("F863MOVDA_IME", "328");
+    auto r = movRows("TMPF863MOVDA_IME", "328");
     ASSERT_EQ(r.size(), 9u);
     for (const auto &row : r) {
         for (const char *col : {"saldoini", "Deprec", "CarDPTotCarPer", "SaldoFin"})
@@ -201,9 +202,9 @@ TEST_F(ActivosTest, AceptarOnAnEmptyScreenStoresNineEmptyRows)
 
 TEST_F(ActivosTest, Box417HoldsOnlyTheAdjustedBalances)
 {
-    addMov("F863MOV_IME", "317", "1", {{"saldoini", "5"}, {"SaldoFin", "5"}});
+    addMov("TMPF863MOV_IME", "317", "1", {{"saldoini", "5"}, {"SaldoFin", "5"}});
     addDet(kRuc, "318", "5");
-    addMov("F863MOV_IME", "417", "4", {{"SaldoFin", "1234"}});
+    addMov("TMPF863MOV_IME", "417", "4", {{"SaldoFin", "1234"}});
     FrmAnexo317A frm;
     open(frm, "417");
     EXPECT_FALSE(frm.Frame2->isVisibleTo(&frm));
@@ -216,14 +217,14 @@ TEST_F(ActivosTest, Box417HoldsOnlyTheAdjustedBalances)
     frm.TxtTotalA(9)->setText("66");
     frm.CmdGrabar->click();
     EXPECT_EQ(frm.dTotal, 1300);
-    auto r = movRows("F863MOV_IME", "417");
+    auto r = movRows("TMPF863MOV_IME", "417");
     ASSERT_EQ(r.size(), 9u);
     EXPECT_EQ(r[3]["SaldoFin"], "1234");
     EXPECT_EQ(r[8]["SaldoFin"], "66");
     EXPECT_EQ(r[8]["saldoini"], "<null>");
     const std::map<std::string, std::string> boxes{{"422", "1234"}, {"497", "66"}};
     EXPECT_EQ(detBoxes(418, 497), boxes);
-    EXPECT_EQ(movRows("F863MOV_IME", "317")[0]["saldoini"], "5");
+    EXPECT_EQ(movRows("TMPF863MOV_IME", "317")[0]["saldoini"], "5");
     EXPECT_EQ(detBoxes(318, 318).at("318"), "5");
     EXPECT_EQ(count("SELECT * FROM CAB WHERE doc_id_d=? AND cnumero='0'", {dao::Value(kRuc)}), 0);
 }
@@ -274,7 +275,7 @@ TEST_F(ActivosTest, Box328ChargesPeriodTotalsAndFloor)
     EXPECT_EQ(frm.TxtTotalCas->Text(), "400");
     frm.CmdGrabar->click();
     EXPECT_EQ(frm.dTotal, 400);
-    auto r = movRows("F863MOVDA_IME", "328");
+    auto r = movRows("TMPF863MOVDA_IME", "328");
     ASSERT_EQ(r.size(), 9u);
     EXPECT_EQ(r[1]["CarDPTotCarPer"], "50");
     EXPECT_EQ(r[1]["RetVentas"], "-200");
@@ -286,7 +287,7 @@ TEST_F(ActivosTest, Box328ChargesPeriodTotalsAndFloor)
 
 TEST_F(ActivosTest, Box328LoadsThePeriodTotalFromItsCharges)
 {
-    addMov("F863MOVDA_IME", "328", "6",
+    addMov("TMPF863MOVDA_IME", "328", "6",
            {{"saldoini", "1000"},
             {"Deprec", "10"},
             {"CarDPCompMej", "1234"},
@@ -335,14 +336,14 @@ TEST_F(ActivosTest, ASentReturnShowsItsCopyOnly)
     EXPECT_FALSE(frm.CmdGrabar->isVisibleTo(&frm));
     frm.cmdCerrar->click();
     EXPECT_EQ(frm.dTotal, 0);
-    EXPECT_EQ(count("SELECT * FROM F863MOVDA_IME"), 0);
+    EXPECT_EQ(count("SELECT * FROM TMPF863MOVDA_IME"), 0);
 }
 
 TEST_F(ActivosTest, AFailingStoreLeavesMovementAndClassBoxesAsTheyWere)
 {
-    addMov("F863MOV_IME", "317", "1", {{"saldoini", "10"}, {"SaldoFin", "10"}});
+    addMov("TMPF863MOV_IME", "317", "1", {{"saldoini", "10"}, {"SaldoFin", "10"}});
     addDet(kRuc, "318", "10");
-    db().Execute("CREATE TRIGGER noclase9 BEFORE INSERT ON F863MOV_IME WHEN NEW.claseact='9' "
+    db().Execute("CREATE TRIGGER noclase9 BEFORE INSERT ON TMPF863MOV_IME WHEN NEW.claseact='9' "
                  "BEGIN SELECT RAISE(ABORT, 'sin espacio'); END");
     msg::Script script;
     FrmAnexo317A frm;
@@ -351,7 +352,7 @@ TEST_F(ActivosTest, AFailingStoreLeavesMovementAndClassBoxesAsTheyWere)
     frm.CmdGrabar->click();
     ASSERT_EQ(script.shown().size(), 1u);
     EXPECT_EQ(frm.dTotal, 0);
-    auto r = movRows("F863MOV_IME", "317");
+    auto r = movRows("TMPF863MOV_IME", "317");
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0]["saldoini"], "10");
     EXPECT_EQ(detBoxes(318, 397).at("318"), "10");
@@ -523,8 +524,8 @@ TEST_F(ActivosTest, Box328RetypedByKeysStoresWhatWasTyped)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.keys) + (c.slow ? " slow" : " fast"));
-        db().Execute("DELETE FROM F863MOVDA_IME");
-        addMov("F863MOVDA_IME", "328", "1",
+        db().Execute("DELETE FROM TMPF863MOVDA_IME");
+        addMov("TMPF863MOVDA_IME", "328", "1",
                {{"saldoini", "1"},
                 {"Deprec", "2"},
                 {"CarDPSaldoIni", "3"},
@@ -536,7 +537,7 @@ TEST_F(ActivosTest, Box328RetypedByKeysStoresWhatWasTyped)
                 {"CarDPTotCarPer", "33"},
                 {"RetVentas", "-9"},
                 {"SaldoFin", "24"}});
-        addMov("F863MOVDA_IME", "328", "2", {{"saldoini", "1234"}, {"SaldoFin", "1234"}});
+        addMov("TMPF863MOVDA_IME", "328", "2", {{"saldoini", "1234"}, {"SaldoFin", "1234"}});
         FrmAnexo328B frm;
         open(frm, "328", 0);
         showActive(frm);
@@ -549,7 +550,7 @@ TEST_F(ActivosTest, Box328RetypedByKeysStoresWhatWasTyped)
         EXPECT_EQ(frm.TxtSaldoIni(2)->Text(), "4,000");
         pressAceptar();
         EXPECT_FALSE(frm.isVisible());
-        auto r = movRows("F863MOVDA_IME", "328");
+        auto r = movRows("TMPF863MOVDA_IME", "328");
         ASSERT_EQ(r.size(), 9u);
         const std::map<std::string, std::string> typed{
             {"saldoini", "5000"},     {"Deprec", "10.00"},  {"CarDPSaldoIni", "500"},
@@ -567,8 +568,8 @@ TEST_F(ActivosTest, Box317RetypedByKeysStoresWhatWasTyped)
 {
     for (bool slow : {false, true}) {
         SCOPED_TRACE(slow ? "slow" : "fast");
-        db().Execute("DELETE FROM F863MOV_IME");
-        addMov("F863MOV_IME", "317", "1",
+        db().Execute("DELETE FROM TMPF863MOV_IME");
+        addMov("TMPF863MOV_IME", "317", "1",
                {{"saldoini", "1"},
                 {"AdiCompMej", "2"},
                 {"AdiAportes", "3"},
@@ -579,7 +580,7 @@ TEST_F(ActivosTest, Box317RetypedByKeysStoresWhatWasTyped)
                 {"RetVentas", "-8"},
                 {"RetOtros", "-9"},
                 {"SaldoFin", "11"}});
-        addMov("F863MOV_IME", "317", "2", {{"saldoini", "1234"}, {"SaldoFin", "1234"}});
+        addMov("TMPF863MOV_IME", "317", "2", {{"saldoini", "1234"}, {"SaldoFin", "1234"}});
         FrmAnexo317A frm;
         open(frm, "317", 0);
         showActive(frm);
@@ -591,7 +592,7 @@ TEST_F(ActivosTest, Box317RetypedByKeysStoresWhatWasTyped)
         EXPECT_EQ(frm.TxtSaldoIni(2)->Text(), "4,000");
         pressAceptar();
         EXPECT_FALSE(frm.isVisible());
-        auto r = movRows("F863MOV_IME", "317");
+        auto r = movRows("TMPF863MOV_IME", "317");
         ASSERT_EQ(r.size(), 9u);
         const std::map<std::string, std::string> typed{
             {"saldoini", "5000"}, {"AdiCompMej", "100"},     {"AdiAportes", "200"},

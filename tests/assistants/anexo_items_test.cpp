@@ -21,13 +21,13 @@ class ItemsTest : public AssistantTest {
 protected:
     int detRows(const std::string &ruc, int from, int to)
     {
-        return count("SELECT * FROM DET WHERE doc_id_d=? AND VAL(casilla)>=? AND "
+        return count("SELECT * FROM TMPDET WHERE doc_id_d=? AND VAL(casilla)>=? AND "
                      "VAL(casilla)<=?",
                      {dao::Value(ruc), dao::Value(from), dao::Value(to)});
     }
     std::string iValor(const std::string &ruc, const std::string &casilla)
     {
-        auto r = rows("SELECT i_valor FROM DET WHERE doc_id_d=? AND casilla=?",
+        auto r = rows("SELECT i_valor FROM TMPDET WHERE doc_id_d=? AND casilla=?",
                       {dao::Value(ruc), dao::Value(casilla)});
         return r.empty() ? "<none>" : r[0]["i_valor"];
     }
@@ -124,6 +124,7 @@ TEST_F(ItemsTest, TypingUpdatesTheTotalAndAceptarStoresOnlyThisReturnsRange)
     addDet(kRuc, "520", "50"); // emptied below: its row goes
     addDet(kRuc, "545", "7");
     addDet(kOtroRuc, "520", "99"); // another return's row stays
+    const auto guardadas = rows("SELECT * FROM DET");
     FrmAnexo103 frm;
     open(frm, kRuc, 1);
     frm.TxtMonto(0)->clear();
@@ -140,11 +141,11 @@ TEST_F(ItemsTest, TypingUpdatesTheTotalAndAceptarStoresOnlyThisReturnsRange)
     EXPECT_EQ(iValor(kRuc, "522"), "0");
     EXPECT_EQ(iValor(kRuc, "545"), "7");
     EXPECT_EQ(iValor(kOtroRuc, "520"), "99");
-    auto r = rows("SELECT * FROM DET WHERE doc_id_d=? AND casilla='521'", {dao::Value(kRuc)});
+    auto r = rows("SELECT * FROM TMPDET WHERE doc_id_d=? AND casilla='521'", {dao::Value(kRuc)});
     EXPECT_EQ(r[0]["idcasilla"], "01");
     EXPECT_EQ(r[0]["cnumero"].size(), 6u);
-    // Other boxes of the return are not the assistant's.
-    EXPECT_EQ(iValor(kRuc, "100"), "100000");
+    // The stored boxes wait for the return's save.
+    EXPECT_EQ(rows("SELECT * FROM DET"), guardadas);
 }
 
 TEST_F(ItemsTest, LargestAmountsKeepAllTheirDigits)
@@ -175,37 +176,24 @@ TEST_F(ItemsTest, CancelarStoresNothing)
     EXPECT_NE(cab[0]["cnumero"], "0");
 }
 
-TEST_F(ItemsTest, HeaderStepOnlyForAReturnOpenedAsNew)
+// Whether the return was opened as new or not, with or without a stored header, Aceptar
+// writes only the working copy: the stored header and boxes wait for the return's save.
+TEST_F(ItemsTest, AceptarLeavesTheStoredHeaderAndBoxesAsTheyWere)
 {
-    const std::string sinCabecera = famdb::kRucOtherUser2;
-    {
-        FrmAnexo105 frm;
-        open(frm, sinCabecera, 1);
-        frm.TxtMonto(0)->setText("1");
-        frm.CmdGrabar->click();
+    const auto cabeceras = rows("SELECT * FROM CAB");
+    const auto casillas = rows("SELECT * FROM DET");
+    for (const std::string &ruc : {std::string(famdb::kRucOtherUser2), kRuc}) {
+        for (int iAccion : {0, 1}) {
+            SCOPED_TRACE(ruc + " " + std::to_string(iAccion));
+            FrmAnexo105 frm;
+            open(frm, ruc, iAccion);
+            frm.TxtMonto(0)->setText("1");
+            frm.CmdGrabar->click();
+            EXPECT_EQ(iValor(ruc, "546"), "1");
+            EXPECT_EQ(rows("SELECT * FROM CAB"), cabeceras);
+            EXPECT_EQ(rows("SELECT * FROM DET"), casillas);
+        }
     }
-    EXPECT_EQ(count("SELECT * FROM CAB WHERE doc_id_d=?", {dao::Value(sinCabecera)}), 0);
-    {
-        FrmAnexo105 frm;
-        open(frm, sinCabecera, 0);
-        frm.CmdGrabar->click();
-    }
-    auto cab = rows("SELECT * FROM CAB WHERE doc_id_d=?", {dao::Value(sinCabecera)});
-    ASSERT_EQ(cab.size(), 1u);
-    EXPECT_EQ(cab[0]["cnumero"], "0");
-    EXPECT_EQ(cab[0]["tip_doc_d"], "6");
-    EXPECT_EQ(cab[0]["periodo"], "2003");
-    EXPECT_EQ(cab[0]["formulario"], "0863");
-    EXPECT_EQ(cab[0]["estado"], "<null>");
-
-    // A saved return opened as new gets its marker back; its other fields stay.
-    db().Execute("UPDATE CAB SET cnumero='123456', estado=0 WHERE doc_id_d=?", {dao::Value(kRuc)});
-    FrmAnexo103 frm;
-    open(frm, kRuc, 0);
-    frm.CmdGrabar->click();
-    cab = rows("SELECT * FROM CAB WHERE doc_id_d=?", {dao::Value(kRuc)});
-    EXPECT_EQ(cab[0]["cnumero"], "0");
-    EXPECT_EQ(cab[0]["estado"], "0");
 }
 
 TEST_F(ItemsTest, AFailingStoreLeavesTheRowsAsTheyWereAndStaysOpen)
@@ -213,7 +201,7 @@ TEST_F(ItemsTest, AFailingStoreLeavesTheRowsAsTheyWereAndStaysOpen)
     addDet(kRuc, "520", "50");
     addDet(kRuc, "521", "60");
     // The last item cannot be written.
-    db().Execute("CREATE TRIGGER no545 BEFORE INSERT ON DET WHEN NEW.casilla='545' "
+    db().Execute("CREATE TRIGGER no545 BEFORE INSERT ON TMPDET WHEN NEW.casilla='545' "
                  "BEGIN SELECT RAISE(ABORT, 'sin espacio'); END");
     msg::Script script;
     FrmAnexo103 frm;
@@ -256,7 +244,7 @@ TEST_F(ItemsTest, ASentReturnShowsItsCopyAndWritesNothing)
     EXPECT_EQ(frm.TxtMonto(0)->Text(), "");
     frm.cmdCancelar->click();
     EXPECT_EQ(frm.dTotal, 0);
-    EXPECT_EQ(count("SELECT * FROM DET WHERE doc_id_d=?", {dao::Value(ruc)}), 0);
+    EXPECT_EQ(count("SELECT * FROM TMPDET WHERE doc_id_d=?", {dao::Value(ruc)}), 0);
 }
 
 class ItemsFocusTest : public ItemsTest {

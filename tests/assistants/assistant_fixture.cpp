@@ -40,7 +40,7 @@ int AssistantTest::count(const std::string &sql, const dao::Params &params)
 void AssistantTest::addDet(const std::string &ruc, const std::string &casilla,
                            const std::string &valor)
 {
-    db().Execute("INSERT INTO DET (tip_doc_d, doc_id_d, periodo, formulario, casilla, i_valor,"
+    db().Execute("INSERT INTO TMPDET (tip_doc_d, doc_id_d, periodo, formulario, casilla, i_valor,"
                  " idcasilla, cnumero) VALUES (6, ?, '2003', '0863', ?, ?, '01', '000000')",
                  {dao::Value(ruc), dao::Value(casilla), dao::Value(valor)});
 }

@@ -53,7 +53,7 @@ TEST_F(RegistroTest, EveryKeyOpensItsAssistantAndReturnsItsTotal)
     acceptWhenShown("&Aceptar");
     r = fAbreAnexo(famdb::kRucUnsent, 1, "frmanexo328B", "428", "428", false, "", {});
     EXPECT_EQ(std::get<double>(r), 0);
-    EXPECT_EQ(count("SELECT * FROM F863MOVDA_IME WHERE casilla='428'"), 9);
+    EXPECT_EQ(count("SELECT * FROM TMPF863MOVDA_IME WHERE casilla='428'"), 9);
 }
 
 } // namespace

@@ -151,7 +151,7 @@ TEST_F(TabloadRun, FreshDatabaseGetsEveryModuleTableWithItsKey)
 
     auto db = open();
     std::vector<dao::TableDef> expected = installer::moduleTables();
-    ASSERT_EQ(expected.size(), 27u);
+    ASSERT_EQ(expected.size(), 31u);
     expected.push_back(installer::tmpActaTable());
     for (const dao::TableDef &want : expected) {
         SCOPED_TRACE(want.name);
@@ -489,35 +489,66 @@ TEST_F(TabloadRun, MissingCopyOfAnExistingFamilyIsMadeAgain)
         EXPECT_EQ(f.allowZeroLength, f.name.rfind("des_", 0) == 0) << f.name;
 }
 
-// A database made before the beneficiaries had a working copy gets it on the next run and
-// keeps its stored beneficiaries.
-TEST_F(TabloadRun, BeneficiariesWorkingCopyIsAddedBesideTheStoredRows)
+// A database made before these working copies existed gets them on the next run, each with
+// its stored table's columns and key, and keeps every stored row.
+TEST_F(TabloadRun, WorkingCopiesAreAddedBesideTheStoredRows)
 {
     ASSERT_EQ(run(), 0) << m_err;
-    const char *insert = "INSERT INTO F863NODOMIC (tip_doc_d, doc_id_d, Periodo, formulario,"
-                         " Semana, tipo_doc, nro_doc, Beneficiario, cod_pais, direccion,"
-                         " No_retencion, retencion, mto_retenido, cnumero) VALUES (6,"
-                         " '20451789032', '2003', '0863', 0, 'PASAPORTE', 'A100', 'ACME LTD',"
-                         " '9249', 'FIFTH AVE 1', '0', '1000', '300', '123456')";
+    struct Case {
+        const char *stored;
+        const char *copy;
+        const char *insert;
+    };
+    const Case cases[] = {
+        {"F863NODOMIC", "TMPF863NODOMIC",
+         "INSERT INTO F863NODOMIC (tip_doc_d, doc_id_d, Periodo, formulario, Semana, tipo_doc,"
+         " nro_doc, Beneficiario, cod_pais, direccion, No_retencion, retencion, mto_retenido,"
+         " cnumero) VALUES (6, '20451789032', '2003', '0863', 0, 'PASAPORTE', 'A100',"
+         " 'ACME LTD', '9249', 'FIFTH AVE 1', '0', '1000', '300', '123456')"},
+        {"F863MOV_IME", "TMPF863MOV_IME",
+         "INSERT INTO F863MOV_IME (tip_doc_d, doc_id_d, periodo, formulario, semana, casilla,"
+         " claseact, saldoini, SaldoFin, cnumero) VALUES (6, '20451789032', '2003', '0863', 0,"
+         " '317', '1', '40000', '40000', '123456')"},
+        {"F863MOVDA_IME", "TMPF863MOVDA_IME",
+         "INSERT INTO F863MOVDA_IME (tip_doc_d, doc_id_d, periodo, formulario, semana, casilla,"
+         " claseact, saldoini, SaldoFin, cnumero) VALUES (6, '20451789032', '2003', '0863', 0,"
+         " '328', '1', '10000', '10000', '123456')"},
+        {"F863PTCEA", "TMPF863PTCEA",
+         "INSERT INTO F863PTCEA (tip_doc_d, doc_id_d, periodo, formulario, Anho, Importe,"
+         " cnumero) VALUES (6, '20451789032', '2003', '0863', '2001', '5000', '123456')"},
+        {"DET", "TMPDET", nullptr},
+    };
+    std::map<std::string, std::string> before;
     {
         auto db = open();
-        db->DropTable("TMPF863NODOMIC");
-        db->Execute(insert);
+        for (const Case &c : cases) {
+            db->DropTable(c.copy);
+            if (c.insert)
+                db->Execute(c.insert);
+        }
     }
+    const auto rowsOf = [this](const Case &c) {
+        return test_support::plainSql(dbFile(), std::string("SELECT * FROM ") + c.stored);
+    };
+    for (const Case &c : cases)
+        before[c.stored] = rowsOf(c);
     EXPECT_EQ(run(), 0) << m_err;
     EXPECT_EQ(m_err, "");
     auto db = open();
-    ASSERT_TRUE(db->HasTable("TMPF863NODOMIC"));
-    const dao::TableDef live = db->GetTableDef("F863NODOMIC");
-    const dao::TableDef copy = db->GetTableDef("TMPF863NODOMIC");
-    EXPECT_EQ(copy.primaryKey, live.primaryKey);
-    ASSERT_EQ(copy.fields.size(), live.fields.size());
-    for (std::size_t i = 0; i < live.fields.size(); ++i)
-        EXPECT_EQ(copy.fields[i].name, live.fields[i].name);
-    auto rs = db->OpenRecordset("SELECT Beneficiario, cnumero FROM F863NODOMIC");
-    ASSERT_FALSE(rs->EOF_());
-    EXPECT_EQ(rs->field(0).toString(), "ACME LTD");
-    EXPECT_EQ(rs->field(1).toString(), "123456");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.copy);
+        ASSERT_TRUE(db->HasTable(c.copy));
+        const dao::TableDef stored = db->GetTableDef(c.stored);
+        const dao::TableDef copy = db->GetTableDef(c.copy);
+        EXPECT_EQ(copy.primaryKey, stored.primaryKey);
+        ASSERT_EQ(copy.fields.size(), stored.fields.size());
+        for (std::size_t i = 0; i < stored.fields.size(); ++i) {
+            EXPECT_EQ(copy.fields[i].name, stored.fields[i].name);
+            EXPECT_EQ(copy.fields[i].type, stored.fields[i].type);
+            EXPECT_EQ(copy.fields[i].size, stored.fields[i].size);
+        }
+        EXPECT_EQ(rowsOf(c), before[c.stored]);
+    }
 }
 
 TEST_F(TabloadRun, FamilyThatCannotBeMadeIsLeftOutWholeAndTheRunFails)

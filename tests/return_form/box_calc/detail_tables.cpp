@@ -65,12 +65,13 @@ DetailDatabase::DetailDatabase()
     m_db->CreateTable(acta);
 
     for (bool sent : {false, true}) {
-        dao::TableDef det = returnTable(sent ? "HDET" : "DET", sent);
+        // A return being prepared is read from its working copies.
+        dao::TableDef det = returnTable(sent ? "HDET" : "TMPDET", sent);
         det.fields.push_back(text("casilla", 3));
         det.fields.push_back(text("i_valor", 15));
         m_db->CreateTable(det);
         for (const char *name : {"F863MOV_IME", "F863MOVDA_IME"}) {
-            dao::TableDef mov = returnTable(std::string(sent ? "H" : "") + name, sent);
+            dao::TableDef mov = returnTable(std::string(sent ? "H" : "TMP") + name, sent);
             mov.fields.push_back(number("semana", dao::FieldType::Byte));
             mov.fields.push_back(text("casilla", 3));
             mov.fields.push_back(text("ClaseAct", 2));
@@ -124,7 +125,7 @@ void DetailDatabase::addPayment(const std::string &perPag, const std::string &ti
 void DetailDatabase::addDet(const std::string &ruc, const std::string &casilla,
                             const std::string &valor)
 {
-    m_db->Execute("INSERT INTO DET (tip_doc_d, doc_id_d, periodo, formulario, casilla, i_valor)"
+    m_db->Execute("INSERT INTO TMPDET (tip_doc_d, doc_id_d, periodo, formulario, casilla, i_valor)"
                   " VALUES (6, ?, '2003', '0863', ?, ?)",
                   {ruc, casilla, valor});
 }
@@ -147,7 +148,7 @@ void DetailDatabase::addMovimiento(const std::string &table, const std::string &
                             " ClaseAct, SaldoFin) VALUES (6, ?, '2003', '0863', ?, 0, ?, ?, ?)",
                       {ruc, correl, casilla, clase, saldoFin});
     } else {
-        m_db->Execute("INSERT INTO " + table
+        m_db->Execute("INSERT INTO TMP" + table
                           + " (tip_doc_d, doc_id_d, periodo, formulario, semana, casilla,"
                             " ClaseAct, SaldoFin) VALUES (6, ?, '2003', '0863', 0, ?, ?, ?)",
                       {ruc, casilla, clase, saldoFin});

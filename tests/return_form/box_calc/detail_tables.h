@@ -21,10 +21,12 @@ public:
     void addPayment(const std::string &perPag, const std::string &tipoAsist,
                     const std::string &saluti, const std::string &compen = "",
                     const std::string &otrcre = "", const std::string &pagoR = "");
+    // A box row of a return being prepared, in its working copy.
     void addDet(const std::string &ruc, const std::string &casilla, const std::string &valor);
     void addHdet(const std::string &ruc, const std::string &correl, const std::string &casilla,
                  const std::string &valor);
-    // table: "F863MOV_IME", "F863MOVDA_IME" or their H copies (then with correl).
+    // table: "F863MOV_IME", "F863MOVDA_IME" (their working copies) or their H copies (then
+    // with correl).
     void addMovimiento(const std::string &table, const std::string &ruc,
                        const std::string &casilla, const std::string &clase,
                        const std::string &saldoFin, const std::string &correl = "");

@@ -57,7 +57,7 @@ void ConsistFixture::SetUp()
          {text("Numero", 3), text("Argumento", 20), text("Funcion", 255), text("Correl_param", 5)},
          "",
          {}});
-    db.CreateTable({"F863PTCEA",
+    db.CreateTable({"TMPF863PTCEA",
                     {byte("tip_doc_d"), text("doc_id_d", 15), text("periodo", 6),
                      text("formulario", 4), text("Anho", 4), text("Importe", 15)},
                     "PK_F857PTCEA",
@@ -112,7 +112,7 @@ void ConsistFixture::typeSample(const std::set<int> &omit, const BoxTexts &extra
 void ConsistFixture::addLossRow(const std::string &anho)
 {
     app_state().gdbBase->Execute(
-        "INSERT INTO F863PTCEA (tip_doc_d, doc_id_d, periodo, formulario, Anho, Importe) "
+        "INSERT INTO TMPF863PTCEA (tip_doc_d, doc_id_d, periodo, formulario, Anho, Importe) "
         "VALUES (?,?,?,?,?,?)",
         {6, kRuc, "2003", "0863", anho, "1000"});
 }

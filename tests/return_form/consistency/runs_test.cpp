@@ -805,7 +805,7 @@ TEST_F(Vehicles, LossesQueryIsHandedToTheList)
         params = p;
     };
     EXPECT_FALSE(m_consist->DeclaracionCompleta());
-    EXPECT_NE(sql.find("FROM F863PTCEA"), std::string::npos);
+    EXPECT_NE(sql.find("FROM TMPF863PTCEA"), std::string::npos);
     EXPECT_NE(sql.find("ORDER BY ANHO"), std::string::npos);
     ASSERT_EQ(params.size(), 3u);
     EXPECT_EQ(params[0].toString(), kRuc);

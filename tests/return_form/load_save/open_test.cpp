@@ -250,17 +250,28 @@ TEST_F(LoadSaveTest, ATaxpayerOfAnotherUserDoesNotOpen)
     EXPECT_TRUE(m_script.shown().empty());
 }
 
+// A database whose installer predates a working copy: the opening names the table and the
+// installer, and touches nothing.
 TEST_F(LoadSaveTest, AMissingWorkingCopyIsReportedAndTheFormCloses)
 {
     ASSERT_TRUE(openModify(famdb::kRucUnsent));
     ASSERT_EQ(count("SELECT * FROM TMPACTA"), 13);
-    db().DropTable("TMPF863VEHIC");
-    EXPECT_FALSE(openSent(famdb::kRucSent, famdb::kCorrelSecond, "90316254"));
-    ASSERT_EQ(m_script.shown().size(), 1u);
-    EXPECT_EQ(m_script.shown()[0].title, loadsave::kTituloErrorSql);
-    // The copies are replaced whole or not at all: the previous return's rows stay.
-    EXPECT_EQ(count("SELECT * FROM TMPACTA"), 13);
-    EXPECT_EQ(count("SELECT * FROM TMPF863CASEF"), 1);
+    for (const char *tabla : {"TMPDET", "TMPF863VEHIC"}) {
+        SCOPED_TRACE(tabla);
+        m_script.clear();
+        db().DropTable(tabla);
+        EXPECT_FALSE(openSent(famdb::kRucSent, famdb::kCorrelSecond, "90316254"));
+        ASSERT_EQ(m_script.shown().size(), 1u);
+        EXPECT_EQ(m_script.shown()[0].title, boxcalc::kFrm863Caption);
+        EXPECT_EQ(m_script.shown()[0].icon, msg::Icon::Critical);
+        const std::string &texto = m_script.shown()[0].text;
+        EXPECT_NE(texto.find(std::string("tabla de trabajo ") + tabla + ","), std::string::npos)
+            << texto;
+        EXPECT_NE(texto.find("(tabload)"), std::string::npos) << texto;
+        // The previous return's copies stay as they were.
+        EXPECT_EQ(count("SELECT * FROM TMPACTA"), 13);
+        EXPECT_EQ(count("SELECT * FROM TMPF863CASEF"), 1);
+    }
 }
 
 TEST_F(LoadSaveTest, GridValueLists)

@@ -335,20 +335,17 @@ TEST_F(Frm863Test, SalirClosesAnUnchangedReturnWithoutAsking)
 }
 
 // A close from outside (the close button, Alt+F4) leaves as Salir does: on a new return whose
-// assistant wrote a header, its question and then its clean-up.
+// assistant wrote its working copy, its question, and after No nothing of it stored.
 TEST_F(Frm863Test, ACloseFromOutsideRunsSalirWithItsQuestionAndCleanUp)
 {
     abreNueva();
     const int indice = eligeRuc(famdb::kRucOtherUser);
     ASSERT_GE(indice, 0);
     ASSERT_EQ(m_form->model().sRuc, famdb::kRucOtherUser);
-    // What the 103 assistant's Aceptar leaves: its header and its box row, then the total.
+    // What the 103 assistant's Aceptar leaves: its box row in the working copy, then the total.
     dao::Database &db = *app_state().gdbBase;
     const dao::Params clave = {dao::Value(famdb::kRucOtherUser)};
-    db.Execute("INSERT INTO CAB (DOC_ID_D, TIP_DOC_D, PERIODO, FORMULARIO, cNumero) "
-               "VALUES (?, 6, '2003', '0863', '0')",
-               clave);
-    db.Execute("INSERT INTO DET (DOC_ID_D, TIP_DOC_D, PERIODO, FORMULARIO, CASILLA, I_VALOR, "
+    db.Execute("INSERT INTO TMPDET (DOC_ID_D, TIP_DOC_D, PERIODO, FORMULARIO, CASILLA, I_VALOR, "
                "IDCASILLA, CNUMERO) VALUES (?, 6, '2003', '0863', '520', '5000', '01', '0')",
                clave);
     m_form->model().setText(103, "5000");
