@@ -515,6 +515,40 @@ TEST_F(Frm863NoDomicTest, ModifyLeftWithNoUndoesItsServicesOrIsRefusedWhenATotal
     EXPECT_EQ(cuatroTablas(), despues) << "after Grabar";
 }
 
+// A beneficiary entered counts in the totals under the list at once, while the stored
+// tables wait for Grabar: leaving the return with No stores nothing of it.
+TEST_F(Frm863NoDomicTest, ANewBeneficiaryCountsInTheTotalsBeforeItIsStored)
+{
+    const test_support::Rows antes = almacenados();
+    abreLista();
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(m_form->txtTotalNoSujeto->Text().toStdString(), "0");
+    EXPECT_EQ(m_form->txtTotalSujeto->Text().toStdString(), "3,000");
+    alAbrir<anexo::frmNoDomic>(
+        [](anexo::frmNoDomic &ben) {
+            QTest::keyClicks(ben.txtTipoDoc, QStringLiteral("PASAPORTE"));
+            QTest::keyClicks(ben.txtNumDoc, QStringLiteral("N500"));
+            QTest::keyClicks(ben.TxtBeneficiario, QStringLiteral("NUEVO SA"));
+            ben.cboPais->setListIndex(0);
+            QTest::keyClicks(ben.txtDireccion, QStringLiteral("CALLE 5"));
+            escribe(ben.txtSinRetencion, "12000");
+            ben.cmdAccion(0)->click();
+        },
+        "the beneficiary entry");
+    m_script.clear();
+    m_form->cmdNoDomic->item(0)->click();
+    processEvents();
+    cierraModales();
+    EXPECT_EQ(mensajes(), std::vector<std::string>{});
+    EXPECT_EQ(m_form->dtaNoDomiciliados->rowCount(), 3);
+    EXPECT_EQ(m_form->txtTotalNoSujeto->Text().toStdString(), "12,000");
+    EXPECT_EQ(m_form->txtTotalSujeto->Text().toStdString(), "3,000");
+    EXPECT_EQ(almacenados(), antes) << "before the return is left";
+    saleSinGrabar();
+    EXPECT_EQ(almacenados(), antes) << "after Salir, No";
+}
+
 } // namespace
 
 } // namespace pages_test
