@@ -184,8 +184,14 @@ void frmNoDomic::txtConRetencion_KeyPress(int &KeyAscii)
     pBloquea(txtTipoDoc);
     pBloquea(txtNumDoc);
     if (!m_documentoFijado) {
+        const std::string tipo = ss(txtTipoDoc->Text());
+        const std::string numero = ss(txtNumDoc->Text());
+        if (!fIntenta([&] {
+                m_serviciosIniciales = fGuardaServicios(sRuc, tipo, numero);
+                m_totalesIniciales = fTotalesServicios(sRuc, tipo, numero);
+            }))
+            return;
         m_documentoFijado = true;
-        m_serviciosPrevios = fServicios(sRuc, ss(txtTipoDoc->Text()), ss(txtNumDoc->Text()));
     }
     if (tecla != 8 && tecla != 13 && (tecla < '0' || tecla > '9'))
         return;
@@ -225,6 +231,16 @@ void frmNoDomic::pGrabar()
     GrabarNoDomic(sRuc, fDatos());
 }
 
+bool frmNoDomic::fDeshaceServicios()
+{
+    if (!m_documentoFijado)
+        return true;
+    return fIntenta([this] {
+        RestauraServicios(sRuc, ss(txtTipoDoc->Text()), ss(txtNumDoc->Text()),
+                          m_serviciosIniciales);
+    });
+}
+
 QString frmNoDomic::fPreguntaSalir() const
 {
     return QStringLiteral("¿Los datos han sido modificados, desea guardar los cambios?");
@@ -260,7 +276,8 @@ void frmNoDomic::cmdAccion_Click(int Index)
         return;
     }
     if (!bModificado || bHistorico) {
-        Unload();
+        if (fDeshaceServicios())
+            Unload();
         return;
     }
     const msg::Answer a = msg::show(ss(fPreguntaSalir()), msg::Buttons::YesNoCancel,
@@ -268,20 +285,24 @@ void frmNoDomic::cmdAccion_Click(int Index)
     if (a == msg::Answer::Cancel)
         return;
     if (a == msg::Answer::No) {
-        if (iAccion == 1) {
-            const std::string total = numfmt::Format(ss(txtConRetencion->Text()),
-                                                     "#############0");
-            if (total != g.gsAnexoConRetencion) {
+        // Services whose totals changed are not undone unasked: the clerk saves them with
+        // the beneficiary, or puts them back.
+        if (iAccion == 1 && m_documentoFijado) {
+            TotalesServicios totales;
+            if (!fIntenta([&] {
+                    totales = fTotalesServicios(sRuc, ss(txtTipoDoc->Text()),
+                                                ss(txtNumDoc->Text()));
+                }))
+                return;
+            if (totales != m_totalesIniciales) {
                 msg::show("Se han efectuado cambios en el detalle de No Domiciliados, debe "
                           "grabar los datos",
                           msg::Buttons::Ok, msg::Icon::Exclamation, ss(windowTitle()));
                 return;
             }
-        } else if (m_documentoFijado) {
-            EliminarServicios(sRuc, ss(txtTipoDoc->Text()), ss(txtNumDoc->Text()),
-                              m_serviciosPrevios);
         }
-        Unload();
+        if (fDeshaceServicios())
+            Unload();
         return;
     }
     if (!Valida())

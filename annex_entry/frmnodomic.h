@@ -7,8 +7,6 @@
 #include "annex_entry/anexo_form.h"
 #include "annex_entry/nodomic_reglas.h"
 
-#include <set>
-
 namespace anexo {
 
 class frmNoDomic : public AnexoForm {
@@ -45,9 +43,12 @@ private:
     void txtConRetencion_KeyPress(int &KeyAscii);
     void pFormatos(controls::TextBox *box, const char *sEntrada);
 
-    // The document's services that were in the working copy before this screen touched
-    // them: leaving a new row without saving removes only the others.
-    std::set<std::string> m_serviciosPrevios;
+    // Leaving without saving puts the document's services back as they stood when the
+    // document was fixed, before any of them could change here.
+    bool fDeshaceServicios();
+
+    ServiciosGuardados m_serviciosIniciales;
+    TotalesServicios m_totalesIniciales;
     bool m_documentoFijado = false;
 };
 

@@ -21,6 +21,13 @@ Claves fServicio(const std::string &sTipoDoc, const std::string &sNumDoc,
     return c;
 }
 
+// The selection's rows deleted instead of read.
+Seleccion fBorrado(Seleccion s)
+{
+    s.sql.replace(0, std::string("SELECT *").size(), "DELETE");
+    return s;
+}
+
 std::string fRellena(const std::string &texto, int ancho)
 {
     return app_state().gUtilitarios.RellenaDerecha(fMid(texto, 1, ancho), ancho);
@@ -72,31 +79,51 @@ void GrabarNoDomic(const std::string &sRuc, const DatosNoDomic &d)
     });
 }
 
-std::set<std::string> fServicios(const std::string &sRuc, const std::string &sTipoDoc,
-                                 const std::string &sNumDoc)
+ServiciosGuardados fGuardaServicios(const std::string &sRuc, const std::string &sTipoDoc,
+                                    const std::string &sNumDoc)
 {
-    std::set<std::string> codigos;
     const Seleccion s = fServiciosBeneficiario(sRuc, sTipoDoc, sNumDoc);
     auto rs = app_state().gdbBase->OpenRecordset(s.sql, s.params);
-    for (; !rs->EOF_(); rs->MoveNext())
-        codigos.insert(rs->field("cod_denom").toString());
-    return codigos;
+    ServiciosGuardados g;
+    const int campos = rs->fieldCount();
+    for (int i = 0; i < campos; ++i)
+        g.campos.push_back(rs->fieldName(i));
+    for (; !rs->EOF_(); rs->MoveNext()) {
+        std::vector<dao::Value> fila;
+        fila.reserve(campos);
+        for (int i = 0; i < campos; ++i)
+            fila.push_back(rs->field(i));
+        g.filas.push_back(std::move(fila));
+    }
+    return g;
 }
 
-void EliminarServicios(const std::string &sRuc, const std::string &sTipoDoc,
-                       const std::string &sNumDoc, const std::set<std::string> &conservar)
+void RestauraServicios(const std::string &sRuc, const std::string &sTipoDoc,
+                       const std::string &sNumDoc, const ServiciosGuardados &guardados)
 {
-    for (const std::string &codigo : fServicios(sRuc, sTipoDoc, sNumDoc)) {
-        if (!conservar.count(codigo))
-            EliminarServicio(sRuc, sTipoDoc, sNumDoc, codigo);
+    if (fGuardaServicios(sRuc, sTipoDoc, sNumDoc) == guardados)
+        return;
+    dao::Database &db = *app_state().gdbBase;
+    dao::Transaction tx(db);
+    const Seleccion s = fServiciosBeneficiario(sRuc, sTipoDoc, sNumDoc);
+    const Seleccion borra = fBorrado(s);
+    db.Execute(borra.sql, borra.params);
+    auto rs = db.OpenRecordset(s.sql, s.params, dao::RecordsetType::Dynaset);
+    for (const std::vector<dao::Value> &fila : guardados.filas) {
+        rs->AddNew();
+        for (std::size_t i = 0; i < fila.size(); ++i)
+            rs->setField(guardados.campos[i], fila[i]);
+        rs->Update();
     }
+    rs->Close();
+    tx.commit();
 }
 
 void EliminarServicio(const std::string &sRuc, const std::string &sTipoDoc,
                       const std::string &sNumDoc, const std::string &sCodDenom)
 {
-    Seleccion s = fSeleccion("TMPF863GNDOMRRTA", sRuc, fServicio(sTipoDoc, sNumDoc, sCodDenom));
-    s.sql.replace(0, std::string("SELECT *").size(), "DELETE");
+    const Seleccion s = fBorrado(
+        fSeleccion("TMPF863GNDOMRRTA", sRuc, fServicio(sTipoDoc, sNumDoc, sCodDenom)));
     pEjecutaSQL(s.sql, s.params);
 }
 

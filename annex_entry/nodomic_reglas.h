@@ -5,7 +5,7 @@
 
 #include "annex_entry/anexo_reglas.h"
 
-#include <set>
+#include <vector>
 
 namespace anexo {
 
@@ -32,12 +32,20 @@ bool ExisteNoDomic(const std::string &sRuc, const std::string &sTipoDoc,
 void GrabarNoDomic(const std::string &sRuc, const DatosNoDomic &d);
 
 // ---- the services of one beneficiary
-// The service codes the working copy holds for the document.
-std::set<std::string> fServicios(const std::string &sRuc, const std::string &sTipoDoc,
-                                 const std::string &sNumDoc);
-// Removes the document's services except those of `conservar`.
-void EliminarServicios(const std::string &sRuc, const std::string &sTipoDoc,
-                       const std::string &sNumDoc, const std::set<std::string> &conservar);
+// The document's services in the working copy, every column of every row, as they stood
+// when taken.
+struct ServiciosGuardados {
+    std::vector<std::string> campos;
+    std::vector<std::vector<dao::Value>> filas;
+
+    bool operator==(const ServiciosGuardados &) const = default;
+};
+ServiciosGuardados fGuardaServicios(const std::string &sRuc, const std::string &sTipoDoc,
+                                    const std::string &sNumDoc);
+// Puts the document's services back exactly as `guardados` holds them, in one transaction;
+// nothing is written when they already stand so.
+void RestauraServicios(const std::string &sRuc, const std::string &sTipoDoc,
+                       const std::string &sNumDoc, const ServiciosGuardados &guardados);
 void EliminarServicio(const std::string &sRuc, const std::string &sTipoDoc,
                       const std::string &sNumDoc, const std::string &sCodDenom);
 // The record source of the services list.
@@ -47,6 +55,8 @@ Seleccion fServiciosBeneficiario(const std::string &sRuc, const std::string &sTi
 struct TotalesServicios {
     std::string sBase;
     std::string sRetenido;
+
+    bool operator==(const TotalesServicios &) const = default;
 };
 TotalesServicios fTotalesServicios(const std::string &sRuc, const std::string &sTipoDoc,
                                    const std::string &sNumDoc);

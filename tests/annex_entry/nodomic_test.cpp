@@ -187,22 +187,34 @@ TEST_F(NoDomicTest, NewBeneficiaryIsKeptInTheWorkingCopy)
     EXPECT_EQ(rows[0][0], "JOHN SMITH");
 }
 
-TEST_F(NoDomicTest, LeavingANewRowWithoutSavingKeepsServicesStoredBefore)
+// Whatever the services list did to the document's services, No puts every row back as it
+// stood, to the last column; another beneficiary's services are no part of it.
+TEST_F(NoDomicTest, LeavingANewRowWithoutSavingPutsTheDocumentsServicesBack)
 {
     servicio("01", "100", "30");
+    servicio("03", "300", "90");
+    db().Execute("UPDATE TMPF863GNDOMRRTA SET cnumero='123456' WHERE cod_denom='03'");
+    db().Execute("INSERT INTO TMPF863GNDOMRRTA SELECT tip_doc_d, doc_id_d, periodo, formulario,"
+                 " semana, tipo_doc, 'Y999', cod_denom, mto_tasa, mto_base, mto_gasto_costo,"
+                 " mto_retenc, cnumero FROM TMPF863GNDOMRRTA WHERE cod_denom='01'");
+    const std::string todas = "SELECT * FROM TMPF863GNDOMRRTA ORDER BY nro_doc, cod_denom";
+    const auto antes = filas(todas);
+
     auto f = abre(0);
-    f->txtTipoDoc->setText(QStringLiteral("PASAPORTE"));
+    f->txtTipoDoc->setText(QStringLiteral("pasaporte"));
     f->txtNumDoc->setText(QStringLiteral("X123"));
     teclea(f->txtConRetencion, QStringLiteral("x")); // locks the document, opens nothing
     EXPECT_FALSE(f->txtTipoDoc->isEnabled());
-    servicio("02", "200", "20"); // as entered through the services list
+    // As the services list would leave them: one added, one changed, one deleted.
+    servicio("02", "200", "20");
+    db().Execute("UPDATE TMPF863GNDOMRRTA SET mto_retenc='99.00' WHERE nro_doc='X123'"
+                 " AND cod_denom='01'");
+    db().Execute("DELETE FROM TMPF863GNDOMRRTA WHERE cod_denom='03'");
     f->bModificado = true;
     m_script->answer(msg::Answer::No);
     f->cmdAccion(1)->click();
     EXPECT_TRUE(f->Descargado());
-    const auto rows = filas("SELECT cod_denom FROM TMPF863GNDOMRRTA");
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0][0], "01");
+    EXPECT_EQ(filas(todas), antes);
 }
 
 TEST_F(NoDomicTest, ModifyRefillsFromTheListAndRewritesTheRow)
