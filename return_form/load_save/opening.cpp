@@ -499,6 +499,10 @@ void Frm863LoadSave::cuadraDetalle()
     // then no longer shows what is stored: leaving asks to save it.
     for (int n : distintas)
         m_form.TxtValor_Change(n);
+    // The stored tax was put back over the recomputed one; with another taxable income it is
+    // computed again.
+    if (distintas.front() == 103 || distintas.front() == 105)
+        m_form.TxtValor_Change(110);
     m_form.AlgunCambio = true;
 }
 

@@ -1,0 +1,372 @@
+// What the clerk does not save is not stored: the box assistants worked through the real screens,
+// then Salir with No, a new return never saved, or Grabar; and a stored detail that disagrees
+// with its stored box.
+
+#include "app/pantallas.h"
+#include "famdb/famdb.h"
+#include "platform/controls/combo.h"
+#include "platform/controls/commandbutton.h"
+#include "platform/controls/controlarray.h"
+#include "platform/controls/tabstrip.h"
+#include "platform/controls/textbox.h"
+#include "platform/msg/msgbox.h"
+#include "return_form/pages/frm863.h"
+#include "shell/app_state.h"
+#include "shell/dispatcher.h"
+#include "tests/support/demo_family.h"
+#include "tests/support/qt_application.h"
+#include "tests/support/readback.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+using Filas = test_support::Rows;
+
+const char *const kPreguntaGrabar
+    = "¿La declaración ha sido modificada, desea guardar los cambios?";
+const char *const kRazon = "INDUSTRIAS ANDINAS DEL SUR S.A.";
+
+void processEvents()
+{
+    for (int i = 0; i < 10; ++i)
+        QApplication::processEvents();
+}
+
+controls::CommandButton *boton(QWidget *pantalla, const QString &titulo)
+{
+    for (auto *b : pantalla->findChildren<controls::CommandButton *>()) {
+        if (b->text() == titulo && b->isVisible())
+            return b;
+    }
+    return nullptr;
+}
+
+// Every row of every table of the database, the working copies apart or alone.
+std::map<std::string, Filas> tablas(dao::Database &base, bool copias)
+{
+    std::map<std::string, Filas> filas;
+    const Filas nombres = test_support::rows(
+        base, std::string("SELECT name FROM sqlite_master WHERE type = 'table' AND upper(name) ")
+                  + (copias ? "" : "NOT ") + "LIKE 'TMP%' ORDER BY name");
+    for (const auto &n : nombres) {
+        Filas &f = filas[n[0]];
+        f = test_support::rows(base, "SELECT * FROM \"" + n[0] + "\"");
+        std::sort(f.begin(), f.end());
+    }
+    return filas;
+}
+
+// The stored amount of a box of the demo's unsent return; "" without a row.
+std::string det(dao::Database &base, const std::string &ruc, const std::string &casilla)
+{
+    const Filas f = test_support::rows(base,
+                                       "SELECT i_valor FROM DET WHERE doc_id_d=? AND casilla=?",
+                                       {dao::Value(ruc), dao::Value(casilla)});
+    return f.empty() ? "" : f[0][0];
+}
+
+double suma(dao::Database &base, const std::string &sql, const std::string &ruc)
+{
+    const Filas f = test_support::rows(base, sql, {dao::Value(ruc)});
+    return f.empty() || f[0][0] == "<null>" ? 0 : std::stod(f[0][0]);
+}
+
+class SinGrabarTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test_support::application();
+        static bool registradas = false;
+        if (!registradas) {
+            pRegistraPantallas();
+            registradas = true;
+        }
+        m_familia.open();
+        AppState &app = app_state();
+        app.gsBaseDatos = m_familia.dir() + famdb::kDatabaseName;
+        app.gsUbigeo.clear();
+        const test_support::TabloadRun run = m_familia.installModule(
+            test_support::kOneTransferDefinition);
+        ASSERT_TRUE(m_familia.addDemoAnnexes()) << run.errors;
+    }
+
+    void TearDown() override
+    {
+        if (m_form)
+            m_form->close();
+        m_form.reset();
+        m_familia.close();
+    }
+
+    dao::Database &base() { return *app_state().gdbBase; }
+
+    Frm863 &abre(const DatosDeclaracion &datos)
+    {
+        if (m_form)
+            m_form->close();
+        app_state().giOpcion = datos.iAccion;
+        m_form = std::make_unique<Frm863>();
+        m_form->setDatos(datos);
+        m_form->show();
+        m_form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m_form.get()));
+        processEvents();
+        return *m_form;
+    }
+
+    Frm863 &abreDemo()
+    {
+        DatosDeclaracion d;
+        d.iAccion = 1;
+        d.sRuc = famdb::kRucUnsent;
+        d.sRazon = kRazon;
+        return abre(d);
+    }
+
+    QString caja(int n) const { return m_form->TxtValor->item(n)->text(); }
+
+    // Enter in box n opens its assistant; `monto` goes into the cell the assistant puts the
+    // focus in, and Aceptar closes it. The box then shows `total`.
+    void asistente(int n, const char *monto, const QString &total)
+    {
+        SCOPED_TRACE(n);
+        controls::TextBox *box = m_form->TxtValor->item(n);
+        for (QWidget *w = box->parentWidget(); w; w = w->parentWidget()) {
+            auto *strip = qobject_cast<controls::TabStrip *>(w);
+            for (int i = 0; strip && i < strip->Tabs(); ++i) {
+                if (strip->widget(i)->isAncestorOf(box) && strip->Tab() != i)
+                    strip->setTab(i);
+            }
+        }
+        box->setFocus(Qt::MouseFocusReason);
+        processEvents();
+        bool abierto = false;
+        QTimer sondeo;
+        sondeo.setInterval(0);
+        QObject::connect(&sondeo, &QTimer::timeout, [&] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w || abierto || w == m_form.get())
+                return;
+            abierto = true;
+            sondeo.stop();
+            processEvents();
+            auto *celda = qobject_cast<controls::TextBox *>(QApplication::focusWidget());
+            EXPECT_NE(celda, nullptr);
+            if (celda) {
+                QTest::keyClicks(celda, QString::fromLatin1(monto));
+                QTest::keyClick(celda, Qt::Key_Tab);
+                processEvents();
+            }
+            controls::CommandButton *aceptar = boton(w, QStringLiteral("&Aceptar"));
+            EXPECT_NE(aceptar, nullptr);
+            if (aceptar)
+                aceptar->click();
+            else
+                w->close();
+        });
+        sondeo.start();
+        QTest::keyClick(box, Qt::Key_Return);
+        processEvents();
+        sondeo.stop();
+        EXPECT_TRUE(abierto) << "no assistant opened";
+        EXPECT_EQ(caja(n), total);
+    }
+
+    // The four assistants of the demo's boxes, as the clerk tries them.
+    void cuatroAsistentes()
+    {
+        asistente(103, "5000", QStringLiteral("5,000"));
+        EXPECT_EQ(caja(113), QStringLiteral("28,350"));
+        asistente(105, "2000", QStringLiteral("(2,000)"));
+        asistente(317, "40000", QStringLiteral("40,000"));
+        asistente(328, "10000", QStringLiteral("(10,000)"));
+    }
+
+    void salir(msg::Answer respuesta)
+    {
+        m_script.clear();
+        m_script.answer(respuesta);
+        m_form->CmdCancelar->click();
+        processEvents();
+        const std::vector<std::string> textos = test_support::shownTexts(m_script);
+        ASSERT_FALSE(textos.empty());
+        EXPECT_EQ(textos.front(), kPreguntaGrabar);
+        EXPECT_FALSE(m_form->isVisible());
+    }
+
+    test_support::DemoFamily m_familia{"sin_grabar"};
+    msg::Script m_script;
+    std::unique_ptr<Frm863> m_form;
+};
+
+TEST_F(SinGrabarTest, EveryAssistantsAceptarThenSalirNoLeavesEveryStoredTableAsItWas)
+{
+    const auto antes = tablas(base(), false);
+    abreDemo();
+    ASSERT_EQ(caja(103), QStringLiteral("0"));
+    ASSERT_EQ(caja(330), QStringLiteral("415,000"));
+    cuatroAsistentes();
+    salir(msg::Answer::No);
+    EXPECT_EQ(tablas(base(), false), antes);
+
+    // Opened again, the return is the stored one, working copies included.
+    abreDemo();
+    EXPECT_EQ(caja(103), QStringLiteral("0"));
+    EXPECT_EQ(caja(317), QStringLiteral("0"));
+    EXPECT_EQ(caja(330), QStringLiteral("415,000"));
+    EXPECT_EQ(caja(113), QStringLiteral("27,000"));
+    EXPECT_FALSE(m_form->model().AlgunCambio);
+    for (const char *copia : {"TMPDET", "TMPF863MOV_IME", "TMPF863MOVDA_IME"}) {
+        EXPECT_TRUE(test_support::rows(base(),
+                                       std::string("SELECT * FROM ") + copia + " WHERE doc_id_d=?",
+                                       {dao::Value(famdb::kRucUnsent)})
+                        .empty())
+            << copia;
+    }
+}
+
+TEST_F(SinGrabarTest, GrabarStoresEachBoxBesideTheDetailItTotals)
+{
+    const std::string ruc = famdb::kRucUnsent;
+    abreDemo();
+    cuatroAsistentes();
+    const QString impuesto = caja(113);
+    salir(msg::Answer::Yes);
+
+    dao::Database &b = base();
+    EXPECT_EQ(det(b, ruc, "103"), "5000");
+    EXPECT_EQ(suma(b,
+                   "SELECT sum(i_valor) FROM DET WHERE doc_id_d=? AND casilla BETWEEN '520'"
+                   " AND '545'",
+                   ruc),
+              5000);
+    EXPECT_EQ(suma(b,
+                   "SELECT sum(i_valor) FROM DET WHERE doc_id_d=? AND casilla BETWEEN '546'"
+                   " AND '552'",
+                   ruc),
+              2000);
+    EXPECT_EQ(det(b, ruc, "317"), "40000");
+    EXPECT_EQ(suma(b, "SELECT sum(SaldoFin) FROM F863MOV_IME WHERE doc_id_d=? AND casilla='317'",
+                   ruc),
+              40000);
+    EXPECT_EQ(det(b, ruc, "318"), "40000");
+    EXPECT_EQ(suma(b,
+                   "SELECT sum(SaldoFin) FROM F863MOVDA_IME WHERE doc_id_d=?"
+                   " AND casilla='328'",
+                   ruc),
+              10000);
+    EXPECT_EQ(det(b, ruc, "555"), "10000");
+    EXPECT_EQ(det(b, ruc, "330"), "445000");
+    EXPECT_EQ(det(b, ruc, "110"), "103000");
+    EXPECT_EQ(impuesto, QStringLiteral("27,810"));
+    EXPECT_EQ(det(b, ruc, "113"), "27810");
+
+    // Opened again it shows what is stored, and a second Grabar changes nothing.
+    const auto guardadas = tablas(b, false);
+    abreDemo();
+    EXPECT_FALSE(m_form->model().AlgunCambio);
+    EXPECT_EQ(caja(113), impuesto);
+    m_form->CmdGrabar->click();
+    processEvents();
+    auto despues = tablas(b, false);
+    // The header carries the day of the save.
+    despues.erase("CAB");
+    auto esperadas = guardadas;
+    esperadas.erase("CAB");
+    EXPECT_EQ(despues, esperadas);
+}
+
+TEST_F(SinGrabarTest, ANewReturnNeverSavedLeavesNoRowAnywhere)
+{
+    const auto antes = tablas(base(), false);
+    abre(DatosDeclaracion());
+    controls::Combo *combo = m_form->CmbRuc;
+    int indice = -1;
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->itemText(i).startsWith(QString::fromLatin1(famdb::kRucOtherUser)))
+            indice = i;
+    }
+    ASSERT_GE(indice, 0);
+    combo->setFocus();
+    combo->setCurrentIndex(indice - 1);
+    QTest::keyClick(combo, Qt::Key_Down);
+    processEvents();
+    ASSERT_EQ(m_form->model().sRuc, famdb::kRucOtherUser);
+    asistente(317, "40000", QStringLiteral("40,000"));
+    asistente(103, "5000", QStringLiteral("5,000"));
+    salir(msg::Answer::No);
+    EXPECT_EQ(tablas(base(), false), antes);
+}
+
+// A detail that disagrees with its stored box (written by hand, or by an earlier version):
+// the opening shows the detail's totals with every box that depends on them, Salir asks, and
+// Grabar pressed at once stores what the screen shows, whichever pages were shown.
+TEST_F(SinGrabarTest, ADetailThatDisagreesWithItsStoredBoxIsShownAndStoredWhole)
+{
+    const std::string ruc = famdb::kRucUnsent;
+    dao::Database &b = base();
+    b.Execute("INSERT INTO F863MOV_IME (tip_doc_d, doc_id_d, periodo, formulario, semana,"
+              " casilla, claseact, saldoini, SaldoFin, cnumero) VALUES (6, ?, '2003', '0863', 0,"
+              " '317', '1', '40000', '40000', '000000')",
+              {dao::Value(ruc)});
+    b.Execute("INSERT INTO DET (tip_doc_d, doc_id_d, periodo, formulario, casilla, i_valor,"
+              " idcasilla, cnumero) VALUES (6, ?, '2003', '0863', '520', '5000', '01', '000000')",
+              {dao::Value(ruc)});
+    abreDemo();
+    EXPECT_EQ(caja(317), QStringLiteral("40,000"));
+    EXPECT_EQ(caja(330), QStringLiteral("455,000"));
+    EXPECT_EQ(caja(103), QStringLiteral("5,000"));
+    EXPECT_EQ(caja(110), QStringLiteral("105,000"));
+    EXPECT_EQ(caja(113), QStringLiteral("28,350"));
+    EXPECT_TRUE(m_form->model().AlgunCambio);
+    m_form->CmdGrabar->click();
+    processEvents();
+    EXPECT_EQ(det(b, ruc, "317"), "40000");
+    EXPECT_EQ(det(b, ruc, "330"), "455000");
+    EXPECT_EQ(det(b, ruc, "110"), "105000");
+    EXPECT_EQ(det(b, ruc, "113"), "28350");
+}
+
+// A database installed by an earlier version lacks the working copies: the opening names the
+// table and the installer; once the installer has run, the same return opens.
+TEST_F(SinGrabarTest, ADatabaseOfAnEarlierVersionOpensAfterTheInstallerRunsAgain)
+{
+    base().DropTable("TMPDET");
+    base().DropTable("TMPF863MOV_IME");
+    const auto antes = tablas(base(), false);
+    m_form = std::make_unique<Frm863>();
+    DatosDeclaracion d;
+    d.iAccion = 1;
+    d.sRuc = famdb::kRucUnsent;
+    d.sRazon = kRazon;
+    m_form->setDatos(d);
+    m_form->show();
+    processEvents();
+    const std::vector<std::string> textos = test_support::shownTexts(m_script);
+    ASSERT_EQ(textos.size(), 1u);
+    EXPECT_NE(textos[0].find("TMPDET"), std::string::npos) << textos[0];
+    EXPECT_NE(textos[0].find("tabload"), std::string::npos) << textos[0];
+    EXPECT_FALSE(m_form->isVisible());
+    m_form.reset();
+    EXPECT_EQ(tablas(base(), false), antes);
+
+    const test_support::TabloadRun run = m_familia.installModule(
+        test_support::kOneTransferDefinition);
+    EXPECT_EQ(run.failures, 0) << run.errors;
+    m_script.clear();
+    abreDemo();
+    EXPECT_TRUE(m_script.shown().empty());
+    EXPECT_EQ(caja(330), QStringLiteral("415,000"));
+}
+
+} // namespace
