@@ -667,4 +667,26 @@ TEST_F(SaveTest, PriorYearLossesFollowTheirPage)
     EXPECT_EQ(refrescos, 1);
 }
 
+// The loss list refreshed after the commit fails: the return stands stored, and the clerk is
+// told so before the failure.
+TEST_F(SaveTest, AFailureAfterTheCommitIsToldAfterTheSaveItself)
+{
+    openUnsent(true);
+    m_ls->RefrescaPerdidas = [] {
+        throw dao::DaoError(dao::errDisk, dao::standardMessage(dao::errDisk));
+    };
+    m_form->setTabVisible(bc::SSTab4, 2, false);
+    m_form->setText(300, "1");
+    m_script.clear();
+    EXPECT_EQ(grabar(), FinGrabar::Grabado);
+    EXPECT_EQ(texts(),
+              (std::vector<std::string>{"La declaración ha sido grabada y se encuentra completa.",
+                                        "Error Número : 3043\n"
+                                            + dao::standardMessage(dao::errDisk)}));
+    EXPECT_EQ(one("SELECT i_valor FROM DET WHERE doc_id_d=? AND casilla='300'",
+                  {dao::Value(famdb::kRucUnsent)}),
+              "1");
+    EXPECT_FALSE(m_form->AlgunCambio);
+}
+
 } // namespace
