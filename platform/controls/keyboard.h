@@ -66,8 +66,6 @@ bool keysHeld();
 // With "TAB" moves the focus on as the Tab key does, once the current event has been
 // handled; any other text does nothing.
 void pEnterTab(const QString &text);
-// True while the Tab that pEnterTab asked for waits to run.
-bool enterTabPending();
 
 // An assistant's computed cell: still shown and clickable, but no stop for the keyboard.
 void computedCell(QWidget *cell);
