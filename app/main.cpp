@@ -4,6 +4,7 @@
 #include "platform/controls/keyboard.h"
 #include "platform/controls/msgbox_qt.h"
 #include "platform/controls/screen_compat.h"
+#include "platform/controls/spanish_texts.h"
 #include "platform/winfind/instance_lock.h"
 #include "shell/aplicacion.h"
 #include "shell/lock_wait_pointer.h"
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
     Aplicacion app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("rentform"));
     controls::installScreenLook();
+    controls::installSpanishTexts();
     controls::installKeyboard();
     controls::installMessageBoxHandler();
     // Event handlers are covered by Aplicacion::notify; this covers start-up and the end.

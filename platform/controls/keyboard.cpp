@@ -288,11 +288,6 @@ void pEnterTab(const QString &text)
     QMetaObject::invokeMethod(qApp, &runPendingTab, Qt::QueuedConnection);
 }
 
-bool enterTabPending()
-{
-    return pendingTab().pending;
-}
-
 void computedCell(QWidget *cell)
 {
     cell->setFocusPolicy(Qt::ClickFocus);

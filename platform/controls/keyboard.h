@@ -23,7 +23,8 @@
 //   (computedCell).
 // - A click into a box that takes no typing (disabled or locked) leaves the focus where the
 //   click put it or where it was; every key that would edit then beeps and changes nothing,
-//   until a key that moves or a click elsewhere (locked_click.h).
+//   until a key that moves, a key typed into another window or a click elsewhere
+//   (locked_click.h).
 // - A question (a message box with two or more buttons) that no command asked for, one raised
 //   by a key in a box, by leaving a box or while a screen opens, is never answered by keys
 //   typed before it could be read: it refuses, with a beep each, every key until the keyboard
@@ -65,8 +66,6 @@ bool keysHeld();
 // With "TAB" moves the focus on as the Tab key does, once the current event has been
 // handled; any other text does nothing.
 void pEnterTab(const QString &text);
-// True while the Tab that pEnterTab asked for waits to run.
-bool enterTabPending();
 
 // An assistant's computed cell: still shown and clickable, but no stop for the keyboard.
 void computedCell(QWidget *cell);

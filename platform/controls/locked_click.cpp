@@ -56,6 +56,15 @@ bool changesNothing(const QKeyEvent *key)
            || (key->key() >= Qt::Key_Dead_Grave && key->key() <= Qt::Key_Dead_Longsolidusoverlay);
 }
 
+// A key the clerk typed, or an input method's text, that is more than a modifier or a dead key.
+bool isKeyTyped(const QEvent *event)
+{
+    if (event->type() == QEvent::InputMethod)
+        return !static_cast<const QInputMethodEvent *>(event)->commitString().isEmpty();
+    return event->type() == QEvent::KeyPress
+           && !changesNothing(static_cast<const QKeyEvent *>(event));
+}
+
 } // namespace
 
 bool LockedClick::filter(QObject *watched, QEvent *event)
@@ -77,8 +86,15 @@ bool LockedClick::filter(QObject *watched, QEvent *event)
     }
     if (!m_armed)
         return false;
-    if (!m_window || widget->window() != m_window) {
+    if (!m_window) {
         m_armed = false;
+        return false;
+    }
+    if (widget->window() != m_window) {
+        // Only the clerk ends it there: a paint, a timer or a tool tip of another window is no
+        // key.
+        if (isKeyTyped(event))
+            m_armed = false;
         return false;
     }
     if (type == QEvent::InputMethod) {

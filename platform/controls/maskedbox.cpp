@@ -79,12 +79,10 @@ int MaskEdBox::firstFree() const
     return -1;
 }
 
-void MaskEdBox::insertTyped(const QString &text)
+bool MaskEdBox::insertTyped(const QString &text)
 {
-    if (m_mask.isEmpty() || isReadOnly()) {
-        TextBox::insertTyped(text);
-        return;
-    }
+    if (m_mask.isEmpty() || isReadOnly())
+        return TextBox::insertTyped(text);
     // Before the first free position the character replaces the one at the caret, as the
     // clerk aimed it; past it, nothing typed could ever show.
     if (!hasSelectedText()) {
@@ -94,10 +92,14 @@ void MaskEdBox::insertTyped(const QString &text)
     }
     const QString antes = displayText();
     const int donde = cursorPosition();
-    const int pitidos = beepCount();
-    TextBox::insertTyped(text);
-    if (displayText() == antes && cursorPosition() == donde && beepCount() == pitidos)
+    if (!TextBox::insertTyped(text))
+        return false;
+    // The mask took nothing: the character has no place here.
+    if (displayText() == antes && cursorPosition() == donde) {
         Beep();
+        return false;
+    }
+    return true;
 }
 
 } // namespace controls

@@ -24,8 +24,8 @@ public:
 
 protected:
     // A character typed past the first prompt goes to that prompt; one the mask cannot take
-    // there, or that finds no room, beeps.
-    void insertTyped(const QString &text) override;
+    // there, or that finds no room, is refused with a beep.
+    bool insertTyped(const QString &text) override;
 
 private:
     void applyMask();

@@ -195,14 +195,15 @@ bool TextBox::roomFor(int characters) const
     return text().size() - selectedText().size() + characters <= m_maxLength;
 }
 
-void TextBox::insertTyped(const QString &text)
+bool TextBox::insertTyped(const QString &text)
 {
     // A locked box and a full one take nothing, and say so.
     if (isReadOnly() || !roomFor(text.size())) {
         Beep();
-        return;
+        return false;
     }
     insert(text);
+    return true;
 }
 
 void TextBox::typeCharacter(int original, QKeyEvent *event)

@@ -80,8 +80,9 @@ protected:
 
     // Inserts text from outside (a paste or a drop) within the length limit.
     void insertExternal(const QString &text);
-    // Inserts one typed character; beeps when the box is locked or full.
-    virtual void insertTyped(const QString &text);
+    // Inserts one typed character; false when the box refused it (locked or full), with a
+    // beep.
+    virtual bool insertTyped(const QString &text);
     // One character typed, as a key or composed: KeyPress rules it, then it is inserted.
     // `event` is the key that typed it, if any.
     void typeCharacter(int original, QKeyEvent *event);

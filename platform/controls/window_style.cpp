@@ -2,6 +2,7 @@
 
 #include "platform/controls/commandbutton.h"
 #include "platform/controls/screen_compat.h"
+#include "platform/winfind/xproperty.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -47,20 +48,9 @@ Window windowManagerCheck(Display *display)
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
     if (check == None)
         return None;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char *data = nullptr;
-    Window window = None;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
-                           &type, &format, &count, &after, &data)
-            == Success
-        && type == XA_WINDOW && count == 1)
-        window = *reinterpret_cast<const Window *>(data);
-    if (data)
-        XFree(data);
-    return window;
+    const std::vector<long> window
+        = winfind::readProperty(display, DefaultRootWindow(display), check, XA_WINDOW, 1).items;
+    return window.size() == 1 ? static_cast<Window>(window.front()) : None;
 }
 
 bool windowManagerRunning(Display *display)
@@ -75,20 +65,9 @@ QByteArray windowManagerName(Display *display)
     if (window == None)
         return {};
     const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char *data = nullptr;
-    QByteArray name;
-    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 16,
-                           False, utf8, &type, &format, &count, &after, &data)
-            == Success
-        && type == utf8 && format == 8 && data)
-        name = QByteArray(reinterpret_cast<const char *>(data), qsizetype(count));
-    if (data)
-        XFree(data);
-    return name;
+    const Atom netWmName = XInternAtom(display, "_NET_WM_NAME", False);
+    return QByteArray::fromStdString(
+        winfind::readProperty(display, window, netWmName, utf8, 16).bytes);
 }
 
 } // namespace
@@ -222,22 +201,12 @@ void setFunctionsHint(QWidget *window, const WindowStyle &style)
     if (!style.minButton && !style.maxButton && !qobject_cast<QMainWindow *>(window)
         && windowManagerName(display) == "Openbox") {
         const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
-        Atom menu = XInternAtom(display, "_NET_WM_WINDOW_TYPE_MENU", False);
-        Atom actual = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char *data = nullptr;
-        XGetWindowProperty(display, id, type, 0, 16, False, XA_ATOM, &actual, &format, &count,
-                           &after, &data);
+        const Atom menu = XInternAtom(display, "_NET_WM_WINDOW_TYPE_MENU", False);
         std::vector<Atom> types{menu};
-        for (unsigned long i = 0; data && actual == XA_ATOM && i < count; ++i) {
-            const Atom t = reinterpret_cast<const Atom *>(data)[i];
-            if (t != menu)
-                types.push_back(t);
+        for (const long t : winfind::readProperty(display, id, type, XA_ATOM, 16).items) {
+            if (static_cast<Atom>(t) != menu)
+                types.push_back(static_cast<Atom>(t));
         }
-        if (data)
-            XFree(data);
         XChangeProperty(display, id, type, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<unsigned char *>(types.data()), int(types.size()));
     }

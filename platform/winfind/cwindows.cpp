@@ -1,5 +1,7 @@
 #include "platform/winfind/cwindows.h"
 
+#include "platform/winfind/xproperty.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -48,16 +50,7 @@ bool isViewable(Display *display, Window window)
 
 bool hasProperty(Display *display, Window window, Atom property)
 {
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char *data = nullptr;
-    const int status = XGetWindowProperty(display, window, property, 0, 0, False, AnyPropertyType,
-                                          &type, &format, &items, &after, &data);
-    if (data)
-        XFree(data);
-    return status == Success && type != None;
+    return winfind::readProperty(display, window, property, AnyPropertyType, 0).type != None;
 }
 
 // Under a window manager the application's window sits inside a frame: the client is the
@@ -89,22 +82,10 @@ std::string cWindows::fTituloVentana(void *displayHandle, unsigned long window) 
     const Atom netWmName = XInternAtom(display, "_NET_WM_NAME", True);
     const Atom utf8String = XInternAtom(display, "UTF8_STRING", True);
     if (netWmName != None && utf8String != None) {
-        Atom type = None;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long after = 0;
-        unsigned char *data = nullptr;
-        if (XGetWindowProperty(display, window, netWmName, 0, 1024, False, utf8String, &type,
-                               &format, &items, &after, &data)
-            == Success) {
-            std::string caption;
-            if (data && type == utf8String && format == 8)
-                caption.assign(reinterpret_cast<const char *>(data), items);
-            if (data)
-                XFree(data);
-            if (!caption.empty())
-                return caption;
-        }
+        std::string caption
+            = winfind::readProperty(display, window, netWmName, utf8String, 1024).bytes;
+        if (!caption.empty())
+            return caption;
     }
 
     XTextProperty property;

@@ -3,7 +3,6 @@
 #include "assistants/frmanexo317a.h"
 #include "assistants/frmanexo328b.h"
 #include "famdb/famdb.h"
-#include "platform/controls/beep.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/controls/textbox.h"
 #include "platform/msg/msgbox.h"
@@ -13,8 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <memory>
 
 namespace {
 
@@ -434,78 +431,6 @@ TEST_F(ActivosTest, TheComputedCellsAreNoStopAndTakeNoKey)
         EXPECT_EQ(total->Text(), "1,234") << key;
         EXPECT_EQ(frm.TxtRetVentas(3)->Text(), retiro) << key;
         EXPECT_EQ(frm.TxtTotal(3)->Text(), saldo) << key;
-    }
-}
-
-// A click into a computed cell, then keys, as a clerk who took it for a typed one: each key
-// beeps, nothing changes in any cell, and the focus stays where the click put it. A disabled
-// computed cell takes no click: the focus stays in the cell the clerk left.
-TEST_F(ActivosTest, KeysAfterAClickIntoAComputedCellChangeNothingAndBeep)
-{
-    const auto textos = [](QWidget &frm) {
-        std::vector<QString> t;
-        for (const controls::TextBox *b : frm.findChildren<controls::TextBox *>())
-            t.push_back(b->Text());
-        return t;
-    };
-    const struct {
-        const char *caso;
-        const char *casilla;
-        std::function<controls::TextBox *(asistentes::FrmAnexoActivos &)> celda;
-        bool toma; // the cell takes the click
-    } casos[] = {
-        {"328 period total", "328",
-         [](asistentes::FrmAnexoActivos &f) {
-             return static_cast<FrmAnexo328B &>(f).TxtCarDPTotCarPer(1);
-         },
-         true},
-        {"328 final balance", "328", [](asistentes::FrmAnexoActivos &f) { return f.TxtTotal(1); },
-         true},
-        {"328 box total", "328", [](asistentes::FrmAnexoActivos &f) { return f.TxtTotalCas; },
-         false},
-        {"317 final balance", "317", [](asistentes::FrmAnexoActivos &f) { return f.TxtTotal(1); },
-         false},
-        {"317 box total", "317", [](asistentes::FrmAnexoActivos &f) { return f.TxtTotalCas; },
-         false},
-    };
-    for (const auto &c : casos) {
-        SCOPED_TRACE(c.caso);
-        std::unique_ptr<asistentes::FrmAnexoActivos> frm;
-        if (std::string(c.casilla) == "328")
-            frm = std::make_unique<FrmAnexo328B>();
-        else
-            frm = std::make_unique<FrmAnexo317A>();
-        open(*frm, c.casilla);
-        showActive(*frm);
-        // Class 1 typed as in the clerk's report, the caret left in its retirement.
-        if (std::string(c.casilla) == "328")
-            static_cast<FrmAnexo328B &>(*frm).TxtSaldoIni(1)->setFocus();
-        else
-            static_cast<FrmAnexo317A &>(*frm).TxtSaldoIni(1)->setFocus();
-        settle();
-        typeKeys("1000\n", true);
-        controls::TextBox *celda = c.celda(*frm);
-        if (c.toma)
-            frm->HScroll1->setValue(45);
-        settle();
-        controls::TextBox *dejada = qobject_cast<controls::TextBox *>(QApplication::focusWidget());
-        ASSERT_NE(dejada, nullptr);
-        const std::vector<QString> antes = textos(*frm);
-        QTest::mouseClick(celda, Qt::LeftButton, {}, QPoint(4, celda->height() / 2));
-        settle();
-        ASSERT_EQ(QApplication::focusWidget(), c.toma ? celda : dejada);
-        if (!c.toma) {
-            EXPECT_EQ(textos(*frm), antes);
-            continue;
-        }
-        const int pitidos = controls::beepCount();
-        typeKeys("99", true);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_5);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
-        settle();
-        EXPECT_EQ(QApplication::focusWidget(), celda);
-        EXPECT_EQ(controls::beepCount() - pitidos, 4);
-        EXPECT_EQ(textos(*frm), antes);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/controls/keyboard.h"
 #include "platform/controls/screen_compat.h"
+#include "platform/controls/spanish_texts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -19,6 +20,7 @@ QApplication &application()
     static QApplication *app = [] {
         auto *a = new QApplication(argc, argv);
         controls::installScreenLook();
+        controls::installSpanishTexts();
         controls::installKeyboard();
         return a;
     }();

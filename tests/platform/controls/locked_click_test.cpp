@@ -1,0 +1,122 @@
+// The refusal after a click into a box that takes no typing, against what else reaches
+// another window meanwhile.
+
+#include "platform/controls/beep.h"
+#include "platform/controls/textbox.h"
+#include "tests/support/qt_application.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QInputMethodEvent>
+#include <QTest>
+#include <QTimerEvent>
+#include <QVBoxLayout>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+using namespace controls;
+
+namespace {
+
+void processEvents()
+{
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+// A screen with a box the clerk typed in and a closed box, and another window beside it.
+struct TwoWindows {
+    QWidget screen;
+    TextBox *typed = new TextBox(&screen);
+    TextBox *closed = new TextBox(&screen);
+    QWidget other;
+    TextBox *otherBox = new TextBox(&other);
+
+    TwoWindows()
+    {
+        auto *layout = new QVBoxLayout(&screen);
+        layout->addWidget(typed);
+        layout->addWidget(closed);
+        new QVBoxLayout(&other);
+        other.layout()->addWidget(otherBox);
+        otherBox->setToolTip(QStringLiteral("Ayuda"));
+        closed->setText(QStringLiteral("500"));
+        closed->setEnabled(false);
+        other.show();
+        screen.show();
+        QApplication::setActiveWindow(&screen);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&screen));
+        typed->setFocus();
+        QTest::keyClicks(typed, QStringLiteral("12"));
+        processEvents();
+    }
+};
+
+class LockedClickTest : public ::testing::Test {
+protected:
+    void SetUp() override { test_support::application(); }
+};
+
+} // namespace
+
+// After the click, only the clerk ends the refusal from another window: a key typed there does,
+// a paint, a timer, a tool tip or an input method's empty event there does not, and the next
+// digit in the screen still beeps and types nothing.
+TEST_F(LockedClickTest, OnlyAKeyTypedIntoAnotherWindowEndsTheRefusal)
+{
+    const struct {
+        const char *what;
+        std::function<void(TwoWindows &)> reachOther;
+        bool ends;
+    } cases[] = {
+        {"a paint", [](TwoWindows &w) { w.otherBox->repaint(); }, false},
+        {"a timer",
+         [](TwoWindows &w) {
+             QTimerEvent tick(1);
+             QApplication::sendEvent(w.otherBox, &tick);
+         },
+         false},
+        {"a tool tip",
+         [](TwoWindows &w) {
+             const QPoint at(2, 2);
+             QHelpEvent tip(QEvent::ToolTip, at, w.otherBox->mapToGlobal(at));
+             QApplication::sendEvent(w.otherBox, &tip);
+             processEvents();
+         },
+         false},
+        {"an input method's empty event",
+         [](TwoWindows &w) {
+             QInputMethodEvent empty;
+             QApplication::sendEvent(w.otherBox, &empty);
+         },
+         false},
+        {"a lone Shift typed there",
+         [](TwoWindows &w) { QTest::keyClick(w.otherBox, Qt::Key_Shift); }, false},
+        {"a digit typed there", [](TwoWindows &w) { QTest::keyClick(w.otherBox, Qt::Key_4); },
+         true},
+        {"an input method's text there",
+         [](TwoWindows &w) {
+             QInputMethodEvent text;
+             text.setCommitString(QStringLiteral("4"));
+             QApplication::sendEvent(w.otherBox, &text);
+         },
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TwoWindows w;
+        QTest::mouseClick(w.closed, Qt::LeftButton, {}, QPoint(4, w.closed->height() / 2));
+        processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), w.typed);
+        c.reachOther(w);
+        processEvents();
+        const int beeps = beepCount();
+        QTest::keyClick(w.typed, Qt::Key_9);
+        processEvents();
+        EXPECT_EQ(w.typed->Text().toStdString(), c.ends ? "129" : "12");
+        EXPECT_EQ(beepCount() - beeps, c.ends ? 0 : 1);
+        EXPECT_EQ(w.closed->Text().toStdString(), "500");
+    }
+}
