@@ -136,8 +136,21 @@ BENCHMARK(BM_FirstOpenReturn1000Rows)
     ->UseManualTime()
     ->Iterations(10);
 
+// This process's main window for the repeated openings. It is made after the first openings'
+// children have run: each of them takes the database's lock, which a main window holds.
+std::unique_ptr<MDIFrm> s_window;
+
 void BM_OpenReturn1000Rows(benchmark::State &state)
 {
+    if (!s_window) {
+        s_window = mainWindow();
+        if (!s_window) {
+            state.SkipWithError("the main window did not load");
+            return;
+        }
+        // Again and again: the first opening after start is measured apart.
+        openReturn();
+    }
     bench_support::startCounting();
     for (auto _ : state)
         openReturn();
@@ -174,11 +187,11 @@ int main(int argc, char **argv)
         bench_support::startCounting();
         openReturn();
         bench_support::stopCounting("open1000 first");
-
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
     }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    s_window.reset();
     family.close();
     return 0;
 }

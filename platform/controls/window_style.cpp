@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTimer>
@@ -322,13 +323,45 @@ private:
     std::optional<QPoint> m_kept;
 };
 
-// The bottom of what an opener leaves to the screens over it, in global coordinates: a main
-// window's area between its toolbar and its status bar, another screen's client area.
-int openerAreaBottom(const QWidget *opener)
+// The program's main window, which every other screen stands within: none while it is not
+// shown.
+const QMainWindow *mainWindowFor(const QWidget *window)
 {
-    const auto *main = qobject_cast<const QMainWindow *>(opener);
-    const QWidget *area = main && main->centralWidget() ? main->centralWidget() : opener;
-    return area->mapToGlobal(QPoint(0, area->height())).y();
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *main = qobject_cast<const QMainWindow *>(w);
+        if (main && w != window && w->isVisible())
+            return main;
+    }
+    return nullptr;
+}
+
+// A screen stands within the main window's sides, by the frames the window manager draws (none
+// without one; the screen's will be like the main window's), and above its status bar, which
+// names the taxpayer and the form at hand. It only ever rises, for the status bar no higher
+// than the main window's client area; one taller than that room rises on, as far as the main
+// window's top or the screen's, to end within the main window. `pos` is its frame's place.
+QPoint withinMainWindow(const QWidget *window, QPoint pos)
+{
+    const QMainWindow *main = mainWindowFor(window);
+    if (!main)
+        return pos;
+    const QRect mainOuter = main->frameGeometry();
+    const QSize outer = window->size() + mainOuter.size() - main->size();
+    if (outer.width() <= mainOuter.width())
+        pos.setX(std::clamp(pos.x(), mainOuter.left(), mainOuter.right() + 1 - outer.width()));
+    const auto riseToEndAt = [&](int bottom, int highest) {
+        if (pos.y() + outer.height() > bottom)
+            pos.setY(std::max(bottom - outer.height(), std::min(pos.y(), highest)));
+    };
+    const auto *bar = main->findChild<const QStatusBar *>(QString(), Qt::FindDirectChildrenOnly);
+    riseToEndAt(bar && bar->isVisible() ? bar->mapToGlobal(QPoint(0, 0)).y()
+                                        : main->geometry().bottom() + 1,
+                main->geometry().top());
+    int top = mainOuter.top();
+    if (const QScreen *screen = window->screen())
+        top = std::max(top, screen->availableGeometry().top());
+    riseToEndAt(mainOuter.bottom() + 1, top);
+    return pos;
 }
 
 // Some designs put buttons, scroll bars, a toolbar or a tab strip partly past the client area
@@ -336,8 +369,8 @@ int openerAreaBottom(const QWidget *opener)
 // twips) past them. Panels that slide under the window's edge stay clipped. A screen placed
 // within its opener stays within it, by the frames the window manager draws (none without
 // one): it grows to the left, as far as the opener's left edge or the screen's, and what that
-// leaves too narrow moves in to end at the client area's edge; it grows upwards, as far as the
-// opener's client area, so that it covers no status bar.
+// leaves too narrow moves in to end at the client area's edge. Where it then stands is
+// withinMainWindow's.
 void growToHoldControls(QWidget *window, const QWidget *opener)
 {
     QRect held;
@@ -378,14 +411,6 @@ void growToHoldControls(QWidget *window, const QWidget *opener)
                     w->move(std::max(0, needed.width() - w->width()), w->y());
             }
             place.setX(left);
-        }
-        const int bottom = openerAreaBottom(opener);
-        if (place.y() + window->height() + frame.height() <= bottom) {
-            // It only ever rises, and not past the opener's client area.
-            const int rise = place.y() + needed.height() + frame.height() - bottom;
-            if (rise > 0)
-                place.setY(
-                    std::max(std::min(place.y(), opener->geometry().top()), place.y() - rise));
         }
     }
     // What the design lacked, for those who check the screens.
@@ -433,6 +458,7 @@ void placeOnShow(QWidget *window, bool placed)
             pos.setY(std::max(pos.y(), area.top()));
         }
     }
+    pos = withinMainWindow(window, pos);
     if (pos != window->pos())
         window->move(pos);
     // The toolkit tells the window manager either the client's position or the frame's,

@@ -50,8 +50,9 @@ QWidget *openerOf(QWidget *window);
 // without owner on the bare screen) is centred over its owner, else over the window that
 // opens it. A screen without a style of its own stays out of the taskbar. A dialog grows to
 // show the buttons, scroll bars, toolbars and tab strips that its size leaves out; one placed
-// within its opener's sides stays within them, and one placed above the main window's status
-// bar stays above it. Call from the window's show event, before the window is mapped.
+// within its opener's sides stays within them. Every screen then stands within the main
+// window's sides and above its status bar, rising for it no higher than the main window's
+// client area. Call from the window's show event, before the window is mapped.
 void placeOnShow(QWidget *window, bool placed);
 
 // A fixed dialog without control box, minimise or maximise button, out of the taskbar.

@@ -25,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
@@ -765,17 +766,24 @@ std::vector<Hallazgo> fRevisaPantalla(QWidget *pantalla, const QString &nombre)
                 revision.falla(pantalla, QStringLiteral("past the main window's left edge"),
                                izquierdaPrincipal - izquierda);
         }
-        // A screen whose design ends above the status bar, which names the taxpayer and the
-        // form at hand, does not grow over it.
+        // A screen ends above the status bar, which names the taxpayer and the form at hand,
+        // unless it stands as high as the main window's client area; and one taller than that
+        // ends within the main window, standing as high as its top or the screen's.
+        const QRect exterior = pantalla->frameGeometry();
         const auto *conBarra = qobject_cast<const QMainWindow *>(principal);
         const QStatusBar *barra = conBarra ? conBarra->statusBar() : nullptr;
         if (barra && barra->isVisible()) {
             const int arriba = barra->mapToGlobal(QPoint(0, 0)).y();
-            const int abajo = pantalla->frameGeometry().bottom() + 1;
-            if (abajo > arriba && abajo - crecio.height() <= arriba)
-                revision.falla(pantalla, QStringLiteral("grown over the main window's status bar"),
-                               abajo - arriba);
+            if (exterior.bottom() >= arriba && exterior.top() > principal->geometry().top())
+                revision.falla(pantalla, QStringLiteral("over the main window's status bar"),
+                               exterior.bottom() + 1 - arriba);
         }
+        const QRect exteriorPrincipal = principal->frameGeometry();
+        const int tope = std::max(exteriorPrincipal.top(),
+                                  principal->screen()->availableGeometry().top());
+        if (exterior.bottom() > exteriorPrincipal.bottom() && exterior.top() > tope)
+            revision.falla(pantalla, QStringLiteral("past the main window's bottom edge"),
+                           exterior.bottom() - exteriorPrincipal.bottom());
     }
     return revision.hallazgos;
 }

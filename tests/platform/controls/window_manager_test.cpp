@@ -277,6 +277,18 @@ protected:
         return framed(&main);
     }
 
+    // The main window as the program's: menus, toolbar, background and status bar, shown and
+    // framed.
+    static bool showFurnishedMainWindow(QMainWindow &main)
+    {
+        controls::setWindowStyle(&main, controls::mainWindow());
+        main.menuBar()->addMenu(QStringLiteral("&Declaraciones"));
+        main.addToolBar(QStringLiteral("tlbMenu"))->addAction(QStringLiteral("Nueva"));
+        main.setCentralWidget(new QWidget);
+        main.statusBar()->addPermanentWidget(new QLabel(QStringLiteral("RUC : 20603214570")), 1);
+        return showMainWindow(main);
+    }
+
     // A screen's frame stands within the main window's sides.
     static void expectWithinSides(const QWidget &screen, const QWidget &main)
     {
@@ -433,12 +445,7 @@ TEST_F(WindowManagerTest, AScreenThatGrowsStaysWithinTheMainWindow)
 TEST_F(WindowManagerTest, AScreenThatGrowsStaysAboveTheMainWindowsStatusBar)
 {
     QMainWindow main;
-    controls::setWindowStyle(&main, controls::mainWindow());
-    main.menuBar()->addMenu(QStringLiteral("&Declaraciones"));
-    main.addToolBar(QStringLiteral("tlbMenu"))->addAction(QStringLiteral("Nueva"));
-    main.setCentralWidget(new QWidget);
-    main.statusBar()->addPermanentWidget(new QLabel(QStringLiteral("RUC : 20603214570")), 1);
-    ASSERT_TRUE(showMainWindow(main));
+    ASSERT_TRUE(showFurnishedMainWindow(main));
     screen_state().MDIFrm = &main;
 
     class Viewer : public controls::Form {
@@ -465,6 +472,77 @@ TEST_F(WindowManagerTest, AScreenThatGrowsStaysAboveTheMainWindowsStatusBar)
     const int statusBarTop = main.statusBar()->mapToGlobal(QPoint(0, 0)).y();
     EXPECT_LT(viewer.frameGeometry().bottom(), statusBarTop) << "the main window's status bar";
     EXPECT_GE(viewer.geometry().top(), main.geometry().top()) << "the main window's top";
+}
+
+// Every screen stands within the main window's sides and above its status bar, by the frames the
+// window manager draws: one that fits stays where its design puts it; one that does not rises,
+// for the status bar no higher than the main window's client area, and one taller than that
+// room on to end within the main window. Designs as the screens' own, with the buttons that
+// they put past their client areas.
+TEST_F(WindowManagerTest, EveryScreenStandsWithinTheMainWindowAndAboveItsStatusBar)
+{
+    QMainWindow main;
+    ASSERT_TRUE(showFurnishedMainWindow(main));
+
+    struct Design {
+        const char *what;
+        bool sizable;
+        std::optional<QPoint> place; // twips; none: centred over the main window
+        QSize size;                  // twips
+        QRect buttons;               // twips, in the client area
+        bool rises;
+    };
+    const Design designs[] = {
+        {"Inconsistencias", true, std::nullopt, {9720, 6705}, {5265, 5640, 1335, 405}, false},
+        {"retentions text import",
+         false,
+         QPoint(1875, 690),
+         {6135, 6135},
+         {4560, 5640, 1305, 375},
+         true},
+        {"payments import",
+         false,
+         QPoint(1635, 1425),
+         {6135, 4350},
+         {3720, 3840, 1575, 375},
+         false},
+        {"page range", false, QPoint(2040, 1665), {5625, 2880}, {3960, 2400, 1305, 375}, false},
+        {"103 assistant", false, QPoint(45, 330), {9465, 6825}, {4695, 6405, 1305, 375}, true},
+        {"317 assistant", false, QPoint(90, 1485), {9405, 6465}, {4695, 6045, 1305, 375}, true},
+        {"list of returns", false, std::nullopt, {7755, 4530}, {3000, 3660, 1305, 375}, false},
+    };
+    const QRect mainOuter = main.frameGeometry();
+    const int statusBarTop = main.statusBar()->mapToGlobal(QPoint(0, 0)).y();
+    const int highest = std::max(mainOuter.top(), main.screen()->availableGeometry().top());
+    for (const Design &d : designs) {
+        controls::Form screen(&main);
+        controls::WindowStyle style = controls::fixedDialog();
+        style.fixedBorder = !d.sizable;
+        controls::setWindowStyle(&screen, style);
+        controls::resizeTwips(&screen, d.size.width(), d.size.height());
+        if (d.place)
+            controls::moveTwips(&screen, d.place->x(), d.place->y());
+        controls::placeTwips(new controls::CommandButton(QStringLiteral("&Salir"), &screen),
+                             d.buttons.x(), d.buttons.y(), d.buttons.width(), d.buttons.height());
+        const int designedTop = screen.y();
+        screen.show();
+        ASSERT_TRUE(framed(&screen)) << d.what;
+        SCOPED_TRACE(d.what);
+        const QRect outer = screen.frameGeometry();
+        expectWithinSides(screen, main);
+        EXPECT_LE(outer.bottom(), mainOuter.bottom()) << "the main window's bottom edge";
+        EXPECT_TRUE(outer.bottom() < statusBarTop || outer.top() <= main.geometry().top())
+            << "over the status bar, below the main window's client area's top";
+        EXPECT_GE(outer.top(), highest) << "above the main window, or the screen";
+        if (d.rises) {
+            EXPECT_LT(outer.top(), designedTop) << "risen";
+        } else if (d.place) {
+            EXPECT_EQ(outer.top(), designedTop) << "where its design puts it";
+        }
+        for (const QWidget *control : screen.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            EXPECT_LE(control->geometry().bottom(), screen.height() - 1) << "shown whole";
+        screen.hide();
+    }
 }
 
 // openbox draws minimise and maximise whatever the functions hint says: a screen without them,
