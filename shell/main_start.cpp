@@ -51,6 +51,10 @@ std::unique_ptr<MDIFrm> Main(InstanceLock &instancia)
 bool pLeeConfiguracion()
 {
     AppState &st = app_state();
+    if (const std::string problema = db::settingsFileProblem(); !problema.empty()) {
+        msg::show(problema, msg::Buttons::Ok, msg::Icon::Critical, "Error al ejecutar el módulo");
+        return false;
+    }
     const db::Settings settings = db::readSettings();
     st.gsSysPath = settings.sysPath;
     // The program's files all hang from SysPath: without that folder nothing can work.

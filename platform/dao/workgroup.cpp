@@ -61,8 +61,11 @@ void createFile(const std::string &path, const std::vector<Account> &accounts)
             << kRounds << ' '
             << passwordHash(salt, account.password, kRounds).toHex().toStdString() << "\r\n";
     }
-    if (!files::writeBytesAtomic(path, out.str()))
-        throw detail::error(errReservedWorkgroup);
+    const files::WriteResult written = files::writeBytesAtomic(path, out.str());
+    if (!written)
+        throw detail::error(written.written      ? errDisk
+                            : written.diskFull() ? errDiskFull
+                                                 : errReservedWorkgroup);
 }
 
 bool check(const std::string &path, const Account &account)

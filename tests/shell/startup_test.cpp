@@ -917,6 +917,42 @@ TEST_F(StartupTest, AMissingOrEmptySysPathEndsCleanly)
     }
 }
 
+// Without a settings file that can be read the start names the file looked for and how to
+// point at another, and never waits on a pipe planted under its name.
+TEST_F(StartupTest, ASettingsFileThatCannotBeReadIsNamed)
+{
+    Host host;
+    ASSERT_TRUE(host.ready() && Host::waitForHost());
+    const std::string otra = m_dir + "otra/";
+    std::filesystem::create_directory(otra);
+    ::setenv("TRIVOX_WINDIR", otra.c_str(), 1);
+    const std::string como = " Indique la carpeta que lo contiene en la variable de entorno"
+                             " TRIVOX_WINDIR (por ejemplo TRIVOX_WINDIR=/ruta/de/la/familia/);"
+                             " sin ella se busca en ~/.config/trivox/.";
+    const struct {
+        const char *name;
+        std::function<void()> prepare;
+        std::string text;
+    } cases[] = {
+        {"missing", [] {}, "No se encuentra el archivo de configuración " + otra + "Trivox.INI."},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo((otra + "trivox.ini").c_str(), 0600), 0); },
+         "El archivo de configuración " + otra
+             + "trivox.ini no es un archivo común (es una carpeta, una tubería o un"
+               " dispositivo)."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        bool running = true;
+        const msg::Message m = start(&running);
+        EXPECT_FALSE(running);
+        EXPECT_EQ(m.text, c.text + como);
+        EXPECT_EQ(m.title, "Error al ejecutar el módulo");
+        EXPECT_EQ(app_state().gdbBase, nullptr);
+    }
+    m_family->pointSettingsHere();
+}
+
 TEST_F(StartupTest, AGoodStartWritesTheTrimmedWorkgroupPathAndOpensTheDatabase)
 {
     Host host;
