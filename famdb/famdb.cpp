@@ -5,7 +5,7 @@
 #include "platform/format/numfmt.h"
 #include "platform/profile/profile.h"
 #include "platform/utilitarios/utilitarios.h"
-#include "platform/winfind/instance_lock.h"
+#include "platform/files/database_lock.h"
 #include "platform/format/text.h"
 
 #include <cerrno>

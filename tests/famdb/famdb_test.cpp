@@ -2,7 +2,7 @@
 #include "db/control_number.h"
 #include "famdb/famdb.h"
 #include "platform/utilitarios/utilitarios.h"
-#include "platform/winfind/instance_lock.h"
+#include "platform/files/database_lock.h"
 #include "tests/support/disk_faults.h"
 #include "tests/support/temp_folder.h"
 
