@@ -11,7 +11,7 @@
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 
-#include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace dao::workgroup {
@@ -70,9 +70,11 @@ void createFile(const std::string &path, const std::vector<Account> &accounts)
 
 bool check(const std::string &path, const Account &account)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    // Read as every file is: one that is not a regular file is refused, never waited on.
+    const std::optional<std::string> bytes = files::readBytes(path);
+    if (!bytes)
         return false;
+    std::istringstream file(*bytes);
     std::string line;
     if (!std::getline(file, line) || line.rfind(kHeader, 0) != 0)
         return false;

@@ -928,6 +928,19 @@ TEST_F(SumprintTest, AFullOrFailingDiskUnderTheFilesIsNamed)
           "El archivo " + dir() + "RPT/" + kDemoBase + ".txt" + noConfirmado},
          true},
     };
+    {
+        // The rendered text alone meets the full disk.
+        Sumprint &s = abierto();
+        ASSERT_TRUE(files::writeTextAtomic(rpt("R.PRN"), "x\r\n"));
+        msg::Script script;
+        disco::lleno = true;
+        s.fImprimeArchivo("R.PRN");
+        disco::lleno = false;
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.shown()[0].text,
+                  "Error Técnico : ( 61) No hay suficiente espacio en el disco.");
+        EXPECT_TRUE(s.gbErrorRender);
+    }
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(dir() + "RPT");
