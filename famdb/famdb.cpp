@@ -5,12 +5,16 @@
 #include "platform/format/numfmt.h"
 #include "platform/profile/profile.h"
 #include "platform/utilitarios/utilitarios.h"
-#include "platform/winfind/instance_lock.h"
+#include "platform/files/database_lock.h"
 #include "platform/format/text.h"
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <utility>
+#include <unistd.h>
 #include <vector>
 
 namespace famdb {
@@ -518,9 +522,9 @@ void clearEarlierFamily(const fs::path &base)
         fs::remove_all(path);
 }
 
-void writeSettings(const std::string &folder)
+// The settings file `ini` of a family in `folder`.
+void writeSettings(const std::string &ini, const std::string &folder)
 {
-    const std::string ini = folder + "Trivox.INI";
     const std::pair<const char *, std::string> options[] = {
         {"SysPath", folder},       {"SysVersion", "1.0"}, {"DBPath", folder},
         {"DBName", kDatabaseName}, {"SysMenu", "1"},      {"SysUser", kAdminUser},
@@ -589,26 +593,43 @@ void createFamily(const std::string &dir)
         throw std::runtime_error("La base de datos " + held.path()
                                  + " está abierta en otra copia de la Aplicación. Cierre esa copia"
                                    " y vuelva a intentarlo.");
-    clearEarlierFamily(base);
-    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
-        removeIfThere(databaseFile + suffix);
-    removeIfThere(folder + "Trivox.MDW");
-    removeIfThere(folder + "Trivox.INI");
 
-    {
-        auto database = dao::Database::CreateDatabase(databaseFile);
-        for (const auto &def : familyTables())
-            database->CreateTable(def);
-        dao::Transaction transaction(*database);
-        writeSampleRows(*database);
-        transaction.commit();
-        database->Close();
+    // The new family is made whole in a folder of its own beside the old one, and only then
+    // takes its place by renames, which need no room: a failure on the way (a full disk) leaves
+    // the old family as it was.
+    std::string staging = folder + ".famdb-XXXXXX";
+    if (!::mkdtemp(staging.data()))
+        throw std::runtime_error("No se pudo crear una carpeta en " + folder + ": "
+                                 + std::strerror(errno));
+    staging += '/';
+    const char *const made[] = {kDatabaseName, "Trivox.MDW", "Trivox.INI"};
+    try {
+        {
+            auto database = dao::Database::CreateDatabase(staging + kDatabaseName);
+            for (const auto &def : familyTables())
+                database->CreateTable(def);
+            dao::Transaction transaction(*database);
+            writeSampleRows(*database);
+            transaction.commit();
+            database->Close();
+        }
+        dao::workgroup::createFile(staging + "Trivox.MDW", {db::workgroupAccount()});
+        writeSettings(staging + "Trivox.INI", folder);
+        for (const char *sub : {"RPT", "tmp", "0863"})
+            fs::create_directories(folder + sub);
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove_all(staging, ignored);
+        throw;
     }
 
-    dao::workgroup::createFile(folder + "Trivox.MDW", {db::workgroupAccount()});
-    for (const char *sub : {"RPT", "tmp", "0863"})
-        fs::create_directories(folder + sub);
-    writeSettings(folder);
+    clearEarlierFamily(base);
+    for (const char *suffix : {"-wal", "-shm", "-journal"})
+        removeIfThere(databaseFile + suffix);
+    for (const char *name : made)
+        fs::rename(staging + name, folder + name);
+    std::error_code ignored;
+    fs::remove_all(staging, ignored);
 }
 
 } // namespace famdb

@@ -1,11 +1,13 @@
 #include "imports/reporte_errores.h"
 
 #include "db/names.h"
+#include "db/connection.h"
 #include "db/spool.h"
 #include "imports/texto_importacion.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
 #include "platform/format/numfmt.h"
+#include "platform/msg/msgbox.h"
 #include "platform/utilitarios/utilitarios.h"
 
 namespace imports {
@@ -57,7 +59,7 @@ void ReporteErrores::Iniciar(dao::Database &database, const std::string &sRuc,
     m_ruta = gsRutaRpt + "/" + m_archivo;
     // The file is there, empty, from the start; whatever lay under its name (a link among
     // them) is replaced, never written through.
-    if (!files::writeBytesAtomic(m_ruta, ""))
+    if (!files::writeBytesAtomic(m_ruta, "").written)
         throw errorDeArchivo(files::folderExists(gsRutaRpt) ? errAccesoArchivo
                                                             : errRutaNoEncontrada);
     m_ruta = files::resolvePath(m_ruta);
@@ -119,7 +121,15 @@ void ReporteErrores::InsertaLineaRep(const std::string &sTexto)
 
 void ReporteErrores::Terminar()
 {
-    if (!m_ruta.empty() && !files::writeBytesAtomic(m_ruta, m_writer.fileBytes()) && !m_falla)
+    if (m_ruta.empty())
+        return;
+    const files::WriteResult escrito = files::writeBytesAtomic(m_ruta, m_writer.fileBytes());
+    // A report that stands written but that the disk did not confirm is told after the import,
+    // as written.
+    if (escrito.written && !escrito)
+        msg::show(db::writeProblemText(m_ruta, escrito), msg::Buttons::Ok, msg::Icon::Critical,
+                  "Importación");
+    else if (!escrito && !m_falla)
         m_falla = errorDeArchivo(errAccesoArchivo);
 }
 

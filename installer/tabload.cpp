@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <ostream>
 
 namespace installer {
@@ -79,6 +80,14 @@ Tabload::~Tabload() = default;
 
 int Tabload::Main()
 {
+    // A settings file that is there but cannot be read (a pipe, a folder) is named; a missing
+    // one means the family is not installed.
+    std::error_code ec;
+    if (const std::string problema = db::settingsFileProblem();
+        !problema.empty() && std::filesystem::exists(db::settingsFile(), ec)) {
+        msg::show(problema, msg::Buttons::Ok, msg::Icon::Critical, kTitleRun);
+        return 1;
+    }
     gsSysPath = db::readSettings().sysPath;
     if (gsSysPath.find_first_not_of(' ') == std::string::npos) {
         msg::show("Debe instalar primero el ZRV ", msg::Buttons::Ok, msg::Icon::Information,

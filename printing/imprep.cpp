@@ -3,6 +3,7 @@
 #include "printing/annex_pages.h"
 
 #include "platform/format/text.h"
+#include "db/connection.h"
 #include "db/spool.h"
 #include "platform/files/files.h"
 #include "platform/format/numfmt.h"
@@ -183,7 +184,8 @@ std::string ImpRep::pImprimeReporte()
         if (!path)
             throw markup::ReportError(markup::errFileAccess,
                                       "Nombre de archivo no válido: " + archivo);
-        if (!files::writeBytesAtomic(*path, fileBytes()))
+        const files::WriteResult escrito = files::writeBytesAtomic(*path, fileBytes());
+        if (!escrito.written)
             throw markup::ReportError(markup::errFileAccess,
                                       "Error de acceso a la ruta o el archivo");
         try {
@@ -193,6 +195,10 @@ std::string ImpRep::pImprimeReporte()
             throw;
         }
         gsArchivo = archivo;
+        // The report stands written: the disk's failure to confirm it is told after.
+        if (!escrito)
+            msg::show(db::writeProblemText(*path, escrito), msg::Buttons::Ok, msg::Icon::Critical,
+                      "Impresión");
         return gsArchivo;
     } catch (...) {
         const Failure f = failureOf(std::current_exception());

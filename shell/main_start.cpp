@@ -6,6 +6,7 @@
 #include "platform/msg/msgbox.h"
 #include "platform/profile/profile.h"
 #include "platform/winfind/cwindows.h"
+#include "platform/files/database_lock.h"
 #include "platform/winfind/instance_lock.h"
 #include "shell/app_state.h"
 #include "shell/mdifrm.h"
@@ -51,6 +52,10 @@ std::unique_ptr<MDIFrm> Main(InstanceLock &instancia)
 bool pLeeConfiguracion()
 {
     AppState &st = app_state();
+    if (const std::string problema = db::settingsFileProblem(); !problema.empty()) {
+        msg::show(problema, msg::Buttons::Ok, msg::Icon::Critical, "Error al ejecutar el módulo");
+        return false;
+    }
     const db::Settings settings = db::readSettings();
     st.gsSysPath = settings.sysPath;
     // The program's files all hang from SysPath: without that folder nothing can work.
@@ -76,7 +81,8 @@ std::string motivoSinBloqueo(const DatabaseLock &bloqueo, DatabaseLock::Result r
 {
     if (resultado == DatabaseLock::Result::Missing)
         return "no se encuentra el archivo. Revise DBPath y DBName en Trivox.INI.";
-    if (resultado == DatabaseLock::Result::NotAFile)
+    if (resultado == DatabaseLock::Result::NotAFile
+        || resultado == DatabaseLock::Result::NotADatabase)
         return "no es un archivo de base de datos. Revise DBPath y DBName en Trivox.INI.";
     switch (const int error = bloqueo.systemError()) {
     case EACCES:
@@ -106,9 +112,10 @@ bool fBloqueaBase(std::unique_ptr<DatabaseLock> &bloqueo)
     if (!bloqueo)
         bloqueo = std::make_unique<DatabaseLock>(app_state().gsBaseDatos);
     const DatabaseLock::Result resultado = bloqueo->acquire();
-    // Before the open, a missing file is the open's to tell.
-    if (resultado == DatabaseLock::Result::Held
-        || (resultado == DatabaseLock::Result::Missing && !app_state().gdbBase))
+    // Before the open, a missing file, or one that is no database, is the open's to tell.
+    const bool loDiraLaApertura = resultado == DatabaseLock::Result::Missing
+                                  || resultado == DatabaseLock::Result::NotADatabase;
+    if (resultado == DatabaseLock::Result::Held || (loDiraLaApertura && !app_state().gdbBase))
         return true;
     const std::string &archivo = bloqueo->path();
     if (resultado == DatabaseLock::Result::HeldByAnother) {

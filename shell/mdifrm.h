@@ -2,7 +2,7 @@
 // The module's main window: menus, toolbar, background and the family's status bar. Every
 // command opens a modal screen; the window waits until it closes.
 
-#include "platform/winfind/instance_lock.h"
+#include "platform/files/database_lock.h"
 
 #include <QMainWindow>
 

@@ -11,6 +11,7 @@
 #include "platform/log/log.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <stdexcept>
 
@@ -186,6 +187,10 @@ std::string fPeriodoMuestra(const std::string &periodo)
 
 bool Sumprint::pLeeConfiguracion()
 {
+    if (const std::string problema = db::settingsFileProblem(); !problema.empty()) {
+        msg::show(problema, msg::Buttons::Ok, msg::Icon::Critical, kTituloConexion);
+        return false;
+    }
     const db::Settings s = db::readSettings();
     gsSysPath = s.sysPath;
     gsBaseDatos = s.dbPath + s.dbName;
@@ -255,12 +260,22 @@ void Sumprint::pImprimeLinea(const std::string &linea)
     m_salida += "\r\n";
 }
 
-bool Sumprint::pCierraSalida(const std::string &ruta)
+files::WriteResult Sumprint::pCierraSalida(const std::string &ruta)
 {
     // Replaced at once: a link planted under the name is replaced, its target untouched.
-    const bool ok = files::writeTextAtomic(ruta, m_salida);
+    const files::WriteResult escrito = files::writeTextAtomic(ruta, m_salida);
     m_salida.clear();
-    return ok;
+    return escrito;
+}
+
+void Sumprint::pFalloResumen(const std::string &archivo, const files::WriteResult &escrito)
+{
+    const std::string problema = db::writeProblemText(archivo, escrito);
+    if (escrito.written)
+        gFallos.push_back({salidaArchivo, problema});
+    else
+        gFallos.push_back({salidaArchivo, "No se pudo escribir el resumen " + archivo
+                                              + (problema.empty() ? "" : ": " + problema)});
 }
 
 void Sumprint::pCabeceraResumen()
@@ -479,10 +494,10 @@ std::string Sumprint::fResumenEnvio(const std::string &tip_doc_d, const std::str
         falla(salidaConfiguracion, "No se pudo leer la declaración para el resumen", e);
     }
     const std::optional<std::string> rutaEtiquetada = files::joinInside(gsRutaRpt, gsArchivo);
-    if (!rutaEtiquetada || !pCierraSalida(*rutaEtiquetada)) {
-        gFallos.push_back(
-            {salidaArchivo, "No se pudo escribir el resumen " + gsRutaRpt + gsArchivo});
-    }
+    const files::WriteResult etiquetado = rutaEtiquetada ? pCierraSalida(*rutaEtiquetada)
+                                                         : files::WriteResult{false, EINVAL};
+    if (!etiquetado)
+        pFalloResumen(gsRutaRpt + gsArchivo, etiquetado);
     m_salida.clear();
 
     // 6-9. The plain summary, from a second read of the header and the amounts read above.
@@ -503,10 +518,10 @@ std::string Sumprint::fResumenEnvio(const std::string &tip_doc_d, const std::str
     }
     const std::optional<std::string> rutaPlana = files::joinInside(gsRutaRpt,
                                                                    sNombreBase + ".PRN");
-    if (!rutaPlana || !pCierraSalida(*rutaPlana)) {
-        gFallos.push_back(
-            {salidaArchivo, "No se pudo escribir el resumen " + gsRutaRpt + sNombreBase + ".PRN"});
-    }
+    const files::WriteResult plano = rutaPlana ? pCierraSalida(*rutaPlana)
+                                               : files::WriteResult{false, EINVAL};
+    if (!plano)
+        pFalloResumen(gsRutaRpt + sNombreBase + ".PRN", plano);
     m_salida.clear();
     return sNombreBase;
 }
@@ -581,10 +596,19 @@ bool Sumprint::fImprimeArchivo(const std::string &nombre)
         msg::show("Error Técnico : ( " + std::to_string(e.numero()) + ") " + e.what(),
                   msg::Buttons::Ok, msg::Icon::Critical, kTituloImpresion);
     }
-    if (!pCierraSalida(gsArchivoTexto)) {
+    const files::WriteResult escrito = pCierraSalida(gsArchivoTexto);
+    if (!escrito) {
         gbErrorRender = true;
-        msg::show("Error Técnico : ( 75) Error de acceso a la ruta o el archivo", msg::Buttons::Ok,
-                  msg::Icon::Critical, kTituloImpresion);
+        // The renderer's own numbers: 61 is a full disk, 75 any other failed access.
+        const std::string problema = db::writeProblemText(gsArchivoTexto, escrito);
+        if (escrito.written)
+            msg::show(problema, msg::Buttons::Ok, msg::Icon::Critical, kTituloImpresion);
+        else if (escrito.diskFull())
+            msg::show("Error Técnico : ( 61) " + dao::standardMessage(dao::errDiskFull),
+                      msg::Buttons::Ok, msg::Icon::Critical, kTituloImpresion);
+        else
+            msg::show("Error Técnico : ( 75) Error de acceso a la ruta o el archivo",
+                      msg::Buttons::Ok, msg::Icon::Critical, kTituloImpresion);
     }
     return true;
 }
@@ -677,9 +701,16 @@ int fEjecuta(const std::vector<std::string> &argumentos)
 
     const std::optional<std::string> copia = files::joinInside(s.gsRutaTmp, sNombreBase + ".TXT");
     const std::optional<std::string> bytes = files::readBytes(s.gsArchivoTexto);
-    if (!copia || !bytes || !files::writeBytesAtomic(*copia, *bytes)) {
-        fError("No se pudo copiar " + s.gsArchivoTexto + " en la carpeta " + s.gsRutaTmp,
-               "sumprint", salidaArchivo);
+    const files::WriteResult copiado = copia && bytes ? files::writeBytesAtomic(*copia, *bytes)
+                                                      : files::WriteResult{false, EIO};
+    if (!copiado) {
+        const std::string problema = db::writeProblemText(copia.value_or(s.gsRutaTmp), copiado);
+        if (copiado.written)
+            fError(problema, "sumprint", salidaArchivo);
+        else
+            fError("No se pudo copiar " + s.gsArchivoTexto + " en la carpeta " + s.gsRutaTmp
+                       + (problema.empty() ? "" : ": " + problema),
+                   "sumprint", salidaArchivo);
         return s.gFallos.empty() ? salidaArchivo : s.gFallos.front().salida;
     }
     if (!s.gFallos.empty())

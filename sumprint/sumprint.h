@@ -6,6 +6,7 @@
 // handler is installed). Texts are UTF-8 in memory, Windows-1252 on disk.
 
 #include "platform/dao/dao.h"
+#include "platform/files/files.h"
 #include "platform/msg/msgbox.h"
 
 #include <ctime>
@@ -115,7 +116,10 @@ private:
     std::string GetBanco(const std::string &codigo);
     void pCuerpo(const Cabecera &cab, bool etiquetado, const std::string &sTipoDoc,
                  const std::string &sNombre, const std::string &sBanco);
-    bool pCierraSalida(const std::string &ruta);
+    files::WriteResult pCierraSalida(const std::string &ruta);
+    // A summary that could not be written, or that stands written on a disk that did not
+    // confirm it: a failure of the run, in words that say which.
+    void pFalloResumen(const std::string &archivo, const files::WriteResult &escrito);
 
     // Arguments of the current fResumenEnvio.
     int m_tipo = 0;

@@ -266,7 +266,8 @@ int main(int argc, char **argv)
                 "engine (ms, lines/s)", "eng/bl", "screen (ms, lines/s)", "scr/eng");
     for (int lineas : tamanos) {
         const std::string texto = archivoDe(lineas);
-        comprobar(files::writeTextAtomic(archivo, texto), "cannot write the file");
+        comprobar(static_cast<bool>(files::writeTextAtomic(archivo, texto)),
+                  "cannot write the file");
         const std::string bytes = *files::readBytes(archivo);
         const int veces = vecesPedidas > 0 ? vecesPedidas : lineas >= 100000 ? 3 : 5;
 

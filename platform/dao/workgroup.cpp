@@ -11,7 +11,7 @@
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 
-#include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace dao::workgroup {
@@ -61,15 +61,20 @@ void createFile(const std::string &path, const std::vector<Account> &accounts)
             << kRounds << ' '
             << passwordHash(salt, account.password, kRounds).toHex().toStdString() << "\r\n";
     }
-    if (!files::writeBytesAtomic(path, out.str()))
-        throw detail::error(errReservedWorkgroup);
+    const files::WriteResult written = files::writeBytesAtomic(path, out.str());
+    if (!written)
+        throw detail::error(written.written      ? errDisk
+                            : written.diskFull() ? errDiskFull
+                                                 : errReservedWorkgroup);
 }
 
 bool check(const std::string &path, const Account &account)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    // Read as every file is: one that is not a regular file is refused, never waited on.
+    const std::optional<std::string> bytes = files::readBytes(path);
+    if (!bytes)
         return false;
+    std::istringstream file(*bytes);
     std::string line;
     if (!std::getline(file, line) || line.rfind(kHeader, 0) != 0)
         return false;

@@ -261,16 +261,32 @@ FilePtr openFile(std::string_view path, const char *mode)
         return FilePtr();
     const std::string resolved = resolvePath(path);
     const bool update = std::string_view(mode).find('+') != std::string_view::npos;
-    if (mode[0] == 'r' && !update)
-        return FilePtr(std::fopen(resolved.c_str(), mode));
     const auto wrap = [mode](int fd) {
         std::FILE *f = ::fdopen(fd, mode);
         if (!f)
             ::close(fd);
         return FilePtr(f);
     };
-    if (mode[0] == 'r')
-        return wrap(::open(resolved.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    if (mode[0] == 'r') {
+        // Only a regular file is read: a pipe would hold the reader for ever, and opening a
+        // device can act on it.
+        struct stat st;
+        if (::stat(resolved.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            errno = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+            return FilePtr();
+        }
+        const int access = update ? O_RDWR | O_NOFOLLOW : O_RDONLY;
+        const int fd = ::open(resolved.c_str(), access | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return FilePtr();
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            errno = ENODEV;
+            return FilePtr();
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        return wrap(fd);
+    }
     // A file opened for writing or appending is never written through a link: a link under
     // its name, symbolic or hard, is removed and the file made anew (its target or other name
     // stays as it was), and one planted again in between is found the same way on the file
@@ -320,10 +336,18 @@ FilePtr openFile(std::string_view path, const char *mode)
         }
         std::string kept;
         if (append) {
+            // Lines that cannot be read (a file its owner may only write) cannot be kept: the
+            // append is refused, and the file stays as it was.
             char buf[65536];
             ssize_t n = 0;
             while ((n = ::pread(fd, buf, sizeof buf, static_cast<off_t>(kept.size()))) > 0)
                 kept.append(buf, static_cast<size_t>(n));
+            if (n < 0) {
+                const int error = errno;
+                ::close(fd);
+                errno = error;
+                return FilePtr();
+            }
         }
         ::close(fd);
         ::unlink(resolved.c_str());
@@ -452,6 +476,25 @@ void removeLeftTemporaries(int folder)
     }
 }
 
+// The file system keeps no flock (some network and user-space file systems). A write then goes
+// on without the lock; no other writer's sweep removes its temporary either, since the sweep
+// removes only what it can lock.
+bool locksUnavailable(int error)
+{
+    return error == ENOLCK || error == EINVAL || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+// Held while the temporary file has a name, so that no other writer takes it for a leftover.
+bool lockTemporary(int fd)
+{
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 || locksUnavailable(errno);
+}
+
+int lastError()
+{
+    return errno != 0 ? errno : EIO;
+}
+
 // A locked temporary file under a name of ours, new in `folder`; -1 when none can be made.
 int namedTemporary(int folder, std::string_view base, mode_t permissions, std::string &name)
 {
@@ -462,12 +505,13 @@ int namedTemporary(int folder, std::string_view base, mode_t permissions, std::s
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd < 0)
-            return -1;
-        // Another writer that found it before the lock took it for a leftover and removed it.
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && sameFile(folder, name, fd))
+            break;
+        // Another writer that found it before the lock took it for a leftover and removes it.
+        if (lockTemporary(fd) && sameFile(folder, name, fd))
             return fd;
         ::close(fd);
     }
+    name.clear();
     return -1;
 }
 
@@ -480,24 +524,36 @@ bool nameTemporary(int folder, int fd, std::string_view base, std::string &name)
         if (::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
             return true;
         if (errno != EEXIST)
-            return false;
+            break;
     }
+    name.clear();
     return false;
 }
 
 } // namespace
 
-bool writeBytesAtomic(std::string_view path, std::string_view bytes, std::optional<unsigned> mode)
+bool WriteResult::diskFull() const
 {
+    return error == ENOSPC || error == EDQUOT;
+}
+
+WriteResult writeBytesAtomic(std::string_view path, std::string_view bytes,
+                             std::optional<unsigned> mode)
+{
+    WriteResult result;
     const std::string target = resolvePath(path);
-    if (target.empty() || target.back() == '/')
-        return false;
+    if (target.empty() || target.back() == '/') {
+        result.error = EISDIR;
+        return result;
+    }
     const size_t slash = target.rfind('/');
     const std::string folderPath = slash == std::string::npos ? "." : target.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     const int folder = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return false;
+    if (folder < 0) {
+        result.error = lastError();
+        return result;
+    }
     removeLeftTemporaries(folder);
 
     // Keep the permissions of the file it replaces (or those asked), set-id bits aside; a new
@@ -512,31 +568,48 @@ bool writeBytesAtomic(std::string_view path, std::string_view bytes, std::option
     else if (replaces)
         kept = st.st_mode & 0777;
     const mode_t permissions = kept ? 0600 : 0666;
-    const auto settle = [&kept](int file) { return !kept || ::fchmod(file, *kept) == 0; };
+    const auto whole = [&](int file) {
+        return writeAll(file, bytes) && (!kept || ::fchmod(file, *kept) == 0)
+               && ::fsync(file) == 0;
+    };
+    int error = 0;
     std::string temp;
-    // Unnamed until it is whole, where the file system allows: a crash leaves nothing.
+    // Unnamed until it is whole, where the file system allows: a crash leaves nothing. Where
+    // the system cannot name it afterwards, it is written again under a name.
     int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, permissions);
-    bool ok = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && writeAll(fd, bytes) && settle(fd)
-              && ::fsync(fd) == 0 && nameTemporary(folder, fd, base, temp);
-    if (!ok) {
-        if (fd >= 0)
+    if (fd >= 0) {
+        if (!whole(fd) || !lockTemporary(fd)) {
+            error = lastError();
+        } else if (!nameTemporary(folder, fd, base, temp)) {
             ::close(fd);
-        temp.clear();
-        fd = namedTemporary(folder, base, permissions, temp);
-        ok = fd >= 0 && writeAll(fd, bytes) && settle(fd) && ::fsync(fd) == 0;
+            fd = -1;
+        }
     }
-    const bool renamed = ok && ::renameat(folder, temp.c_str(), folder, base.c_str()) == 0;
-    if (ok && !renamed)
-        ::unlinkat(folder, temp.c_str(), 0);
-    // The rename itself lasts once the folder is on the disk.
-    ok = renamed && ::fsync(folder) == 0;
+    if (fd < 0 && error == 0) {
+        fd = namedTemporary(folder, base, permissions, temp);
+        if (fd < 0 || !whole(fd))
+            error = lastError();
+    }
+    if (error == 0 && ::renameat(folder, temp.c_str(), folder, base.c_str()) != 0)
+        error = lastError();
+    if (error != 0) {
+        // A failed write takes its own temporary file with it.
+        if (!temp.empty() && fd >= 0 && sameFile(folder, temp, fd))
+            ::unlinkat(folder, temp.c_str(), 0);
+    } else {
+        result.written = true;
+        // The rename itself lasts once the folder is on the disk.
+        if (::fsync(folder) != 0)
+            error = lastError();
+    }
+    result.error = error;
     if (fd >= 0)
         ::close(fd);
     ::close(folder);
-    return ok;
+    return result;
 }
 
-bool writeTextAtomic(std::string_view path, std::string_view text)
+WriteResult writeTextAtomic(std::string_view path, std::string_view text)
 {
     return writeBytesAtomic(path, utf8ToCp1252(text));
 }

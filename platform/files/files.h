@@ -36,24 +36,45 @@ struct FileCloser {
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // The one place that opens files: the path is resolved without regard to case first.
-// `mode` is that of fopen ("rb", "wb", "ab"); null when the file cannot be opened. A mode
-// that writes never writes through a link: a symbolic or hard link under the name is replaced
-// by the file.
+// `mode` is that of fopen ("rb", "wb", "ab"); null when the file cannot be opened (errno says
+// why). Only a regular file is read: a pipe, a device or a folder under the name is refused at
+// once (ENODEV, EISDIR), never waited on. A mode that writes never writes through a link: a
+// symbolic or hard link, or a pipe, under the name is replaced by the file; an appended file
+// keeps its lines in the file made anew, or the append is refused when they cannot be read.
 FilePtr openFile(std::string_view path, const char *mode);
 
-// Whole file as bytes / as text decoded from Windows-1252; nullopt when it cannot be read.
+// Whole file as bytes / as text decoded from Windows-1252; nullopt when it cannot be read
+// (missing, not a regular file, not readable: errno says which).
 std::optional<std::string> readBytes(std::string_view path);
 std::optional<std::string> readText(std::string_view path);
 
 // The permissions of a new file: 0666 less the umask, as an open that creates it gives. A
 // temporary file made private and renamed into place takes them.
 unsigned newFileMode();
-// Writes bytes into a temporary file beside the target and renames it into place, so a
-// reader sees the old file or the new one, never half of it. `mode`, when given, is the new
-// file's permissions in place of those of the file it replaces.
-bool writeBytesAtomic(std::string_view path, std::string_view bytes,
-                      std::optional<unsigned> mode = std::nullopt);
-bool writeTextAtomic(std::string_view path, std::string_view text);
+
+// How a whole write ended.
+struct WriteResult {
+    // The new file stands whole under its name: every reader sees it.
+    bool written = false;
+    // The errno of what failed (0: nothing). Without `written` nothing changed on the disk;
+    // with it, the folder's flush after the rename failed, so the file is there but may not
+    // outlast a crash: the caller says it was written, then the error.
+    int error = 0;
+    explicit operator bool() const { return written && error == 0; }
+    bool diskFull() const; // ENOSPC or EDQUOT
+};
+
+// Writes bytes whole under `path`: into a temporary file in the same folder, flushed, then
+// renamed over the name, then the folder flushed; a reader sees the old file or the new one,
+// never half of it, and a link under the name is replaced, never written through. The
+// temporary file has no name until it is whole where the file system allows (O_TMPFILE);
+// else it is ".NAME.rentform-XXXXXX", locked while it is written where the file system keeps
+// locks. A failed write removes its own temporary file; one left by a crash is removed by the
+// next write in the folder. `mode`, when given, is the new file's permissions; else a
+// replaced file keeps its own, set-id bits aside, and a new one takes newFileMode().
+WriteResult writeBytesAtomic(std::string_view path, std::string_view bytes,
+                             std::optional<unsigned> mode = std::nullopt);
+WriteResult writeTextAtomic(std::string_view path, std::string_view text);
 
 // `folder` joined with a name supplied from outside (settings, command line, archive):
 // nullopt when the name is empty, absolute, carries a drive letter or has a ".." component,

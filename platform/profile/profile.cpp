@@ -2,6 +2,7 @@
 
 #include "platform/files/files.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -154,16 +155,17 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
     return std::string(defaultValue);
 }
 
-bool WritePrivateProfileString(std::string_view section, std::string_view key,
-                               std::string_view value, std::string_view file)
+files::WriteResult WritePrivateProfileString(std::string_view section, std::string_view key,
+                                             std::string_view value, std::string_view file)
 {
+    const files::WriteResult refused{false, EINVAL};
     // A line break in any of them would write lines of its own into the file.
     for (std::string_view s : {section, key, value}) {
         if (s.find_first_of("\r\n") != std::string_view::npos)
-            return false;
+            return refused;
     }
     if (trim(section).empty() || trim(key).empty() || key.find('=') != std::string_view::npos)
-        return false;
+        return refused;
     const std::string path = locate(file);
     if (isBareName(file)) {
         std::error_code ec;

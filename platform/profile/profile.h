@@ -4,6 +4,8 @@
 // characters, and a write keeps the rest of the file. A value comes back with the blanks
 // around it (each caller trims by its own rule). The file is Windows-1252 on disk.
 
+#include "platform/files/files.h"
+
 #include <string>
 #include <string_view>
 
@@ -16,8 +18,9 @@ std::string windowsFolder();
 // `file` is a bare name (looked for in windowsFolder(), without regard to case) or a path.
 std::string GetPrivateProfileString(std::string_view section, std::string_view key,
                                     std::string_view defaultValue, std::string_view file);
-// False when the file cannot be written.
-bool WritePrivateProfileString(std::string_view section, std::string_view key,
-                               std::string_view value, std::string_view file);
+// False when the file cannot be written; the result says whether it stands written all the
+// same (its folder's flush failed) and why.
+files::WriteResult WritePrivateProfileString(std::string_view section, std::string_view key,
+                                             std::string_view value, std::string_view file);
 
 } // namespace profile

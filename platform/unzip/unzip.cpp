@@ -154,7 +154,8 @@ Result extractOne(const std::string &archivePath, std::string_view entryName,
     }
 
     const std::optional<std::string> target = files::joinInside(folder, entryName);
-    if (!target || !files::writeBytesAtomic(*target, bytes)) {
+    // The entry is read at once and never kept: it is whole once it stands under its name.
+    if (!target || !files::writeBytesAtomic(*target, bytes).written) {
         result.status = Status::WriteFailed;
         return result;
     }

@@ -3,6 +3,7 @@
 #include "platform/format/text.h"
 #include "return_form/consistency/valida_periodo.h"
 
+#include "db/connection.h"
 #include "platform/files/files.h"
 #include "platform/format/numfmt.h"
 #include "platform/msg/msgbox.h"
@@ -719,7 +720,7 @@ bool Frm863Consist::ValidaConsistencia()
     std::string contenido;
     for (const std::string &l : lineas)
         contenido += l + "\r\n";
-    const bool grabado = files::writeTextAtomic(app.gsArchivo, contenido);
+    const files::WriteResult grabado = files::writeTextAtomic(app.gsArchivo, contenido);
 
     if (sinContribuyente) {
         m_finConsistencia = FinValidar::SinContribuyente;
@@ -728,13 +729,17 @@ bool Frm863Consist::ValidaConsistencia()
         d.control = boxcalc::ctl::CmbRuc;
         rechaza(kMsgSinContribuyente, d);
     }
-    if (!grabado) {
+    if (!grabado.written) {
         if (!sinContribuyente)
             m_finConsistencia = FinValidar::ArchivoNoGrabado;
         msg::show("No se pudo grabar el archivo de inconsistencias " + app.gsArchivo + ".",
                   msg::Buttons::Ok, msg::Icon::Critical, boxcalc::kFrm863Caption);
         return false;
     }
+    // The list stands written: the disk's failure to confirm it is told, and the check goes on.
+    if (!grabado)
+        msg::show(db::writeProblemText(app.gsArchivo, grabado), msg::Buttons::Ok,
+                  msg::Icon::Critical, boxcalc::kFrm863Caption);
     if (sinContribuyente)
         return false;
     return ChequeosIdentidad();

@@ -2,7 +2,8 @@
 #include "db/control_number.h"
 #include "famdb/famdb.h"
 #include "platform/utilitarios/utilitarios.h"
-#include "platform/winfind/instance_lock.h"
+#include "platform/files/database_lock.h"
+#include "tests/support/disk_faults.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sqlite3.h>
 
 #include <sys/stat.h>
 
@@ -275,6 +277,38 @@ TEST(FamilyAgain, AFamilyWhoseDatabaseIsHeldIsLeftAsItIs)
     struct stat again {};
     ASSERT_EQ(::stat(database.c_str(), &again), 0);
     EXPECT_NE(again.st_ino, before.st_ino);
+}
+
+// A family made again on a full disk fails and leaves the old family whole: its database, its
+// settings and workgroup files and what the programs wrote for it, and nothing half-made.
+TEST(FamilyAgain, AFailedFamilyKeepsTheOldOne)
+{
+    TempFolder folder;
+    const std::string dir = folder.path() + "demo/";
+    famdb::createFamily(dir);
+    std::ofstream(dir + "RPT/00000001.PRN") << "reporte";
+    auto names = [&] {
+        std::vector<std::string> found;
+        for (const auto &entry : fs::recursive_directory_iterator(dir))
+            found.push_back(entry.path().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const std::vector<std::string> before = names();
+    struct stat database {};
+    ASSERT_EQ(::stat((dir + famdb::kDatabaseName).c_str(), &database), 0);
+    {
+        DiskFaults disk;
+        disk.failWrites(SQLITE_FULL);
+        EXPECT_ANY_THROW(famdb::createFamily(dir));
+    }
+    EXPECT_EQ(names(), before);
+    struct stat after {};
+    ASSERT_EQ(::stat((dir + famdb::kDatabaseName).c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, database.st_ino);
+    auto opened = db::openShared(dir, dir + famdb::kDatabaseName);
+    EXPECT_EQ(opened->OpenRecordset("SELECT count(*) FROM CAB")->field(0).toInt(), 1);
+    opened->Close();
 }
 
 void writeFile(const fs::path &path)

@@ -25,6 +25,7 @@
 #include <sstream>
 #include <thread>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -764,6 +765,29 @@ TEST_F(TabloadRun, WithoutSystemFolderNothingIsOpened)
         EXPECT_EQ(m.title, "Mensaje");
         EXPECT_EQ(m.icon, msg::Icon::Information);
     }
+    EXPECT_FALSE(open()->HasTable("F863CASEF"));
+}
+
+// A settings file that is there but is no file to read (a pipe, a folder) is named, never
+// waited on; nothing is opened.
+TEST_F(TabloadRun, ASettingsFileThatCannotBeReadIsNamed)
+{
+    const std::string ini = m_dir + "/Trivox.INI";
+    const std::function<void()> plant[] = {
+        [&] { ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0); },
+        [&] { fs::create_directory(ini); },
+    };
+    for (const auto &p : plant) {
+        m_script.clear();
+        fs::remove(ini);
+        p();
+        EXPECT_NE(run(), 0);
+        ASSERT_EQ(m_script.shown().size(), 1u);
+        EXPECT_EQ(m_script.shown()[0].text.rfind("El archivo de configuración ", 0), 0u)
+            << m_script.shown()[0].text;
+        EXPECT_NE(m_script.shown()[0].text.find("TRIVOX_WINDIR"), std::string::npos);
+    }
+    fs::remove(ini);
     EXPECT_FALSE(open()->HasTable("F863CASEF"));
 }
 

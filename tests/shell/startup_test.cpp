@@ -9,6 +9,7 @@
 #include "platform/msg/msgbox.h"
 #include "platform/profile/profile.h"
 #include "platform/winfind/cwindows.h"
+#include "platform/files/database_lock.h"
 #include "platform/winfind/instance_lock.h"
 #include "return_form/box_calc/frm863_model.h"
 #include "return_form/load_save/frm863_load_save.h"
@@ -33,6 +34,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
+#include <dlfcn.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -52,6 +54,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+// Run once at the next rename in a folder (every whole write of a file ends in one), before it.
+std::function<void()> gAntesDeRenombrar;
+
+extern "C" int renameat(int fromFolder, const char *from, int toFolder, const char *to)
+{
+    if (gAntesDeRenombrar) {
+        const std::function<void()> una = std::move(gAntesDeRenombrar);
+        gAntesDeRenombrar = nullptr;
+        una();
+    }
+    using Renameat = int (*)(int, const char *, int, const char *);
+    static const auto siguiente = reinterpret_cast<Renameat>(::dlsym(RTLD_NEXT, "renameat"));
+    return siguiente(fromFolder, from, toFolder, to);
+}
 
 namespace {
 
@@ -915,6 +932,65 @@ TEST_F(StartupTest, AMissingOrEmptySysPathEndsCleanly)
         EXPECT_NE(m.text.find("SysPath"), std::string::npos);
         EXPECT_EQ(app_state().gdbBase, nullptr);
     }
+}
+
+// Without a settings file that can be read the start names the file looked for and how to
+// point at another, and never waits on a pipe planted under its name.
+TEST_F(StartupTest, ASettingsFileThatCannotBeReadIsNamed)
+{
+    Host host;
+    ASSERT_TRUE(host.ready() && Host::waitForHost());
+    const std::string otra = m_dir + "otra/";
+    std::filesystem::create_directory(otra);
+    ::setenv("TRIVOX_WINDIR", otra.c_str(), 1);
+    const std::string como = " Indique la carpeta que lo contiene en la variable de entorno"
+                             " TRIVOX_WINDIR (por ejemplo TRIVOX_WINDIR=/ruta/de/la/familia/);"
+                             " sin ella se busca en ~/.config/trivox/.";
+    const struct {
+        const char *name;
+        std::function<void()> prepare;
+        std::string text;
+    } cases[] = {
+        {"missing", [] {}, "No se encuentra el archivo de configuración " + otra + "Trivox.INI."},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo((otra + "trivox.ini").c_str(), 0600), 0); },
+         "El archivo de configuración " + otra
+             + "trivox.ini no es un archivo común (es una carpeta, una tubería o un"
+               " dispositivo)."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        bool running = true;
+        const msg::Message m = start(&running);
+        EXPECT_FALSE(running);
+        EXPECT_EQ(m.text, c.text + como);
+        EXPECT_EQ(m.title, "Error al ejecutar el módulo");
+        EXPECT_EQ(app_state().gdbBase, nullptr);
+    }
+    m_family->pointSettingsHere();
+}
+
+// A database that another copy holds, put in place between the check before the open and the
+// open itself: the lock is taken again once the file is open, and the start refused.
+TEST_F(StartupTest, ADatabaseHeldThatAppearsBeforeTheOpenIsRefused)
+{
+    Host host;
+    ASSERT_TRUE(host.ready() && Host::waitForHost());
+    const std::string base = m_dir + famdb::kDatabaseName;
+    std::filesystem::rename(base, base + ".aparte");
+    DatabaseLock otra(base);
+    // The start writes SystemDB into the settings just before the open.
+    gAntesDeRenombrar = [&] {
+        std::filesystem::rename(base + ".aparte", base);
+        ASSERT_EQ(otra.acquire(), DatabaseLock::Result::Held);
+    };
+    bool running = true;
+    const msg::Message m = start(&running);
+    gAntesDeRenombrar = nullptr;
+    ASSERT_TRUE(otra.held()) << "the database never appeared";
+    EXPECT_FALSE(running);
+    EXPECT_PRED2(coincide, m.text, yaAbierta(regexLiteral(base), userName()));
+    EXPECT_EQ(app_state().gdbBase, nullptr);
 }
 
 TEST_F(StartupTest, AGoodStartWritesTheTrimmedWorkgroupPathAndOpensTheDatabase)

@@ -17,8 +17,10 @@
 
 #include <sqlite3.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +32,39 @@
 #include <thread>
 #include <sstream>
 #include <streambuf>
+
+// A disk under the program's own file writes (the engine writes its files otherwise): full, or
+// failing to flush a folder.
+namespace disco {
+bool lleno = false;
+bool carpetaSinVolcar = false;
+} // namespace disco
+
+template<typename F>
+F siguiente(const char *name)
+{
+    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
+extern "C" ssize_t write(int fd, const void *data, size_t size)
+{
+    struct stat st;
+    if (disco::lleno && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return siguiente<ssize_t (*)(int, const void *, size_t)>("write")(fd, data, size);
+}
+
+extern "C" int fsync(int fd)
+{
+    struct stat st;
+    if (disco::carpetaSinVolcar && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        errno = EIO;
+        return -1;
+    }
+    return siguiente<int (*)(int)>("fsync")(fd);
+}
 
 namespace {
 
@@ -866,6 +901,96 @@ INSTANTIATE_TEST_SUITE_P(
         FalloCaso{"spool_damaged", [](SumprintFailure &t) { damageTable(t.database(), "SPOOL"); },
                   sumprint::salidaConfiguracion, "SPOOL", false}),
     [](const ::testing::TestParamInfo<FalloCaso> &info) { return std::string(info.param.name); });
+
+// A full disk under the summaries is named as such; a folder the disk did not flush leaves the
+// files written, and says so before the error. Either way the run fails.
+TEST_F(SumprintTest, AFullOrFailingDiskUnderTheFilesIsNamed)
+{
+    const std::string lleno = "No hay suficiente espacio en el disco.\n 3026";
+    const std::string noConfirmado = " quedó grabado, pero el disco no confirmó la grabación:"
+                                     " Error de disco o de red.\n 3043";
+    const struct {
+        const char *name;
+        bool *falla;
+        std::vector<std::string> texts;
+        bool written;
+    } cases[] = {
+        {"full disk",
+         &disco::lleno,
+         {"No se pudo escribir el resumen " + dir() + "RPT/00000001.PRN: " + lleno,
+          "No se pudo escribir el resumen " + dir() + "RPT/" + kDemoBase + ".PRN: " + lleno},
+         false},
+        {"folder not flushed",
+         &disco::carpetaSinVolcar,
+         // Each run takes the next spool number.
+         {"El archivo " + dir() + "RPT/00000002.PRN" + noConfirmado,
+          "El archivo " + dir() + "RPT/" + kDemoBase + ".PRN" + noConfirmado,
+          "El archivo " + dir() + "RPT/" + kDemoBase + ".txt" + noConfirmado},
+         true},
+    };
+    {
+        // The rendered text alone meets the full disk.
+        Sumprint &s = abierto();
+        ASSERT_TRUE(files::writeTextAtomic(rpt("R.PRN"), "x\r\n"));
+        msg::Script script;
+        disco::lleno = true;
+        s.fImprimeArchivo("R.PRN");
+        disco::lleno = false;
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.shown()[0].text,
+                  "Error Técnico : ( 61) No hay suficiente espacio en el disco.");
+        EXPECT_TRUE(s.gbErrorRender);
+    }
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir() + "RPT");
+        fs::create_directory(dir() + "RPT");
+        msg::Script script;
+        *c.falla = true;
+        const int salida = sumprint::Main({kDemoArg});
+        *c.falla = false;
+        EXPECT_EQ(salida, sumprint::salidaArchivo);
+        std::vector<std::string> shown;
+        for (const auto &m : script.shown())
+            shown.push_back(m.text);
+        ASSERT_GE(shown.size(), c.texts.size());
+        EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + c.texts.size()),
+                  c.texts);
+        for (const std::string &text : shown)
+            EXPECT_EQ(text.find("Error de acceso"), std::string::npos) << text;
+        EXPECT_EQ(files::fileExists(rpt(kDemoBase + ".PRN")), c.written);
+        EXPECT_EQ(files::fileExists(dir() + "tmp/" + kDemoBase + ".TXT"), c.written);
+    }
+}
+
+// Without a settings file that can be read the run names the file looked for and how to point
+// at another, and never waits on a pipe planted under its name.
+TEST_F(SumprintTest, ASettingsFileThatCannotBeReadIsNamed)
+{
+    const std::string ini = dir() + "Trivox.INI";
+    const std::string como = " Indique la carpeta que lo contiene en la variable de entorno"
+                             " TRIVOX_WINDIR (por ejemplo TRIVOX_WINDIR=/ruta/de/la/familia/);"
+                             " sin ella se busca en ~/.config/trivox/.";
+    fs::remove(ini);
+    const struct {
+        const char *name;
+        std::function<void()> prepare;
+        std::string text;
+    } cases[] = {
+        {"missing", [] {}, "No se encuentra el archivo de configuración " + ini + "."},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0); },
+         "El archivo de configuración " + ini
+             + " no es un archivo común (es una carpeta, una tubería o un dispositivo)."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        msg::Script script;
+        EXPECT_EQ(sumprint::Main({kDemoArg}), sumprint::salidaConfiguracion);
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.shown()[0].text, c.text + como);
+    }
+}
 
 // A failed registration is the first step: the run writes nothing at all.
 TEST_F(SumprintTest, FailedRegistrationWritesNothing)

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <vector>
 
+#include <cstdarg>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -21,11 +22,16 @@
 // passes the call on to the C library.
 namespace watch {
 bool recording = false;
-std::vector<std::string> syncs; // "file" or "folder", with " cloexec" when so
-int maskChanges = 0;            // umask calls that changed the mask
-bool endAtFileSync = false;     // the process ends at the first file sync (a crash)
-std::string plantAfterUnlink;   // a hard link to `plantTarget` made right after
-std::string plantTarget;        // the name is unlinked, once
+std::vector<std::string> syncs;    // "file" or "folder", with " cloexec" when so
+int maskChanges = 0;               // umask calls that changed the mask
+bool endAtFileSync = false;        // the process ends at the first file sync (a crash)
+std::string plantAfterUnlink;      // a hard link to `plantTarget` made right after
+std::string plantTarget;           // the name is unlinked, once
+bool noTmpFile = false;            // the file system makes no unnamed files (O_TMPFILE)
+bool noLocks = false;              // the file system keeps no flock
+int failFileWrites = 0;            // errno of every write into a regular file, 0: none
+bool failFolderSync = false;       // a folder's flush fails
+std::function<void()> duringWrite; // run once, at the first write into a regular file
 } // namespace watch
 
 template<typename F>
@@ -39,6 +45,10 @@ extern "C" int fsync(int fd)
     struct stat st;
     if (watch::endAtFileSync && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
         ::_exit(0);
+    if (watch::failFolderSync && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        errno = EIO;
+        return -1;
+    }
     if (watch::recording && ::fstat(fd, &st) == 0) {
         std::string what = S_ISDIR(st.st_mode) ? "folder" : "file";
         if (::fcntl(fd, F_GETFD) & FD_CLOEXEC)
@@ -46,6 +56,49 @@ extern "C" int fsync(int fd)
         watch::syncs.push_back(what);
     }
     return next<int (*)(int)>("fsync")(fd);
+}
+
+extern "C" int openat(int folder, const char *path, int flags, ...)
+{
+    mode_t mode = 0;
+    if (flags & (O_CREAT | __O_TMPFILE)) {
+        va_list args;
+        va_start(args, flags);
+        mode = static_cast<mode_t>(va_arg(args, int));
+        va_end(args);
+    }
+    if (watch::noTmpFile && (flags & __O_TMPFILE) == __O_TMPFILE) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return next<int (*)(int, const char *, int, mode_t)>("openat")(folder, path, flags, mode);
+}
+
+extern "C" int flock(int fd, int operation)
+{
+    if (watch::noLocks) {
+        errno = ENOLCK;
+        return -1;
+    }
+    return next<int (*)(int, int)>("flock")(fd, operation);
+}
+
+extern "C" ssize_t write(int fd, const void *data, size_t size)
+{
+    struct stat st;
+    if ((watch::failFileWrites || watch::duringWrite) && ::fstat(fd, &st) == 0
+        && S_ISREG(st.st_mode)) {
+        if (watch::duringWrite) {
+            const std::function<void()> once = std::move(watch::duringWrite);
+            watch::duringWrite = nullptr;
+            once();
+        }
+        if (watch::failFileWrites) {
+            errno = watch::failFileWrites;
+            return -1;
+        }
+    }
+    return next<ssize_t (*)(int, const void *, size_t)>("write")(fd, data, size);
 }
 
 extern "C" mode_t umask(mode_t mask)
@@ -174,8 +227,10 @@ TEST_F(FilesTest, AtomicWriteReplacesTheWholeFileAndLeavesNoTemporary)
 
 // Every way the program writes a file.
 const std::pair<const char *, std::function<bool(const std::string &)>> kWriters[] = {
-    {"writeTextAtomic", [](const std::string &p) { return files::writeTextAtomic(p, "nuevo"); }},
-    {"writeBytesAtomic", [](const std::string &p) { return files::writeBytesAtomic(p, "nuevo"); }},
+    {"writeTextAtomic",
+     [](const std::string &p) { return static_cast<bool>(files::writeTextAtomic(p, "nuevo")); }},
+    {"writeBytesAtomic",
+     [](const std::string &p) { return static_cast<bool>(files::writeBytesAtomic(p, "nuevo")); }},
     {"openFile wb",
      [](const std::string &p) {
          files::FilePtr f = files::openFile(p, "wb");
@@ -307,7 +362,7 @@ TEST_F(FilesTest, AWholeWriteFlushesTheFileAndThenItsFolder)
         watch::syncs.clear();
         watch::maskChanges = 0;
         watch::recording = true;
-        const bool written = files::writeBytesAtomic(dir() + "a.ini", "nuevo");
+        const bool written = static_cast<bool>(files::writeBytesAtomic(dir() + "a.ini", "nuevo"));
         const unsigned mode = files::newFileMode();
         watch::recording = false;
         ASSERT_TRUE(written);
@@ -372,18 +427,148 @@ TEST_F(FilesTest, ANewFileTakesItsModeFromTheUmask)
 {
     namespace fs = std::filesystem;
     const auto octal = [](unsigned mode) { return QString::number(mode, 8).toStdString(); };
-    const std::pair<mode_t, const char *> cases[] = {{0, "666"}, {027, "640"}};
-    for (const auto &[mask, mode] : cases) {
-        const mode_t before = ::umask(mask);
-        for (const auto &[name, write] : kWriters) {
-            const std::string path = dir() + "nuevo_" + name;
-            fs::remove(path);
-            EXPECT_TRUE(write(path)) << name;
-            EXPECT_EQ(octal(static_cast<unsigned>(fs::status(path).permissions())), mode)
-                << name << " under umask " << octal(mask);
+    const std::pair<mode_t, const char *> cases[] = {{0, "666"}, {002, "664"}, {027, "640"}};
+    for (const bool noTmpFile : {false, true}) {
+        watch::noTmpFile = noTmpFile;
+        for (const auto &[mask, mode] : cases) {
+            const mode_t before = ::umask(mask);
+            for (const auto &[name, write] : kWriters) {
+                const std::string path = dir() + "nuevo_" + name;
+                fs::remove(path);
+                EXPECT_TRUE(write(path)) << name;
+                EXPECT_EQ(octal(static_cast<unsigned>(fs::status(path).permissions())), mode)
+                    << name << " under umask " << octal(mask) << (noTmpFile ? ", named" : "");
+            }
+            ::umask(before);
         }
-        ::umask(before);
     }
+    watch::noTmpFile = false;
+}
+
+std::vector<std::string> namesIn(const std::string &folder)
+{
+    std::vector<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Only a regular file is read: a pipe, a folder or a device under the name is refused at once,
+// never waited on (a child process, so that a reader that waits fails the case by its alarm).
+TEST_F(FilesTest, OnlyARegularFileIsRead)
+{
+    ASSERT_EQ(::mkfifo((dir() + "Trivox.INI").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir() + "carpeta.txt");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::alarm(10);
+        int refused = 0;
+        for (const std::string &path :
+             {dir() + "trivox.ini", dir() + "carpeta.txt", std::string("/dev/null")}) {
+            errno = 0;
+            if (!files::readBytes(path) && (errno == ENODEV || errno == EISDIR))
+                ++refused;
+        }
+        ::_exit(refused);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the reader waited";
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+}
+
+// An appended file with a second name that its owner may only write: its lines cannot be read
+// into the file made anew, so the append is refused and both names keep their bytes. Run as
+// another user where the tests run as root, whom no mode stops.
+TEST_F(FilesTest, AnAppendThatCannotKeepTheLinesIsRefused)
+{
+    namespace fs = std::filesystem;
+    const std::string trace = dir() + "Trace.txt";
+    put(trace, "linea 1\r\n");
+    fs::create_hard_link(trace, dir() + "otro.txt");
+    constexpr uid_t kNobody = 65534;
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(trace.c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(::chmod(dir().c_str(), 0777), 0);
+    }
+    ASSERT_EQ(::chmod(trace.c_str(), 0200), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            ::_exit(2);
+        files::FilePtr f = files::openFile(trace, "ab");
+        ::_exit(f ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the append was not refused";
+    EXPECT_EQ(fs::hard_link_count(trace), 2u);
+    EXPECT_EQ(bytesOf(trace), "linea 1\r\n");
+    EXPECT_EQ(bytesOf(dir() + "otro.txt"), "linea 1\r\n");
+}
+
+// A whole write that fails (a full disk) keeps the old file, says the disk is full and takes
+// its temporary file with it, unnamed or named.
+TEST_F(FilesTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporary)
+{
+    for (const bool noTmpFile : {false, true}) {
+        SCOPED_TRACE(noTmpFile ? "named temporary" : "unnamed temporary");
+        put(dir() + "datos.txt", "viejo");
+        watch::noTmpFile = noTmpFile;
+        watch::failFileWrites = ENOSPC;
+        const files::WriteResult written = files::writeBytesAtomic(dir() + "datos.txt", "nuevo");
+        watch::failFileWrites = 0;
+        watch::noTmpFile = false;
+        EXPECT_FALSE(written.written);
+        EXPECT_TRUE(written.diskFull());
+        EXPECT_EQ(bytesOf(dir() + "datos.txt"), "viejo");
+        EXPECT_EQ(namesIn(dir()), std::vector<std::string>{"datos.txt"});
+    }
+}
+
+// Where the file system keeps no locks, a write still writes whole and leaves nothing behind;
+// where it keeps them, a named temporary is locked, so another writer's sweep of leftovers in
+// the same folder never removes it mid-write.
+TEST_F(FilesTest, TemporariesWithAndWithoutLocks)
+{
+    for (const bool noTmpFile : {false, true}) {
+        SCOPED_TRACE(noTmpFile ? "named temporary" : "unnamed temporary");
+        put(dir() + "datos.txt", "viejo");
+        watch::noTmpFile = noTmpFile;
+        watch::noLocks = true;
+        const bool written = static_cast<bool>(files::writeBytesAtomic(dir() + "datos.txt", "a"));
+        watch::noLocks = false;
+
+        files::WriteResult other;
+        watch::duringWrite = [&] { other = files::writeBytesAtomic(dir() + "otro.txt", "b"); };
+        const bool again = static_cast<bool>(files::writeBytesAtomic(dir() + "datos.txt", "c"));
+        watch::duringWrite = nullptr;
+        watch::noTmpFile = false;
+        EXPECT_TRUE(written);
+        EXPECT_TRUE(again) << "the temporary was removed mid-write";
+        EXPECT_TRUE(other);
+        EXPECT_EQ(bytesOf(dir() + "datos.txt"), "c");
+        EXPECT_EQ(namesIn(dir()), (std::vector<std::string>{"datos.txt", "otro.txt"}));
+        std::filesystem::remove(dir() + "otro.txt");
+    }
+}
+
+// A folder the disk does not flush after the rename: the file stands written, and the result
+// says so with the error, so that the caller tells both.
+TEST_F(FilesTest, AFolderNotFlushedAfterTheRenameLeavesTheFileWritten)
+{
+    put(dir() + "datos.txt", "viejo");
+    watch::failFolderSync = true;
+    const files::WriteResult written = files::writeBytesAtomic(dir() + "datos.txt", "nuevo");
+    watch::failFolderSync = false;
+    EXPECT_TRUE(written.written);
+    EXPECT_EQ(written.error, EIO);
+    EXPECT_FALSE(static_cast<bool>(written));
+    EXPECT_EQ(bytesOf(dir() + "datos.txt"), "nuevo");
 }
 
 TEST(JoinInside, RefusesNamesThatEscapeTheFolder)

@@ -113,6 +113,23 @@ TEST_F(InstanceLockTest, NameThatWouldLeaveTheFolderIsRefused)
     EXPECT_FALSE(fs::exists(fs::path(m_folder).parent_path() / "rentform.lock"));
 }
 
+// A runtime folder named but missing, or a file, refuses the start: a copy that looked
+// elsewhere would start beside the one holding the lock in the folder named.
+TEST_F(InstanceLockTest, ARuntimeFolderNamedButNotThereRefuses)
+{
+    const std::string file = m_folder + "/archivo";
+    close(open(file.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600));
+    for (const std::string &runtime : {m_folder + "/no_existe", file}) {
+        SCOPED_TRACE(runtime);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        EXPECT_EQ(InstanceLock::runtimeFolder("rentform"), "");
+        InstanceLock copy("rentform");
+        EXPECT_FALSE(copy.acquire());
+        EXPECT_EQ(copy.error(), "la carpeta que indica XDG_RUNTIME_DIR (\"" + runtime
+                                    + "\") no existe o no es una carpeta");
+    }
+}
+
 TEST_F(InstanceLockTest, WithoutRuntimeFolderAPrivateTmpFolderIsUsed)
 {
     unsetenv("XDG_RUNTIME_DIR");

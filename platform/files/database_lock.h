@@ -1,0 +1,62 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+struct stat;
+
+// One copy of rentform edits a database at a time, whoever runs it and whichever name reaches
+// the file: the copy holds a lock on the database file itself, from a descriptor kept open for
+// its whole life. It is an open-file lock on one byte past those the engine locks, so it never
+// meets the engine's own locks. Every user who may write the database can take it, every link
+// and folder that leads to the file meets it, a file planted beside the database changes
+// nothing, and the kernel drops it when the copy ends, however it ends.
+// Beside the database, "<file>.lock" tells who holds it (user, machine, since when); the lock
+// never depends on that file.
+class DatabaseLock {
+public:
+    enum class Result {
+        Held,          // this copy holds it
+        HeldByAnother, // another copy edits the database
+        Missing,       // no file under that name: nothing to lock yet
+        NotAFile,      // a folder, a pipe, a device...
+        NotADatabase,  // a regular file that is no database: nothing is written beside it
+        Failed,        // it cannot be taken: systemError() says why
+    };
+
+    // Who holds the lock, as the holder wrote it down; empty texts when unknown.
+    struct Holder {
+        std::string user;
+        std::string machine;
+        std::string since; // "dd/mm/yyyy hh:mm"
+    };
+
+    // `databaseFile` as the settings name it; links and the case of its name are resolved.
+    explicit DatabaseLock(const std::string &databaseFile);
+    // Closes the descriptor: only once the engine has closed the database, since closing any
+    // descriptor of the file drops the locks the engine holds on it in this process.
+    ~DatabaseLock();
+    DatabaseLock(const DatabaseLock &) = delete;
+    DatabaseLock &operator=(const DatabaseLock &) = delete;
+
+    Result acquire();
+    bool held() const { return m_fd >= 0; }
+    void release();
+
+    // The errno of Failed.
+    int systemError() const { return m_errno; }
+    // The database file, every link resolved (the name as given when it cannot be).
+    const std::string &path() const { return m_path; }
+    // After HeldByAnother: who holds it, when the holder could write it down.
+    std::optional<Holder> holder() const;
+
+private:
+    void recordHolder(const struct stat &database);
+
+    std::string m_path;
+    int m_errno = 0;
+    int m_fd = -1;
+    // The holder's record this copy wrote, kept open so that only that file is removed (its
+    // inode cannot be another file's meanwhile).
+    int m_recordFd = -1;
+};
