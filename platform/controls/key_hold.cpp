@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -110,6 +112,33 @@ bool KeyHold::xEventOnItsWay() const
     return m_xEventSentTo && m_xEventSentAt.elapsed() < kMaxWaitMs;
 }
 
+// A modal screen the handler opens runs a loop of its own, a level deeper: the keys go to it.
+bool KeyHold::waiting() const
+{
+    return std::find(m_waits.begin(), m_waits.end(), QThread::currentThread()->loopLevel())
+           != m_waits.end();
+}
+
+int KeyHold::beginWait()
+{
+    m_waits.push_back(QThread::currentThread()->loopLevel());
+    return m_waits.back();
+}
+
+void KeyHold::endWait(int level)
+{
+    const auto wait = std::find(m_waits.begin(), m_waits.end(), level);
+    if (wait != m_waits.end())
+        m_waits.erase(wait);
+    scheduleHandOn();
+}
+
+// Keys meant for the screen that opens, with none held before them, are its own.
+bool KeyHold::forTheScreenOpening(QObject *watched) const
+{
+    return m_keys.empty() && belongsTo(watched, m_screen);
+}
+
 QWidget *KeyHold::receiver() const
 {
     if (QWidget *popup = QApplication::activePopupWidget())
@@ -127,10 +156,14 @@ QWidget *KeyHold::receiver() const
     return window->focusWidget() ? window->focusWidget() : window;
 }
 
-void KeyHold::holdKey(const HeldKey &key)
+void KeyHold::holdKey(const HeldKey &key, bool first)
 {
     // A modifier alone does nothing in a screen (it would only wake a menu bar).
-    if (!isModifierKey(key.key))
+    if (isModifierKey(key.key))
+        return;
+    if (first)
+        m_keys.push_front(key);
+    else
         m_keys.push_back(key);
 }
 
@@ -201,7 +234,8 @@ void KeyHold::handOn()
         return;
     const int outer = m_handOnLevel;
     m_handOnLevel = level;
-    while (!m_keys.empty() && !screenOpening() && !xEventOnItsWay() && !m_xKeyBeingDelivered) {
+    while (!m_keys.empty() && !screenOpening() && !xEventOnItsWay() && !m_xKeyBeingDelivered
+           && !waiting()) {
         QWidget *to = receiver();
         if (!to)
             break;
@@ -244,22 +278,22 @@ bool KeyHold::filter(QObject *watched, QEvent *event)
         break;
     case QEvent::InputMethod: {
         // A letter composed from a dead key reaches the window left behind as a text of its own.
-        if (m_xKeyBeingDelivered || !holding() || (m_keys.empty() && belongsTo(watched, m_screen)))
+        if (!holding() || (!waiting() && (m_xKeyBeingDelivered || forTheScreenOpening(watched))))
             break;
         const QString composed = static_cast<QInputMethodEvent *>(event)->commitString();
         if (!composed.isEmpty())
-            holdKey({QEvent::KeyPress, 0, Qt::NoModifier, composed, 0, 0, 0, 0, {}});
+            holdKey({QEvent::KeyPress, 0, Qt::NoModifier, composed, 0, 0, 0, 0, {}},
+                    m_xKeyBeingDelivered);
         return true;
     }
     case QEvent::ShortcutOverride:
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         // The program's own keys, the held keys handed on and the X key let through go their
-        // way.
-        if (!event->spontaneous() || m_xKeyBeingDelivered || !holding())
-            break;
-        // Keys meant for the screen that opens, with none held before them, are its own.
-        if (m_keys.empty() && belongsTo(watched, m_screen))
+        // way, unless a handler runs: the X key let through then waits first in line, every
+        // key held after it having come after it.
+        if (!event->spontaneous() || !holding()
+            || (!waiting() && (m_xKeyBeingDelivered || forTheScreenOpening(watched))))
             break;
         auto *key = static_cast<QKeyEvent *>(event);
         if (event->type() == QEvent::ShortcutOverride) {
@@ -279,7 +313,8 @@ bool KeyHold::filter(QObject *watched, QEvent *event)
                  key->nativeVirtualKey(),
                  key->nativeModifiers(),
                  key->timestamp(),
-                 {}});
+                 {}},
+                m_xKeyBeingDelivered);
         return true;
     }
     default: break;
@@ -307,8 +342,8 @@ bool KeyHold::nativeEventFilter(const QByteArray &eventType, void *message, qint
         type == XCB_KEY_PRESS ? QEvent::KeyPress : QEvent::KeyRelease, 0, {}, {}, 0, 0, 0, 0, *x};
     if (sentAgain) {
         m_xEventSentTo.reset();
-        // Unless a screen opened meanwhile, for which it waits first in line.
-        if (!screenOpening()) {
+        // Unless a screen opened or a handler began meanwhile, for which it waits first in line.
+        if (!screenOpening() && !waiting()) {
             letXKeyThrough();
             return false;
         }

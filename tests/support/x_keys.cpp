@@ -32,4 +32,25 @@ void sendXKey(Display *x, Window to, const TeclaX &key, Time time)
     }
 }
 
+void sendXClick(Display *x, Window to, int atX, int atY, int rootX, int rootY, Time time)
+{
+    for (int type : {ButtonPress, ButtonRelease}) {
+        XEvent e{};
+        e.xbutton.type = type;
+        e.xbutton.display = x;
+        e.xbutton.window = to;
+        e.xbutton.root = DefaultRootWindow(x);
+        e.xbutton.time = time;
+        e.xbutton.x = atX;
+        e.xbutton.y = atY;
+        e.xbutton.x_root = rootX;
+        e.xbutton.y_root = rootY;
+        e.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+        e.xbutton.button = Button1;
+        e.xbutton.same_screen = True;
+        // To the client that made the window, whatever events it asked for.
+        XSendEvent(x, to, False, NoEventMask, &e);
+    }
+}
+
 } // namespace test_support

@@ -1057,3 +1057,71 @@ TEST_F(WindowManagerTest, AKeyHeldAsTheToolkitDeliveredItWaitsForTheXKeysBeforeI
     EXPECT_EQ(segunda, QString::fromUtf8("1é2"));
     EXPECT_EQ(p.campo->Text(), QString());
 }
+
+// A handler that lets events run (DoEvents) before it moves the focus on: the keys the X server
+// sends meanwhile go, in order, once it has ended, to the box it put the focus in, none to the
+// box it leaves; a note it shows meanwhile takes them as any screen does. Where the clerk may
+// stop the handler's run by a key, they act at once, in the box they were typed in.
+TEST_F(WindowManagerTest, KeysTypedWhileAHandlerLetsEventsRunWaitForItUnlessTheyMayStopIt)
+{
+    const msg::Handler previo = controls::installMessageBoxHandler();
+    using controls::KeysMeanwhile;
+    const struct {
+        const char *que;
+        KeysMeanwhile modo;
+        bool nota; // a note shown once the keys were read, before the focus moves
+        std::vector<TeclaX> teclas;
+        const char *dejada;   // what the box left behind takes
+        const char *enfocada; // what the box focused takes
+    } casos[] = {
+        {"the handler moves on", KeysMeanwhile::Wait, false, {{XK_1}, {XK_2}}, "", "12"},
+        {"Enter answers its note", KeysMeanwhile::Wait, true, {{XK_Return}, {XK_2}}, "", "2"},
+        {"the keys may stop the run", KeysMeanwhile::Act, false, {{XK_1}, {XK_2}}, "12", ""},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.que);
+        Principal p(QStringLiteral("&Abrir"));
+        ASSERT_TRUE(p.activa);
+        auto *enfocada = new controls::TextBox(&p.ventana);
+        p.ventana.layout()->addWidget(enfocada);
+        bool corrio = false;
+        bool notaPorTecla = true;
+        // Enter in the box runs the handler, once.
+        QObject::connect(p.campo, &controls::TextBox::KeyDown, [&](int &KeyCode, int) {
+            if (KeyCode != controls::sysKeyReturn || corrio)
+                return;
+            KeyCode = 0;
+            corrio = true;
+            TeclasLeidas lector;
+            QAbstractEventDispatcher::instance()->installNativeEventFilter(&lector);
+            sendKeys(&p.ventana, c.teclas);
+            const int enviadas = 2 * static_cast<int>(c.teclas.size());
+            QElapsedTimer reloj;
+            reloj.start();
+            while (reloj.elapsed() < 5000
+                   && (lector.leidas < enviadas
+                       || (c.modo == KeysMeanwhile::Act && controls::keysHeld())))
+                controls::DoEvents(c.modo);
+            QAbstractEventDispatcher::instance()->removeNativeEventFilter(&lector);
+            if (c.nota) {
+                QTimer::singleShot(5000, [&notaPorTecla] {
+                    if (auto *box = qobject_cast<QMessageBox *>(
+                            QApplication::activeModalWidget())) {
+                        notaPorTecla = false;
+                        box->buttons().first()->click();
+                    }
+                });
+                msg::show("El año no es válido.", msg::Buttons::Ok, msg::Icon::Exclamation,
+                          "0863");
+            }
+            enfocada->setFocus();
+        });
+        QTest::keyClick(p.ventana.windowHandle(), Qt::Key_Return);
+        waitFor([&] { return !controls::keysHeld() && enfocada->Text() == c.enfocada; }, 5000);
+        EXPECT_TRUE(corrio);
+        EXPECT_TRUE(notaPorTecla) << "the note was never answered";
+        EXPECT_EQ(p.campo->Text(), QString::fromLatin1(c.dejada));
+        EXPECT_EQ(enfocada->Text(), QString::fromLatin1(c.enfocada));
+    }
+    msg::setHandler(previo);
+}
