@@ -1,5 +1,6 @@
 #include "platform/controls/key_hold.h"
 
+#include "platform/controls/beep.h"
 #include "platform/controls/window_style.h"
 
 #include <QApplication>
@@ -242,8 +243,10 @@ void KeyHold::handOn()
         const HeldKey key = m_keys.front();
         m_keys.pop_front();
         if (key.xEvent) {
-            // The next key goes once this one has come back and been delivered.
-            sendXEventAgain(*key.xEvent, to);
+            // The next key goes once this one has come back and been delivered; one that cannot
+            // go is refused aloud, as every refused key is.
+            if (!sendXEventAgain(*key.xEvent, to) && key.type == QEvent::KeyPress)
+                Beep();
             continue;
         }
         QKeyEvent event(key.type, key.key, key.modifiers, key.scanCode, key.virtualKey,
