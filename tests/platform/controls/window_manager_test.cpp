@@ -38,14 +38,18 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 // After the test framework, whose names the X11 macros would replace.
@@ -1124,4 +1128,90 @@ TEST_F(WindowManagerTest, KeysTypedWhileAHandlerLetsEventsRunWaitForItUnlessThey
         EXPECT_EQ(enfocada->Text(), QString::fromLatin1(c.enfocada));
     }
     msg::setHandler(previo);
+}
+
+namespace {
+
+// What a read of the X server's clock gave, run aside so that a read that never returns fails
+// the case instead of hanging the suite.
+struct Lectura {
+    bool volvio = false;
+    std::optional<quint32> hora;
+};
+
+Lectura leeLaHoraDelServidor()
+{
+    auto hecha = std::make_shared<std::promise<std::optional<quint32>>>();
+    std::future<std::optional<quint32>> hora = hecha->get_future();
+    std::thread([hecha] { hecha->set_value(controls::xServerTime()); }).detach();
+    if (hora.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+        return {};
+    return {true, hora.get()};
+}
+
+// The windows on which the program reads the X server's clock: those carrying its stamp.
+std::vector<Window> ventanasDelReloj()
+{
+    Display *x = XOpenDisplay(nullptr);
+    std::vector<Window> sondas;
+    const Atom sello = XInternAtom(x, "RENTFORM_TIME", True);
+    Window raiz = None;
+    Window padre = None;
+    Window *hijas = nullptr;
+    unsigned int cuantas = 0;
+    if (sello != None && XQueryTree(x, DefaultRootWindow(x), &raiz, &padre, &hijas, &cuantas)) {
+        for (unsigned int i = 0; i < cuantas; ++i) {
+            Atom tipo = None;
+            int formato = 0;
+            unsigned long items = 0;
+            unsigned long resto = 0;
+            unsigned char *datos = nullptr;
+            XGetWindowProperty(x, hijas[i], sello, 0, 0, False, AnyPropertyType, &tipo, &formato,
+                               &items, &resto, &datos);
+            if (datos)
+                XFree(datos);
+            if (tipo != None)
+                sondas.push_back(hijas[i]);
+        }
+    }
+    if (hijas)
+        XFree(hijas);
+    XCloseDisplay(x);
+    return sondas;
+}
+
+} // namespace
+
+// The program reads the X server's clock on a connection of its own. An X error there (its
+// window destroyed by another client) neither ends the program nor holds it: the read returns,
+// and the next one reads the clock again.
+TEST_F(WindowManagerTest, AnXErrorOnTheClocksConnectionDoesNotEndTheProgram)
+{
+    const Lectura primera = leeLaHoraDelServidor();
+    ASSERT_TRUE(primera.volvio && primera.hora);
+    const std::vector<Window> sondas = ventanasDelReloj();
+    ASSERT_EQ(sondas.size(), 1u);
+    Display *x = XOpenDisplay(nullptr);
+    XDestroyWindow(x, sondas.front());
+    XSync(x, False);
+    XCloseDisplay(x);
+
+    const Lectura fallida = leeLaHoraDelServidor();
+    EXPECT_TRUE(fallida.volvio) << "the read never returned";
+    const Lectura despues = leeLaHoraDelServidor();
+    EXPECT_TRUE(despues.volvio && despues.hora);
+}
+
+// A server that does not answer (held still) leaves the clock without an answer, and the
+// program goes on; once it answers again, so does the clock.
+TEST_F(WindowManagerTest, AServerThatDoesNotAnswerNeverHangsTheClock)
+{
+    ASSERT_TRUE(leeLaHoraDelServidor().hora);
+    const auto servidor = static_cast<pid_t>(s_xvfb->processId());
+    ::kill(servidor, SIGSTOP);
+    const Lectura quieto = leeLaHoraDelServidor();
+    ::kill(servidor, SIGCONT);
+    EXPECT_TRUE(quieto.volvio) << "the read waited for the server";
+    EXPECT_FALSE(quieto.hora);
+    EXPECT_TRUE(waitFor([] { return leeLaHoraDelServidor().hora.has_value(); }, 5000));
 }
