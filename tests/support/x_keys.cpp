@@ -18,18 +18,22 @@ Time xServerTime(Display *x, Window stamp)
 
 void sendXKey(Display *x, Window to, const TeclaX &key, Time time)
 {
-    for (int type : {KeyPress, KeyRelease}) {
-        XEvent e{};
-        e.xkey.type = type;
-        e.xkey.display = x;
-        e.xkey.window = to;
-        e.xkey.root = DefaultRootWindow(x);
-        e.xkey.time = time;
-        e.xkey.state = key.state;
-        e.xkey.keycode = XKeysymToKeycode(x, key.sym);
-        e.xkey.same_screen = True;
-        XSendEvent(x, to, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
-    }
+    sendXKeyEvent(x, to, key, true, time);
+    sendXKeyEvent(x, to, key, false, time);
+}
+
+void sendXKeyEvent(Display *x, Window to, const TeclaX &key, bool press, Time time)
+{
+    XEvent e{};
+    e.xkey.type = press ? KeyPress : KeyRelease;
+    e.xkey.display = x;
+    e.xkey.window = to;
+    e.xkey.root = DefaultRootWindow(x);
+    e.xkey.time = time;
+    e.xkey.state = key.state;
+    e.xkey.keycode = XKeysymToKeycode(x, key.sym);
+    e.xkey.same_screen = True;
+    XSendEvent(x, to, True, press ? KeyPressMask : KeyReleaseMask, &e);
 }
 
 void sendXClick(Display *x, Window to, int atX, int atY, int rootX, int rootY, Time time)

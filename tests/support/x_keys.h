@@ -17,6 +17,8 @@ Time xServerTime(Display *x, Window stamp);
 
 // The key pressed and released, sent to `to` stamped `time`, as the X server sends typed keys.
 void sendXKey(Display *x, Window to, const TeclaX &key, Time time);
+// The key only pressed, or only released: keys typed fast overlap.
+void sendXKeyEvent(Display *x, Window to, const TeclaX &key, bool press, Time time);
 
 // A click of the first button at (`atX`, `atY`) of the window `to`, the point (`rootX`,
 // `rootY`) of the screen: pressed and released, stamped `time`, as the X server sends it.

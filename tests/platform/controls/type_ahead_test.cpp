@@ -167,6 +167,39 @@ TEST_F(TypeAheadTest, KeysTypedWhileAScreenOpensReachItInOrder)
     EXPECT_FALSE(keysHeld());
 }
 
+// An Alt+letter typed while a screen opens, which the toolkit hands to the window left behind,
+// presses the screen's button of that letter, never the one of the window left behind.
+TEST_F(TypeAheadTest, AnAltLetterTypedWhileAScreenOpensPressesTheScreensButton)
+{
+    Principal p;
+    auto *campo = p.agrega(new TextBox(&p.widget));
+    auto *grabarDebajo = p.agrega(new CommandButton(QStringLiteral("&Grabar"), &p.widget));
+    QWindow *ventana = p.muestra();
+    ASSERT_TRUE(ventana);
+    QWidget &principal = p.widget;
+
+    int debajo = 0;
+    int arriba = 0;
+    QObject::connect(grabarDebajo, &CommandButton::Click, [&] { ++debajo; });
+    QObject::connect(campo, &TextBox::KeyPress, [&](int &KeyAscii) {
+        if (KeyAscii != 13)
+            return;
+        KeyAscii = 0;
+        Pantalla pantalla(&principal);
+        auto *grabar = new CommandButton(QStringLiteral("&Grabar"), &pantalla);
+        pantalla.layout()->addWidget(grabar);
+        QObject::connect(grabar, &CommandButton::Click, &pantalla, [&] { ++arriba; });
+        pantalla.alCargar = [&] { teclaEn(ventana, Qt::Key_G, Qt::AltModifier); };
+        QString telefono;
+        cierraAlRecibir(pantalla, pantalla.telefono, &telefono);
+        pantalla.exec();
+    });
+    campo->setFocus();
+    teclaEn(ventana, Qt::Key_Return);
+    EXPECT_EQ(arriba, 1);
+    EXPECT_EQ(debajo, 0) << "the window left behind took the key";
+}
+
 // A lone Shift, Ctrl or Alt typed while a screen opens is not handed on to it: it would only
 // wake a menu. The keys around it arrive.
 // An X key event held that cannot be sent again (here no X display takes it) is refused aloud,

@@ -776,8 +776,11 @@ TEST_F(WindowManagerTest, AKeyTypedAheadAnswersOnlyAQuestionACommandAsked)
 TEST_F(WindowManagerTest, KeysTypedWhileBusyFollowTheScreensTheKeysBeforeThemOpenOrClose)
 {
     const msg::Handler previo = controls::installMessageBoxHandler();
-    {
-        SCOPED_TRACE("Enter opens a second screen");
+    // The button's Click opens the second screen itself, or from a 0 ms timer once it has
+    // ended.
+    for (const bool porTemporizador : {false, true}) {
+        SCOPED_TRACE(porTemporizador ? "Enter opens a second screen from a timer"
+                                     : "Enter opens a second screen");
         Principal p(QStringLiteral("&Abrir"));
         ASSERT_TRUE(p.activa);
         QWidget &principal = p.ventana;
@@ -793,7 +796,7 @@ TEST_F(WindowManagerTest, KeysTypedWhileBusyFollowTheScreensTheKeysBeforeThemOpe
             auto *otra = new controls::CommandButton(QStringLiteral("&Otra"), &pantalla);
             capa->addWidget(caja);
             capa->addWidget(otra);
-            QObject::connect(otra, &controls::CommandButton::Click, &pantalla, [&] {
+            const auto abreLaSegunda = [&] {
                 ++abiertas;
                 controls::Form dentro(&pantalla);
                 auto *suya = new controls::TextBox(&dentro);
@@ -816,12 +819,33 @@ TEST_F(WindowManagerTest, KeysTypedWhileBusyFollowTheScreensTheKeysBeforeThemOpe
                     primera = caja->Text();
                     pantalla.done(0);
                 });
+            };
+            QObject::connect(otra, &controls::CommandButton::Click, &pantalla, [&] {
+                if (!porTemporizador) {
+                    abreLaSegunda();
+                    return;
+                }
+                // A moment after the Click has ended: the 1 is then on its way back to the
+                // first screen as the second opens.
+                QTimer::singleShot(0, &pantalla,
+                                   [&] { QTimer::singleShot(0, &pantalla, abreLaSegunda); });
             });
             otra->setFocus();
             QTimer::singleShot(15000, &pantalla, [&] { pantalla.done(0); });
             QObject::connect(&pantalla, &QDialog::finished, [&] { hecho = true; });
-            // Typed while the first screen is made: Enter for its button, then the digits.
-            sendKeys(&principal, {{XK_Return}, {XK_1}, {XK_2}});
+            // Typed fast while the first screen is made: Enter for its button, then the digits,
+            // the 1 pressed before Enter is let go.
+            const struct {
+                KeySym tecla;
+                bool pulsada;
+            } tecleo[] = {{XK_Return, true}, {XK_1, true}, {XK_Return, false},
+                          {XK_1, false},     {XK_2, true}, {XK_2, false}};
+            Display *x = XOpenDisplay(nullptr);
+            for (const auto &t : tecleo)
+                test_support::sendXKeyEvent(x, static_cast<Window>(principal.winId()), {t.tecla},
+                                            t.pulsada, CurrentTime);
+            XSync(x, False);
+            XCloseDisplay(x);
             pantalla.exec();
         });
         QTest::keyClick(principal.windowHandle(), Qt::Key_Return);
