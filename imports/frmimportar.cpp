@@ -73,7 +73,8 @@ FrmImportar::FrmImportar(const DefinicionZip &definicion, QWidget *parent)
         pbar1->setValue_(valor);
         lblbar1->setCaption(QString::fromStdString(texto));
     };
-    m_importador.alLeerLinea = [] { controls::DoEvents(); };
+    // Salir stays usable during the transfer, by its key as by a click.
+    m_importador.alLeerLinea = [] { controls::DoEvents(controls::KeysMeanwhile::Act); };
 }
 
 FrmImportar::~FrmImportar() = default;

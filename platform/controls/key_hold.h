@@ -1,7 +1,8 @@
 #pragma once
 // The keyboard's hold of typed keys (its rules are in keyboard.h): keys typed while a screen
 // opens, and keys that reach the program together after it was busy, go on one at a time, each
-// once the one before it was delivered and the screen it opened or uncovered has the keyboard.
+// once the one before it was delivered and the screen it opened or uncovered has the keyboard;
+// keys typed while a handler runs wait until it has ended.
 
 #include <QAbstractNativeEventFilter>
 #include <QElapsedTimer>
@@ -14,6 +15,7 @@
 
 #include <deque>
 #include <optional>
+#include <vector>
 
 class QKeyEvent;
 class QWidget;
@@ -24,7 +26,8 @@ namespace controls {
 bool isModifierKey(int key);
 
 // The X server's clock now, in milliseconds: the clock by which it stamps each key with the
-// moment it was typed. None without an X display.
+// moment it was typed. None without an X display, or when the server does not answer in time
+// (a quarter of a second) or refuses: it never ends the program nor holds it.
 std::optional<quint32> xServerTime();
 // Whether `key` came from the X server with the moment it was typed, so that its timestamp is
 // on the X server's clock.
@@ -50,7 +53,15 @@ public:
     // From now until `screen` is the active window, typed keys are held for it.
     void holdFor(QWidget *screen);
     // True while typed keys are held, or one of them is on its way to the program.
-    bool holding() const { return screenOpening() || !m_keys.empty() || xEventOnItsWay(); }
+    bool holding() const
+    {
+        return screenOpening() || !m_keys.empty() || xEventOnItsWay() || waiting();
+    }
+
+    // A handler begins to run at the event loop's current level, which it returns: until
+    // endWait with that level, keys are held while the loop runs at that level.
+    int beginWait();
+    void endWait(int level);
 
     // The toolkit's events, before any other rule meets them.
     bool filter(QObject *watched, QEvent *event);
@@ -61,8 +72,10 @@ private:
     bool screenOpening() const;
     bool gaveUpWaiting() const;
     bool xEventOnItsWay() const;
+    bool waiting() const;
+    bool forTheScreenOpening(QObject *watched) const;
     QWidget *receiver() const;
-    void holdKey(const HeldKey &key);
+    void holdKey(const HeldKey &key, bool first = false);
     bool sendXEventAgain(xcb_key_press_event_t event, QWidget *to);
     void letXKeyThrough();
     void scheduleHandOn();
@@ -82,6 +95,8 @@ private:
     // An X key event went to the toolkit and the work it started has not yet let the event
     // loop run again.
     bool m_xKeyBeingDelivered = false;
+    // The event loop levels of the handlers running, one entry each.
+    std::vector<int> m_waits;
 };
 
 } // namespace controls

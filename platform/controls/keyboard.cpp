@@ -275,6 +275,18 @@ bool keysHeld()
     return g_keyboard && g_keyboard->hold->holding();
 }
 
+KeysWait::KeysWait()
+{
+    if (g_keyboard)
+        m_level = g_keyboard->hold->beginWait();
+}
+
+KeysWait::~KeysWait()
+{
+    if (g_keyboard && m_level >= 0)
+        g_keyboard->hold->endWait(m_level);
+}
+
 void pEnterTab(const QString &text)
 {
     if (text != QLatin1String("TAB") || !qApp)

@@ -14,6 +14,11 @@
 //   before it is activated hands them on to the window activated next; one that is never
 //   activated (a window manager that refuses it) lets them go to the modal screen of the
 //   moment after two seconds. A lone Shift, Ctrl or Alt is never handed on. (key_hold.h)
+// - Keys typed while a handler runs wait for it (KeysWait): a handler that lets events run
+//   (DoEvents) hands none of them to the control it is leaving, and once it has ended they go,
+//   in order, to the control it put the focus in. So do the keys typed after a click on a tab,
+//   until the page's entry has run. A modal screen the handler opens takes the keys as any
+//   screen does; a run the clerk may stop by a key lets its keys act at once.
 // - Enter as Tab (pEnterTab) is a queued Tab: keys typed before it ran go to the control it
 //   reaches, as if typed after the move.
 // - A box reached by Tab, Shift+Tab, an access key, code, or its window's opening selects its
@@ -62,6 +67,19 @@ void holdKeysFor(QWidget *screen);
 void screenOpens(QWidget *screen);
 // True while typed keys are held or being handed on.
 bool keysHeld();
+
+// While one lives, a handler runs: keys typed meanwhile at the event loop's level it began at
+// wait until it ends (see above).
+class KeysWait {
+public:
+    KeysWait();
+    ~KeysWait();
+    KeysWait(const KeysWait &) = delete;
+    KeysWait &operator=(const KeysWait &) = delete;
+
+private:
+    int m_level = -1;
+};
 
 // With "TAB" moves the focus on as the Tab key does, once the current event has been
 // handled; any other text does nothing.

@@ -1,5 +1,6 @@
 #include "platform/controls/screen_compat.h"
 
+#include "platform/controls/keyboard.h"
 #include "platform/controls/tabstrip.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace controls {
 
@@ -322,8 +324,11 @@ MousePointer mousePointer()
     return g_pointer;
 }
 
-void DoEvents()
+void DoEvents(KeysMeanwhile keys)
 {
+    std::optional<KeysWait> wait;
+    if (keys == KeysMeanwhile::Wait)
+        wait.emplace();
     QApplication::processEvents();
 }
 

@@ -85,8 +85,10 @@ enum class MousePointer { Default, Hourglass };
 void setMousePointer(MousePointer pointer);
 MousePointer mousePointer();
 
-// Lets pending window events run.
-void DoEvents();
+// Lets pending window events run. Keys typed meanwhile wait until the handler that calls it
+// has ended (KeysWait); a run that the clerk may stop by a key takes them at once.
+enum class KeysMeanwhile { Wait, Act };
+void DoEvents(KeysMeanwhile keys = KeysMeanwhile::Wait);
 
 // A scroll bar that is a tab stop, as on the original screens: Tab and a click give it the
 // focus, and the arrow keys move it the way they point (the toolkit's horizontal bars would

@@ -1,5 +1,6 @@
 #include "platform/controls/tabstrip.h"
 
+#include "platform/controls/keyboard.h"
 #include "platform/controls/screen_compat.h"
 
 #include <QAbstractButton>
@@ -13,6 +14,7 @@
 #include <QStyleOptionTab>
 
 #include <algorithm>
+#include <memory>
 
 namespace controls {
 
@@ -384,6 +386,10 @@ void TabStrip::selectByUser(int index, Qt::FocusReason reason)
     if (index < 0 || index >= count() || !isTabVisible(index) || !isTabEnabled(index)
         || !isEnabled() || !bar->isVisible())
         return;
+    // Keys typed after a click wait for the page's entry, which puts the focus where they go.
+    std::shared_ptr<KeysWait> wait;
+    if (reason == Qt::MouseFocusReason)
+        wait = std::make_shared<KeysWait>();
     // The control left behind runs its LostFocus on its own page, and no control of the new
     // page takes the focus on the way.
     const bool entering = !bar->hasFocus();
@@ -396,7 +402,7 @@ void TabStrip::selectByUser(int index, Qt::FocusReason reason)
     }
     if (reason == Qt::MouseFocusReason)
         QMetaObject::invokeMethod(
-            this, [this, reason] { enter(reason); }, Qt::QueuedConnection);
+            this, [this, reason, wait] { enter(reason); }, Qt::QueuedConnection);
     else
         enter(reason);
 }

@@ -8,6 +8,7 @@
 #include "platform/controls/controlarray.h"
 #include "platform/controls/keyboard.h"
 #include "platform/controls/msgbox_qt.h"
+#include "platform/controls/tabstrip.h"
 #include "platform/controls/textbox.h"
 #include "return_form/pages/frm863.h"
 #include "shell/app_state.h"
@@ -29,6 +30,8 @@
 #include <chrono>
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,12 +48,34 @@ namespace {
 using test_support::TeclaX;
 using test_support::waitFor;
 
-// A clerk at the keyboard of the display: every `pausa` ms a key, pressed and released, goes
-// where the X server sends keys (the window with the input focus), stamped with the moment.
-void teclea(const std::vector<TeclaX> &teclas, int pausa)
+// A click of the clerk's, at a point of a window of the display.
+struct ClicX {
+    Window ventana = None;
+    QPoint enVentana;
+    QPoint enPantalla;
+};
+
+// The point `p` of `w`, as the X server names it.
+ClicX clicEn(QWidget *w, QPoint p)
+{
+    QWidget *ventana = w->window();
+    return {static_cast<Window>(ventana->winId()), w->mapTo(ventana, p), w->mapToGlobal(p)};
+}
+
+// A clerk at the display: every `pausa` ms the click, where there is one, then each key,
+// pressed and released, goes where the X server sends keys (the window with the input focus),
+// stamped with the moment.
+void teclea(const std::vector<TeclaX> &teclas, int pausa, const std::optional<ClicX> &clic = {})
 {
     Display *x = XOpenDisplay(nullptr);
     const Window sello = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+    if (clic) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(pausa));
+        test_support::sendXClick(x, clic->ventana, clic->enVentana.x(), clic->enVentana.y(),
+                                 clic->enPantalla.x(), clic->enPantalla.y(),
+                                 test_support::xServerTime(x, sello));
+        XFlush(x);
+    }
     for (const TeclaX &t : teclas) {
         std::this_thread::sleep_for(std::chrono::milliseconds(pausa));
         Window foco = None;
@@ -62,6 +87,16 @@ void teclea(const std::vector<TeclaX> &teclas, int pausa)
     XSync(x, False);
     XDestroyWindow(x, sello);
     XCloseDisplay(x);
+}
+
+// The program stands still, as a loaded machine holds it, while the clerk clicks and types at
+// 80 ms a step.
+void tecleaConElProgramaQuieto(const std::vector<TeclaX> &teclas,
+                               const std::optional<ClicX> &clic = {})
+{
+    std::thread clerk([&] { teclea(teclas, 80, clic); });
+    QThread::msleep(80 * (teclas.size() + (clic ? 1 : 0)) + 500);
+    clerk.join();
 }
 
 // Dead keys on keycodes the display leaves empty, as a layout that composes accented letters
@@ -113,17 +148,27 @@ protected:
 
     // What the return showed once it had taken the keys typed while the program stood still.
     struct Llegada {
-        std::string arriba = "none"; // the screen on top then
-        QString enPantalla;          // box 300 as shown
-        std::string guardado;        // box 300 as the return holds it once the box is left
-        int pitidos = -1;            // the beeps meanwhile
+        std::string arriba = "none";         // the screen on top then
+        std::map<int, QString> enPantalla;   // the boxes as shown
+        std::map<int, std::string> guardado; // the boxes as the return holds them once left
+        int pitidos = -1;                    // the beeps meanwhile
+    };
+
+    // Where the clerk is in the open return, and what is clicked and typed from there.
+    struct EnLaDeclaracion {
+        // Puts the return's pages and focus where the clerk starts; gives the point clicked.
+        std::function<ClicX(Frm863 *)> prepara;
+        std::vector<TeclaX> teclas;
     };
 
     // Types `teclas` at 80 ms a key over the demo family's main window while the program
-    // stands still, then looks once `tomadas` says the return has taken them (or the time is
-    // up) and closes every screen.
+    // stands still; where `luego` says, clicks and types again in the return thus opened, the
+    // program standing still once more. Looks once `tomadas` says the return has taken the keys
+    // (or the time is up), noting the `casillas`, and closes every screen.
     static Llegada tecleaConElProgramaQuieto(const char *nombre, const std::vector<TeclaX> &teclas,
-                                             const std::function<bool(Frm863 *, qint64)> &tomadas)
+                                             const std::function<bool(Frm863 *, qint64)> &tomadas,
+                                             const std::vector<int> &casillas = {300},
+                                             const std::optional<EnLaDeclaracion> &luego = {})
     {
         Llegada llegada;
         test_support::DemoFamily familia(nombre);
@@ -140,13 +185,14 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(&principal));
         QApplication::processEvents();
 
-        const int pitidos = controls::beepCount();
-        std::thread clerk([&] { teclea(teclas, 80); });
-        QThread::msleep(80 * teclas.size() + 500);
-        clerk.join();
+        int pitidos = controls::beepCount();
+        ::tecleaConElProgramaQuieto(teclas);
 
         // The screens open inside the keys' own event loops: a timer looks at them from there.
-        bool visto = false;
+        enum class Paso { Abriendo, Preparada, Tecleada, Visto } paso = Paso::Abriendo;
+        if (!luego)
+            paso = Paso::Tecleada;
+        std::optional<ClicX> clic;
         QElapsedTimer reloj;
         reloj.start();
         QTimer sondeo;
@@ -154,19 +200,37 @@ protected:
         QObject::connect(&sondeo, &QTimer::timeout, [&] {
             QWidget *modal = QApplication::activeModalWidget();
             auto *f = qobject_cast<Frm863 *>(modal);
-            const bool listo = f && f->isActiveWindow() && !controls::keysHeld()
-                               && tomadas(f, reloj.elapsed());
-            if (!visto && !listo && reloj.elapsed() < 20000)
+            const bool lista = f && f->isActiveWindow() && !controls::keysHeld();
+            if (paso == Paso::Abriendo && lista) {
+                clic = luego->prepara(f);
+                paso = Paso::Preparada;
+                reloj.start();
                 return;
-            if (!visto) {
-                visto = true;
+            }
+            // The second time the program stands still, once the clerk's starting place has
+            // been shown.
+            if (paso == Paso::Preparada && lista && reloj.elapsed() > 300) {
+                pitidos = controls::beepCount();
+                ::tecleaConElProgramaQuieto(luego->teclas, clic);
+                paso = Paso::Tecleada;
+                reloj.start();
+                return;
+            }
+            const bool tomada = paso == Paso::Tecleada && lista && tomadas(f, reloj.elapsed());
+            if (paso != Paso::Visto && !tomada && reloj.elapsed() < 20000)
+                return;
+            if (paso != Paso::Visto) {
+                paso = Paso::Visto;
                 llegada.arriba = modal ? modal->metaObject()->className() : "none";
                 llegada.pitidos = controls::beepCount() - pitidos;
                 if (f) {
-                    llegada.enPantalla = f->TxtValor->item(300)->Text().remove(QLatin1Char(','));
+                    for (int n : casillas)
+                        llegada.enPantalla[n] = f->TxtValor->item(n)->Text().remove(
+                            QLatin1Char(','));
                     f->CmdGrabar->setFocus();
                     QApplication::processEvents();
-                    llegada.guardado = f->model().text(300);
+                    for (int n : casillas)
+                        llegada.guardado[n] = f->model().text(n);
                 }
             }
             if (auto *d = qobject_cast<QDialog *>(modal))
@@ -175,7 +239,7 @@ protected:
                 sondeo.stop();
         });
         sondeo.start();
-        EXPECT_TRUE(waitFor([&] { return visto && !sondeo.isActive(); }, 40000));
+        EXPECT_TRUE(waitFor([&] { return paso == Paso::Visto && !sondeo.isActive(); }, 60000));
         sondeo.stop();
         screen_state().MDIFrm = nullptr;
         msg::setHandler(previo);
@@ -207,8 +271,8 @@ TEST_F(TeclasEnEsperaTest, KeysTypedWhileTheProgramStandsStillOpenTheReturnAndFi
         return QApplication::focusWidget() != f->TxtValor->item(300);
     });
     EXPECT_EQ(llegada.arriba, "Frm863") << "the return never opened";
-    EXPECT_EQ(llegada.enPantalla, QStringLiteral("850007"));
-    EXPECT_EQ(llegada.guardado, "850,007");
+    EXPECT_EQ(llegada.enPantalla.at(300), QStringLiteral("850007"));
+    EXPECT_EQ(llegada.guardado.at(300), "850,007");
 }
 
 // On a layout with dead keys, End then ´a ´5 ¨space `e typed into box 300 (85000) while the
@@ -239,7 +303,71 @@ TEST_F(TeclasEnEsperaTest, DeadKeysTypedWhileTheReturnOpensMeetTheRuleOfItsAmoun
           });
     EXPECT_EQ(llegada.arriba, "Frm863") << "the return never opened";
     // á, " and è are refused; the 5 left alone by its dead key is a digit.
-    EXPECT_EQ(llegada.enPantalla, QStringLiteral("850005"));
+    EXPECT_EQ(llegada.enPantalla.at(300), QStringLiteral("850005"));
     EXPECT_EQ(llegada.pitidos, 3);
-    EXPECT_EQ(llegada.guardado, "850,005");
+    EXPECT_EQ(llegada.guardado.at(300), "850,005");
+}
+
+// A click on a tab turns the page, and the page's entry lets events run (DoEvents) before it
+// puts the focus in its first box. Keys typed meanwhile, the program standing still, reach that
+// box in order: none is lost, none lands in the box the click left. From box 108 of "Impuesto a
+// la Renta" a click on "Estados Financieros" leads to box 300 (85000), from box 300 a click on
+// the sub-page "Pasivo y Patrimonio" to box 331 (95000).
+TEST_F(TeclasEnEsperaTest, KeysTypedAfterAClickThatTurnsThePageReachTheBoxThePageFocuses)
+{
+    const std::vector<TeclaX> abre = {{XK_d, Mod1Mask}, {XK_m}, {XK_m, Mod1Mask}};
+    const struct {
+        const char *que;
+        int pagina; // SSTab1's page the clerk starts on, with the focus in `caja`
+        int caja;
+        bool subPagina; // the click on "Pasivo y Patrimonio", else on "Estados Financieros"
+        std::vector<TeclaX> teclas;
+        int llega; // the box the last Tab reaches
+        std::map<int, std::string> guardado;
+    } casos[] = {
+        {"End 7 Tab after Estados Financieros",
+         2,
+         108,
+         false,
+         {{XK_End}, {XK_7}, {XK_Tab}},
+         400,
+         {{300, "850,007"}, {330, "1,180,007"}, {108, ""}}},
+        {"9 8 7 Tab 6 Tab after Estados Financieros",
+         2,
+         108,
+         false,
+         {{XK_9}, {XK_8}, {XK_7}, {XK_Tab}, {XK_6}, {XK_Tab}},
+         301,
+         {{300, "987"}, {400, "6"}, {108, ""}}},
+        {"End 7 Tab after Pasivo y Patrimonio",
+         1,
+         300,
+         true,
+         {{XK_End}, {XK_7}, {XK_Tab}},
+         431,
+         {{331, "950,007"}, {300, "85,000"}}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.que);
+        std::vector<int> casillas;
+        for (const auto &[n, texto] : c.guardado)
+            casillas.push_back(n);
+        EnLaDeclaracion luego;
+        luego.teclas = c.teclas;
+        luego.prepara = [&c](Frm863 *f) {
+            f->SSTab1->selectByUser(c.pagina, Qt::ShortcutFocusReason);
+            f->TxtValor->item(c.caja)->setFocus();
+            controls::TabStrip *strip = c.subPagina ? f->SSTab3 : f->SSTab1;
+            return clicEn(strip->tabBar(), strip->TabButtonRect(1).center());
+        };
+        const Llegada llegada = tecleaConElProgramaQuieto(
+            "busy_click", abre,
+            [&c](Frm863 *f, qint64) {
+                return QApplication::focusWidget() == f->TxtValor->item(c.llega);
+            },
+            casillas, luego);
+        EXPECT_EQ(llegada.arriba, "Frm863") << "the return never opened";
+        EXPECT_EQ(llegada.guardado, c.guardado);
+        EXPECT_EQ(llegada.pitidos, 0);
+    }
 }

@@ -18,6 +18,8 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QTest>
+#include <QTimer>
 
 #include <gmock/gmock.h>
 
@@ -162,6 +164,39 @@ TEST_F(PantallasTest, ZipScreenImportsTheArchiveOfTheRuc)
                                         "El Archivo esta dañado"));
     EXPECT_TRUE(pantalla.gbImportado);
     EXPECT_EQ(count("SELECT count(*) FROM TMPACTA WHERE tipo_asist='4'"), 3);
+}
+
+// Salir stays usable while the archive's lines are read, by its access key too: Alt+S typed
+// during the transfer runs there and then, not once the import is over.
+TEST_F(PantallasTest, SalirTypedDuringTheTransferActsAtOnce)
+{
+    imports::ImportadorZip z(imports::kPagosACuenta());
+    const std::string nombre = z.fNombreArchivo(kRuc);
+    writeZip("entrada/" + nombre, {{imports::ImportadorZip::fNombreTexto(nombre),
+                                    *files::readBytes(fixture("payments_on_account.txt"))}});
+    imports::FrmImportar pantalla;
+    pantalla.sRuc = kRuc;
+    pantalla.sCarpetaInicial = QString::fromStdString(m_carpeta);
+    pantalla.show();
+    pantalla.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pantalla));
+    ASSERT_EQ(pantalla.flListaFiles->ListCount(), 1);
+
+    bool salio = false;
+    bool enLaTransferencia = false;
+    QObject::connect(pantalla.CmdCancelar, &controls::CommandButton::Click, [&] {
+        salio = true;
+        enLaTransferencia = !pantalla.CmdGrabar->isEnabled();
+    });
+    // As the window system hands the key over.
+    QTimer::singleShot(0, &pantalla, [&] {
+        QTest::keyClick(pantalla.windowHandle(), Qt::Key_S, Qt::AltModifier);
+    });
+    pantalla.CmdGrabar->click();
+    // A key held meanwhile would go now.
+    QApplication::processEvents();
+    EXPECT_TRUE(salio);
+    EXPECT_TRUE(enLaTransferencia);
 }
 
 TEST_F(PantallasTest, ZipScreenWithoutTheArchiveChangesNothing)

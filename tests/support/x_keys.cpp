@@ -18,17 +18,42 @@ Time xServerTime(Display *x, Window stamp)
 
 void sendXKey(Display *x, Window to, const TeclaX &key, Time time)
 {
-    for (int type : {KeyPress, KeyRelease}) {
+    sendXKeyEvent(x, to, key, true, time);
+    sendXKeyEvent(x, to, key, false, time);
+}
+
+void sendXKeyEvent(Display *x, Window to, const TeclaX &key, bool press, Time time)
+{
+    XEvent e{};
+    e.xkey.type = press ? KeyPress : KeyRelease;
+    e.xkey.display = x;
+    e.xkey.window = to;
+    e.xkey.root = DefaultRootWindow(x);
+    e.xkey.time = time;
+    e.xkey.state = key.state;
+    e.xkey.keycode = XKeysymToKeycode(x, key.sym);
+    e.xkey.same_screen = True;
+    XSendEvent(x, to, True, press ? KeyPressMask : KeyReleaseMask, &e);
+}
+
+void sendXClick(Display *x, Window to, int atX, int atY, int rootX, int rootY, Time time)
+{
+    for (int type : {ButtonPress, ButtonRelease}) {
         XEvent e{};
-        e.xkey.type = type;
-        e.xkey.display = x;
-        e.xkey.window = to;
-        e.xkey.root = DefaultRootWindow(x);
-        e.xkey.time = time;
-        e.xkey.state = key.state;
-        e.xkey.keycode = XKeysymToKeycode(x, key.sym);
-        e.xkey.same_screen = True;
-        XSendEvent(x, to, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+        e.xbutton.type = type;
+        e.xbutton.display = x;
+        e.xbutton.window = to;
+        e.xbutton.root = DefaultRootWindow(x);
+        e.xbutton.time = time;
+        e.xbutton.x = atX;
+        e.xbutton.y = atY;
+        e.xbutton.x_root = rootX;
+        e.xbutton.y_root = rootY;
+        e.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+        e.xbutton.button = Button1;
+        e.xbutton.same_screen = True;
+        // To the client that made the window, whatever events it asked for.
+        XSendEvent(x, to, False, NoEventMask, &e);
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Keys as the X server sends them, for the suites on a display of their own. Include after the
-// test framework: Xlib's macros would replace its names.
+// Keys and clicks as the X server sends them, for the suites on a display of their own. Include
+// after the test framework: Xlib's macros would replace its names.
 
 #include <X11/Xlib.h>
 
@@ -17,5 +17,11 @@ Time xServerTime(Display *x, Window stamp);
 
 // The key pressed and released, sent to `to` stamped `time`, as the X server sends typed keys.
 void sendXKey(Display *x, Window to, const TeclaX &key, Time time);
+// The key only pressed, or only released: keys typed fast overlap.
+void sendXKeyEvent(Display *x, Window to, const TeclaX &key, bool press, Time time);
+
+// A click of the first button at (`atX`, `atY`) of the window `to`, the point (`rootX`,
+// `rootY`) of the screen: pressed and released, stamped `time`, as the X server sends it.
+void sendXClick(Display *x, Window to, int atX, int atY, int rootX, int rootY, Time time);
 
 } // namespace test_support

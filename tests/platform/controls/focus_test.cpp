@@ -101,6 +101,20 @@ TEST_F(FocusTest, EnterAsTabIsQueuedAndOnlyForTheExactText)
     EXPECT_EQ(QApplication::focusWidget(), w.b);
 }
 
+// A key typed into another window while Enter's Tab waits goes to that window's box as typed;
+// the Tab still moves the focus on in its own window, and no key follows it there.
+TEST_F(FocusTest, EnterAsTabTakesNoKeyTypedIntoAnotherWindow)
+{
+    TwoBoxes other;
+    TwoBoxes w;
+    pEnterTab(QStringLiteral("TAB"));
+    QTest::keyClick(other.a, Qt::Key_5);
+    QApplication::processEvents();
+    EXPECT_EQ(other.a->Text().toStdString(), "5");
+    EXPECT_EQ(w.form.focusWidget(), w.b);
+    EXPECT_EQ(w.b->Text().toStdString(), "");
+}
+
 TEST_F(FocusTest, EnterAsTabMovesOnWhileTheModalScreenIsNotActiveYet)
 {
     TwoBoxes w;

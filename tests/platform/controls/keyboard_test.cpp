@@ -10,6 +10,7 @@
 #include "platform/controls/screen_compat.h"
 #include "platform/controls/textbox.h"
 #include "platform/controls/window_style.h"
+#include "tests/support/clerk.h"
 #include "tests/support/qt_application.h"
 
 #include <QAbstractButton>
@@ -419,6 +420,16 @@ TEST_F(KeyboardTest, KeysTypedAfterALockedBoxMovedOnLandInTheNextBox)
     }
 }
 
+// The key that opens a screen or a note, which Enter then closes: typed by the clerk, so that a
+// key refused there fails the case at the clerk's deadline instead of leaving the screen up.
+void answeredByTheClerk(const test_support::Key &opens)
+{
+    test_support::Clerk clerk({opens, {Qt::Key_Return}});
+    clerk.deadlineMs = 5000;
+    clerk.type();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 // A box that takes the focus from the keyboard, from code, or as its window opens or comes back
 // after another screen selects its text once its GotFocus has rewritten it, so that a typed
 // key replaces the value; a click leaves the caret where it falls, and the keyboard given back
@@ -465,18 +476,17 @@ TEST_F(KeyboardTest, ABoxThatTakesTheFocusSelectsItsTextSoTypingReplacesIt)
          [](Screen &s) {
              s.show();
              s.grabar->setFocus();
-             Form other(&s.form);
-             auto *ok = new CommandButton(QStringLiteral("&Aceptar"), &other);
-             QObject::connect(ok, &CommandButton::Click, &other, &QDialog::accept);
-             // The screen gives the focus back to the box as the keyboard returns to it.
-             QObject::connect(&other, &QDialog::finished, &s.form, [&s] { s.after->SetFocus(); });
-             QTimer::singleShot(0, &other, [&other] {
-                 processEvents();
-                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-                 EXPECT_FALSE(other.isVisible());
-                 other.reject();
+             // Grabar opens another screen, which Enter on its Aceptar closes; the screen gives
+             // the focus back to the box as the keyboard returns to it.
+             QObject::connect(s.grabar, &CommandButton::Click, &s.form, [&s] {
+                 Form other(&s.form);
+                 auto *ok = new CommandButton(QStringLiteral("&Aceptar"), &other);
+                 QObject::connect(ok, &CommandButton::Click, &other, &QDialog::accept);
+                 QObject::connect(&other, &QDialog::finished, &s.form,
+                                  [&s] { s.after->SetFocus(); });
+                 other.exec();
              });
-             other.exec();
+             answeredByTheClerk({Qt::Key_G, Qt::AltModifier});
          },
          "7"},
         {"by a click",
@@ -491,14 +501,14 @@ TEST_F(KeyboardTest, ABoxThatTakesTheFocusSelectsItsTextSoTypingReplacesIt)
              s.after->SetFocus();
              processEvents();
              s.after->end(false);
-             QTimer::singleShot(0, [] {
-                 processEvents();
-                 QWidget *box = QApplication::activeModalWidget();
-                 ASSERT_NE(box, nullptr);
-                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-                 EXPECT_FALSE(box->isVisible());
+             // Enter in the box shows a note, which Enter answers.
+             QObject::connect(s.after, &TextBox::KeyDown, &s.form, [](int &KeyCode, int) {
+                 if (KeyCode != sysKeyReturn)
+                     return;
+                 KeyCode = 0;
+                 msg::show("Aviso", msg::Buttons::Ok, msg::Icon::Information, "Aviso");
              });
-             msg::show("Aviso", msg::Buttons::Ok, msg::Icon::Information, "Aviso");
+             answeredByTheClerk({Qt::Key_Return});
          },
          "15007"},
     };

@@ -13,6 +13,7 @@
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -287,6 +288,28 @@ TEST_F(QuestionTest, ALetterTypedASecondLaterAnswersAQuestion)
         EXPECT_EQ(seen.answers, std::vector<msg::Answer>{msg::Answer::No});
         EXPECT_EQ(seen.amount, QStringLiteral("70000"));
     }
+}
+
+// The rest runs from when the question shows: one made while the program stays busy a while
+// before it shows refuses, with a beep, a letter typed just after it appeared; the letter
+// typed once it could be read answers it.
+TEST_F(QuestionTest, AQuestionShownLateRestsFromWhenItShows)
+{
+    // Busy for longer than the rest as the question is about to show.
+    struct Busy : QObject {
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show && qobject_cast<QMessageBox *>(watched))
+                QThread::msleep(kQuestionRestMs + 200);
+            return false;
+        }
+    } busy;
+    qApp->installEventFilter(&busy);
+    const Blind seen = typeAcrossAQuestion(
+        {{Qt::Key_S, Qt::NoModifier, 50, true}, {Qt::Key_N, Qt::NoModifier, 1000}});
+    qApp->removeEventFilter(&busy);
+    EXPECT_EQ(seen.answers, std::vector<msg::Answer>{msg::Answer::No});
+    EXPECT_EQ(seen.beeps, 1);
 }
 
 // A key that opens a screen nobody closes blocks the clerk: the case fails by name, and the

@@ -221,6 +221,28 @@ TEST_F(TextBoxTest, MaskedBoxTakesWhatIsTypedAfterAClickAnywhere)
     }
 }
 
+// Over its whole text selected (as Tab or code leaves it), a digit typed into a masked date
+// starts it again from its first position, whole or partial as the date stood.
+TEST_F(TextBoxTest, MaskedDateTypedOverItsSelectedTextStartsAgain)
+{
+    for (const char *antes : {"150", "15042003"}) {
+        SCOPED_TRACE(antes);
+        QWidget ventana;
+        MaskEdBox box(&ventana);
+        box.setMask(QStringLiteral("##/##/####"));
+        box.setText(QString::fromLatin1(antes));
+        ventana.show();
+        ventana.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&ventana));
+        box.setFocus();
+        box.selectAll();
+        const int pitidos = controls::beepCount();
+        QTest::keyClick(&box, Qt::Key_2);
+        EXPECT_EQ(box.Text().toStdString(), "2_/__/____");
+        EXPECT_EQ(controls::beepCount() - pitidos, 0);
+    }
+}
+
 TEST_F(TextBoxTest, TextSetByCodeShowsFromItsStartWhileTypingGoesOn)
 {
     TextBox box;

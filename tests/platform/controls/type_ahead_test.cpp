@@ -1,11 +1,13 @@
 // Keys typed while a screen opens: real key events for the window that had the keyboard,
 // queued before the screen shows, reach the screen in order and nothing else.
 
+#include "platform/controls/beep.h"
 #include "platform/controls/combo.h"
 #include "platform/controls/commandbutton.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/controls/tabstrip.h"
 #include "platform/controls/textbox.h"
+#include "platform/controls/key_hold.h"
 #include "platform/controls/keyboard.h"
 #include "tests/support/qt_application.h"
 
@@ -165,8 +167,65 @@ TEST_F(TypeAheadTest, KeysTypedWhileAScreenOpensReachItInOrder)
     EXPECT_FALSE(keysHeld());
 }
 
+// An Alt+letter typed while a screen opens, which the toolkit hands to the window left behind,
+// presses the screen's button of that letter, never the one of the window left behind.
+TEST_F(TypeAheadTest, AnAltLetterTypedWhileAScreenOpensPressesTheScreensButton)
+{
+    Principal p;
+    auto *campo = p.agrega(new TextBox(&p.widget));
+    auto *grabarDebajo = p.agrega(new CommandButton(QStringLiteral("&Grabar"), &p.widget));
+    QWindow *ventana = p.muestra();
+    ASSERT_TRUE(ventana);
+    QWidget &principal = p.widget;
+
+    int debajo = 0;
+    int arriba = 0;
+    QObject::connect(grabarDebajo, &CommandButton::Click, [&] { ++debajo; });
+    QObject::connect(campo, &TextBox::KeyPress, [&](int &KeyAscii) {
+        if (KeyAscii != 13)
+            return;
+        KeyAscii = 0;
+        Pantalla pantalla(&principal);
+        auto *grabar = new CommandButton(QStringLiteral("&Grabar"), &pantalla);
+        pantalla.layout()->addWidget(grabar);
+        QObject::connect(grabar, &CommandButton::Click, &pantalla, [&] { ++arriba; });
+        pantalla.alCargar = [&] { teclaEn(ventana, Qt::Key_G, Qt::AltModifier); };
+        QString telefono;
+        cierraAlRecibir(pantalla, pantalla.telefono, &telefono);
+        pantalla.exec();
+    });
+    campo->setFocus();
+    teclaEn(ventana, Qt::Key_Return);
+    EXPECT_EQ(arriba, 1);
+    EXPECT_EQ(debajo, 0) << "the window left behind took the key";
+}
+
 // A lone Shift, Ctrl or Alt typed while a screen opens is not handed on to it: it would only
 // wake a menu. The keys around it arrive.
+// An X key event held that cannot be sent again (here no X display takes it) is refused aloud,
+// as every refused key is: its press beeps once, its release makes no second sound.
+TEST_F(TypeAheadTest, AHeldXKeyThatCannotBeSentAgainBeeps)
+{
+    Principal p;
+    auto *campo = p.agrega(new TextBox(&p.widget));
+    ASSERT_TRUE(p.muestra());
+    campo->setFocus();
+    KeyHold hold(nullptr);
+    const int nivel = hold.beginWait();
+    for (const uint8_t tipo : {XCB_KEY_PRESS, XCB_KEY_RELEASE}) {
+        xcb_key_press_event_t x{};
+        x.response_type = tipo;
+        x.detail = 10;
+        qintptr resultado = 0;
+        EXPECT_TRUE(hold.nativeEventFilter("xcb_generic_event_t", &x, &resultado));
+    }
+    const int pitidos = beepCount();
+    hold.endWait(nivel);
+    EXPECT_TRUE(test_support::waitFor([&] { return !hold.holding(); }, 5000));
+    EXPECT_EQ(beepCount() - pitidos, 1);
+    EXPECT_EQ(campo->Text(), QString());
+}
+
 TEST_F(TypeAheadTest, ALoneModifierTypedAheadIsNotHandedOn)
 {
     Principal p;

@@ -38,14 +38,18 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 // After the test framework, whose names the X11 macros would replace.
@@ -850,8 +854,11 @@ TEST_F(WindowManagerTest, AKeyTypedAheadAnswersOnlyAQuestionACommandAsked)
 TEST_F(WindowManagerTest, KeysTypedWhileBusyFollowTheScreensTheKeysBeforeThemOpenOrClose)
 {
     const msg::Handler previo = controls::installMessageBoxHandler();
-    {
-        SCOPED_TRACE("Enter opens a second screen");
+    // The button's Click opens the second screen itself, or from a 0 ms timer once it has
+    // ended.
+    for (const bool porTemporizador : {false, true}) {
+        SCOPED_TRACE(porTemporizador ? "Enter opens a second screen from a timer"
+                                     : "Enter opens a second screen");
         Principal p(QStringLiteral("&Abrir"));
         ASSERT_TRUE(p.activa);
         QWidget &principal = p.ventana;
@@ -867,7 +874,7 @@ TEST_F(WindowManagerTest, KeysTypedWhileBusyFollowTheScreensTheKeysBeforeThemOpe
             auto *otra = new controls::CommandButton(QStringLiteral("&Otra"), &pantalla);
             capa->addWidget(caja);
             capa->addWidget(otra);
-            QObject::connect(otra, &controls::CommandButton::Click, &pantalla, [&] {
+            const auto abreLaSegunda = [&] {
                 ++abiertas;
                 controls::Form dentro(&pantalla);
                 auto *suya = new controls::TextBox(&dentro);
@@ -890,12 +897,33 @@ TEST_F(WindowManagerTest, KeysTypedWhileBusyFollowTheScreensTheKeysBeforeThemOpe
                     primera = caja->Text();
                     pantalla.done(0);
                 });
+            };
+            QObject::connect(otra, &controls::CommandButton::Click, &pantalla, [&] {
+                if (!porTemporizador) {
+                    abreLaSegunda();
+                    return;
+                }
+                // A moment after the Click has ended: the 1 is then on its way back to the
+                // first screen as the second opens.
+                QTimer::singleShot(0, &pantalla,
+                                   [&] { QTimer::singleShot(0, &pantalla, abreLaSegunda); });
             });
             otra->setFocus();
             QTimer::singleShot(15000, &pantalla, [&] { pantalla.done(0); });
             QObject::connect(&pantalla, &QDialog::finished, [&] { hecho = true; });
-            // Typed while the first screen is made: Enter for its button, then the digits.
-            sendKeys(&principal, {{XK_Return}, {XK_1}, {XK_2}});
+            // Typed fast while the first screen is made: Enter for its button, then the digits,
+            // the 1 pressed before Enter is let go.
+            const struct {
+                KeySym tecla;
+                bool pulsada;
+            } tecleo[] = {{XK_Return, true}, {XK_1, true}, {XK_Return, false},
+                          {XK_1, false},     {XK_2, true}, {XK_2, false}};
+            Display *x = XOpenDisplay(nullptr);
+            for (const auto &t : tecleo)
+                test_support::sendXKeyEvent(x, static_cast<Window>(principal.winId()), {t.tecla},
+                                            t.pulsada, CurrentTime);
+            XSync(x, False);
+            XCloseDisplay(x);
             pantalla.exec();
         });
         QTest::keyClick(principal.windowHandle(), Qt::Key_Return);
@@ -1134,4 +1162,158 @@ TEST_F(WindowManagerTest, AKeyHeldAsTheToolkitDeliveredItWaitsForTheXKeysBeforeI
     EXPECT_EQ(primera, QString());
     EXPECT_EQ(segunda, QString::fromUtf8("1é2"));
     EXPECT_EQ(p.campo->Text(), QString());
+}
+
+// A handler that lets events run (DoEvents) before it moves the focus on: the keys the X server
+// sends meanwhile go, in order, once it has ended, to the box it put the focus in, none to the
+// box it leaves; a note it shows meanwhile takes them as any screen does. Where the clerk may
+// stop the handler's run by a key, they act at once, in the box they were typed in.
+TEST_F(WindowManagerTest, KeysTypedWhileAHandlerLetsEventsRunWaitForItUnlessTheyMayStopIt)
+{
+    const msg::Handler previo = controls::installMessageBoxHandler();
+    using controls::KeysMeanwhile;
+    const struct {
+        const char *que;
+        KeysMeanwhile modo;
+        bool nota; // a note shown once the keys were read, before the focus moves
+        std::vector<TeclaX> teclas;
+        const char *dejada;   // what the box left behind takes
+        const char *enfocada; // what the box focused takes
+    } casos[] = {
+        {"the handler moves on", KeysMeanwhile::Wait, false, {{XK_1}, {XK_2}}, "", "12"},
+        {"Enter answers its note", KeysMeanwhile::Wait, true, {{XK_Return}, {XK_2}}, "", "2"},
+        {"the keys may stop the run", KeysMeanwhile::Act, false, {{XK_1}, {XK_2}}, "12", ""},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.que);
+        Principal p(QStringLiteral("&Abrir"));
+        ASSERT_TRUE(p.activa);
+        auto *enfocada = new controls::TextBox(&p.ventana);
+        p.ventana.layout()->addWidget(enfocada);
+        bool corrio = false;
+        bool notaPorTecla = true;
+        // Enter in the box runs the handler, once.
+        QObject::connect(p.campo, &controls::TextBox::KeyDown, [&](int &KeyCode, int) {
+            if (KeyCode != controls::sysKeyReturn || corrio)
+                return;
+            KeyCode = 0;
+            corrio = true;
+            TeclasLeidas lector;
+            QAbstractEventDispatcher::instance()->installNativeEventFilter(&lector);
+            sendKeys(&p.ventana, c.teclas);
+            const int enviadas = 2 * static_cast<int>(c.teclas.size());
+            QElapsedTimer reloj;
+            reloj.start();
+            while (reloj.elapsed() < 5000
+                   && (lector.leidas < enviadas
+                       || (c.modo == KeysMeanwhile::Act && controls::keysHeld())))
+                controls::DoEvents(c.modo);
+            QAbstractEventDispatcher::instance()->removeNativeEventFilter(&lector);
+            if (c.nota) {
+                QTimer::singleShot(5000, [&notaPorTecla] {
+                    if (auto *box = qobject_cast<QMessageBox *>(
+                            QApplication::activeModalWidget())) {
+                        notaPorTecla = false;
+                        box->buttons().first()->click();
+                    }
+                });
+                msg::show("El año no es válido.", msg::Buttons::Ok, msg::Icon::Exclamation,
+                          "0863");
+            }
+            enfocada->setFocus();
+        });
+        QTest::keyClick(p.ventana.windowHandle(), Qt::Key_Return);
+        waitFor([&] { return !controls::keysHeld() && enfocada->Text() == c.enfocada; }, 5000);
+        EXPECT_TRUE(corrio);
+        EXPECT_TRUE(notaPorTecla) << "the note was never answered";
+        EXPECT_EQ(p.campo->Text(), QString::fromLatin1(c.dejada));
+        EXPECT_EQ(enfocada->Text(), QString::fromLatin1(c.enfocada));
+    }
+    msg::setHandler(previo);
+}
+
+namespace {
+
+// What a read of the X server's clock gave, run aside so that a read that never returns fails
+// the case instead of hanging the suite.
+struct Lectura {
+    bool volvio = false;
+    std::optional<quint32> hora;
+};
+
+Lectura leeLaHoraDelServidor()
+{
+    auto hecha = std::make_shared<std::promise<std::optional<quint32>>>();
+    std::future<std::optional<quint32>> hora = hecha->get_future();
+    std::thread([hecha] { hecha->set_value(controls::xServerTime()); }).detach();
+    if (hora.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+        return {};
+    return {true, hora.get()};
+}
+
+// The windows on which the program reads the X server's clock: those carrying its stamp.
+std::vector<Window> ventanasDelReloj()
+{
+    Display *x = XOpenDisplay(nullptr);
+    std::vector<Window> sondas;
+    const Atom sello = XInternAtom(x, "RENTFORM_TIME", True);
+    Window raiz = None;
+    Window padre = None;
+    Window *hijas = nullptr;
+    unsigned int cuantas = 0;
+    if (sello != None && XQueryTree(x, DefaultRootWindow(x), &raiz, &padre, &hijas, &cuantas)) {
+        for (unsigned int i = 0; i < cuantas; ++i) {
+            Atom tipo = None;
+            int formato = 0;
+            unsigned long items = 0;
+            unsigned long resto = 0;
+            unsigned char *datos = nullptr;
+            XGetWindowProperty(x, hijas[i], sello, 0, 0, False, AnyPropertyType, &tipo, &formato,
+                               &items, &resto, &datos);
+            if (datos)
+                XFree(datos);
+            if (tipo != None)
+                sondas.push_back(hijas[i]);
+        }
+    }
+    if (hijas)
+        XFree(hijas);
+    XCloseDisplay(x);
+    return sondas;
+}
+
+} // namespace
+
+// The program reads the X server's clock on a connection of its own. An X error there (its
+// window destroyed by another client) neither ends the program nor holds it: the read returns,
+// and the next one reads the clock again.
+TEST_F(WindowManagerTest, AnXErrorOnTheClocksConnectionDoesNotEndTheProgram)
+{
+    const Lectura primera = leeLaHoraDelServidor();
+    ASSERT_TRUE(primera.volvio && primera.hora);
+    const std::vector<Window> sondas = ventanasDelReloj();
+    ASSERT_EQ(sondas.size(), 1u);
+    Display *x = XOpenDisplay(nullptr);
+    XDestroyWindow(x, sondas.front());
+    XSync(x, False);
+    XCloseDisplay(x);
+
+    const Lectura fallida = leeLaHoraDelServidor();
+    EXPECT_TRUE(fallida.volvio) << "the read never returned";
+    const Lectura despues = leeLaHoraDelServidor();
+    EXPECT_TRUE(despues.volvio && despues.hora);
+}
+
+// A server that does not answer (held still) leaves the clock without an answer, and the
+// program goes on; once it answers again, so does the clock.
+TEST_F(WindowManagerTest, AServerThatDoesNotAnswerNeverHangsTheClock)
+{
+    ASSERT_TRUE(leeLaHoraDelServidor().hora);
+    const auto servidor = static_cast<pid_t>(s_xvfb->processId());
+    ::kill(servidor, SIGSTOP);
+    const Lectura quieto = leeLaHoraDelServidor();
+    ::kill(servidor, SIGCONT);
+    EXPECT_TRUE(quieto.volvio) << "the read waited for the server";
+    EXPECT_FALSE(quieto.hora);
+    EXPECT_TRUE(waitFor([] { return leeLaHoraDelServidor().hora.has_value(); }, 5000));
 }

@@ -1031,14 +1031,15 @@ TEST_F(Frm863Test, KeysAfterAClickIntoAClosedOrLockedBoxBeepAndChangeNothing)
         ASSERT_FALSE(clicada->visibleRegion().isEmpty());
         clic(clicada);
         processEvents();
-        QWidget *enfocada = QApplication::focusWidget();
-        EXPECT_EQ(enfocada, c.tomaElFoco ? static_cast<QWidget *>(clicada) : dejada);
+        QWidget *enfocada = c.tomaElFoco ? static_cast<QWidget *>(clicada) : dejada;
         const std::map<int, std::string> antes = textos();
         const int pitidos = controls::beepCount();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_7);
-        processEvents();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
-        processEvents();
+        // Each key goes where the click left the focus, or the case says where the focus was.
+        for (Qt::Key tecla : {Qt::Key_7, Qt::Key_Backspace}) {
+            ASSERT_EQ(QApplication::focusWidget(), enfocada) << "before " << tecla;
+            QTest::keyClick(enfocada, tecla);
+            processEvents();
+        }
         EXPECT_EQ(controls::beepCount() - pitidos, 2);
         EXPECT_EQ(textos(), antes);
         EXPECT_EQ(QApplication::focusWidget(), enfocada);
