@@ -136,7 +136,7 @@ protected:
     QString caja(int n) const { return m_form->TxtValor->item(n)->text(); }
 
     // Enter in box n opens its assistant; `monto` goes into the cell the assistant puts the
-    // focus in, and Aceptar closes it. The box then shows `total`.
+    // focus in, and Aceptar closes it. The box then shows `total`, unless that is null.
     void asistente(int n, const char *monto, const QString &total)
     {
         SCOPED_TRACE(n);
@@ -179,7 +179,8 @@ protected:
         processEvents();
         sondeo.stop();
         EXPECT_TRUE(abierto) << "no assistant opened";
-        EXPECT_EQ(caja(n), total);
+        if (!total.isNull())
+            EXPECT_EQ(caja(n), total);
     }
 
     // The four assistants of the demo's boxes, as the clerk tries them.
@@ -304,6 +305,8 @@ TEST_F(SinGrabarTest, ANewReturnNeverSavedLeavesNoRowAnywhere)
     ASSERT_EQ(m_form->model().sRuc, famdb::kRucOtherUser);
     asistente(317, "40000", QStringLiteral("40,000"));
     asistente(103, "5000", QStringLiteral("5,000"));
+    asistente(128, "5000", QString());
+    EXPECT_NE(caja(128), QStringLiteral("0"));
     salir(msg::Answer::No);
     EXPECT_EQ(tablas(base(), false), antes);
 }
