@@ -2,11 +2,13 @@
 // then Salir with No, a new return never saved, or Grabar; and a stored detail that disagrees
 // with its stored box.
 
+#include "annex_entry/frmperdidaejercant.h"
 #include "app/pantallas.h"
 #include "famdb/famdb.h"
 #include "platform/controls/combo.h"
 #include "platform/controls/commandbutton.h"
 #include "platform/controls/controlarray.h"
+#include "platform/controls/maskedbox.h"
 #include "platform/controls/tabstrip.h"
 #include "platform/controls/textbox.h"
 #include "platform/msg/msgbox.h"
@@ -309,6 +311,57 @@ TEST_F(SinGrabarTest, ANewReturnNeverSavedLeavesNoRowAnywhere)
     EXPECT_NE(caja(128), QStringLiteral("0"));
     salir(msg::Answer::No);
     EXPECT_EQ(tablas(base(), false), antes);
+}
+
+// A prior-year loss entered through its screen stays in the working copy: Salir with No
+// stores nothing, Grabar stores it.
+TEST_F(SinGrabarTest, ALossEnteredThenSalirNoIsNotStoredAndGrabarStoresIt)
+{
+    const std::string ruc = famdb::kRucUnsent;
+    const auto antes = tablas(base(), false);
+    for (msg::Answer respuesta : {msg::Answer::No, msg::Answer::Yes}) {
+        SCOPED_TRACE(respuesta == msg::Answer::No ? "No" : "Yes");
+        abreDemo();
+        m_form->model().setText(108, "(1,000)");
+        m_form->SSTab1->setTab(5);
+        processEvents();
+        ASSERT_TRUE(m_form->model().tabVisible("SSTab4", 2));
+        m_form->SSTab4->tabBar()->setCurrentIndex(2);
+        processEvents();
+        bool abierto = false;
+        QTimer sondeo;
+        sondeo.setInterval(0);
+        QObject::connect(&sondeo, &QTimer::timeout, [&] {
+            auto *f = qobject_cast<anexo::frmPerdidaEjercAnt *>(
+                QApplication::activeModalWidget());
+            if (!f || abierto)
+                return;
+            abierto = true;
+            sondeo.stop();
+            f->MkeAnho->setFocus();
+            f->MkeAnho->setCursorPosition(0);
+            QTest::keyClicks(f->MkeAnho, QStringLiteral("2001"));
+            f->txtImporte->setFocus();
+            QTest::keyClicks(f->txtImporte, QStringLiteral("5000"));
+            f->cmdAccion(0)->click();
+        });
+        sondeo.start();
+        m_form->cmdPerdida->item(0)->click();
+        processEvents();
+        sondeo.stop();
+        ASSERT_TRUE(abierto) << "no loss entry opened";
+        EXPECT_EQ(test_support::rows(base(), "SELECT Anho, Importe FROM TMPF863PTCEA"
+                                             " WHERE doc_id_d=?",
+                                     {dao::Value(ruc)}),
+                  (Filas{{"2001", "5000"}}));
+        salir(respuesta);
+        if (respuesta == msg::Answer::No)
+            EXPECT_EQ(tablas(base(), false), antes);
+    }
+    EXPECT_EQ(test_support::rows(base(), "SELECT Anho, Importe, length(cnumero) FROM F863PTCEA"
+                                         " WHERE doc_id_d=?",
+                                 {dao::Value(ruc)}),
+              (Filas{{"2001", "5000", "6"}}));
 }
 
 // A detail that disagrees with its stored box (written by hand, or by an earlier version):
