@@ -13,6 +13,7 @@
 #include "shell/data_helpers.h"
 #include "platform/log/log.h"
 
+#include <map>
 #include <stdexcept>
 
 namespace loadsave {
@@ -477,20 +478,24 @@ bool Frm863LoadSave::Form_Load()
 
 void Frm863LoadSave::cuadraDetalle()
 {
+    const int cajas[] = {103, 105, 317, 328, 417, 428};
+    std::map<int, std::string> guardados;
+    auto rs = db().OpenRecordset("SELECT casilla, i_valor FROM DET WHERE doc_id_d=?"
+                                 " AND tip_doc_d=6 AND periodo=? AND formulario=?"
+                                 " AND casilla IN ('103', '105', '317', '328', '417', '428')",
+                                 {dao::Value(Recorta(m_form.sRuc)), dao::Value(m_form.gsPeriodo),
+                                  dao::Value(m_form.gsFormulario)});
+    for (; !rs->EOF_(); rs->MoveNext()) {
+        guardados[static_cast<int>(numfmt::Val(rs->field(0).toString()))] = Recorta(
+            rs->field(1).toString());
+    }
+    rs->Close();
     std::vector<int> distintas;
-    for (int n : {103, 105, 317, 328, 417, 428}) {
-        auto rs = db().OpenRecordset("SELECT i_valor FROM DET WHERE doc_id_d=? AND tip_doc_d=6"
-                                     " AND periodo=? AND formulario=? AND casilla=?",
-                                     {dao::Value(Recorta(m_form.sRuc)),
-                                      dao::Value(m_form.gsPeriodo),
-                                      dao::Value(m_form.gsFormulario),
-                                      dao::Value(std::to_string(n))});
-        std::string guardado = rs->EOF_() ? std::string() : Recorta(rs->field(0).toString());
-        rs->Close();
-        if (guardado.empty())
-            guardado = "0";
+    for (int n : cajas) {
+        const std::string &guardado = guardados[n];
         const double detalle = m_form.TotalDelDetalle(n);
-        if (TextoCasilla(n, guardado) != TextoCasilla(n, numfmt::NumberText(detalle)))
+        if (TextoCasilla(n, guardado.empty() ? "0" : guardado)
+            != TextoCasilla(n, numfmt::NumberText(detalle)))
             distintas.push_back(n);
     }
     if (distintas.empty())

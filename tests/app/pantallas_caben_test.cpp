@@ -5,6 +5,7 @@
 #include "revision_pantalla.h"
 
 #include "app/pantallas.h"
+#include "tests/app/pantallas_registradas.h"
 #include "famdb/famdb.h"
 #include "imports/frmimportar.h"
 #include "imports/listas_archivos.h"
@@ -225,11 +226,7 @@ protected:
             test_support::kOneTransferDefinition);
         ASSERT_TRUE(m_family.addDemoAnnexes()) << run.errors;
 
-        static bool registradas = false;
-        if (!registradas) {
-            pRegistraPantallas();
-            registradas = true;
-        }
+        app_test::pantallasRegistradas();
         std::filesystem::copy_file(std::string(SCREENS_TEST_REPORT),
                                    m_family.dir() + "RPT/report_seven_pages.prn");
     }

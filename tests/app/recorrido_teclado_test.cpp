@@ -2,6 +2,7 @@
 // store the same rows.
 
 #include "app/pantallas.h"
+#include "tests/app/pantallas_registradas.h"
 #include "assistants/frmanexo128.h"
 #include "famdb/famdb.h"
 #include "platform/controls/combo.h"
@@ -154,11 +155,7 @@ protected:
     void SetUp() override
     {
         test_support::application();
-        static bool registradas = false;
-        if (!registradas) {
-            pRegistraPantallas();
-            registradas = true;
-        }
+        app_test::pantallasRegistradas();
     }
 
     // Keys go where the focus is. With the focus lost the case fails, naming the step; the

@@ -4,6 +4,7 @@
 
 #include "annex_entry/frmperdidaejercant.h"
 #include "app/pantallas.h"
+#include "tests/app/pantallas_registradas.h"
 #include "famdb/famdb.h"
 #include "platform/controls/combo.h"
 #include "platform/controls/commandbutton.h"
@@ -88,11 +89,7 @@ protected:
     void SetUp() override
     {
         test_support::application();
-        static bool registradas = false;
-        if (!registradas) {
-            pRegistraPantallas();
-            registradas = true;
-        }
+        app_test::pantallasRegistradas();
         m_familia.open();
         AppState &app = app_state();
         app.gsBaseDatos = m_familia.dir() + famdb::kDatabaseName;
@@ -181,8 +178,9 @@ protected:
         processEvents();
         sondeo.stop();
         EXPECT_TRUE(abierto) << "no assistant opened";
-        if (!total.isNull())
+        if (!total.isNull()) {
             EXPECT_EQ(caja(n), total);
+        }
     }
 
     // The four assistants of the demo's boxes, as the clerk tries them.
@@ -332,8 +330,7 @@ TEST_F(SinGrabarTest, ALossEnteredThenSalirNoIsNotStoredAndGrabarStoresIt)
         QTimer sondeo;
         sondeo.setInterval(0);
         QObject::connect(&sondeo, &QTimer::timeout, [&] {
-            auto *f = qobject_cast<anexo::frmPerdidaEjercAnt *>(
-                QApplication::activeModalWidget());
+            auto *f = qobject_cast<anexo::frmPerdidaEjercAnt *>(QApplication::activeModalWidget());
             if (!f || abierto)
                 return;
             abierto = true;
@@ -350,16 +347,19 @@ TEST_F(SinGrabarTest, ALossEnteredThenSalirNoIsNotStoredAndGrabarStoresIt)
         processEvents();
         sondeo.stop();
         ASSERT_TRUE(abierto) << "no loss entry opened";
-        EXPECT_EQ(test_support::rows(base(), "SELECT Anho, Importe FROM TMPF863PTCEA"
-                                             " WHERE doc_id_d=?",
+        EXPECT_EQ(test_support::rows(base(),
+                                     "SELECT Anho, Importe FROM TMPF863PTCEA"
+                                     " WHERE doc_id_d=?",
                                      {dao::Value(ruc)}),
                   (Filas{{"2001", "5000"}}));
         salir(respuesta);
-        if (respuesta == msg::Answer::No)
+        if (respuesta == msg::Answer::No) {
             EXPECT_EQ(tablas(base(), false), antes);
+        }
     }
-    EXPECT_EQ(test_support::rows(base(), "SELECT Anho, Importe, length(cnumero) FROM F863PTCEA"
-                                         " WHERE doc_id_d=?",
+    EXPECT_EQ(test_support::rows(base(),
+                                 "SELECT Anho, Importe, length(cnumero) FROM F863PTCEA"
+                                 " WHERE doc_id_d=?",
                                  {dao::Value(ruc)}),
               (Filas{{"2001", "5000", "6"}}));
 }
