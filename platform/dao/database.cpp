@@ -15,6 +15,7 @@
 #include <cerrno>
 
 #include <cstdint>
+#include <cstdlib>
 
 namespace dao {
 
@@ -141,14 +142,18 @@ void checkFormat(const std::string &path, std::uintmax_t size)
         throw error(errNotADatabase, path);
 }
 
-// The engine writes its log, its index and its journal beside the file under fixed names. A
-// link there, symbolic or hard, would have it write the return into another file: the open is
-// refused as a failing disk. Checked before the engine opens them and again once it has.
+// The engine writes its log, its index and its journal beside the file under fixed names,
+// beside the file every symbolic link resolved. A link there, symbolic or hard, would have it
+// write the return into another file: the open is refused as a failing disk. Checked before
+// the engine opens them and again once it has.
 void refuseLinkedCompanions(const std::string &path)
 {
+    char *real = ::realpath(path.c_str(), nullptr);
+    const std::string beside = real ? std::string(real) : path;
+    std::free(real);
     for (const char *suffix : {"-wal", "-shm", "-journal"}) {
         struct stat st {};
-        const std::string name = path + suffix;
+        const std::string name = beside + suffix;
         if (::lstat(name.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_nlink > 1))
             throw error(errDisk);
     }

@@ -274,36 +274,41 @@ TEST_F(OpenTest, CreatingNeverFollowsALink)
     EXPECT_EQ(readFile(outside), "no tocar");
 }
 
-// The engine's log, index and journal are written beside the file under fixed names: a link
-// planted under one of them, symbolic or hard, refuses the open, and whatever it leads to is
-// neither read nor written.
+// The engine's log, index and journal are written beside the file under fixed names, beside
+// the file itself when a symbolic link names it: a link planted under one of them, symbolic
+// or hard, refuses the open, and whatever it leads to is neither read nor written.
 TEST_F(OpenTest, ALinkUnderTheLogIndexOrJournalNameRefusesTheOpen)
 {
     makeDatabase(10);
     const std::string victim = path("victima.txt");
     const std::string text = "no tocar";
+    fs::create_directory(m_dir / "otra");
+    const std::string throughLink = path("otra/enlace.db");
+    fs::create_symlink(dbPath(), throughLink);
     const struct {
         const char *suffix;
         bool hard;
     } cases[] = {{"-wal", false}, {"-wal", true},      {"-shm", false},
                  {"-shm", true},  {"-journal", false}, {"-journal", true}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.suffix) + (c.hard ? " hard" : " symbolic"));
-        writeFile(victim, text);
-        const std::string name = dbPath() + c.suffix;
-        if (c.hard)
-            fs::create_hard_link(victim, name);
-        else
-            fs::create_symlink(victim, name);
-        EXPECT_EQ(errorOf([&] {
-                      auto db = open();
-                      db->Execute("INSERT INTO T (a) VALUES ('nuevo')");
-                  }),
-                  dao::errDisk);
-        EXPECT_TRUE(readFile(victim) == text) << "written through the link";
-        fs::remove(name);
-        fs::remove(victim);
-        EXPECT_EQ(errorOf([&] { open()->Execute("INSERT INTO T (a) VALUES ('nuevo')"); }), 0);
+    for (const std::string &opened : {dbPath(), throughLink}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(opened + c.suffix + (c.hard ? " hard" : " symbolic"));
+            writeFile(victim, text);
+            const std::string name = dbPath() + c.suffix;
+            if (c.hard)
+                fs::create_hard_link(victim, name);
+            else
+                fs::create_symlink(victim, name);
+            const auto openAndWrite = [&] {
+                dao::Database::OpenDatabase(opened, workgroupPath(), account())
+                    ->Execute("INSERT INTO T (a) VALUES ('nuevo')");
+            };
+            EXPECT_EQ(errorOf(openAndWrite), dao::errDisk);
+            EXPECT_TRUE(readFile(victim) == text) << "written through the link";
+            fs::remove(name);
+            fs::remove(victim);
+            EXPECT_EQ(errorOf(openAndWrite), 0);
+        }
     }
 }
 
