@@ -268,6 +268,15 @@ std::unique_ptr<Database> Database::OpenDatabase(const std::string &path,
         || ::access(path.c_str(), R_OK | W_OK) != 0)
         throw error(errLocked, path);
     checkFormat(path, static_cast<std::uintmax_t>(info.st_size));
+    // The engine keeps its log and index beside the name it opened: a program that opens the
+    // file by another of its names neither sees nor keeps out the changes held there, and the
+    // two overwrite each other's pages.
+    if (info.st_nlink > 1)
+        throw DaoError(errDisk,
+                       "El archivo de base de datos '" + path
+                           + "' tiene más de un nombre (un enlace duro): un programa que lo abra"
+                             " por otro nombre perdería o dañaría sus datos. Deje un solo nombre"
+                             " (borre los demás enlaces) y vuelva a intentarlo.");
     refuseLinkedCompanions(path);
 
     sqlite3 *db = nullptr;

@@ -580,6 +580,11 @@ TEST_F(StartupTest, StartUpOutcomesOverTheStatesOfTheLockAndTheDatabase)
     const std::string texto = "no tocar";
     auto plantaVictima = [&] { std::ofstream(victima, std::ios::trunc) << texto; };
     const std::string discoFallido = regexLiteral("Error de disco o de red.\n 3043");
+    const std::string dosNombres = regexLiteral(
+        "El archivo de base de datos '" + base
+        + "' tiene más de un nombre (un enlace duro): un programa que lo abra por otro nombre"
+          " perdería o dañaría sus datos. Deje un solo nombre (borre los demás enlaces) y vuelva"
+          " a intentarlo.\n 3043");
 
     struct Esperado {
         bool corre;
@@ -662,24 +667,30 @@ TEST_F(StartupTest, StartUpOutcomesOverTheStatesOfTheLockAndTheDatabase)
          {false, yaAbierta(b)},
          {false, yaAbierta(b)}},
         {"database reached through a hard link under another name",
+         [] {},
+         true,
          [&] {
              std::filesystem::create_hard_link(base, m_dir + "otra.db");
              setOption("DBName", "otra.db");
          },
-         true,
-         [] {},
          {false, yaAbierta(regexLiteral(m_dir + "otra.db"))},
          {false, yaAbierta(b, otro)}},
         {"database reached through a hard link in another folder",
+         [] {},
+         true,
          [&] {
              std::filesystem::create_directory(m_dir + "copia");
              std::filesystem::create_hard_link(base, m_dir + "copia/" + famdb::kDatabaseName);
              setOption("DBPath", m_dir + "copia/");
          },
-         true,
-         [] {},
          {false, yaAbierta(regexLiteral(m_dir + "copia/" + famdb::kDatabaseName))},
          {false, yaAbierta(b, otro)}},
+        {"database with a second name that nobody holds",
+         [&] { std::filesystem::create_hard_link(base, m_dir + "otra.db"); },
+         false,
+         [] {},
+         {false, dosNombres},
+         corre},
         {"log a hard link to another file",
          [&] {
              plantaVictima();

@@ -312,6 +312,37 @@ TEST_F(OpenTest, ALinkUnderTheLogIndexOrJournalNameRefusesTheOpen)
     }
 }
 
+// Two programs that open one file by two of its names each keep their own log beside the name
+// they used, and one loses the other's changes: a file with a second name is not opened by
+// either, and nothing is written.
+TEST_F(OpenTest, ADatabaseWithASecondNameIsNotOpened)
+{
+    makeDatabase(10);
+    fs::create_directory(m_dir / "otra");
+    const std::string bytes = readFile(dbPath());
+    for (const std::string &second : {path("segunda.db"), path("otra/base.db")}) {
+        fs::create_hard_link(dbPath(), second);
+        for (const std::string &opened : {dbPath(), second}) {
+            SCOPED_TRACE(opened + " with " + second);
+            try {
+                dao::Database::OpenDatabase(opened, workgroupPath(), account());
+                ADD_FAILURE() << "opened a file with two names";
+            } catch (const dao::DaoError &e) {
+                EXPECT_EQ(e.number(), dao::errDisk);
+                EXPECT_NE(e.description().find("'" + opened + "'"), std::string::npos)
+                    << e.description();
+            }
+            EXPECT_FALSE(fs::exists(opened + "-wal"));
+        }
+        EXPECT_TRUE(readFile(dbPath()) == bytes) << "written";
+        fs::remove(second);
+        EXPECT_EQ(errorOf([&] { open()->Execute("INSERT INTO T (a) VALUES ('nuevo')"); }), 0);
+        fs::remove(dbPath() + "-wal");
+        fs::remove(dbPath() + "-shm");
+        writeFile(dbPath(), bytes);
+    }
+}
+
 // A full or failing disk is told as such, at the open and at a commit; a lock stays a lock.
 TEST_F(OpenTest, AFullOrFailingDiskIsToldAsADiskError)
 {
