@@ -16,6 +16,7 @@
 #include "shell/app_state.h"
 #include "shell/main_start.h"
 #include "shell/mdifrm.h"
+#include "shell/mensajes.h"
 #include "shell/shared_helpers.h"
 #include "tests/platform/winfind/x11_windows.h"
 #include "tests/support/qt_application.h"
@@ -1046,6 +1047,35 @@ TEST_F(StartupTest, TheProgramStartsBesideTheHostAndEnds)
     EXPECT_EQ(rentform.exitCode(), 0) << rentform.readAllStandardError().toStdString();
     EXPECT_EQ(profile::GetPrivateProfileString("Options", "SystemDB", "", "Trivox.INI"),
               m_dir + "Trivox.MDW");
+}
+
+// The toolkit makes a missing $XDG_RUNTIME_DIR as it starts: the program looks at the folder
+// before, so a folder named but not there still refuses the start, and no main window shows.
+TEST_F(StartupTest, TheProgramRefusesARuntimeFolderNamedButNotThere)
+{
+    Host host;
+    ASSERT_TRUE(host.ready() && Host::waitForHost());
+    QProcess rentform;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(m_dir + "no_existe"));
+    rentform.setProcessEnvironment(env);
+    rentform.start(QString::fromStdString(buildDir() + "/app/rentform"));
+    ASSERT_TRUE(rentform.waitForStarted(5000));
+    const std::string titulo = mensajes::kTituloModulo;
+    Host::waitFor([&] {
+        return rentform.state() == QProcess::NotRunning || anyWindowNamed(titulo)
+               || anyWindowNamed(kTituloVentana);
+    });
+    EXPECT_TRUE(anyWindowNamed(titulo)) << "the copy said nothing";
+    EXPECT_FALSE(anyWindowNamed(kTituloVentana));
+    closeWindowNamed(titulo);
+    if (!rentform.waitForFinished(20000)) {
+        rentform.kill();
+        rentform.waitForFinished(3000);
+        ADD_FAILURE() << "the copy kept running";
+    }
+    EXPECT_EQ(rentform.exitCode(), 1);
 }
 
 // The suite's display has no window manager to give the keyboard to a window as it opens: the
