@@ -18,6 +18,8 @@
 
 int main(int argc, char *argv[])
 {
+    InstanceLock instancia("rentform");
+    instancia.settleFolder();
     Aplicacion app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("rentform"));
     controls::installScreenLook();
@@ -29,7 +31,6 @@ int main(int argc, char *argv[])
         pRelojEnEsperas();
         pRegistraPantallas();
 
-        InstanceLock instancia("rentform");
         std::unique_ptr<MDIFrm> ventana = Main(instancia);
         if (!ventana)
             return 1;

@@ -15,6 +15,7 @@
 #include <cerrno>
 
 #include <cstdint>
+#include <cstdlib>
 
 namespace dao {
 
@@ -141,14 +142,18 @@ void checkFormat(const std::string &path, std::uintmax_t size)
         throw error(errNotADatabase, path);
 }
 
-// The engine writes its log, its index and its journal beside the file under fixed names. A
-// link there, symbolic or hard, would have it write the return into another file: the open is
-// refused as a failing disk. Checked before the engine opens them and again once it has.
+// The engine writes its log, its index and its journal beside the file under fixed names,
+// beside the file every symbolic link resolved. A link there, symbolic or hard, would have it
+// write the return into another file: the open is refused as a failing disk. Checked before
+// the engine opens them and again once it has.
 void refuseLinkedCompanions(const std::string &path)
 {
+    char *real = ::realpath(path.c_str(), nullptr);
+    const std::string beside = real ? std::string(real) : path;
+    std::free(real);
     for (const char *suffix : {"-wal", "-shm", "-journal"}) {
         struct stat st {};
-        const std::string name = path + suffix;
+        const std::string name = beside + suffix;
         if (::lstat(name.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_nlink > 1))
             throw error(errDisk);
     }
@@ -263,6 +268,15 @@ std::unique_ptr<Database> Database::OpenDatabase(const std::string &path,
         || ::access(path.c_str(), R_OK | W_OK) != 0)
         throw error(errLocked, path);
     checkFormat(path, static_cast<std::uintmax_t>(info.st_size));
+    // The engine keeps its log and index beside the name it opened: a program that opens the
+    // file by another of its names neither sees nor keeps out the changes held there, and the
+    // two overwrite each other's pages.
+    if (info.st_nlink > 1)
+        throw DaoError(errDisk,
+                       "El archivo de base de datos '" + path
+                           + "' tiene más de un nombre (un enlace duro): un programa que lo abra"
+                             " por otro nombre perdería o dañaría sus datos. Deje un solo nombre"
+                             " (borre los demás enlaces) y vuelva a intentarlo.");
     refuseLinkedCompanions(path);
 
     sqlite3 *db = nullptr;

@@ -89,6 +89,11 @@ std::string InstanceLock::runtimeFolder(const std::string &program)
     return folder + "/";
 }
 
+void InstanceLock::settleFolder()
+{
+    m_folder = isSafeName(m_program) ? runtimeFolder(m_program) : std::string();
+}
+
 bool InstanceLock::acquire()
 {
     if (held())
@@ -98,7 +103,7 @@ bool InstanceLock::acquire()
         m_error = "nombre de programa no válido";
         return false;
     }
-    const std::string folder = runtimeFolder(m_program);
+    const std::string folder = m_folder ? *m_folder : runtimeFolder(m_program);
     if (folder.empty()) {
         const char *runtime = std::getenv("XDG_RUNTIME_DIR");
         m_error = runtime && *runtime

@@ -14,6 +14,9 @@ public:
     InstanceLock(const InstanceLock &) = delete;
     InstanceLock &operator=(const InstanceLock &) = delete;
 
+    // Looks at the runtime folder now, for acquire() to lock there: the toolkit makes a
+    // missing $XDG_RUNTIME_DIR as it starts, so a program with one calls this before.
+    void settleFolder();
     // Takes the lock for this copy. False when another running copy holds it, or when the
     // lock cannot be set up at all (then error() says why).
     bool acquire();
@@ -28,6 +31,7 @@ public:
 
 private:
     std::string m_program;
+    std::optional<std::string> m_folder; // as settleFolder() found it
     std::string m_error;
     int m_fd = -1;
 };

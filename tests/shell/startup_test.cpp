@@ -16,6 +16,7 @@
 #include "shell/app_state.h"
 #include "shell/main_start.h"
 #include "shell/mdifrm.h"
+#include "shell/mensajes.h"
 #include "shell/shared_helpers.h"
 #include "tests/platform/winfind/x11_windows.h"
 #include "tests/support/qt_application.h"
@@ -580,6 +581,11 @@ TEST_F(StartupTest, StartUpOutcomesOverTheStatesOfTheLockAndTheDatabase)
     const std::string texto = "no tocar";
     auto plantaVictima = [&] { std::ofstream(victima, std::ios::trunc) << texto; };
     const std::string discoFallido = regexLiteral("Error de disco o de red.\n 3043");
+    const std::string dosNombres = regexLiteral(
+        "El archivo de base de datos '" + base
+        + "' tiene más de un nombre (un enlace duro): un programa que lo abra por otro nombre"
+          " perdería o dañaría sus datos. Deje un solo nombre (borre los demás enlaces) y vuelva"
+          " a intentarlo.\n 3043");
 
     struct Esperado {
         bool corre;
@@ -662,24 +668,30 @@ TEST_F(StartupTest, StartUpOutcomesOverTheStatesOfTheLockAndTheDatabase)
          {false, yaAbierta(b)},
          {false, yaAbierta(b)}},
         {"database reached through a hard link under another name",
+         [] {},
+         true,
          [&] {
              std::filesystem::create_hard_link(base, m_dir + "otra.db");
              setOption("DBName", "otra.db");
          },
-         true,
-         [] {},
          {false, yaAbierta(regexLiteral(m_dir + "otra.db"))},
          {false, yaAbierta(b, otro)}},
         {"database reached through a hard link in another folder",
+         [] {},
+         true,
          [&] {
              std::filesystem::create_directory(m_dir + "copia");
              std::filesystem::create_hard_link(base, m_dir + "copia/" + famdb::kDatabaseName);
              setOption("DBPath", m_dir + "copia/");
          },
-         true,
-         [] {},
          {false, yaAbierta(regexLiteral(m_dir + "copia/" + famdb::kDatabaseName))},
          {false, yaAbierta(b, otro)}},
+        {"database with a second name that nobody holds",
+         [&] { std::filesystem::create_hard_link(base, m_dir + "otra.db"); },
+         false,
+         [] {},
+         {false, dosNombres},
+         corre},
         {"log a hard link to another file",
          [&] {
              plantaVictima();
@@ -1035,6 +1047,35 @@ TEST_F(StartupTest, TheProgramStartsBesideTheHostAndEnds)
     EXPECT_EQ(rentform.exitCode(), 0) << rentform.readAllStandardError().toStdString();
     EXPECT_EQ(profile::GetPrivateProfileString("Options", "SystemDB", "", "Trivox.INI"),
               m_dir + "Trivox.MDW");
+}
+
+// The toolkit makes a missing $XDG_RUNTIME_DIR as it starts: the program looks at the folder
+// before, so a folder named but not there still refuses the start, and no main window shows.
+TEST_F(StartupTest, TheProgramRefusesARuntimeFolderNamedButNotThere)
+{
+    Host host;
+    ASSERT_TRUE(host.ready() && Host::waitForHost());
+    QProcess rentform;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(m_dir + "no_existe"));
+    rentform.setProcessEnvironment(env);
+    rentform.start(QString::fromStdString(buildDir() + "/app/rentform"));
+    ASSERT_TRUE(rentform.waitForStarted(5000));
+    const std::string titulo = mensajes::kTituloModulo;
+    Host::waitFor([&] {
+        return rentform.state() == QProcess::NotRunning || anyWindowNamed(titulo)
+               || anyWindowNamed(kTituloVentana);
+    });
+    EXPECT_TRUE(anyWindowNamed(titulo)) << "the copy said nothing";
+    EXPECT_FALSE(anyWindowNamed(kTituloVentana));
+    closeWindowNamed(titulo);
+    if (!rentform.waitForFinished(20000)) {
+        rentform.kill();
+        rentform.waitForFinished(3000);
+        ADD_FAILURE() << "the copy kept running";
+    }
+    EXPECT_EQ(rentform.exitCode(), 1);
 }
 
 // The suite's display has no window manager to give the keyboard to a window as it opens: the

@@ -274,36 +274,72 @@ TEST_F(OpenTest, CreatingNeverFollowsALink)
     EXPECT_EQ(readFile(outside), "no tocar");
 }
 
-// The engine's log, index and journal are written beside the file under fixed names: a link
-// planted under one of them, symbolic or hard, refuses the open, and whatever it leads to is
-// neither read nor written.
+// The engine's log, index and journal are written beside the file under fixed names, beside
+// the file itself when a symbolic link names it: a link planted under one of them, symbolic
+// or hard, refuses the open, and whatever it leads to is neither read nor written.
 TEST_F(OpenTest, ALinkUnderTheLogIndexOrJournalNameRefusesTheOpen)
 {
     makeDatabase(10);
     const std::string victim = path("victima.txt");
     const std::string text = "no tocar";
+    fs::create_directory(m_dir / "otra");
+    const std::string throughLink = path("otra/enlace.db");
+    fs::create_symlink(dbPath(), throughLink);
     const struct {
         const char *suffix;
         bool hard;
     } cases[] = {{"-wal", false}, {"-wal", true},      {"-shm", false},
                  {"-shm", true},  {"-journal", false}, {"-journal", true}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.suffix) + (c.hard ? " hard" : " symbolic"));
-        writeFile(victim, text);
-        const std::string name = dbPath() + c.suffix;
-        if (c.hard)
-            fs::create_hard_link(victim, name);
-        else
-            fs::create_symlink(victim, name);
-        EXPECT_EQ(errorOf([&] {
-                      auto db = open();
-                      db->Execute("INSERT INTO T (a) VALUES ('nuevo')");
-                  }),
-                  dao::errDisk);
-        EXPECT_TRUE(readFile(victim) == text) << "written through the link";
-        fs::remove(name);
-        fs::remove(victim);
+    for (const std::string &opened : {dbPath(), throughLink}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(opened + c.suffix + (c.hard ? " hard" : " symbolic"));
+            writeFile(victim, text);
+            const std::string name = dbPath() + c.suffix;
+            if (c.hard)
+                fs::create_hard_link(victim, name);
+            else
+                fs::create_symlink(victim, name);
+            const auto openAndWrite = [&] {
+                dao::Database::OpenDatabase(opened, workgroupPath(), account())
+                    ->Execute("INSERT INTO T (a) VALUES ('nuevo')");
+            };
+            EXPECT_EQ(errorOf(openAndWrite), dao::errDisk);
+            EXPECT_TRUE(readFile(victim) == text) << "written through the link";
+            fs::remove(name);
+            fs::remove(victim);
+            EXPECT_EQ(errorOf(openAndWrite), 0);
+        }
+    }
+}
+
+// Two programs that open one file by two of its names each keep their own log beside the name
+// they used, and one loses the other's changes: a file with a second name is not opened by
+// either, and nothing is written.
+TEST_F(OpenTest, ADatabaseWithASecondNameIsNotOpened)
+{
+    makeDatabase(10);
+    fs::create_directory(m_dir / "otra");
+    const std::string bytes = readFile(dbPath());
+    for (const std::string &second : {path("segunda.db"), path("otra/base.db")}) {
+        fs::create_hard_link(dbPath(), second);
+        for (const std::string &opened : {dbPath(), second}) {
+            SCOPED_TRACE(opened + " with " + second);
+            try {
+                dao::Database::OpenDatabase(opened, workgroupPath(), account());
+                ADD_FAILURE() << "opened a file with two names";
+            } catch (const dao::DaoError &e) {
+                EXPECT_EQ(e.number(), dao::errDisk);
+                EXPECT_NE(e.description().find("'" + opened + "'"), std::string::npos)
+                    << e.description();
+            }
+            EXPECT_FALSE(fs::exists(opened + "-wal"));
+        }
+        EXPECT_TRUE(readFile(dbPath()) == bytes) << "written";
+        fs::remove(second);
         EXPECT_EQ(errorOf([&] { open()->Execute("INSERT INTO T (a) VALUES ('nuevo')"); }), 0);
+        fs::remove(dbPath() + "-wal");
+        fs::remove(dbPath() + "-shm");
+        writeFile(dbPath(), bytes);
     }
 }
 
