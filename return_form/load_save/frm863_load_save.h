@@ -230,7 +230,8 @@ private:
     void grabaPagos(const std::string &ruc);
     void grabaTablasModulo(const std::string &ruc);
     // A stored box that differs from its stored detail is shown, and then saved, as the
-    // detail's total, with the boxes that depend on it.
+    // detail's total, with the boxes that depend on it; so are the payment totals, computed
+    // before from their monthly rows.
     void cuadraDetalle();
     void limpiaAmazonia();
     // The closing messages of a stored save; `despues`, a failure that came after the

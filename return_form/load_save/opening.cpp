@@ -284,8 +284,22 @@ void Frm863LoadSave::pCargaIdent(int iAccion)
 
 void Frm863LoadSave::TxtRazon_Change()
 {
-    if (CargaCasillas())
+    // A new return's boxes are reloaded with each choice of taxpayer, so its detail goes with
+    // them: nothing typed for one taxpayer is stored for another, or beside boxes that no
+    // longer count it.
+    const bool nueva = m_form.iAccion == 0 && !m_form.bHistorico;
+    if (nueva)
+        pCargaTemporales(std::string());
+    if (CargaCasillas()) {
+        // Stored boxes of the taxpayer chosen before: those that total a detail show the
+        // detail now in the working copies.
+        if (nueva) {
+            m_form.Calcular128_131(128);
+            m_form.Calcular126_131(126);
+            cuadraDetalle();
+        }
         return;
+    }
     for (int n : boxcalc::Frm863Model::aCasillas())
         m_form.setText(n, "");
     // Emptied in order, the debt boxes are recomputed from emptied boxes before the total is
@@ -482,7 +496,8 @@ void Frm863LoadSave::cuadraDetalle()
     std::map<int, std::string> guardados;
     auto rs = db().OpenRecordset("SELECT casilla, i_valor FROM DET WHERE doc_id_d=?"
                                  " AND tip_doc_d=6 AND periodo=? AND formulario=?"
-                                 " AND casilla IN ('103', '105', '317', '328', '417', '428')",
+                                 " AND casilla IN ('103', '105', '317', '328', '417', '428',"
+                                 " '126', '128')",
                                  {dao::Value(Recorta(m_form.sRuc)), dao::Value(m_form.gsPeriodo),
                                   dao::Value(m_form.gsFormulario)});
     for (; !rs->EOF_(); rs->MoveNext()) {
@@ -490,6 +505,15 @@ void Frm863LoadSave::cuadraDetalle()
             rs->field(1).toString());
     }
     rs->Close();
+    // The payment totals were computed from their monthly rows before: they differ when
+    // those rows no longer give the stored amounts.
+    bool pagosDistintos = false;
+    for (int n : {126, 128}) {
+        const std::string &guardado = guardados[n];
+        if (TextoCasilla(n, guardado.empty() ? "0" : guardado)
+            != TextoCasilla(n, numfmt::NumberText(m_form.ValorCasilla(n))))
+            pagosDistintos = true;
+    }
     std::vector<int> distintas;
     for (int n : cajas) {
         const std::string &guardado = guardados[n];
@@ -498,6 +522,8 @@ void Frm863LoadSave::cuadraDetalle()
             != TextoCasilla(n, numfmt::NumberText(detalle)))
             distintas.push_back(n);
     }
+    if (pagosDistintos)
+        m_form.AlgunCambio = true;
     if (distintas.empty())
         return;
     // Each change totals the box from its detail and computes what depends on it. The screen

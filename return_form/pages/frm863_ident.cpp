@@ -145,7 +145,11 @@ void Frm863::MkePeriodo_Change()
 
 void Frm863::TxtRazon_Change()
 {
-    m_ls->TxtRazon_Change();
+    try {
+        m_ls->TxtRazon_Change();
+    } catch (const std::exception &e) {
+        loadsave::reportaError(e);
+    }
 }
 
 void Frm863::teclaIdentificacion(QWidget *w, int &KeyAscii)

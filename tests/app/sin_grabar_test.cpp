@@ -9,6 +9,8 @@
 #include "platform/controls/combo.h"
 #include "platform/controls/commandbutton.h"
 #include "platform/controls/controlarray.h"
+#include "platform/controls/datacontrol.h"
+#include "platform/controls/dbgrid.h"
 #include "platform/controls/maskedbox.h"
 #include "platform/controls/tabstrip.h"
 #include "platform/controls/textbox.h"
@@ -134,19 +136,26 @@ protected:
 
     QString caja(int n) const { return m_form->TxtValor->item(n)->text(); }
 
+    // Brings the pages that hold `control` to the front.
+    static void muestra(QWidget *control)
+    {
+        for (QWidget *w = control->parentWidget(); w; w = w->parentWidget()) {
+            auto *strip = qobject_cast<controls::TabStrip *>(w);
+            for (int i = 0; strip && i < strip->Tabs(); ++i) {
+                if (strip->widget(i)->isAncestorOf(control) && strip->Tab() != i)
+                    strip->setTab(i);
+            }
+        }
+        processEvents();
+    }
+
     // Enter in box n opens its assistant; `monto` goes into the cell the assistant puts the
     // focus in, and Aceptar closes it. The box then shows `total`, unless that is null.
     void asistente(int n, const char *monto, const QString &total)
     {
         SCOPED_TRACE(n);
         controls::TextBox *box = m_form->TxtValor->item(n);
-        for (QWidget *w = box->parentWidget(); w; w = w->parentWidget()) {
-            auto *strip = qobject_cast<controls::TabStrip *>(w);
-            for (int i = 0; strip && i < strip->Tabs(); ++i) {
-                if (strip->widget(i)->isAncestorOf(box) && strip->Tab() != i)
-                    strip->setTab(i);
-            }
-        }
+        muestra(box);
         box->setFocus(Qt::MouseFocusReason);
         processEvents();
         bool abierto = false;
@@ -191,6 +200,81 @@ protected:
         asistente(105, "2000", QStringLiteral("(2,000)"));
         asistente(317, "40000", QStringLiteral("40,000"));
         asistente(328, "10000", QStringLiteral("(10,000)"));
+    }
+
+    // The clerk's choice in the taxpayer list of a new return.
+    void elige(const char *ruc)
+    {
+        SCOPED_TRACE(ruc);
+        controls::Combo *combo = m_form->CmbRuc;
+        int indice = -1;
+        for (int i = 0; i < combo->count(); ++i) {
+            if (combo->itemText(i).startsWith(QString::fromLatin1(ruc)))
+                indice = i;
+        }
+        ASSERT_GE(indice, 0);
+        ASSERT_GE(combo->count(), 2);
+        muestra(combo);
+        combo->setFocus();
+        const bool primero = indice == 0;
+        combo->setCurrentIndex(primero ? 1 : indice - 1);
+        QTest::keyClick(combo, primero ? Qt::Key_Up : Qt::Key_Down);
+        processEvents();
+        ASSERT_EQ(combo->currentIndex(), indice);
+    }
+
+    void grabar()
+    {
+        m_form->CmdGrabar->click();
+        processEvents();
+    }
+
+    // A stored return opened again: each box that totals a detail equals its stored detail,
+    // or the opening would show the detail's total and mark the return changed.
+    void cuadra(const char *ruc)
+    {
+        SCOPED_TRACE(ruc);
+        DatosDeclaracion d;
+        d.iAccion = 1;
+        d.sRuc = ruc;
+        d.sRazon = "CONTRIBUYENTE";
+        abre(d);
+        EXPECT_FALSE(m_form->model().AlgunCambio);
+        m_form->close();
+        m_form.reset();
+    }
+
+    // A prior-year loss entered through its list's entry screen (the loss in box 108 shows
+    // the list).
+    void anotaPerdida(const char *anho, const char *importe)
+    {
+        m_form->model().setText(108, "(1,000)");
+        m_form->SSTab1->setTab(5);
+        processEvents();
+        ASSERT_TRUE(m_form->model().tabVisible("SSTab4", 2));
+        m_form->SSTab4->tabBar()->setCurrentIndex(2);
+        processEvents();
+        bool abierto = false;
+        QTimer sondeo;
+        sondeo.setInterval(0);
+        QObject::connect(&sondeo, &QTimer::timeout, [&] {
+            auto *f = qobject_cast<anexo::frmPerdidaEjercAnt *>(QApplication::activeModalWidget());
+            if (!f || abierto)
+                return;
+            abierto = true;
+            sondeo.stop();
+            f->MkeAnho->setFocus();
+            f->MkeAnho->setCursorPosition(0);
+            QTest::keyClicks(f->MkeAnho, QString::fromLatin1(anho));
+            f->txtImporte->setFocus();
+            QTest::keyClicks(f->txtImporte, QString::fromLatin1(importe));
+            f->cmdAccion(0)->click();
+        });
+        sondeo.start();
+        m_form->cmdPerdida->item(0)->click();
+        processEvents();
+        sondeo.stop();
+        ASSERT_TRUE(abierto) << "no loss entry opened";
     }
 
     void salir(msg::Answer respuesta)
@@ -320,33 +404,7 @@ TEST_F(SinGrabarTest, ALossEnteredThenSalirNoIsNotStoredAndGrabarStoresIt)
     for (msg::Answer respuesta : {msg::Answer::No, msg::Answer::Yes}) {
         SCOPED_TRACE(respuesta == msg::Answer::No ? "No" : "Yes");
         abreDemo();
-        m_form->model().setText(108, "(1,000)");
-        m_form->SSTab1->setTab(5);
-        processEvents();
-        ASSERT_TRUE(m_form->model().tabVisible("SSTab4", 2));
-        m_form->SSTab4->tabBar()->setCurrentIndex(2);
-        processEvents();
-        bool abierto = false;
-        QTimer sondeo;
-        sondeo.setInterval(0);
-        QObject::connect(&sondeo, &QTimer::timeout, [&] {
-            auto *f = qobject_cast<anexo::frmPerdidaEjercAnt *>(QApplication::activeModalWidget());
-            if (!f || abierto)
-                return;
-            abierto = true;
-            sondeo.stop();
-            f->MkeAnho->setFocus();
-            f->MkeAnho->setCursorPosition(0);
-            QTest::keyClicks(f->MkeAnho, QStringLiteral("2001"));
-            f->txtImporte->setFocus();
-            QTest::keyClicks(f->txtImporte, QStringLiteral("5000"));
-            f->cmdAccion(0)->click();
-        });
-        sondeo.start();
-        m_form->cmdPerdida->item(0)->click();
-        processEvents();
-        sondeo.stop();
-        ASSERT_TRUE(abierto) << "no loss entry opened";
+        anotaPerdida("2001", "5000");
         EXPECT_EQ(test_support::rows(base(),
                                      "SELECT Anho, Importe FROM TMPF863PTCEA"
                                      " WHERE doc_id_d=?",
@@ -423,6 +481,140 @@ TEST_F(SinGrabarTest, ADatabaseOfAnEarlierVersionOpensAfterTheInstallerRunsAgain
     abreDemo();
     EXPECT_TRUE(m_script.shown().empty());
     EXPECT_EQ(caja(330), QStringLiteral("415,000"));
+}
+
+// What the tests below store through the assistants and lists for a taxpayer: the first item
+// of 103 (box 520), the first class of 317 (box 318), and how many rows each detail table and
+// the monthly payments hold.
+Filas detalle(dao::Database &base, const std::string &ruc)
+{
+    Filas f = test_support::rows(base,
+                                 "SELECT casilla, i_valor FROM DET WHERE doc_id_d=?"
+                                 " AND casilla IN ('520', '318') ORDER BY casilla",
+                                 {dao::Value(ruc)});
+    for (const char *tabla : {"F863MOV_IME", "F863MOVDA_IME", "F863PTCEA", "F863VEHIC", "ACTA"}) {
+        const Filas t = test_support::rows(base,
+                                           std::string("SELECT count(*) FROM ") + tabla
+                                               + " WHERE doc_id_d=?",
+                                           {dao::Value(ruc)});
+        f.push_back({tabla, t[0][0]});
+    }
+    return f;
+}
+
+const Filas kSinDetalle{{"F863MOV_IME", "0"},
+                        {"F863MOVDA_IME", "0"},
+                        {"F863PTCEA", "0"},
+                        {"F863VEHIC", "0"},
+                        {"ACTA", "0"}};
+
+// A new return whose taxpayer the clerk changes: the detail typed for one taxpayer is never
+// stored for another, nor beside boxes that no longer count it, whatever the order of the
+// choices and whether the other taxpayer was saved in between.
+TEST_F(SinGrabarTest, ANewReturnsDetailFollowsItsTaxpayer)
+{
+    const char *agro = famdb::kRucOtherUser2;
+    const char *otro = famdb::kRucGuest;
+    abre(DatosDeclaracion());
+    elige(agro);
+    asistente(103, "5000", QStringLiteral("5,000"));
+    elige(otro);
+    EXPECT_EQ(caja(103), QStringLiteral("0"));
+    elige(agro);
+    // The boxes were emptied: so was the detail that 103 counted.
+    EXPECT_EQ(caja(103), QStringLiteral("0"));
+    EXPECT_TRUE(test_support::rows(base(), "SELECT * FROM TMPDET").empty());
+    grabar();
+    EXPECT_EQ(det(base(), agro, "103"), "0");
+    EXPECT_EQ(detalle(base(), agro), kSinDetalle);
+    m_form->close();
+    m_form.reset();
+    cuadra(agro);
+}
+
+TEST_F(SinGrabarTest, ANewReturnSavedThenAnotherTaxpayerChosenStoresNoDetailOfTheFirst)
+{
+    const char *agro = famdb::kRucOtherUser2;
+    const char *otro = famdb::kRucGuest;
+    abre(DatosDeclaracion());
+    elige(agro);
+    asistente(103, "5000", QStringLiteral("5,000"));
+    asistente(317, "40000", QStringLiteral("40,000"));
+    grabar();
+    ASSERT_EQ(det(base(), agro, "103"), "5000");
+    // The next taxpayer's boxes come from the return saved before: the boxes that total a
+    // detail show the new taxpayer's, which is empty.
+    elige(otro);
+    ASSERT_EQ(m_form->model().sRuc, otro);
+    EXPECT_EQ(caja(103), QStringLiteral("0"));
+    EXPECT_EQ(caja(317), QStringLiteral("0"));
+    grabar();
+    EXPECT_EQ(detalle(base(), otro), kSinDetalle);
+    EXPECT_EQ(det(base(), otro, "103"), "0");
+    EXPECT_EQ(det(base(), otro, "317"), "0");
+    EXPECT_EQ(det(base(), agro, "318"), "40000");
+    m_form->close();
+    m_form.reset();
+    cuadra(otro);
+    cuadra(agro);
+}
+
+// The same through the asset assistant, the prior-year loss list and an annex list, and a
+// choice refused because the taxpayer's return exists, which changes nothing stored.
+TEST_F(SinGrabarTest, EveryWorkingCopyFollowsTheTaxpayerAndARefusedChoiceStoresNothing)
+{
+    const char *agro = famdb::kRucOtherUser2;
+    const char *otro = famdb::kRucGuest;
+    const auto antes = tablas(base(), false);
+    abre(DatosDeclaracion());
+    elige(agro);
+    asistente(317, "40000", QStringLiteral("40,000"));
+    asistente(128, "5000", QString());
+    anotaPerdida("2001", "5000");
+    ASSERT_EQ(test_support::rows(base(), "SELECT doc_id_d FROM TMPF863PTCEA"), (Filas{{agro}}));
+    // A vehicle of the annex list, as its entry screen adds it to the working copy.
+    base().Execute(
+        "INSERT INTO TMPF863VEHIC (tip_doc_d, doc_id_d, periodo, formulario, semana,"
+        " cod_categ, des_placa, cnumero) VALUES (6, ?, '2003', '0863', 0, 'A2', 'XYZ-123',"
+        " '000000')",
+        {dao::Value(agro)});
+    m_script.clear();
+    elige(famdb::kRucUnsent);
+    ASSERT_EQ(test_support::shownTexts(m_script),
+              std::vector<std::string>{loadsave::kMsgDeclaracionExiste});
+    EXPECT_EQ(tablas(base(), false), antes);
+    elige(otro);
+    elige(agro);
+    for (const char *copia :
+         {"TMPDET", "TMPF863MOV_IME", "TMPF863PTCEA", "TMPF863VEHIC", "TMPACTA"}) {
+        EXPECT_TRUE(test_support::rows(base(), std::string("SELECT * FROM ") + copia).empty())
+            << copia;
+    }
+    m_form->SSTab1->setTab(5);
+    processEvents();
+    EXPECT_EQ(m_form->grdVehiculos->DataSource()->rowCount(), 0);
+    grabar();
+    EXPECT_EQ(detalle(base(), agro), kSinDetalle);
+    m_form->close();
+    m_form.reset();
+    cuadra(agro);
+}
+
+// A stored payment total that its stored monthly rows no longer give (a row changed by hand):
+// the opening shows the rows' total and asks on Salir; saved, it opens as stored.
+TEST_F(SinGrabarTest, AStoredPaymentTotalThatItsMonthsNoLongerGiveIsShownAndStored)
+{
+    const std::string ruc = famdb::kRucUnsent;
+    base().Execute("UPDATE ACTA SET saluti='2500' WHERE doc_id_d=? AND per_pag='200301'"
+                   " AND tipo_asist='4'",
+                   {dao::Value(ruc)});
+    abreDemo();
+    EXPECT_EQ(caja(128), QStringLiteral("(19,000)"));
+    EXPECT_TRUE(m_form->model().AlgunCambio);
+    salir(msg::Answer::Yes);
+    EXPECT_EQ(det(base(), ruc, "128"), "-19000");
+    m_form.reset();
+    cuadra(famdb::kRucUnsent);
 }
 
 } // namespace
