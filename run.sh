@@ -9,7 +9,8 @@ cd "$(dirname "$0")"
 ./scripts/demo
 export TRIVOX_WINDIR="$PWD/demo/"
 if [ -z "${DISPLAY:-}" ]; then
-    echo "No display: set DISPLAY, or run under xvfb-run." >&2
+    echo "No display: run this in a desktop session, or log in to this machine with ssh -X" \
+        "from one that has a display." >&2
     exit 1
 fi
 build/host/kalvari-host &

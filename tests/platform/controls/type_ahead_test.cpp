@@ -202,30 +202,6 @@ TEST_F(TypeAheadTest, AnAltLetterTypedWhileAScreenOpensPressesTheScreensButton)
 
 // A lone Shift, Ctrl or Alt typed while a screen opens is not handed on to it: it would only
 // wake a menu. The keys around it arrive.
-// An X key event held that cannot be sent again (here no X display takes it) is refused aloud,
-// as every refused key is: its press beeps once, its release makes no second sound.
-TEST_F(TypeAheadTest, AHeldXKeyThatCannotBeSentAgainBeeps)
-{
-    Principal p;
-    auto *campo = p.agrega(new TextBox(&p.widget));
-    ASSERT_TRUE(p.muestra());
-    campo->setFocus();
-    KeyHold hold(nullptr);
-    const int nivel = hold.beginWait();
-    for (const uint8_t tipo : {XCB_KEY_PRESS, XCB_KEY_RELEASE}) {
-        xcb_key_press_event_t x{};
-        x.response_type = tipo;
-        x.detail = 10;
-        qintptr resultado = 0;
-        EXPECT_TRUE(hold.nativeEventFilter("xcb_generic_event_t", &x, &resultado));
-    }
-    const int pitidos = beepCount();
-    hold.endWait(nivel);
-    EXPECT_TRUE(test_support::waitFor([&] { return !hold.holding(); }, 5000));
-    EXPECT_EQ(beepCount() - pitidos, 1);
-    EXPECT_EQ(campo->Text(), QString());
-}
-
 TEST_F(TypeAheadTest, ALoneModifierTypedAheadIsNotHandedOn)
 {
     Principal p;
@@ -276,6 +252,30 @@ TEST_F(TypeAheadTest, ALoneModifierTypedAheadIsNotHandedOn)
     qApp->removeEventFilter(&contador);
     EXPECT_EQ(telefono, QStringLiteral("4"));
     EXPECT_EQ(contador.modificadores, 0);
+}
+
+// An X key event held that cannot be sent again (here no X display takes it) is refused aloud,
+// as every refused key is: its press beeps once, its release makes no second sound.
+TEST_F(TypeAheadTest, AHeldXKeyThatCannotBeSentAgainBeeps)
+{
+    Principal p;
+    auto *campo = p.agrega(new TextBox(&p.widget));
+    ASSERT_TRUE(p.muestra());
+    campo->setFocus();
+    KeyHold hold(nullptr);
+    const int nivel = hold.beginWait();
+    for (const uint8_t tipo : {XCB_KEY_PRESS, XCB_KEY_RELEASE}) {
+        xcb_key_press_event_t x{};
+        x.response_type = tipo;
+        x.detail = 10;
+        qintptr resultado = 0;
+        EXPECT_TRUE(hold.nativeEventFilter("xcb_generic_event_t", &x, &resultado));
+    }
+    const int pitidos = beepCount();
+    hold.endWait(nivel);
+    EXPECT_TRUE(test_support::waitFor([&] { return !hold.holding(); }, 5000));
+    EXPECT_EQ(beepCount() - pitidos, 1);
+    EXPECT_EQ(campo->Text(), QString());
 }
 
 // A held key that itself opens a screen: the keys after it wait for that screen and reach it
