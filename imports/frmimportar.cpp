@@ -73,8 +73,11 @@ FrmImportar::FrmImportar(const DefinicionZip &definicion, QWidget *parent)
         pbar1->setValue_(valor);
         lblbar1->setCaption(QString::fromStdString(texto));
     };
-    // Salir stays usable during the transfer, by its key as by a click.
-    m_importador.alLeerLinea = [] { controls::DoEvents(controls::KeysMeanwhile::Act); };
+    // Salir stays usable during the transfer, by its key as by a click, and stops it.
+    m_importador.continuar = [this] {
+        controls::DoEvents(controls::KeysMeanwhile::Act);
+        return !m_detenido;
+    };
 }
 
 FrmImportar::~FrmImportar() = default;
@@ -158,6 +161,7 @@ void FrmImportar::DirList_Change()
 void FrmImportar::CmdGrabar_Click()
 {
     app_state().giOpcion = 0;
+    m_detenido = false;
     if (flListaFiles->ListCount() == 0) {
         msg::show("No se ha encontrado el archivo de información", msg::Buttons::Ok,
                   msg::Icon::Exclamation, windowTitle().toStdString());
@@ -171,6 +175,10 @@ void FrmImportar::CmdGrabar_Click()
     pbar1->setMax(8);
     Frame3->repaint();
     controls::DoEvents();
+    if (m_detenido) {
+        controls::setMousePointer(controls::MousePointer::Default);
+        return;
+    }
 
     const std::string archivo
         = QDir(DirList->Path()).filePath(flListaFiles->List(0)).toStdString();
@@ -201,6 +209,7 @@ void FrmImportar::CmdGrabar_Click()
 
 void FrmImportar::CmdCancelar_Click()
 {
+    m_detenido = true;
     accept();
 }
 

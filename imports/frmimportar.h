@@ -62,6 +62,8 @@ protected:
 private:
     ImportadorZip m_importador;
     bool m_cargado = false;
+    // Salir was pressed since Aceptar: an import under way stops, and nothing it wrote stays.
+    bool m_detenido = false;
 };
 
 class frmImportAnticipo : public FrmImportar {

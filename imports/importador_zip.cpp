@@ -32,6 +32,11 @@ bool esRechazoIgnorado(int number)
            || number == dao::errZeroLength;
 }
 
+bool sigue(const std::function<bool()> &continuar)
+{
+    return !continuar || continuar();
+}
+
 // The lines up to the first empty or blank one.
 std::optional<std::vector<std::string>> lineasUtiles(const std::string &ruta)
 {
@@ -107,7 +112,7 @@ std::string ImportadorZip::fNombreTexto(const std::string &sArchivo)
     return sArchivo.substr(0, n) + ".00" + "1";
 }
 
-void ImportadorZip::TraDatos(const std::string &RutArc)
+bool ImportadorZip::TraDatos(const std::string &RutArc)
 {
     dao::Database &db = *app_state().gdbBase;
     const std::optional<std::vector<std::string>> lineas = lineasUtiles(RutArc);
@@ -120,8 +125,9 @@ void ImportadorZip::TraDatos(const std::string &RutArc)
                                {dao::Value(definicion.tipoAsist)}, dao::RecordsetType::Dynaset);
     static const char *const kColumnas[] = {"per_pag", "saluti", "compen", "otrcre", "pago_r"};
     for (const std::string &bytes : *lineas) {
-        if (alLeerLinea)
-            alLeerLinea();
+        // No month half replaced: a stop leaves the rows as they were before the import.
+        if (!sigue(continuar))
+            return false;
         const std::string linea = files::cp1252ToUtf8(bytes);
         std::vector<std::string> slots;
         std::string resto = linea;
@@ -150,18 +156,20 @@ void ImportadorZip::TraDatos(const std::string &RutArc)
     }
     rs->Close();
     transaccion.commit();
+    return true;
 }
 
-bool ImportadorZip::Transferencia(const std::string &RutArc)
+ResultadoZip ImportadorZip::Transferencia(const std::string &RutArc)
 {
+    if (!sigue(continuar))
+        return ResultadoZip::Detenido;
     if (!CuentaPye(RutArc + "1", definicion.numPipes)) {
         msg::show(kDanado, msg::Buttons::Ok, msg::Icon::Critical, kTituloModulo);
-        return false;
+        return ResultadoZip::ArchivoDanado;
     }
     if (alAvanzar)
         alAvanzar(8, "Verificando archivos descomprimidos");
-    TraDatos(RutArc + "1");
-    return true;
+    return TraDatos(RutArc + "1") ? ResultadoZip::Importado : ResultadoZip::Detenido;
 }
 
 ResultadoZip ImportadorZip::Importar(const std::string &sArchivo,
@@ -186,10 +194,9 @@ ResultadoZip ImportadorZip::Importar(const std::string &sArchivo,
     ResultadoZip resultado = ResultadoZip::ArchivoDanado;
     const std::string base = r.path.substr(0, r.path.size() - 1);
     try {
-        if (Transferencia(base)) {
+        resultado = Transferencia(base);
+        if (resultado == ResultadoZip::Importado)
             msg::show(kTerminado, msg::Buttons::Ok, msg::Icon::Information, definicion.caption);
-            resultado = ResultadoZip::Importado;
-        }
     } catch (const dao::DaoError &e) {
         pMensajeErrorGeneral(e.number(), e.description(), definicion.caption);
         resultado = ResultadoZip::Error;

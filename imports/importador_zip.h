@@ -36,6 +36,7 @@ enum class ResultadoZip {
     ErrorDescompresion, // the archive could not be unpacked; nothing changed
     ArchivoDanado,      // the text file is missing or failed the line check; nothing changed
     Error,              // the transfer failed and was undone
+    Detenido,           // the clerk stopped it; nothing changed and nothing was said
     Importado,
 };
 
@@ -53,14 +54,17 @@ public:
     // deleted afterwards.
     ResultadoZip Importar(const std::string &sArchivo, const std::string &sCarpetaTrabajo);
 
-    // The line check and the transfer of an extracted file (no unzip, no final message).
-    bool Transferencia(const std::string &RutArc);
-    void TraDatos(const std::string &RutArc);
+    // The line check and the transfer of an extracted file (no unzip, no final message):
+    // Importado, ArchivoDanado or Detenido.
+    ResultadoZip Transferencia(const std::string &RutArc);
+    // False when stopped: what it wrote is undone.
+    bool TraDatos(const std::string &RutArc);
 
     // Progress: the bar's value and the label's text.
     std::function<void(int valor, const std::string &texto)> alAvanzar;
-    // Called before each line of the transfer (pending window events).
-    std::function<void()> alLeerLinea;
+    // Called between the import's steps and before each line of the transfer (pending window
+    // events run there); false once the clerk stopped the import.
+    std::function<bool()> continuar;
 
     const DefinicionZip &definicion;
 };

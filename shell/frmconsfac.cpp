@@ -11,6 +11,7 @@
 FrmConsFac::FrmConsFac(QWidget *parent) : controls::Form(parent)
 {
     setObjectName(QStringLiteral("FrmConsFac"));
+    controls::setWindowStyle(this, controls::fixedDialog());
     setWindowTitle(QStringLiteral("Número Indice Base 1994"));
     controls::resizeTwips(this, 5655, 5625);
 

@@ -41,6 +41,7 @@ Consulta consulta(int opcion)
 FrmConsultas::FrmConsultas(QWidget *parent) : controls::Form(parent)
 {
     setObjectName(QStringLiteral("FrmConsultas"));
+    controls::setWindowStyle(this, controls::fixedDialog());
 
     m_dtaConsulta = new controls::DataControl(this);
     m_dtaConsulta->setObjectName(QStringLiteral("dtaConsulta"));

@@ -10,6 +10,7 @@
 frmUbigeo::frmUbigeo(QWidget *parent) : controls::Form(parent)
 {
     setObjectName(QStringLiteral("frmUbigeo"));
+    controls::setWindowStyle(this, controls::fixedDialog());
     controls::resizeTwips(this, 5880, 2805);
 
     m_UbigeoZRV1 = new controls::UbigeoZRV(this);

@@ -1,10 +1,10 @@
 #include "platform/controls/key_hold.h"
 
 #include "platform/controls/beep.h"
+#include "platform/controls/server_clock.h"
 #include "platform/controls/window_style.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QThread>
@@ -12,18 +12,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <poll.h>
-#include <xcb/xcbext.h>
-
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <cstdlib>
-#include <functional>
-#include <memory>
-#include <mutex>
-#include <string>
-#include <thread>
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -70,154 +59,6 @@ bool isModifierKey(int key)
     default: return false;
     }
 }
-
-namespace {
-
-// How long the X server may take to open a connection for its clock, once, and to answer a
-// read of it; past that a guarded question times keys by their arrival instead.
-constexpr int kClockOpenMs = 2000;
-constexpr int kClockAnswerMs = 250;
-
-// The X server's clock, read on a connection of our own so that the toolkit's never waits: a
-// property changed on a window of the connection comes back stamped with the server's time.
-// xcb reports an X error there as an answer, where Xlib's default handler would end the
-// program, and every wait for the server has a deadline.
-class ServerClock {
-public:
-    ~ServerClock()
-    {
-        if (m_connection)
-            xcb_disconnect(m_connection);
-    }
-
-    std::optional<quint32> now(const char *display)
-    {
-        if (m_unusable || (!m_connection && !open(display)))
-            return std::nullopt;
-        if (m_probe == XCB_WINDOW_NONE) {
-            m_probe = xcb_generate_id(m_connection);
-            const xcb_screen_t *screen
-                = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
-            const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-            xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_probe, screen->root, -10, -10,
-                              1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
-                              XCB_CW_EVENT_MASK, &events);
-        }
-        const xcb_void_cookie_t change = xcb_change_property(m_connection, XCB_PROP_MODE_APPEND,
-                                                             m_probe, m_stamp, XCB_ATOM_STRING, 8,
-                                                             0, nullptr);
-        // The change's own answer: its stamp, or its error. Answers that came too late for an
-        // earlier read carry that read's request number.
-        const auto request = static_cast<uint16_t>(change.sequence);
-        std::optional<quint32> time;
-        bool refused = false;
-        answered([&] {
-            while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
-                const int type = event->response_type & ~0x80;
-                if (event->sequence == request && type == 0) {
-                    refused = true;
-                } else if (event->sequence == request && type == XCB_PROPERTY_NOTIFY) {
-                    const auto *stamped = reinterpret_cast<xcb_property_notify_event_t *>(event);
-                    if (stamped->window == m_probe)
-                        time = stamped->time;
-                }
-                std::free(event);
-            }
-            return time || refused;
-        });
-        // Its window went (another client can destroy it): the next read makes another.
-        if (refused)
-            m_probe = XCB_WINDOW_NONE;
-        if (xcb_connection_has_error(m_connection))
-            giveUp();
-        return time;
-    }
-
-private:
-    // xcb_connect waits for the server without a deadline: it runs aside, and a connection that
-    // comes too late is closed there.
-    bool open(const char *display)
-    {
-        struct Opening {
-            std::mutex lock;
-            std::condition_variable done;
-            xcb_connection_t *connection = nullptr;
-            bool opened = false;
-            bool abandoned = false;
-        };
-        auto opening = std::make_shared<Opening>();
-        std::thread([opening, name = std::string(display)] {
-            xcb_connection_t *connection = xcb_connect(name.c_str(), nullptr);
-            const std::lock_guard<std::mutex> guard(opening->lock);
-            if (opening->abandoned) {
-                xcb_disconnect(connection);
-                return;
-            }
-            opening->connection = connection;
-            opening->opened = true;
-            opening->done.notify_one();
-        }).detach();
-        {
-            std::unique_lock<std::mutex> guard(opening->lock);
-            if (!opening->done.wait_for(guard, std::chrono::milliseconds(kClockOpenMs),
-                                        [&] { return opening->opened; })) {
-                opening->abandoned = true;
-                m_unusable = true;
-                return false;
-            }
-        }
-        m_connection = opening->connection;
-        static const char name[] = "RENTFORM_TIME";
-        const xcb_intern_atom_cookie_t atom = xcb_intern_atom(m_connection, 0, sizeof name - 1,
-                                                              name);
-        xcb_intern_atom_reply_t *reply = nullptr;
-        answered([&] {
-            void *answer = nullptr;
-            xcb_generic_error_t *error = nullptr;
-            if (!xcb_poll_for_reply(m_connection, atom.sequence, &answer, &error))
-                return false;
-            reply = static_cast<xcb_intern_atom_reply_t *>(answer);
-            std::free(error);
-            return true;
-        });
-        if (reply) {
-            m_stamp = reply->atom;
-            std::free(reply);
-        }
-        if (m_stamp == XCB_ATOM_NONE) {
-            giveUp();
-            return false;
-        }
-        return true;
-    }
-
-    // Sends what was asked and waits, up to the deadline, until `done` says the server answered.
-    void answered(const std::function<bool()> &done)
-    {
-        QDeadlineTimer deadline(kClockAnswerMs);
-        xcb_flush(m_connection);
-        while (!done() && !xcb_connection_has_error(m_connection) && !deadline.hasExpired()) {
-            pollfd readable{xcb_get_file_descriptor(m_connection), POLLIN, 0};
-            ::poll(&readable, 1, static_cast<int>(deadline.remainingTime()));
-        }
-    }
-
-    // A connection that failed stays closed: keys are timed by their arrival from then on.
-    void giveUp()
-    {
-        if (m_connection)
-            xcb_disconnect(m_connection);
-        m_connection = nullptr;
-        m_unusable = true;
-    }
-
-    xcb_connection_t *m_connection = nullptr;
-    xcb_window_t m_probe = XCB_WINDOW_NONE;
-    xcb_atom_t m_stamp = XCB_ATOM_NONE;
-    bool m_unusable = false;
-};
-
-} // namespace
 
 std::optional<quint32> xServerTime()
 {

@@ -26,8 +26,9 @@ namespace controls {
 bool isModifierKey(int key);
 
 // The X server's clock now, in milliseconds: the clock by which it stamps each key with the
-// moment it was typed. None without an X display, or when the server does not answer in time
-// (a quarter of a second) or refuses: it never ends the program nor holds it.
+// moment it was typed. None without an X display, when the server does not answer in time (a
+// quarter of a second) or refuses, or until it is tried again after a failure (ServerClock): it
+// never ends the program nor holds it.
 std::optional<quint32> xServerTime();
 // Whether `key` came from the X server with the moment it was typed, so that its timestamp is
 // on the X server's clock.

@@ -11,6 +11,7 @@
 #include "shell/app_state.h"
 #include "shell/dispatcher.h"
 #include "tests/support/qt_application.h"
+#include "tests/support/readback.h"
 
 #include <QApplication>
 #include <QDir>
@@ -197,6 +198,97 @@ TEST_F(PantallasTest, SalirTypedDuringTheTransferActsAtOnce)
     QApplication::processEvents();
     EXPECT_TRUE(salio);
     EXPECT_TRUE(enLaTransferencia);
+}
+
+// Salir during the transfer of a long archive stops it, through the screen as the assistants
+// open it: the working rows stay exactly as they were before the import (none of the months it
+// had replaced so far), and no success is announced.
+TEST_F(PantallasTest, SalirDuringTheTransferLeavesTheWorkingRowsAsTheyWere)
+{
+    const struct {
+        const char *what;
+        const imports::DefinicionZip &definicion;
+        bool (*abrir)(const std::string &, QWidget *);
+        bool porTeclado;
+    } casos[] = {
+        {"box 128, Alt+S", imports::kPagosACuenta(), imports::fImportarPagosACuenta, true},
+        {"box 126, a click on Salir", imports::kAnticipoAdicional(),
+         imports::fImportarAnticipoAdicional, false},
+    };
+    for (const char *tipo : {"4", "7"}) {
+        for (const char *mes : {"200301", "200302"})
+            db().Execute("INSERT INTO TMPACTA (per_pag, saluti, compen, otrcre, pago_r, "
+                         "tipo_asist) VALUES (?, '1', '2', '3', '4', ?)",
+                         {dao::Value(mes), dao::Value(tipo)});
+    }
+    const char kFilas[] = "SELECT * FROM TMPACTA ORDER BY tipo_asist, per_pag";
+    const test_support::Rows antes = test_support::rows(db(), kFilas);
+    // Rows written by the transfer so far, seen inside its transaction.
+    const int kAntesDeSalir = 1000;
+
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.what);
+        m_script->clear();
+        const imports::DefinicionZip &d = c.definicion;
+        // Months from 200000 on, 200301 and 200302 among them, with other amounts.
+        std::string texto;
+        for (int i = 0; i < 100000; ++i) {
+            texto += std::to_string(200000 + i) + "|9|";
+            for (int campo = 2; campo < d.numPipes; ++campo)
+                texto += "8|";
+            texto += "\r\n";
+        }
+        const std::string nombre = imports::ImportadorZip(d).fNombreArchivo(kRuc);
+        writeZip("entrada/" + nombre, {{imports::ImportadorZip::fNombreTexto(nombre), texto}});
+
+        bool aceptado = false;
+        bool salio = false;
+        QTimer sondeo;
+        sondeo.setInterval(0);
+        QObject::connect(&sondeo, &QTimer::timeout, [&] {
+            auto *pantalla = qobject_cast<imports::FrmImportar *>(
+                QApplication::activeModalWidget());
+            if (!pantalla || salio)
+                return;
+            if (!aceptado) {
+                aceptado = true;
+                pantalla->DirList->setPath(QString::fromStdString(m_carpeta));
+                pantalla->DirList_Change();
+                // From a timer of its own: this one goes on firing during the transfer.
+                QTimer::singleShot(0, pantalla, [pantalla] {
+                    QTest::mouseClick(pantalla->CmdGrabar, Qt::LeftButton);
+                });
+                return;
+            }
+            if (count("SELECT count(*) FROM TMPACTA WHERE tipo_asist=?", {dao::Value(d.tipoAsist)})
+                < kAntesDeSalir)
+                return;
+            salio = true;
+            if (c.porTeclado)
+                QTest::keyClick(pantalla->windowHandle(), Qt::Key_S, Qt::AltModifier);
+            else
+                QTest::mouseClick(pantalla->CmdCancelar, Qt::LeftButton);
+        });
+        bool vencido = false;
+        QTimer plazo;
+        plazo.setSingleShot(true);
+        QObject::connect(&plazo, &QTimer::timeout, [&] {
+            vencido = true;
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+        });
+        sondeo.start();
+        plazo.start(60000);
+        const bool importado = c.abrir(kRuc, nullptr);
+        sondeo.stop();
+        plazo.stop();
+
+        ASSERT_FALSE(vencido) << "the import screen was still open after a minute";
+        ASSERT_TRUE(salio) << "the transfer never wrote " << kAntesDeSalir << " rows";
+        EXPECT_FALSE(importado);
+        EXPECT_EQ(test_support::rows(db(), kFilas), antes);
+        EXPECT_THAT(messages(), ::testing::IsEmpty());
+    }
 }
 
 TEST_F(PantallasTest, ZipScreenWithoutTheArchiveChangesNothing)

@@ -43,6 +43,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -187,6 +188,49 @@ TEST_F(LookupTest, SalirClosesAndReleasesTheRows)
     frm.cmdSalir()->click();
     EXPECT_EQ(frm.dtaConsulta()->Recordset(), nullptr);
     EXPECT_EQ(frm.result(), QDialog::Accepted);
+}
+
+// The look-ups have the fixed frame of the other dialogs: the same caption buttons, a size
+// that stays, and a maximise asked for from outside undone.
+TEST_F(LookupTest, TheLookUpsHaveTheFixedFrameOfTheOtherDialogs)
+{
+    const frmAcercade otro;
+    const auto consulta = [](int opcion) {
+        return [opcion]() -> std::unique_ptr<QDialog> {
+            app_state().giOpcion = opcion;
+            return std::make_unique<FrmConsultas>();
+        };
+    };
+    const struct {
+        const char *what;
+        std::function<std::unique_ptr<QDialog>()> make;
+    } cases[] = {
+        {"Bancos", consulta(1)},
+        {"Paises", consulta(2)},
+        {"UIT", consulta(3)},
+        {"Número Indice Base 1994", [] { return std::make_unique<FrmConsFac>(); }},
+        {"Ubigeo Zona 1",
+         []() -> std::unique_ptr<QDialog> {
+             app_state().gsModoUbigeo = "1";
+             return std::make_unique<frmUbigeo>();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::unique_ptr<QDialog> w = c.make();
+        EXPECT_EQ(w->windowFlags(), otro.windowFlags());
+        w->show();
+        QApplication::processEvents();
+        const QSize size = w->size();
+        EXPECT_EQ(w->minimumSize(), size);
+        EXPECT_EQ(w->maximumSize(), size);
+        w->setWindowState(Qt::WindowMaximized);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        EXPECT_FALSE(w->windowState() & Qt::WindowMaximized);
+        EXPECT_EQ(w->size(), size);
+        w->hide();
+    }
 }
 
 // ---- Location picker ------------------------------------------------------------------

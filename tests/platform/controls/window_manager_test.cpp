@@ -10,6 +10,9 @@
 #include "platform/controls/textbox.h"
 #include "platform/controls/keyboard.h"
 #include "platform/controls/window_style.h"
+#include "shell/app_state.h"
+#include "shell/frmconsultas.h"
+#include "shell/frmubigeo.h"
 #include "shell/shared_helpers.h"
 
 #include "tests/support/qt_application.h"
@@ -653,6 +656,59 @@ TEST_F(WindowManagerTest, AScreenThatCannotBeMovedIsNotMoved)
     ASSERT_TRUE(waitFor([&] { return !atoms(&movable, "_NET_WM_ALLOWED_ACTIONS").isEmpty(); }));
     EXPECT_TRUE(atoms(&movable, "_NET_WM_ALLOWED_ACTIONS")
                     .contains(QStringLiteral("_NET_WM_ACTION_MOVE")));
+}
+
+// The look-ups under openbox: no maximise is offered for them, and one asked for all the same
+// (as openbox's button or a double click on the title asks) leaves them at their size.
+TEST_F(WindowManagerTest, TheLookUpsCannotBeMaximised)
+{
+    QMainWindow main;
+    ASSERT_TRUE(showFurnishedMainWindow(main));
+    // Without a database: no rows to show, nothing else changes.
+    app_state().giOpcion = 0;
+    FrmConsultas consulta(&main);
+    consulta.setWindowTitle(QStringLiteral("Bancos"));
+    app_state().gsModoUbigeo = "1";
+    frmUbigeo ubigeo(&main);
+    ubigeo.setWindowTitle(QStringLiteral("Ubigeo Zona 1"));
+    const auto maximise = [](QWidget *w) {
+        Display *x = XOpenDisplay(nullptr);
+        XEvent change{};
+        change.xclient.type = ClientMessage;
+        change.xclient.window = static_cast<Window>(w->winId());
+        change.xclient.message_type = XInternAtom(x, "_NET_WM_STATE", False);
+        change.xclient.format = 32;
+        change.xclient.data.l[0] = 1; // add
+        change.xclient.data.l[1] = long(XInternAtom(x, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+        change.xclient.data.l[2] = long(XInternAtom(x, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+        change.xclient.data.l[3] = 1; // asked by an application
+        XSendEvent(x, DefaultRootWindow(x), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &change);
+        XFlush(x);
+        XCloseDisplay(x);
+    };
+    const struct {
+        const char *what;
+        QWidget *window;
+    } cases[] = {{"Bancos", &consulta}, {"Ubigeo Zona 1", &ubigeo}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.window->show();
+        ASSERT_TRUE(framed(c.window));
+        const QRect before = c.window->frameGeometry();
+        const QStringList allowed = atoms(c.window, "_NET_WM_ALLOWED_ACTIONS");
+        EXPECT_FALSE(allowed.contains(QStringLiteral("_NET_WM_ACTION_MAXIMIZE_HORZ")));
+        EXPECT_FALSE(allowed.contains(QStringLiteral("_NET_WM_ACTION_MAXIMIZE_VERT")));
+        maximise(c.window);
+        // Where openbox maximises at all, it does so at once.
+        waitFor([&] { return c.window->frameGeometry() != before; }, 1000);
+        EXPECT_TRUE(waitFor([&] {
+            return !(c.window->windowState() & Qt::WindowMaximized)
+                   && c.window->frameGeometry() == before;
+        })) << "maximised to "
+            << c.window->width() << "x" << c.window->height();
+        c.window->hide();
+    }
 }
 
 // A minimise that a screen without a minimise button undoes brings the keyboard back with it,
