@@ -478,6 +478,36 @@ TEST_F(WindowManagerTest, AScreenThatGrowsStaysAboveTheMainWindowsStatusBar)
     EXPECT_GE(viewer.geometry().top(), main.geometry().top()) << "the main window's top";
 }
 
+// A screen placed within the sides of a screen that is not the main window (an assistant that
+// opens another), which grows to show a button its design puts past its client area, grows to
+// the left and ends within its opener's sides, by the frames the window manager draws.
+TEST_F(WindowManagerTest, AScreenThatGrowsStaysWithinAnOpenerThatIsNotTheMainWindow)
+{
+    QMainWindow main;
+    ASSERT_TRUE(showFurnishedMainWindow(main));
+    controls::Form opener(&main);
+    controls::setWindowStyle(&opener, controls::fixedDialog());
+    opener.resize(360, 300);
+    opener.move(200, 120);
+    opener.show();
+    ASSERT_TRUE(framed(&opener));
+    const QRect openerOuter = opener.frameGeometry();
+    ASSERT_LT(openerOuter.right(), main.frameGeometry().right() - 40) << "room past the opener";
+
+    controls::Form screen(&opener);
+    controls::setWindowStyle(&screen, controls::fixedDialog());
+    screen.resize(200, 150);
+    screen.move(openerOuter.left() + 100, openerOuter.top() + 40);
+    auto *salir = new controls::CommandButton(QStringLiteral("&Salir"), &screen);
+    salir->setGeometry(190, 100, 80, 25);
+    screen.show();
+    ASSERT_TRUE(framed(&screen));
+    EXPECT_GT(screen.property("grownPastDesign").toSize().width(), 0);
+    EXPECT_LE(screen.frameGeometry().right(), openerOuter.right()) << "the opener's right edge";
+    EXPECT_GE(screen.frameGeometry().left(), openerOuter.left()) << "the opener's left edge";
+    EXPECT_LE(salir->geometry().right(), screen.width() - 1) << "shown whole";
+}
+
 // Every screen stands within the main window's sides and above its status bar, by the frames the
 // window manager draws: one that fits stays where its design puts it; one that does not rises,
 // for the status bar no higher than the main window's client area, and one taller than that
