@@ -1,10 +1,9 @@
 // rentform: the module's return editor. It takes no command line.
 
 #include "app/pantallas.h"
-#include "platform/controls/keyboard.h"
 #include "platform/controls/msgbox_qt.h"
 #include "platform/controls/screen_compat.h"
-#include "platform/controls/spanish_texts.h"
+#include "platform/controls/start_up.h"
 #include "platform/winfind/instance_lock.h"
 #include "shell/aplicacion.h"
 #include "shell/lock_wait_pointer.h"
@@ -22,9 +21,7 @@ int main(int argc, char *argv[])
     instancia.settleFolder();
     Aplicacion app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("rentform"));
-    controls::installScreenLook();
-    controls::installSpanishTexts();
-    controls::installKeyboard();
+    controls::installScreenRules();
     controls::installMessageBoxHandler();
     // Event handlers are covered by Aplicacion::notify; this covers start-up and the end.
     try {

@@ -359,6 +359,36 @@ TEST(FamilyAgain, AFamilyMadeAgainDropsWhatTheProgramsWrote)
         EXPECT_TRUE(fs::is_directory(fs::symlink_status(dir / sub))) << sub;
 }
 
+// The names in `dir` that begin with `prefix`.
+std::vector<std::string> namesStartingWith(const std::string &dir, const std::string &prefix)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0)
+            names.push_back(name);
+    }
+    return names;
+}
+
+// The old family's log, index and journal go with its database: left beside the new one, the
+// engine would take them for its own. The folder the new family is made in goes after each run.
+TEST(FamilyAgain, AFamilyMadeAgainLeavesNoOldLogNorItsMakingFolder)
+{
+    TempFolder folder;
+    const std::string dir = folder.path() + "demo/";
+    famdb::createFamily(dir);
+    EXPECT_EQ(namesStartingWith(dir, ".famdb-"), std::vector<std::string>{}) << "first run";
+    for (const char *suffix : {"-wal", "-shm", "-journal"})
+        std::ofstream(dir + famdb::kDatabaseName + suffix) << "de la familia anterior";
+
+    famdb::createFamily(dir);
+    for (const char *suffix : {"-wal", "-shm", "-journal"})
+        EXPECT_FALSE(fs::exists(fs::symlink_status(dir + famdb::kDatabaseName + suffix)))
+            << suffix;
+    EXPECT_EQ(namesStartingWith(dir, ".famdb-"), std::vector<std::string>{}) << "second run";
+}
+
 // A first run in a folder that holds no family leaves the folder's own files alone.
 TEST(FamilyAgain, AFolderWithoutAFamilyKeepsItsFiles)
 {

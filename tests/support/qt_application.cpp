@@ -1,8 +1,6 @@
 #include "qt_application.h"
 
-#include "platform/controls/keyboard.h"
-#include "platform/controls/screen_compat.h"
-#include "platform/controls/spanish_texts.h"
+#include "platform/controls/start_up.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -19,9 +17,7 @@ QApplication &application()
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication *app = [] {
         auto *a = new QApplication(argc, argv);
-        controls::installScreenLook();
-        controls::installSpanishTexts();
-        controls::installKeyboard();
+        controls::installScreenRules();
         return a;
     }();
     return *app;

@@ -1,4 +1,5 @@
-// The toolkit's own texts as the program shows them: in Spanish, with the program's start-up.
+// The toolkit's own texts as the program shows them: in Spanish, with the program's start-up
+// (the tests' application runs it).
 
 #include "platform/controls/spanish_texts.h"
 #include "platform/controls/textbox.h"
@@ -39,6 +40,19 @@ protected:
 };
 
 } // namespace
+
+// The start-up step that the program runs, and the tests' application with it, puts the
+// toolkit's texts in Spanish by itself. Declared first, so that no case installs them before.
+TEST_F(SpanishTextsTest, TheProgramsStartUpPutsTheToolkitsTextsInSpanish)
+{
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    std::vector<std::string> buttons;
+    for (const QAbstractButton *button : box.buttons())
+        buttons.push_back(button->text().toStdString());
+    std::sort(buttons.begin(), buttons.end());
+    EXPECT_EQ(buttons, (std::vector<std::string>{"Aceptar", "Cancelar"}));
+}
 
 // A right click on a locked cell, a message box's standard buttons and a file dialog.
 TEST_F(SpanishTextsTest, TheToolkitsStandardTextsShowInSpanish)

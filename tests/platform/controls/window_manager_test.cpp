@@ -46,10 +46,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -85,6 +88,44 @@ void sendKeys(QWidget *to, const std::vector<TeclaX> &teclas, bool stamped = fal
     XSync(x, False);
     XCloseDisplay(x);
 }
+
+// Fails the case by name and ends the run when the case has not ended `limit` after it began:
+// a wait that never ends (keys held for a handler that has long ended) would otherwise hold the
+// suite until ctest's timeout, which names nothing. `atExpiry` runs just before the end.
+class CaseDeadline {
+public:
+    CaseDeadline(std::chrono::seconds limit, std::function<void()> atExpiry)
+        : m_case(::testing::UnitTest::GetInstance()->current_test_info()->name())
+        , m_watch([this, limit, atExpiry = std::move(atExpiry)] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (m_ended.wait_for(lock, limit, [this] { return m_done; }))
+                return;
+            ADD_FAILURE() << m_case << " did not end within " << limit.count()
+                          << " s: a wait that never ends";
+            std::fflush(stdout);
+            atExpiry();
+            std::_Exit(1);
+        })
+    {}
+    ~CaseDeadline()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_ended.notify_all();
+        m_watch.join();
+    }
+    CaseDeadline(const CaseDeadline &) = delete;
+    CaseDeadline &operator=(const CaseDeadline &) = delete;
+
+private:
+    std::string m_case;
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_done = false;
+    std::thread m_watch; // last: it starts once the rest is made
+};
 
 // The display and its window manager, started once for the suite; the application is made
 // on that display.
@@ -127,6 +168,7 @@ protected:
             s_failure = "openbox does not come up";
             return;
         }
+        s_pids = {static_cast<pid_t>(s_wm->processId()), static_cast<pid_t>(s_xvfb->processId())};
         s_ready = test_support::applicationOnDisplay(display, s_failure);
     }
 
@@ -142,7 +184,18 @@ protected:
             ::close(s_lock);
     }
 
-    void SetUp() override { ASSERT_TRUE(s_ready) << s_failure; }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_ready) << s_failure;
+        // Every case ends in seconds, or in a minute where its own waits expire; three minutes
+        // leave room for a loaded machine and end before ctest's timeout.
+        m_deadline.emplace(std::chrono::seconds(180), [] {
+            for (const pid_t pid : s_pids)
+                ::kill(pid, SIGTERM);
+        });
+    }
+
+    void TearDown() override { m_deadline.reset(); }
 
     static bool windowManagerNamed(Display *x)
     {
@@ -333,6 +386,9 @@ protected:
     static bool s_ready;
     static std::string s_failure;
     static int s_lock;
+    // The window manager's and the display's, for a case that ends the run.
+    static std::vector<pid_t> s_pids;
+    std::optional<CaseDeadline> m_deadline;
 };
 
 QProcess *WindowManagerTest::s_xvfb = nullptr;
@@ -340,6 +396,7 @@ QProcess *WindowManagerTest::s_wm = nullptr;
 bool WindowManagerTest::s_ready = false;
 std::string WindowManagerTest::s_failure;
 int WindowManagerTest::s_lock = -1;
+std::vector<pid_t> WindowManagerTest::s_pids;
 
 // A screen's place is its frame's, whichever way the toolkit tells the window manager; one
 // without a place is centred over the window that opens it.
@@ -479,6 +536,36 @@ TEST_F(WindowManagerTest, AScreenThatGrowsStaysAboveTheMainWindowsStatusBar)
     const int statusBarTop = main.statusBar()->mapToGlobal(QPoint(0, 0)).y();
     EXPECT_LT(viewer.frameGeometry().bottom(), statusBarTop) << "the main window's status bar";
     EXPECT_GE(viewer.geometry().top(), main.geometry().top()) << "the main window's top";
+}
+
+// A screen placed within the sides of a screen that is not the main window (an assistant that
+// opens another), which grows to show a button its design puts past its client area, grows to
+// the left and ends within its opener's sides, by the frames the window manager draws.
+TEST_F(WindowManagerTest, AScreenThatGrowsStaysWithinAnOpenerThatIsNotTheMainWindow)
+{
+    QMainWindow main;
+    ASSERT_TRUE(showFurnishedMainWindow(main));
+    controls::Form opener(&main);
+    controls::setWindowStyle(&opener, controls::fixedDialog());
+    opener.resize(360, 300);
+    opener.move(200, 120);
+    opener.show();
+    ASSERT_TRUE(framed(&opener));
+    const QRect openerOuter = opener.frameGeometry();
+    ASSERT_LT(openerOuter.right(), main.frameGeometry().right() - 40) << "room past the opener";
+
+    controls::Form screen(&opener);
+    controls::setWindowStyle(&screen, controls::fixedDialog());
+    screen.resize(200, 150);
+    screen.move(openerOuter.left() + 100, openerOuter.top() + 40);
+    auto *salir = new controls::CommandButton(QStringLiteral("&Salir"), &screen);
+    salir->setGeometry(190, 100, 80, 25);
+    screen.show();
+    ASSERT_TRUE(framed(&screen));
+    EXPECT_GT(screen.property("grownPastDesign").toSize().width(), 0);
+    EXPECT_LE(screen.frameGeometry().right(), openerOuter.right()) << "the opener's right edge";
+    EXPECT_GE(screen.frameGeometry().left(), openerOuter.left()) << "the opener's left edge";
+    EXPECT_LE(salir->geometry().right(), screen.width() - 1) << "shown whole";
 }
 
 // Every screen stands within the main window's sides and above its status bar, by the frames the

@@ -5,9 +5,13 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include <cstdarg>
@@ -32,6 +36,7 @@ bool noLocks = false;              // the file system keeps no flock
 int failFileWrites = 0;            // errno of every write into a regular file, 0: none
 bool failFolderSync = false;       // a folder's flush fails
 std::function<void()> duringWrite; // run once, at the first write into a regular file
+std::string pipeAfterStat;         // a pipe takes this name's place right after its stat, once
 } // namespace watch
 
 template<typename F>
@@ -107,6 +112,18 @@ extern "C" mode_t umask(mode_t mask)
     if (watch::recording && before != mask)
         ++watch::maskChanges;
     return before;
+}
+
+extern "C" int stat(const char *path, struct stat *st)
+{
+    const int rc = next<int (*)(const char *, struct stat *)>("stat")(path, st);
+    if (!watch::pipeAfterStat.empty() && watch::pipeAfterStat == path) {
+        watch::pipeAfterStat.clear();
+        const std::string pipe = std::string(path) + ".pipe";
+        if (::mkfifo(pipe.c_str(), 0600) != 0 || ::rename(pipe.c_str(), path) != 0)
+            ::_exit(4);
+    }
+    return rc;
 }
 
 extern "C" int unlink(const char *path)
@@ -288,6 +305,41 @@ TEST_F(FilesTest, WritersNeverWriteThroughAHardLink)
     }
 }
 
+// A writer that waits on the pipe `path` for longer than the deadline fails the case, named, and
+// a reader opened on the pipe then lets it go on, so that the case ends.
+class PipeDeadline {
+public:
+    PipeDeadline(const std::string &path, const std::string &writer)
+        : m_watch([this, path, writer] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (m_ended.wait_for(lock, std::chrono::seconds(10), [this] { return m_done; }))
+                return;
+            ADD_FAILURE() << writer << " waited 10 s on the pipe";
+            m_reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        })
+    {}
+    ~PipeDeadline()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_ended.notify_all();
+        m_watch.join();
+        if (m_reader >= 0)
+            ::close(m_reader);
+    }
+    PipeDeadline(const PipeDeadline &) = delete;
+    PipeDeadline &operator=(const PipeDeadline &) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_done = false;
+    int m_reader = -1;
+    std::thread m_watch; // last: it starts once the rest is made
+};
+
 // A pipe planted under the name would swallow what is written, or hold the writer for ever: it
 // is made anew as a file, as a link is.
 TEST_F(FilesTest, WritersNeverWriteIntoAPipe)
@@ -297,8 +349,10 @@ TEST_F(FilesTest, WritersNeverWriteIntoAPipe)
         const std::string pipe = dir() + "Trace.txt";
         fs::remove(pipe);
         ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        const PipeDeadline deadline(pipe, name);
         ASSERT_TRUE(write(pipe)) << name;
-        EXPECT_TRUE(fs::is_regular_file(pipe)) << name;
+        // Reading a pipe still there would wait in its turn.
+        ASSERT_TRUE(fs::is_regular_file(pipe)) << name;
         EXPECT_EQ(bytesOf(pipe), "nuevo") << name;
     }
 }
@@ -445,6 +499,21 @@ TEST_F(FilesTest, ANewFileTakesItsModeFromTheUmask)
     watch::noTmpFile = false;
 }
 
+// The mode itself, as the printer gives its PDF: 0666 less the umask of the moment, whatever
+// the umask was when the program started.
+TEST_F(FilesTest, TheModeOfANewFileFollowsTheUmaskOfTheMoment)
+{
+    const auto octal = [](unsigned mode) { return QString::number(mode, 8).toStdString(); };
+    const std::pair<mode_t, unsigned> cases[] = {{002, 0664}, {022, 0644}, {027, 0640},
+                                                 {0, 0666},   {077, 0600}, {0777, 0}};
+    for (const auto &[mask, mode] : cases) {
+        const mode_t before = ::umask(mask);
+        const unsigned taken = files::newFileMode();
+        ::umask(before);
+        EXPECT_EQ(octal(taken), octal(mode)) << "under umask " << octal(mask);
+    }
+}
+
 std::vector<std::string> namesIn(const std::string &folder)
 {
     std::vector<std::string> names;
@@ -477,6 +546,40 @@ TEST_F(FilesTest, OnlyARegularFileIsRead)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "the reader waited";
     EXPECT_EQ(WEXITSTATUS(status), 3);
+}
+
+// A pipe put in the file's place between the look at its name and the open is refused all the
+// same, by the file actually opened: read, it would end the read as empty, or hold the reader
+// for ever where something writes into it (a child process, so that a reader that waits fails
+// the case by its alarm).
+TEST_F(FilesTest, APipeSwappedInBeforeTheOpenIsNotRead)
+{
+    enum Outcome { Refused, Opened, OtherError, NotSwapped };
+    const char *const said[] = {"refused", "the pipe was opened", "refused for another reason",
+                                "the pipe was never swapped in"};
+    for (const char *mode : {"rb", "r+b"}) {
+        const std::string path = dir() + "Trivox.INI";
+        std::filesystem::remove(path);
+        put(path, "[Trivox]\r\n");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::alarm(10);
+            watch::pipeAfterStat = path;
+            errno = 0;
+            const files::FilePtr f = files::openFile(path, mode);
+            const int error = errno;
+            if (!watch::pipeAfterStat.empty())
+                ::_exit(NotSwapped);
+            ::_exit(f ? Opened : error == ENODEV ? Refused : OtherError);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << mode << ": the open waited on the pipe";
+        const int outcome = WEXITSTATUS(status);
+        EXPECT_EQ(outcome, Refused)
+            << mode << ": " << (outcome <= NotSwapped ? said[outcome] : "the swap failed");
+    }
 }
 
 // An appended file with a second name that its owner may only write: its lines cannot be read
