@@ -100,6 +100,7 @@ protected:
     static std::vector<std::string> column(const controls::DBGrid *grid, int col)
     {
         std::vector<std::string> values;
+        values.reserve(static_cast<std::size_t>(grid->DataSource()->rowCount()));
         const controls::GridColumn &c = grid->Columns(col);
         for (int row = 0; row < grid->DataSource()->rowCount(); ++row)
             values.push_back(c.CellValue(row).toStdString());
