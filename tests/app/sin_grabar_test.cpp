@@ -18,20 +18,26 @@
 #include "return_form/pages/frm863.h"
 #include "shell/app_state.h"
 #include "shell/dispatcher.h"
+#include "tests/support/case_name.h"
 #include "tests/support/demo_family.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/readback.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -46,6 +52,34 @@ void processEvents()
     for (int i = 0; i < 10; ++i)
         QApplication::processEvents();
 }
+
+// A step that opens a modal screen ends by its own deadline: a screen still open then (one
+// whose store failed stays open) fails the case under the step's name and is closed, so the
+// run goes on instead of hanging.
+class Plazo {
+public:
+    Plazo(std::string paso, const QWidget *retorno) : m_paso(std::move(paso))
+    {
+        m_reloj.setSingleShot(true);
+        QObject::connect(&m_reloj, &QTimer::timeout, [this, retorno] {
+            for (int i = 0; i < 10; ++i) {
+                auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                if (!d || d == retorno)
+                    return;
+                ADD_FAILURE() << m_paso << ": \"" << d->windowTitle().toStdString()
+                              << "\" still open at the step's deadline";
+                d->done(0);
+                d->hide();
+                QApplication::processEvents();
+            }
+        });
+        m_reloj.start(std::chrono::seconds(30));
+    }
+
+private:
+    std::string m_paso;
+    QTimer m_reloj;
+};
 
 controls::CommandButton *boton(QWidget *pantalla, const QString &titulo)
 {
@@ -183,6 +217,7 @@ protected:
                 w->close();
         });
         sondeo.start();
+        const Plazo plazo("the assistant of box " + std::to_string(n), m_form.get());
         QTest::keyClick(box, Qt::Key_Return);
         processEvents();
         sondeo.stop();
@@ -244,16 +279,22 @@ protected:
         m_form.reset();
     }
 
-    // A prior-year loss entered through its list's entry screen (the loss in box 108 shows
-    // the list).
-    void anotaPerdida(const char *anho, const char *importe)
+    // The prior-year losses' sub-page, as the clerk brings it up.
+    void paginaPerdidas()
     {
-        m_form->model().setText(108, "(1,000)");
         m_form->SSTab1->setTab(5);
         processEvents();
         ASSERT_TRUE(m_form->model().tabVisible("SSTab4", 2));
         m_form->SSTab4->tabBar()->setCurrentIndex(2);
         processEvents();
+    }
+
+    // A prior-year loss entered through its list's entry screen (the loss in box 108 shows
+    // the list).
+    void anotaPerdida(const char *anho, const char *importe)
+    {
+        m_form->model().setText(108, "(1,000)");
+        ASSERT_NO_FATAL_FAILURE(paginaPerdidas());
         bool abierto = false;
         QTimer sondeo;
         sondeo.setInterval(0);
@@ -271,6 +312,7 @@ protected:
             f->cmdAccion(0)->click();
         });
         sondeo.start();
+        const Plazo plazo("the loss entry", m_form.get());
         m_form->cmdPerdida->item(0)->click();
         processEvents();
         sondeo.stop();
@@ -422,34 +464,159 @@ TEST_F(SinGrabarTest, ALossEnteredThenSalirNoIsNotStoredAndGrabarStoresIt)
               (Filas{{"2001", "5000", "6"}}));
 }
 
-// A detail that disagrees with its stored box (written by hand, or by an earlier version):
-// the opening shows the detail's totals with every box that depends on them, Salir asks, and
-// Grabar pressed at once stores what the screen shows, whichever pages were shown.
-TEST_F(SinGrabarTest, ADetailThatDisagreesWithItsStoredBoxIsShownAndStoredWhole)
+// A stored loss deleted with Eliminar leaves the working copy only: Salir with No keeps the
+// stored row, Grabar removes it.
+TEST_F(SinGrabarTest, ALossDeletedThenSalirNoIsStillStoredAndGrabarRemovesIt)
 {
     const std::string ruc = famdb::kRucUnsent;
     dao::Database &b = base();
-    b.Execute("INSERT INTO F863MOV_IME (tip_doc_d, doc_id_d, periodo, formulario, semana,"
-              " casilla, claseact, saldoini, SaldoFin, cnumero) VALUES (6, ?, '2003', '0863', 0,"
-              " '317', '1', '40000', '40000', '000000')",
-              {dao::Value(ruc)});
     b.Execute("INSERT INTO DET (tip_doc_d, doc_id_d, periodo, formulario, casilla, i_valor,"
-              " idcasilla, cnumero) VALUES (6, ?, '2003', '0863', '520', '5000', '01', '000000')",
+              " idcasilla, cnumero) VALUES (6, ?, '2003', '0863', '108', '-5000', '01', '000000')",
               {dao::Value(ruc)});
-    abreDemo();
-    EXPECT_EQ(caja(317), QStringLiteral("40,000"));
-    EXPECT_EQ(caja(330), QStringLiteral("455,000"));
-    EXPECT_EQ(caja(103), QStringLiteral("5,000"));
-    EXPECT_EQ(caja(110), QStringLiteral("105,000"));
-    EXPECT_EQ(caja(113), QStringLiteral("28,350"));
-    EXPECT_TRUE(m_form->model().AlgunCambio);
-    m_form->CmdGrabar->click();
-    processEvents();
-    EXPECT_EQ(det(b, ruc, "317"), "40000");
-    EXPECT_EQ(det(b, ruc, "330"), "455000");
-    EXPECT_EQ(det(b, ruc, "110"), "105000");
-    EXPECT_EQ(det(b, ruc, "113"), "28350");
+    b.Execute("INSERT INTO F863PTCEA (tip_doc_d, doc_id_d, periodo, formulario, Anho, Importe,"
+              " cnumero) VALUES (6, ?, '2003', '0863', '2001', '5000', '000000')",
+              {dao::Value(ruc)});
+    const auto antes = tablas(b, false);
+    const std::string perdidas = "SELECT Anho, Importe FROM F863PTCEA WHERE doc_id_d=?";
+    for (msg::Answer respuesta : {msg::Answer::No, msg::Answer::Yes}) {
+        SCOPED_TRACE(respuesta == msg::Answer::No ? "No" : "Yes");
+        abreDemo();
+        ASSERT_NO_FATAL_FAILURE(paginaPerdidas());
+        m_form->dtaPerdidaTributaria->setCurrentRow(0);
+        processEvents();
+        m_script.clear();
+        m_script.answer(msg::Answer::Yes);
+        m_form->cmdPerdida->item(2)->click();
+        processEvents();
+        EXPECT_EQ(test_support::shownTexts(m_script),
+                  std::vector<std::string>{"¿Confirma que va a eliminar?"});
+        EXPECT_TRUE(
+            test_support::rows(b, "SELECT * FROM TMPF863PTCEA WHERE doc_id_d=?", {dao::Value(ruc)})
+                .empty());
+        EXPECT_EQ(test_support::rows(b, perdidas, {dao::Value(ruc)}), (Filas{{"2001", "5000"}}));
+        salir(respuesta);
+        if (respuesta == msg::Answer::No) {
+            EXPECT_EQ(tablas(b, false), antes);
+        }
+    }
+    EXPECT_TRUE(test_support::rows(b, perdidas, {dao::Value(ruc)}).empty());
 }
+
+// A detail row the store refuses fails the whole Grabar: no box is stored without its
+// detail, and the clerk's work is still there to store once the fault is gone.
+TEST_F(SinGrabarTest, ADetailThatCannotBeStoredLeavesEveryStoredTableAsItWas)
+{
+    const std::string ruc = famdb::kRucUnsent;
+    dao::Database &b = base();
+    b.Execute("CREATE TRIGGER sin_espacio BEFORE INSERT ON F863MOV_IME"
+              " BEGIN SELECT RAISE(ABORT, 'sin espacio'); END");
+    const auto antes = tablas(b, false);
+    abreDemo();
+    cuatroAsistentes();
+    m_script.clear();
+    grabar();
+    const std::vector<std::string> textos = test_support::shownTexts(m_script);
+    ASSERT_EQ(textos.size(), 1u);
+    EXPECT_EQ(textos[0].rfind("Error Número", 0), 0u) << textos[0];
+    EXPECT_EQ(tablas(b, false), antes);
+    EXPECT_TRUE(m_form->model().AlgunCambio);
+    EXPECT_EQ(caja(317), QStringLiteral("40,000"));
+
+    b.Execute("DROP TRIGGER sin_espacio");
+    salir(msg::Answer::Yes);
+    EXPECT_EQ(det(b, ruc, "317"), "40000");
+    EXPECT_EQ(suma(b, "SELECT sum(SaldoFin) FROM F863MOV_IME WHERE doc_id_d=? AND casilla='317'",
+                   ruc),
+              40000);
+    EXPECT_EQ(det(b, ruc, "103"), "5000");
+    EXPECT_EQ(det(b, ruc, "555"), "10000");
+}
+
+// A stored detail row: DET for the boxes 103 and 105, a movement for 317, 417, 328 and 428.
+struct FilaDetalle {
+    const char *tabla;
+    const char *casilla;
+    const char *monto;
+};
+
+struct DetalleDistinto {
+    const char *name;
+    std::vector<FilaDetalle> filas;
+    std::vector<std::pair<int, const char *>> cajas;              // box, text shown
+    std::vector<std::pair<const char *, const char *>> guardadas; // box, amount stored
+};
+
+// A detail that disagrees with its stored box (written by hand, or by an earlier version),
+// for each box that totals a detail: the opening shows the detail's totals with every box
+// that depends on them, Salir asks, and Grabar pressed at once stores what the screen shows,
+// whichever pages were shown; opened again, the return asks nothing.
+void PrintTo(const DetalleDistinto &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class DetalleDistintoTest : public SinGrabarTest,
+                            public ::testing::WithParamInterface<DetalleDistinto> {};
+
+TEST_P(DetalleDistintoTest, IsShownAndStoredWhole)
+{
+    const DetalleDistinto &c = GetParam();
+    const std::string ruc = famdb::kRucUnsent;
+    dao::Database &b = base();
+    for (const FilaDetalle &f : c.filas) {
+        if (std::string(f.tabla) == "DET") {
+            b.Execute("INSERT INTO DET (tip_doc_d, doc_id_d, periodo, formulario, casilla,"
+                      " i_valor, idcasilla, cnumero) VALUES (6, ?, '2003', '0863', ?, ?, '01',"
+                      " '000000')",
+                      {dao::Value(ruc), dao::Value(f.casilla), dao::Value(f.monto)});
+        } else {
+            b.Execute(std::string("INSERT INTO ") + f.tabla
+                          + " (tip_doc_d, doc_id_d, periodo, formulario, semana, casilla,"
+                            " claseact, saldoini, SaldoFin, cnumero) VALUES (6, ?, '2003',"
+                            " '0863', 0, ?, '1', ?, ?, '000000')",
+                      {dao::Value(ruc), dao::Value(f.casilla), dao::Value(f.monto),
+                       dao::Value(f.monto)});
+        }
+    }
+    abreDemo();
+    for (const auto &[n, texto] : c.cajas)
+        EXPECT_EQ(caja(n), QString::fromUtf8(texto)) << "box " << n;
+    EXPECT_TRUE(m_form->model().AlgunCambio);
+    grabar();
+    for (const auto &[casilla, monto] : c.guardadas)
+        EXPECT_EQ(det(b, ruc, casilla), monto) << "box " << casilla;
+
+    abreDemo();
+    EXPECT_FALSE(m_form->model().AlgunCambio);
+}
+
+const DetalleDistinto kDetallesDistintos[] = {
+    {"103",
+     {{"DET", "520", "5000"}},
+     {{103, "5,000"}, {110, "105,000"}, {113, "28,350"}},
+     {{"103", "5000"}, {"110", "105000"}, {"113", "28350"}}},
+    {"105",
+     {{"DET", "546", "2000"}},
+     {{105, "(2,000)"}, {110, "98,000"}},
+     {{"105", "-2000"}, {"110", "98000"}}},
+    {"317",
+     {{"F863MOV_IME", "317", "40000"}},
+     {{317, "40,000"}, {330, "455,000"}},
+     {{"317", "40000"}, {"330", "455000"}}},
+    {"417", {{"F863MOV_IME", "417", "40000"}}, {{417, "40,000"}}, {{"417", "40000"}}},
+    {"328",
+     {{"F863MOVDA_IME", "328", "10000"}},
+     {{328, "(10,000)"}, {330, "405,000"}},
+     {{"328", "-10000"}, {"330", "405000"}}},
+    {"428", {{"F863MOVDA_IME", "428", "10000"}}, {{428, "(10,000)"}}, {{"428", "-10000"}}},
+    {"317 and 103",
+     {{"F863MOV_IME", "317", "40000"}, {"DET", "520", "5000"}},
+     {{317, "40,000"}, {330, "455,000"}, {103, "5,000"}, {110, "105,000"}, {113, "28,350"}},
+     {{"317", "40000"}, {"330", "455000"}, {"110", "105000"}, {"113", "28350"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryDetailBox, DetalleDistintoTest,
+                         ::testing::ValuesIn(kDetallesDistintos), test_support::CaseName());
 
 // A database installed by an earlier version lacks the working copies: the opening names the
 // table and the installer; once the installer has run, the same return opens.

@@ -6,6 +6,7 @@
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/dbgrid.h"
 #include "platform/dao/dao.h"
+#include "platform/format/text.h"
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
 #include "shell/dispatcher.h"
@@ -19,6 +20,8 @@
 #include <QScrollBar>
 #include <QString>
 
+#include <algorithm>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -97,6 +100,7 @@ protected:
     static std::vector<std::string> column(const controls::DBGrid *grid, int col)
     {
         std::vector<std::string> values;
+        values.reserve(static_cast<std::size_t>(grid->DataSource()->rowCount()));
         const controls::GridColumn &c = grid->Columns(col);
         for (int row = 0; row < grid->DataSource()->rowCount(); ++row)
             values.push_back(c.CellValue(row).toStdString());
@@ -236,6 +240,103 @@ TEST_F(ListasTest, AFailingDeleteUndoesTheStatementsBeforeIt)
     EXPECT_EQ(count("F863VEHIC", famdb::kRucUnsent), 1);
     EXPECT_EQ(count("ACTA", famdb::kRucUnsent), 13);
     EXPECT_EQ(count("CAB", famdb::kRucUnsent), 1);
+}
+
+// Every table of the database that holds rows of a return (sent copies: of one sent copy),
+// read from the tables themselves so that a table the delete forgets is found too.
+std::vector<std::string> tablasDeDeclaracion(dao::Database &db, bool enviadas)
+{
+    std::vector<std::string> tablas;
+    for (const std::string &nombre : db.TableNames()) {
+        if (text::upper(nombre).rfind("TMP", 0) == 0)
+            continue;
+        const dao::TableDef def = db.GetTableDef(nombre);
+        const auto tiene = [&def](const char *columna) {
+            return std::any_of(def.fields.begin(), def.fields.end(),
+                               [columna](const dao::FieldDef &f) {
+                                   return text::equalsFolded(f.name, columna);
+                               });
+        };
+        if (tiene("tip_doc_d") && tiene("doc_id_d") && tiene("periodo") && tiene("formulario")
+            && tiene("correl") == enviadas)
+            tablas.push_back(nombre);
+    }
+    return tablas;
+}
+
+// Adds a row of the return to `tabla`, every column filled as its type allows; a row with
+// the same key already there is kept.
+void agregaFila(dao::Database &db, const std::string &tabla, const std::string &ruc,
+                const std::string &correl)
+{
+    const AppState &st = app_state();
+    std::string columnas;
+    std::string marcas;
+    dao::Params valores;
+    for (const dao::FieldDef &f : db.GetTableDef(tabla).fields) {
+        const std::string nombre = text::lower(f.name);
+        columnas += (columnas.empty() ? "" : ", ") + f.name;
+        marcas += marcas.empty() ? "?" : ", ?";
+        if (nombre == "tip_doc_d")
+            valores.emplace_back(6);
+        else if (nombre == "doc_id_d")
+            valores.emplace_back(ruc);
+        else if (nombre == "periodo")
+            valores.emplace_back(st.gsPeriodo);
+        else if (nombre == "formulario")
+            valores.emplace_back(st.gsFormulario);
+        else if (nombre == "correl")
+            valores.emplace_back(correl);
+        else if (f.type == dao::FieldType::Date)
+            valores.emplace_back("2004-01-02 00:00:00");
+        else if (f.type == dao::FieldType::Text || f.type == dao::FieldType::Memo)
+            valores.emplace_back("1");
+        else
+            valores.emplace_back(1);
+    }
+    db.Execute("INSERT OR IGNORE INTO " + tabla + " (" + columnas + ") VALUES (" + marcas + ")",
+               valores);
+}
+
+// The delete of a return (and of a sent copy) takes its rows from every table that holds
+// them, and nothing of the return beside it.
+TEST_F(ListasTest, DeletingAReturnEmptiesEveryTableOfItsRowsAndNoOther)
+{
+    const struct {
+        const char *nombre;
+        bool enviada;
+        std::string ruc;
+        std::string correl;
+        std::string otroRuc; // the return that stays
+        std::string otroCorrel;
+        std::function<void()> elimina;
+    } casos[] = {
+        {"return being prepared", false, famdb::kRucOtherUser2, "", famdb::kRucOtherUser, "",
+         [] { pEliminaDeclaracion(famdb::kRucOtherUser2); }},
+        {"sent copy", true, famdb::kRucSent, famdb::kCorrelFirst, famdb::kRucSent,
+         famdb::kCorrelSecond,
+         [] { pEliminaDeclaracionEnviada(famdb::kRucSent, famdb::kCorrelFirst); }},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const std::vector<std::string> tablas = tablasDeDeclaracion(db(), c.enviada);
+        // Header, boxes, payments and the module's ten tables.
+        ASSERT_EQ(tablas.size(), 13u);
+        std::vector<int> otras;
+        for (const std::string &t : tablas) {
+            agregaFila(db(), t, c.ruc, c.correl);
+            agregaFila(db(), t, c.otroRuc, c.otroCorrel);
+            ASSERT_GT(count(t, c.ruc, c.correl), 0) << t;
+            otras.push_back(count(t, c.otroRuc, c.otroCorrel));
+        }
+        const int copias = count("TMPF863VEHIC", famdb::kRucUnsent);
+        c.elimina();
+        for (std::size_t i = 0; i < tablas.size(); ++i) {
+            EXPECT_EQ(count(tablas[i], c.ruc, c.correl), 0) << tablas[i];
+            EXPECT_EQ(count(tablas[i], c.otroRuc, c.otroCorrel), otras[i]) << tablas[i];
+        }
+        EXPECT_EQ(count("TMPF863VEHIC", famdb::kRucUnsent), copias);
+    }
 }
 
 TEST_F(ListasTest, ARestrictedUserCannotDeleteAnotherUsersReturn)

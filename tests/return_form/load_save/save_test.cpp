@@ -183,6 +183,41 @@ TEST_F(SaveTest, NegativeBox140TravelsAsBox142AndAssistantRowsStay)
     EXPECT_EQ(m_form->sCasilla140, "-500");
 }
 
+// The rows of the boxes that only the assistants write (the detail of 103 and 105, the asset
+// class boxes of 317 and 328 and of their adjusted twins 417 and 428) stand on no page:
+// opened and stored again, each is kept as it was.
+TEST_F(SaveTest, EveryBoxOfTheAssistantsIsKeptByGrabar)
+{
+    const struct {
+        const char *asistente;
+        int desde;
+        int hasta;
+        bool ajustada; // the same classes a hundred boxes on, for the adjusted box
+    } rangos[] = {
+        {"103", 520, 545, false}, {"105", 546, 552, false}, {"317", 318, 319, true},
+        {"317", 321, 324, true},  {"317", 395, 397, true},  {"328", 555, 559, true},
+        {"328", 594, 597, true},
+    };
+    std::vector<std::pair<std::string, std::string>> casillas; // box, stored amount
+    for (const auto &r : rangos) {
+        for (int n = r.desde; n <= r.hasta; ++n) {
+            casillas.emplace_back(std::to_string(n), std::to_string(n * 10));
+            if (r.ajustada)
+                casillas.emplace_back(std::to_string(n + 100), std::to_string(n * 10 + 1));
+        }
+    }
+    for (const auto &[casilla, valor] : casillas) {
+        db().Execute("INSERT INTO DET (tip_doc_d, doc_id_d, periodo, formulario, casilla,"
+                     " i_valor, idcasilla, cnumero) VALUES (6, ?, '2003', '0863', ?, ?, '01',"
+                     " '000000')",
+                     {dao::Value(famdb::kRucUnsent), dao::Value(casilla), dao::Value(valor)});
+    }
+    openUnsent();
+    ASSERT_EQ(grabar(), FinGrabar::Grabado) << (texts().empty() ? "" : texts().front());
+    for (const auto &[casilla, valor] : casillas)
+        EXPECT_EQ(det(casilla.c_str()), valor) << "box " << casilla;
+}
+
 struct CheckCase {
     const char *name;
     std::function<void(boxcalc::Frm863Model &, loadsave::Frm863LoadSave &)> setup;
