@@ -605,9 +605,20 @@ TEST_F(StartupTest, StartUpOutcomesOverTheStatesOfTheLockAndTheDatabase)
     const std::string b = regexLiteral(base);
     const Case cases[] = {
         {"no lock file", [] {}, false, [] {}, corre, {false, yaAbierta(b, yo)}},
-        {"another user's record made under umask 077, its copy gone",
+        {"another user's file under the note's name, made under umask 077",
          [&] {
              std::ofstream(registro) << "usuario=nobody\n";
+             ASSERT_EQ(::chown(registro.c_str(), kOtraPersona, kGrupoOficina), 0);
+             ASSERT_EQ(::chmod(registro.c_str(), 0600), 0);
+         },
+         false,
+         [] {},
+         corre,
+         {false, yaAbierta(b)}},
+        {"another user's note made under umask 077, its copy gone",
+         [&] {
+             std::ofstream(registro) << "archivo=1:2\nusuario=nobody\nmaquina=" << hostName()
+                                     << "\nproceso=4194305\ndesde=01/02/2026 08:30\n";
              ASSERT_EQ(::chown(registro.c_str(), kOtraPersona, kGrupoOficina), 0);
              ASSERT_EQ(::chmod(registro.c_str(), 0600), 0);
          },
@@ -629,7 +640,7 @@ TEST_F(StartupTest, StartUpOutcomesOverTheStatesOfTheLockAndTheDatabase)
          false,
          [] {},
          corre,
-         {false, yaAbierta(b, yo)}},
+         {false, yaAbierta(b)}},
         {"lock path a folder",
          [&] { std::filesystem::create_directory(registro); },
          false,
@@ -641,7 +652,7 @@ TEST_F(StartupTest, StartUpOutcomesOverTheStatesOfTheLockAndTheDatabase)
          false,
          [] {},
          corre,
-         {false, yaAbierta(b, yo)}},
+         {false, yaAbierta(b)}},
         {"lock path a pipe while another user's copy holds it",
          [] {},
          true,
@@ -660,7 +671,7 @@ TEST_F(StartupTest, StartUpOutcomesOverTheStatesOfTheLockAndTheDatabase)
          false,
          [] {},
          corre,
-         {false, yaAbierta(b, yo)}},
+         {false, yaAbierta(b)}},
         {"lock file deleted while held",
          [] {},
          true,
