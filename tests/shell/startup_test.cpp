@@ -1089,6 +1089,46 @@ TEST_F(StartupTest, TheProgramRefusesARuntimeFolderNamedButNotThere)
     EXPECT_EQ(rentform.exitCode(), 1);
 }
 
+// Showing that refusal starts the toolkit, which makes a missing runtime folder: the refused
+// start leaves nothing behind (neither the folder named nor the toolkit's own), so the same
+// command is refused again.
+TEST_F(StartupTest, ARefusedStartLeavesNoRuntimeFolderBehind)
+{
+    Host host;
+    ASSERT_TRUE(host.ready() && Host::waitForHost());
+    const std::string missing = m_dir + "no_existe";
+    const std::string temporal = m_dir + "tmp";
+    std::filesystem::create_directory(temporal);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(missing));
+    env.insert("TMPDIR", QString::fromStdString(temporal));
+    const std::string titulo = mensajes::kTituloModulo;
+    for (const char *vez : {"first start", "same command again"}) {
+        SCOPED_TRACE(vez);
+        QProcess rentform;
+        rentform.setProcessEnvironment(env);
+        rentform.start(QString::fromStdString(buildDir() + "/app/rentform"));
+        ASSERT_TRUE(rentform.waitForStarted(5000));
+        Host::waitFor([&] {
+            return rentform.state() == QProcess::NotRunning || anyWindowNamed(titulo)
+                   || anyWindowNamed(kTituloVentana);
+        });
+        EXPECT_TRUE(anyWindowNamed(titulo)) << "the copy said nothing";
+        EXPECT_FALSE(anyWindowNamed(kTituloVentana));
+        EXPECT_FALSE(std::filesystem::exists(missing)) << "made while the refusal shows";
+        closeWindowNamed(titulo);
+        if (!rentform.waitForFinished(20000)) {
+            rentform.kill();
+            rentform.waitForFinished(3000);
+            ADD_FAILURE() << "the copy kept running";
+        }
+        EXPECT_EQ(rentform.exitCode(), 1);
+        EXPECT_FALSE(std::filesystem::exists(missing));
+        EXPECT_TRUE(std::filesystem::is_empty(temporal));
+    }
+}
+
 // The suite's display has no window manager to give the keyboard to a window as it opens: the
 // main window takes it itself, so that the clerk's first keys (Alt+D) reach its menus.
 TEST_F(StartupTest, TheMainWindowHasTheKeyboardWithoutAWindowManager)
