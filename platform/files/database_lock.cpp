@@ -90,8 +90,7 @@ std::optional<std::string> readSmallFile(const std::string &path, struct stat *o
 bool allDigits(std::string_view text)
 {
     return !text.empty()
-           && std::all_of(text.begin(), text.end(),
-                          [](char c) { return c >= '0' && c <= '9'; });
+           && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // "dd/mm/yyyy hh:mm", or empty where the clock could not be read.
@@ -269,12 +268,11 @@ std::optional<DatabaseLock::Holder> DatabaseLock::holder() const
         return std::nullopt;
     std::string archivo;
     int pid = 0;
-    const auto found = parseHolderNote(*bytes, &archivo, &pid);
+    auto found = parseHolderNote(*bytes, &archivo, &pid);
     // Another file's note, or that of a copy on this machine that is gone, tells nothing.
     if (!found || archivo != fileId(database))
         return std::nullopt;
-    if (found->machine == hostName()
-        && (pid <= 0 || (kill(pid, 0) != 0 && errno == ESRCH)))
+    if (found->machine == hostName() && (pid <= 0 || (kill(pid, 0) != 0 && errno == ESRCH)))
         return std::nullopt;
     return found;
 }

@@ -99,7 +99,8 @@ std::string InstanceLock::findFolder(const std::string &program, std::string &wh
         return {};
     }
     if (!S_ISDIR(st.st_mode)) {
-        why = named + " no es una carpeta (es un archivo, un enlace, una tubería o un dispositivo)";
+        why = named
+              + " no es una carpeta (es un archivo, un enlace, una tubería o un dispositivo)";
         return {};
     }
     if (st.st_uid != getuid() || (st.st_mode & 077) != 0) {

@@ -19,6 +19,7 @@
 #include "shell/mensajes.h"
 #include "shell/shared_helpers.h"
 #include "tests/platform/winfind/x11_windows.h"
+#include "tests/support/plazo.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/readback.h"
 #include "tests/support/xvfb.h"
@@ -33,7 +34,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <csignal>
 #include <dlfcn.h>
 #include <cstdio>
@@ -45,11 +45,9 @@
 #include <functional>
 #include <grp.h>
 #include <map>
-#include <mutex>
 #include <poll.h>
 #include <pwd.h>
 #include <regex>
-#include <thread>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -257,39 +255,6 @@ std::string hostName()
     ::gethostname(name, sizeof name - 1);
     return name;
 }
-
-// A step that never returns ends the run naming its case, instead of hanging it.
-class Plazo {
-public:
-    explicit Plazo(std::string caso)
-        : m_caso(std::move(caso))
-        , m_vigilante([this] {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            if (!m_listo.wait_for(lock, std::chrono::seconds(60), [this] { return m_fin; })) {
-                std::fprintf(stderr, "FAILED: \"%s\" never returned\n", m_caso.c_str());
-                std::_Exit(1);
-            }
-        })
-    {}
-    ~Plazo()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_fin = true;
-        }
-        m_listo.notify_one();
-        m_vigilante.join();
-    }
-    Plazo(const Plazo &) = delete;
-    Plazo &operator=(const Plazo &) = delete;
-
-private:
-    std::string m_caso;
-    std::mutex m_mutex;
-    std::condition_variable m_listo;
-    bool m_fin = false;
-    std::thread m_vigilante;
-};
 
 // The start-up's lock step of another user's copy, in a child process under that user's uid
 // and umask 077: it takes the lock on `database` or is refused, says which, and holds what it
@@ -756,7 +721,7 @@ TEST_F(StartupTest, StartUpOutcomesOverTheStatesOfTheLockAndTheDatabase)
         bool running = false;
         msg::Message m;
         {
-            Plazo plazo(c.name);
+            test_support::Plazo plazo(c.name);
             m = start(&running);
         }
         EXPECT_EQ(running, c.nuestra.corre) << m.text;

@@ -96,8 +96,9 @@ TEST_F(DatabaseLockTest, TheNoteGoesOnlyWhereTheNameIsFreeOrHoldsAnOlderNote)
     } cases[] = {
         {"nothing", [] {}, true},
         {"an older note of a copy that is gone", planted(olderNote), true},
-        {"an older note without its date", planted("archivo=1:2\nusuario=ana\nmaquina=m\n"
-                                                   "proceso=7\ndesde=\n"),
+        {"an older note without its date",
+         planted("archivo=1:2\nusuario=ana\nmaquina=m\n"
+                 "proceso=7\ndesde=\n"),
          true},
         {"the clerk's note", planted("no borrar: copia del 12/12\n"), false},
         {"an empty file", planted(""), false},
