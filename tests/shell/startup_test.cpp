@@ -19,6 +19,7 @@
 #include "shell/mensajes.h"
 #include "shell/shared_helpers.h"
 #include "tests/platform/winfind/x11_windows.h"
+#include "tests/support/not_a_file.h"
 #include "tests/support/plazo.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/readback.h"
@@ -905,6 +906,33 @@ TEST_F(StartupTest, OtherOpenFailuresShowTheStandardTextAndTheNumber)
         setOption("DBName", famdb::kDatabaseName);
         unsetenv("TRIVOX_DBPASSWORD");
     }
+}
+
+// Something else planted under the workgroup file's name is named in the open's refusal.
+TEST_F(StartupTest, AWorkgroupFileThatIsNoFileIsNamedInTheRefusal)
+{
+    Host host;
+    ASSERT_TRUE(host.ready() && Host::waitForHost());
+    const std::string grupo = m_dir + "Trivox.MDW";
+    std::filesystem::rename(grupo, m_dir + "guardado.mdw");
+    for (const auto &c : test_support::notAFileKinds()) {
+        SCOPED_TRACE(c.name);
+        c.plant(grupo);
+        bool running = true;
+        msg::Message m;
+        {
+            test_support::Plazo plazo(c.name);
+            m = start(&running);
+        }
+        EXPECT_FALSE(running);
+        EXPECT_EQ(m.text, "El archivo de información del grupo de trabajo " + grupo
+                              + " no es un archivo común (es una carpeta, una tubería o un"
+                                " dispositivo).\n 3028");
+        EXPECT_EQ(m.title, "Error de Conección");
+        QDir::setCurrent(m_cwd);
+        std::filesystem::remove_all(grupo);
+    }
+    std::filesystem::rename(m_dir + "guardado.mdw", grupo);
 }
 
 TEST_F(StartupTest, AMissingOrEmptySysPathEndsCleanly)
