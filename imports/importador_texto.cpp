@@ -121,6 +121,11 @@ ResultadoImportacion ImportadorTexto::ImportarArchivo(const std::string &ruta)
     std::vector<std::string> lineas;
     try {
         const std::optional<std::string> bytes = files::readBytes(ruta);
+        if (!bytes && files::isSpecialFile(ruta)) {
+            msg::show(files::notAFileText("El archivo de Importación", ruta), msg::Buttons::Ok,
+                      msg::Icon::Critical, sTitulo);
+            return r;
+        }
         if (!bytes)
             throw errorDeArchivo(files::fileExists(ruta) ? errAccesoArchivo
                                                          : errArchivoNoEncontrado);

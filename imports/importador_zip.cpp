@@ -180,6 +180,11 @@ ResultadoZip ImportadorZip::Importar(const std::string &sArchivo,
     const std::string sNombre = sArchivo.substr(sArchivo.find_last_of('/') + 1);
     const std::string sTexto = fNombreTexto(sNombre);
     const unzip::Result r = unzip::extractOne(sArchivo, sTexto, sCarpetaTrabajo);
+    if (r.status == unzip::Status::NotAFile) {
+        msg::show(files::notAFileText("El archivo comprimido", sArchivo), msg::Buttons::Ok,
+                  msg::Icon::Critical, definicion.caption);
+        return ResultadoZip::ErrorDescompresion;
+    }
     if (r.status == unzip::Status::Missing) {
         msg::show(kDanado, msg::Buttons::Ok, msg::Icon::Critical, kTituloModulo);
         return ResultadoZip::ArchivoDanado;

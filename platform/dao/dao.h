@@ -184,9 +184,10 @@ class Database {
 public:
     // Opens an existing database file; never creates one. The account is checked against
     // the workgroup file (errNotWorkgroupAccount when it does not match, errReservedWorkgroup
-    // when the file is missing). A missing file raises errCouldNotOpen; a file held
-    // exclusively by another program, read-only or unreadable errLocked; another format or
-    // a cut file errNotADatabase. The connection runs in WAL mode.
+    // when the file is missing, or naming it when a folder, a pipe or a device stands there). A
+    // missing file raises errCouldNotOpen; a file held exclusively by another program, read-only
+    // or unreadable errLocked; another format or a cut file errNotADatabase. The connection runs
+    // in WAL mode.
     static std::unique_ptr<Database> OpenDatabase(const std::string &path,
                                                   const std::string &workgroupFile,
                                                   const Account &account);

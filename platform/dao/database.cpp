@@ -5,6 +5,7 @@
 #include "platform/dao/file_layer.h"
 #include "platform/dao/recordset_impl.h"
 #include "platform/dao/schema.h"
+#include "platform/files/files.h"
 
 #include <sqlite3.h>
 
@@ -257,8 +258,12 @@ std::unique_ptr<Database> Database::OpenDatabase(const std::string &path,
     if (path.empty() || ::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
         throw error(errCouldNotOpen, path);
     struct stat groupInfo {};
-    if (::stat(workgroupFile.c_str(), &groupInfo) != 0 || !S_ISREG(groupInfo.st_mode)
-        || ::access(workgroupFile.c_str(), R_OK) != 0)
+    const bool groupThere = ::stat(workgroupFile.c_str(), &groupInfo) == 0;
+    if (groupThere && !S_ISREG(groupInfo.st_mode))
+        throw DaoError(errReservedWorkgroup,
+                       files::notAFileText("El archivo de información del grupo de trabajo",
+                                           workgroupFile));
+    if (!groupThere || ::access(workgroupFile.c_str(), R_OK) != 0)
         throw error(errReservedWorkgroup);
     if (!workgroup::check(workgroupFile, account))
         throw error(errNotWorkgroupAccount);

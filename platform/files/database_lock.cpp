@@ -2,15 +2,16 @@
 
 #include "platform/files/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <map>
+#include <iterator>
 #include <pwd.h>
-#include <sstream>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,8 +64,9 @@ bool isDatabase(int fd)
            && std::memcmp(head, kMark, sizeof kMark) == 0;
 }
 
-// A small regular file read without following a link and without waiting on a pipe.
-std::optional<std::string> readSmallFile(const std::string &path)
+// A small regular file read without following a link and without waiting on a pipe; `opened`
+// (when given) receives what was read.
+std::optional<std::string> readSmallFile(const std::string &path, struct stat *opened = nullptr)
 {
     const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -76,11 +78,81 @@ std::optional<std::string> readSmallFile(const std::string &path)
         const ssize_t n = read(fd, buffer, sizeof buffer);
         if (n >= 0)
             data.assign(buffer, static_cast<size_t>(n));
+        if (opened)
+            *opened = st;
     }
     close(fd);
     if (data.empty())
         return std::nullopt;
     return data;
+}
+
+bool allDigits(std::string_view text)
+{
+    return !text.empty()
+           && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "dd/mm/yyyy hh:mm", or empty where the clock could not be read.
+bool isSince(std::string_view text)
+{
+    static constexpr std::string_view kShape = "00/00/0000 00:00";
+    if (text.empty())
+        return true;
+    if (text.size() != kShape.size())
+        return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (kShape[i] == '0' ? !digit : text[i] != kShape[i])
+            return false;
+    }
+    return true;
+}
+
+// The holder's note exactly as recordHolder() writes it, field by field and in that order;
+// anything else under its name is somebody else's file.
+std::optional<DatabaseLock::Holder> parseHolderNote(const std::string &bytes, std::string *fileId,
+                                                    int *process)
+{
+    static constexpr const char *kKeys[] = {"archivo", "usuario", "maquina", "proceso", "desde"};
+    std::string values[std::size(kKeys)];
+    size_t pos = 0;
+    for (size_t i = 0; i < std::size(kKeys); ++i) {
+        const std::string key = std::string(kKeys[i]) + "=";
+        const size_t end = bytes.find('\n', pos);
+        if (end == std::string::npos || bytes.compare(pos, key.size(), key) != 0)
+            return std::nullopt;
+        values[i] = bytes.substr(pos + key.size(), end - pos - key.size());
+        if (values[i].find_first_of(std::string_view("\r\0", 2)) != std::string::npos)
+            return std::nullopt;
+        pos = end + 1;
+    }
+    const std::string &archivo = values[0];
+    const size_t colon = archivo.find(':');
+    if (pos != bytes.size() || colon == std::string::npos
+        || !allDigits(std::string_view(archivo).substr(0, colon))
+        || !allDigits(std::string_view(archivo).substr(colon + 1)) || values[1].empty()
+        || !allDigits(values[3]) || values[3].size() > 9 || !isSince(values[4]))
+        return std::nullopt;
+    if (fileId)
+        *fileId = archivo;
+    if (process)
+        *process = std::atoi(values[3].c_str());
+    return DatabaseLock::Holder{files::cp1252ToUtf8(values[1]), files::cp1252ToUtf8(values[2]),
+                                values[4]};
+}
+
+bool sameInode(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The open file holds exactly `bytes`.
+bool readsAs(int fd, const std::string &bytes)
+{
+    std::string data(bytes.size() + 1, '\0');
+    const ssize_t n = pread(fd, data.data(), data.size(), 0);
+    return n == static_cast<ssize_t>(bytes.size()) && data.compare(0, bytes.size(), bytes) == 0;
 }
 
 } // namespace
@@ -158,17 +230,32 @@ void DatabaseLock::recordHolder(const struct stat &database)
     const std::string text = "archivo=" + fileId(database) + "\nusuario=" + userName()
                              + "\nmaquina=" + hostName() + "\nproceso=" + std::to_string(getpid())
                              + "\ndesde=" + since + "\n";
-    // Readable by whoever may open the database. Where it cannot be written, an older one
-    // must not name a copy that is gone.
+    const std::string bytes = files::utf8ToCp1252(text);
     const std::string info = m_path + ".lock";
-    if (!files::writeBytesAtomic(info, files::utf8ToCp1252(text), database.st_mode & 0666)
-             .written) {
-        // Only a record: any other file under that name is not the program's to remove.
-        if (const auto old = readSmallFile(info); old && old->rfind("archivo=", 0) == 0)
-            unlink(info.c_str());
+    // The note goes only where the name is free or holds an older note: a file of the clerk's,
+    // a link, a folder or a pipe there stays as it is, and the lock goes on without its note.
+    struct stat byName {};
+    if (lstat(info.c_str(), &byName) == 0) {
+        struct stat old {};
+        const auto oldBytes = readSmallFile(info, &old);
+        if (!oldBytes || !parseHolderNote(*oldBytes, nullptr, nullptr)
+            || lstat(info.c_str(), &byName) != 0 || !sameInode(old, byName)
+            || unlink(info.c_str()) != 0)
+            return;
+    } else if (errno != ENOENT) {
         return;
     }
-    m_recordFd = open(info.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    // Readable by whoever may open the database; a file put there meanwhile is kept.
+    if (!files::writeBytesAtomic(info, bytes, database.st_mode & 0666, files::Existing::Keep)
+             .written)
+        return;
+    const int fd = open(info.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0 && readsAs(fd, bytes)) {
+        m_recordFd = fd;
+        m_record = bytes;
+    } else if (fd >= 0) {
+        close(fd);
+    }
 }
 
 std::optional<DatabaseLock::Holder> DatabaseLock::holder() const
@@ -179,39 +266,33 @@ std::optional<DatabaseLock::Holder> DatabaseLock::holder() const
     const auto bytes = readSmallFile(m_path + ".lock");
     if (!bytes)
         return std::nullopt;
-    std::map<std::string, std::string> fields;
-    std::istringstream lines(files::cp1252ToUtf8(*bytes));
-    for (std::string line; std::getline(lines, line);) {
-        const auto equals = line.find('=');
-        if (equals != std::string::npos)
-            fields[line.substr(0, equals)] = line.substr(equals + 1);
-    }
-    // Another file's record, or that of a copy on this machine that is gone, tells nothing.
-    if (fields["archivo"] != fileId(database))
+    std::string archivo;
+    int pid = 0;
+    auto found = parseHolderNote(*bytes, &archivo, &pid);
+    // Another file's note, or that of a copy on this machine that is gone, tells nothing.
+    if (!found || archivo != fileId(database))
         return std::nullopt;
-    if (fields["maquina"] == hostName()) {
-        const int pid = std::atoi(fields["proceso"].c_str());
-        if (pid <= 0 || (kill(pid, 0) != 0 && errno == ESRCH))
-            return std::nullopt;
-    }
-    return Holder{fields["usuario"], fields["maquina"], fields["desde"]};
+    if (found->machine == hostName() && (pid <= 0 || (kill(pid, 0) != 0 && errno == ESRCH)))
+        return std::nullopt;
+    return found;
 }
 
 void DatabaseLock::release()
 {
     if (m_fd < 0)
         return;
-    // Still held while its record goes, so that it never removes the next holder's; a file put
-    // in its place since is not the program's to remove.
+    // Still held while its note goes, so that it never removes the next holder's; a file put
+    // in its place since, or the note written over, is not the program's to remove.
     const std::string info = m_path + ".lock";
     struct stat byName;
     struct stat written;
     if (m_recordFd >= 0 && lstat(info.c_str(), &byName) == 0 && fstat(m_recordFd, &written) == 0
-        && byName.st_dev == written.st_dev && byName.st_ino == written.st_ino)
+        && sameInode(byName, written) && readsAs(m_recordFd, m_record))
         unlink(info.c_str());
     if (m_recordFd >= 0)
         close(m_recordFd);
     m_recordFd = -1;
+    m_record.clear();
     lockByte(m_fd, F_UNLCK);
     close(m_fd);
     m_fd = -1;

@@ -11,8 +11,10 @@ struct stat;
 // meets the engine's own locks. Every user who may write the database can take it, every link
 // and folder that leads to the file meets it, a file planted beside the database changes
 // nothing, and the kernel drops it when the copy ends, however it ends.
-// Beside the database, "<file>.lock" tells who holds it (user, machine, since when); the lock
-// never depends on that file.
+// Beside the database (beside the file itself when a link names it), "<file>.lock" tells who
+// holds it (user, machine, since when); the lock never depends on that note. The note is
+// written only where that name is free or holds an older note, never over a file of anyone
+// else's, and it goes at the end only while it is still the one this copy wrote.
 class DatabaseLock {
 public:
     enum class Result {
@@ -56,7 +58,8 @@ private:
     std::string m_path;
     int m_errno = 0;
     int m_fd = -1;
-    // The holder's record this copy wrote, kept open so that only that file is removed (its
-    // inode cannot be another file's meanwhile).
+    // The holder's note this copy wrote, kept open so that only that file is removed (its
+    // inode cannot be another file's meanwhile), and what it wrote there.
     int m_recordFd = -1;
+    std::string m_record;
 };

@@ -255,6 +255,18 @@ bool folderExists(std::string_view path)
     return !path.empty() && fs::is_directory(resolvePath(path), ec);
 }
 
+bool isSpecialFile(std::string_view path)
+{
+    struct stat st;
+    return !path.empty() && ::stat(resolvePath(path).c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+std::string notAFileText(std::string_view what, std::string_view path)
+{
+    return std::string(what) + " " + std::string(path)
+           + " no es un archivo común (es una carpeta, una tubería o un dispositivo).";
+}
+
 FilePtr openFile(std::string_view path, const char *mode)
 {
     if (path.empty())
@@ -530,6 +542,22 @@ bool nameTemporary(int folder, int fd, std::string_view base, std::string &name)
     return false;
 }
 
+// Gives the whole temporary file its name; with Existing::Keep never in place of another.
+bool renameInto(int folder, const std::string &temp, const std::string &base, Existing existing)
+{
+    if (existing == Existing::Replace)
+        return ::renameat(folder, temp.c_str(), folder, base.c_str()) == 0;
+    if (::renameat2(folder, temp.c_str(), folder, base.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without that rename: a second name fails the same way on one taken.
+    if (::linkat(folder, temp.c_str(), folder, base.c_str(), 0) != 0)
+        return false;
+    ::unlinkat(folder, temp.c_str(), 0);
+    return true;
+}
+
 } // namespace
 
 bool WriteResult::diskFull() const
@@ -538,7 +566,7 @@ bool WriteResult::diskFull() const
 }
 
 WriteResult writeBytesAtomic(std::string_view path, std::string_view bytes,
-                             std::optional<unsigned> mode)
+                             std::optional<unsigned> mode, Existing existing)
 {
     WriteResult result;
     const std::string target = resolvePath(path);
@@ -590,7 +618,7 @@ WriteResult writeBytesAtomic(std::string_view path, std::string_view bytes,
         if (fd < 0 || !whole(fd))
             error = lastError();
     }
-    if (error == 0 && ::renameat(folder, temp.c_str(), folder, base.c_str()) != 0)
+    if (error == 0 && !renameInto(folder, temp, base, existing))
         error = lastError();
     if (error != 0) {
         // A failed write takes its own temporary file with it.

@@ -25,6 +25,11 @@ std::string resolvePath(std::string_view path);
 
 bool fileExists(std::string_view path);   // a regular file, found without regard to case
 bool folderExists(std::string_view path); // a folder, found without regard to case
+// Something other than a regular file under the name, links followed (a folder, a pipe, a
+// device): nothing the program reads or writes as a file.
+bool isSpecialFile(std::string_view path);
+// The refusal of such a name, `what` being the file's role ("El archivo de configuración").
+std::string notAFileText(std::string_view what, std::string_view path);
 
 struct FileCloser {
     void operator()(std::FILE *f) const
@@ -72,8 +77,12 @@ struct WriteResult {
 // locks. A failed write removes its own temporary file; one left by a crash is removed by the
 // next write in the folder. `mode`, when given, is the new file's permissions; else a
 // replaced file keeps its own, set-id bits aside, and a new one takes newFileMode().
+// With Existing::Keep the file is written only where the name is free: whatever stands under
+// it (even a link to nothing) stays, and the write fails with EEXIST.
+enum class Existing { Replace, Keep };
 WriteResult writeBytesAtomic(std::string_view path, std::string_view bytes,
-                             std::optional<unsigned> mode = std::nullopt);
+                             std::optional<unsigned> mode = std::nullopt,
+                             Existing existing = Existing::Replace);
 WriteResult writeTextAtomic(std::string_view path, std::string_view text);
 
 // `folder` joined with a name supplied from outside (settings, command line, archive):

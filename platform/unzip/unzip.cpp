@@ -4,7 +4,9 @@
 
 #include <zip.h>
 
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 namespace unzip {
 
@@ -20,13 +22,26 @@ struct EntryCloser {
 };
 using Entry = std::unique_ptr<zip_file_t, EntryCloser>;
 
-Archive openArchive(const std::string &path)
+// Null when it cannot be opened as an archive; `notAFile` then tells whether something other
+// than a regular file stands under the name.
+Archive openArchive(const std::string &path, bool *notAFile = nullptr)
 {
-    const std::string resolved = files::resolvePath(path);
+    // Through the one file helper, so that a pipe or a device there is refused, never waited on.
+    const files::FilePtr file = files::openFile(path, "rb");
+    if (!file) {
+        if (notAFile)
+            *notAFile = files::isSpecialFile(path);
+        return Archive();
+    }
+    const int fd = ::fcntl(::fileno(file.get()), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        return Archive();
     int error = 0;
     // Without the strict consistency check: it refuses an archive that stores a name twice,
     // which unpacked flat is an ordinary archive. Damaged data still fails its checksum.
-    zip_t *z = zip_open(resolved.c_str(), ZIP_RDONLY, &error);
+    zip_t *z = zip_fdopen(fd, 0, &error);
+    if (!z)
+        ::close(fd);
     return Archive(z);
 }
 
@@ -88,9 +103,13 @@ Result extractOne(const std::string &archivePath, std::string_view entryName,
         result.status = Status::WriteFailed;
         return result;
     }
-    Archive z = openArchive(archivePath);
-    if (!z)
+    bool notAFile = false;
+    Archive z = openArchive(archivePath, &notAFile);
+    if (!z) {
+        if (notAFile)
+            result.status = Status::NotAFile;
         return result;
+    }
 
     const zip_int64_t count = zip_get_num_entries(z.get(), 0);
     result.entryCount = static_cast<int>(count);

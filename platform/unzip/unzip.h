@@ -17,6 +17,7 @@ inline constexpr std::uint64_t kMaxEntryBytes = std::uint64_t{4} * 1024 * 1024;
 enum class Status {
     Ok,
     CannotOpen,  // missing, unreadable, not a zip archive or damaged
+    NotAFile,    // a folder, a pipe or a device under the archive's name
     Empty,       // no entry at all
     Missing,     // no entry of the expected name
     TooLarge,    // the expected entry is larger than the limit

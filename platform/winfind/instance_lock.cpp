@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -21,14 +22,6 @@ bool isSafeName(const std::string &name)
             return false;
     }
     return true;
-}
-
-bool isOwnPrivateFolder(const std::string &path)
-{
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0)
-        return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0;
 }
 
 // Opens `path` (never through a link) and takes its flock without waiting. -1 when another
@@ -65,16 +58,29 @@ InstanceLock::InstanceLock(std::string program) : m_program(std::move(program)) 
 InstanceLock::~InstanceLock()
 {
     release();
+    if (!m_toolkitFolder.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(m_toolkitFolder, ec);
+    }
 }
 
 std::string InstanceLock::runtimeFolder(const std::string &program)
+{
+    std::string why;
+    return findFolder(program, why);
+}
+
+std::string InstanceLock::findFolder(const std::string &program, std::string &why)
 {
     // A runtime folder named but not there is no reason to look elsewhere: a copy that locked
     // somewhere else would start beside the one that holds the lock in the folder named.
     if (const char *runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
         struct stat st;
-        if (stat(runtime, &st) != 0 || !S_ISDIR(st.st_mode))
+        if (stat(runtime, &st) != 0 || !S_ISDIR(st.st_mode)) {
+            why = "la carpeta que indica XDG_RUNTIME_DIR (\"" + std::string(runtime)
+                  + "\") no existe o no es una carpeta";
             return {};
+        }
         std::string folder = runtime;
         if (folder.back() != '/')
             folder += '/';
@@ -82,16 +88,50 @@ std::string InstanceLock::runtimeFolder(const std::string &program)
     }
     // A shared /tmp: the folder must be ours and private, never a link planted by another.
     const std::string folder = "/tmp/" + program + "-" + std::to_string(getuid());
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    const std::string named = "la carpeta de ejecución \"" + folder + "\"";
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        why = "no se puede crear " + named + ": " + std::strerror(errno);
         return {};
-    if (!isOwnPrivateFolder(folder))
+    }
+    struct stat st;
+    if (lstat(folder.c_str(), &st) != 0) {
+        why = "no se puede examinar " + named + ": " + std::strerror(errno);
         return {};
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        why = named
+              + " no es una carpeta (es un archivo, un enlace, una tubería o un dispositivo)";
+        return {};
+    }
+    if (st.st_uid != getuid() || (st.st_mode & 077) != 0) {
+        why = named + " no es privada del usuario: debe ser suya y solo suya (permisos 0700)";
+        return {};
+    }
     return folder + "/";
 }
 
 void InstanceLock::settleFolder()
 {
-    m_folder = isSafeName(m_program) ? runtimeFolder(m_program) : std::string();
+    m_folderError.clear();
+    m_folder = isSafeName(m_program) ? findFolder(m_program, m_folderError) : std::string();
+    // The toolkit would make the folder named as it starts, and the same command would start
+    // the next time: it works in a private folder of this run instead.
+    const char *runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!m_folder->empty() || !runtime || !*runtime || !m_toolkitFolder.empty())
+        return;
+    std::error_code ec;
+    std::string pattern = std::filesystem::temp_directory_path(ec).string();
+    if (ec || pattern.empty())
+        pattern = "/tmp";
+    pattern += "/" + (isSafeName(m_program) ? m_program : std::string("programa"))
+               + "-toolkit-XXXXXX";
+    if (mkdtemp(pattern.data())) {
+        m_toolkitFolder = pattern;
+        setenv("XDG_RUNTIME_DIR", m_toolkitFolder.c_str(), 1);
+    } else {
+        // Nowhere private for it: a folder that can never be made, rather than the one named.
+        setenv("XDG_RUNTIME_DIR", "/dev/null/ninguna", 1);
+    }
 }
 
 bool InstanceLock::acquire()
@@ -103,13 +143,10 @@ bool InstanceLock::acquire()
         m_error = "nombre de programa no válido";
         return false;
     }
-    const std::string folder = m_folder ? *m_folder : runtimeFolder(m_program);
+    std::string why = m_folderError;
+    const std::string folder = m_folder ? *m_folder : findFolder(m_program, why);
     if (folder.empty()) {
-        const char *runtime = std::getenv("XDG_RUNTIME_DIR");
-        m_error = runtime && *runtime
-                      ? "la carpeta que indica XDG_RUNTIME_DIR (\"" + std::string(runtime)
-                            + "\") no existe o no es una carpeta"
-                      : "no hay carpeta de ejecución privada";
+        m_error = why.empty() ? "no hay carpeta de ejecución privada" : why;
         return false;
     }
     const std::string path = folder + m_program + ".lock";

@@ -15,7 +15,9 @@ public:
     InstanceLock &operator=(const InstanceLock &) = delete;
 
     // Looks at the runtime folder now, for acquire() to lock there: the toolkit makes a
-    // missing $XDG_RUNTIME_DIR as it starts, so a program with one calls this before.
+    // missing $XDG_RUNTIME_DIR as it starts, so a program with one calls this before. Where
+    // the variable names no folder, it then names a private folder made for the toolkit and
+    // removed with this object, so that the refused start leaves nothing behind.
     void settleFolder();
     // Takes the lock for this copy. False when another running copy holds it, or when the
     // lock cannot be set up at all (then error() says why).
@@ -30,8 +32,13 @@ public:
     static std::string runtimeFolder(const std::string &program);
 
 private:
+    // runtimeFolder(), and when it is empty `why`, naming the folder.
+    static std::string findFolder(const std::string &program, std::string &why);
+
     std::string m_program;
     std::optional<std::string> m_folder; // as settleFolder() found it
+    std::string m_folderError;           // why it found none
+    std::string m_toolkitFolder;         // made by settleFolder() for the toolkit
     std::string m_error;
     int m_fd = -1;
 };

@@ -6,6 +6,8 @@
 #include "platform/files/files.h"
 #include "platform/format/numfmt.h"
 #include "shell/app_state.h"
+#include "tests/support/not_a_file.h"
+#include "tests/support/plazo.h"
 
 #include <gmock/gmock.h>
 
@@ -411,6 +413,31 @@ TEST_F(RetencionesTest, ReportBreaksPagesAfterFiftyLines)
                 && e.y >= 2860)
                 ++onLast;
         EXPECT_EQ(onLast, c.lastPageBody) << c.rejected;
+    }
+}
+
+// Something else under the chosen file's name is refused by its name, never read or waited on.
+TEST_F(RetencionesTest, AnImportFileThatIsNoFileIsRefusedByItsName)
+{
+    const std::string ruta = m_dir + "retenciones.txt";
+    for (const auto &c : test_support::notAFileKinds()) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(ruta);
+        c.plant(ruta);
+        m_script->clear();
+        imports::ResultadoImportacion r;
+        {
+            test_support::Plazo plazo(c.name);
+            r = importador.ImportarArchivo(ruta);
+        }
+        EXPECT_FALSE(r.completada);
+        EXPECT_TRUE(r.archivoReporte.empty());
+        EXPECT_THAT(messages(),
+                    ElementsAre("El archivo de Importación " + ruta
+                                + " no es un archivo común (es una carpeta, una tubería o un"
+                                  " dispositivo)."));
+        EXPECT_EQ(m_script->shown()[0].title, importador.sTitulo);
+        EXPECT_EQ(filas(), 0);
     }
 }
 

@@ -4,6 +4,8 @@
 #include "platform/files/files.h"
 #include "platform/utilitarios/utilitarios.h"
 #include "shell/app_state.h"
+#include "tests/support/not_a_file.h"
+#include "tests/support/plazo.h"
 
 #include <gmock/gmock.h>
 
@@ -240,6 +242,32 @@ TEST_F(ZipTest, AFailureInTheMiddleLeavesTheRowsAsTheyWere)
     EXPECT_EQ(ImportadorZip(d).Importar(zip, m_trabajo), ResultadoZip::Error);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].rfind("Error Número  3163 - ", 0), 0u) << messages()[0];
+    EXPECT_THAT(filas("4"), ElementsAre(Fila{"200312", "1", "2", "3", "4"}));
+}
+
+// Something else under the archive's name is refused by its name, never unpacked or waited
+// on, and the rows stay as they were.
+TEST_F(ZipTest, AnArchiveThatIsNoFileIsRefusedByItsName)
+{
+    const auto &d = imports::kPagosACuenta();
+    const std::string zip = m_dir + ImportadorZip(d).fNombreArchivo(kRuc);
+    for (const auto &c : test_support::notAFileKinds()) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(zip);
+        c.plant(zip);
+        m_script->clear();
+        ResultadoZip r = ResultadoZip::Importado;
+        {
+            test_support::Plazo plazo(c.name);
+            r = ImportadorZip(d).Importar(zip, m_trabajo);
+        }
+        EXPECT_EQ(r, ResultadoZip::ErrorDescompresion);
+        EXPECT_THAT(messages(), ElementsAre("El archivo comprimido " + zip
+                                            + " no es un archivo común (es una carpeta, una"
+                                              " tubería o un dispositivo)."));
+        EXPECT_EQ(m_script->shown()[0].title, "Importar Pagos a Cuenta");
+        EXPECT_TRUE(std::filesystem::is_empty(m_trabajo));
+    }
     EXPECT_THAT(filas("4"), ElementsAre(Fila{"200312", "1", "2", "3", "4"}));
 }
 

@@ -19,6 +19,8 @@
 #include "shell/mensajes.h"
 #include "shell/shared_helpers.h"
 #include "tests/platform/winfind/x11_windows.h"
+#include "tests/support/not_a_file.h"
+#include "tests/support/plazo.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/readback.h"
 #include "tests/support/xvfb.h"
@@ -33,7 +35,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <csignal>
 #include <dlfcn.h>
 #include <cstdio>
@@ -45,11 +46,9 @@
 #include <functional>
 #include <grp.h>
 #include <map>
-#include <mutex>
 #include <poll.h>
 #include <pwd.h>
 #include <regex>
-#include <thread>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -257,39 +256,6 @@ std::string hostName()
     ::gethostname(name, sizeof name - 1);
     return name;
 }
-
-// A step that never returns ends the run naming its case, instead of hanging it.
-class Plazo {
-public:
-    explicit Plazo(std::string caso)
-        : m_caso(std::move(caso))
-        , m_vigilante([this] {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            if (!m_listo.wait_for(lock, std::chrono::seconds(60), [this] { return m_fin; })) {
-                std::fprintf(stderr, "FAILED: \"%s\" never returned\n", m_caso.c_str());
-                std::_Exit(1);
-            }
-        })
-    {}
-    ~Plazo()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_fin = true;
-        }
-        m_listo.notify_one();
-        m_vigilante.join();
-    }
-    Plazo(const Plazo &) = delete;
-    Plazo &operator=(const Plazo &) = delete;
-
-private:
-    std::string m_caso;
-    std::mutex m_mutex;
-    std::condition_variable m_listo;
-    bool m_fin = false;
-    std::thread m_vigilante;
-};
 
 // The start-up's lock step of another user's copy, in a child process under that user's uid
 // and umask 077: it takes the lock on `database` or is refused, says which, and holds what it
@@ -605,9 +571,20 @@ TEST_F(StartupTest, StartUpOutcomesOverTheStatesOfTheLockAndTheDatabase)
     const std::string b = regexLiteral(base);
     const Case cases[] = {
         {"no lock file", [] {}, false, [] {}, corre, {false, yaAbierta(b, yo)}},
-        {"another user's record made under umask 077, its copy gone",
+        {"another user's file under the note's name, made under umask 077",
          [&] {
              std::ofstream(registro) << "usuario=nobody\n";
+             ASSERT_EQ(::chown(registro.c_str(), kOtraPersona, kGrupoOficina), 0);
+             ASSERT_EQ(::chmod(registro.c_str(), 0600), 0);
+         },
+         false,
+         [] {},
+         corre,
+         {false, yaAbierta(b)}},
+        {"another user's note made under umask 077, its copy gone",
+         [&] {
+             std::ofstream(registro) << "archivo=1:2\nusuario=nobody\nmaquina=" << hostName()
+                                     << "\nproceso=4194305\ndesde=01/02/2026 08:30\n";
              ASSERT_EQ(::chown(registro.c_str(), kOtraPersona, kGrupoOficina), 0);
              ASSERT_EQ(::chmod(registro.c_str(), 0600), 0);
          },
@@ -629,7 +606,7 @@ TEST_F(StartupTest, StartUpOutcomesOverTheStatesOfTheLockAndTheDatabase)
          false,
          [] {},
          corre,
-         {false, yaAbierta(b, yo)}},
+         {false, yaAbierta(b)}},
         {"lock path a folder",
          [&] { std::filesystem::create_directory(registro); },
          false,
@@ -641,7 +618,7 @@ TEST_F(StartupTest, StartUpOutcomesOverTheStatesOfTheLockAndTheDatabase)
          false,
          [] {},
          corre,
-         {false, yaAbierta(b, yo)}},
+         {false, yaAbierta(b)}},
         {"lock path a pipe while another user's copy holds it",
          [] {},
          true,
@@ -660,7 +637,7 @@ TEST_F(StartupTest, StartUpOutcomesOverTheStatesOfTheLockAndTheDatabase)
          false,
          [] {},
          corre,
-         {false, yaAbierta(b, yo)}},
+         {false, yaAbierta(b)}},
         {"lock file deleted while held",
          [] {},
          true,
@@ -745,7 +722,7 @@ TEST_F(StartupTest, StartUpOutcomesOverTheStatesOfTheLockAndTheDatabase)
         bool running = false;
         msg::Message m;
         {
-            Plazo plazo(c.name);
+            test_support::Plazo plazo(c.name);
             m = start(&running);
         }
         EXPECT_EQ(running, c.nuestra.corre) << m.text;
@@ -931,6 +908,33 @@ TEST_F(StartupTest, OtherOpenFailuresShowTheStandardTextAndTheNumber)
     }
 }
 
+// Something else planted under the workgroup file's name is named in the open's refusal.
+TEST_F(StartupTest, AWorkgroupFileThatIsNoFileIsNamedInTheRefusal)
+{
+    Host host;
+    ASSERT_TRUE(host.ready() && Host::waitForHost());
+    const std::string grupo = m_dir + "Trivox.MDW";
+    std::filesystem::rename(grupo, m_dir + "guardado.mdw");
+    for (const auto &c : test_support::notAFileKinds()) {
+        SCOPED_TRACE(c.name);
+        c.plant(grupo);
+        bool running = true;
+        msg::Message m;
+        {
+            test_support::Plazo plazo(c.name);
+            m = start(&running);
+        }
+        EXPECT_FALSE(running);
+        EXPECT_EQ(m.text, "El archivo de información del grupo de trabajo " + grupo
+                              + " no es un archivo común (es una carpeta, una tubería o un"
+                                " dispositivo).\n 3028");
+        EXPECT_EQ(m.title, "Error de Conección");
+        QDir::setCurrent(m_cwd);
+        std::filesystem::remove_all(grupo);
+    }
+    std::filesystem::rename(m_dir + "guardado.mdw", grupo);
+}
+
 TEST_F(StartupTest, AMissingOrEmptySysPathEndsCleanly)
 {
     Host host;
@@ -1076,6 +1080,46 @@ TEST_F(StartupTest, TheProgramRefusesARuntimeFolderNamedButNotThere)
         ADD_FAILURE() << "the copy kept running";
     }
     EXPECT_EQ(rentform.exitCode(), 1);
+}
+
+// Showing that refusal starts the toolkit, which makes a missing runtime folder: the refused
+// start leaves nothing behind (neither the folder named nor the toolkit's own), so the same
+// command is refused again.
+TEST_F(StartupTest, ARefusedStartLeavesNoRuntimeFolderBehind)
+{
+    Host host;
+    ASSERT_TRUE(host.ready() && Host::waitForHost());
+    const std::string missing = m_dir + "no_existe";
+    const std::string temporal = m_dir + "tmp";
+    std::filesystem::create_directory(temporal);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(missing));
+    env.insert("TMPDIR", QString::fromStdString(temporal));
+    const std::string titulo = mensajes::kTituloModulo;
+    for (const char *vez : {"first start", "same command again"}) {
+        SCOPED_TRACE(vez);
+        QProcess rentform;
+        rentform.setProcessEnvironment(env);
+        rentform.start(QString::fromStdString(buildDir() + "/app/rentform"));
+        ASSERT_TRUE(rentform.waitForStarted(5000));
+        Host::waitFor([&] {
+            return rentform.state() == QProcess::NotRunning || anyWindowNamed(titulo)
+                   || anyWindowNamed(kTituloVentana);
+        });
+        EXPECT_TRUE(anyWindowNamed(titulo)) << "the copy said nothing";
+        EXPECT_FALSE(anyWindowNamed(kTituloVentana));
+        EXPECT_FALSE(std::filesystem::exists(missing)) << "made while the refusal shows";
+        closeWindowNamed(titulo);
+        if (!rentform.waitForFinished(20000)) {
+            rentform.kill();
+            rentform.waitForFinished(3000);
+            ADD_FAILURE() << "the copy kept running";
+        }
+        EXPECT_EQ(rentform.exitCode(), 1);
+        EXPECT_FALSE(std::filesystem::exists(missing));
+        EXPECT_TRUE(std::filesystem::is_empty(temporal));
+    }
 }
 
 // The suite's display has no window manager to give the keyboard to a window as it opens: the

@@ -1,5 +1,7 @@
 #include "dao_fixture.h"
 #include "tests/support/disk_faults.h"
+#include "tests/support/not_a_file.h"
+#include "tests/support/plazo.h"
 #include "tests/support/plain_sqlite.h"
 
 #include "platform/format/text.h"
@@ -637,4 +639,28 @@ TEST_F(OpenTest, KeysOrderedByTheOlderCaseRuleAreReindexedOnce)
     const auto modified = fs::last_write_time(dbPath());
     open()->Close();
     EXPECT_EQ(fs::last_write_time(dbPath()), modified);
+}
+
+// Something else planted under the workgroup file's name is refused by its name, never read
+// or waited on.
+TEST_F(OpenTest, AWorkgroupFileThatIsNoFileIsRefusedByItsName)
+{
+    ASSERT_TRUE(create());
+    const std::string group = path("Trivox.MDW");
+    for (const auto &c : test_support::notAFileKinds()) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(group);
+        c.plant(group);
+        test_support::Plazo plazo(c.name);
+        try {
+            dao::Database::OpenDatabase(dbPath(), group, account());
+            ADD_FAILURE() << "opened";
+        } catch (const dao::DaoError &e) {
+            EXPECT_EQ(e.number(), dao::errReservedWorkgroup);
+            EXPECT_EQ(e.description(),
+                      "El archivo de información del grupo de trabajo " + group
+                          + " no es un archivo común (es una carpeta, una tubería o un"
+                            " dispositivo).");
+        }
+    }
 }

@@ -6,7 +6,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -72,6 +75,111 @@ TEST_F(DatabaseLockTest, OnlyTheRecordThisCopyWroteIsRemoved)
         put(record, "del usuario");
     }
     EXPECT_EQ(bytesOf(record), "del usuario");
+}
+
+// What stands under "<database>.lock" before the lock is taken. The note is written only where
+// the name is free or holds an older note, beside the file itself when a link names the
+// database, and nothing but the note this copy wrote is ever removed.
+TEST_F(DatabaseLockTest, TheNoteGoesOnlyWhereTheNameIsFreeOrHoldsAnOlderNote)
+{
+    const std::string note = dir() + "familia.db.lock";
+    const std::string clerks = dir() + "recordatorio.txt";
+    const std::string olderNote = "archivo=2049:131\nusuario=nobody\nmaquina=otra\nproceso=4242"
+                                  "\ndesde=01/02/2026 08:30\n";
+    const auto planted = [&](const std::string &bytes) {
+        return [&, bytes] { put(note, bytes); };
+    };
+    const struct {
+        const char *name;
+        std::function<void()> plant;
+        bool noteWritten; // else what was planted stays as it was, and after the close too
+    } cases[] = {
+        {"nothing", [] {}, true},
+        {"an older note of a copy that is gone", planted(olderNote), true},
+        {"an older note without its date",
+         planted("archivo=1:2\nusuario=ana\nmaquina=m\n"
+                 "proceso=7\ndesde=\n"),
+         true},
+        {"the clerk's note", planted("no borrar: copia del 12/12\n"), false},
+        {"an empty file", planted(""), false},
+        {"a note cut short", planted("archivo=1:2\nusuario=ana\n"), false},
+        {"a note with a line more", planted(olderNote + "clave=1\n"), false},
+        {"a note with its fields in another order",
+         planted("usuario=ana\narchivo=1:2\nmaquina=m\nproceso=7\ndesde=\n"), false},
+        {"a note whose process is no number",
+         planted("archivo=1:2\nusuario=ana\nmaquina=m\nproceso=siete\ndesde=\n"), false},
+        {"a note with carriage returns",
+         planted("archivo=1:2\r\nusuario=ana\r\nmaquina=m\r\nproceso=7\r\ndesde=\r\n"), false},
+        {"a link to the clerk's file",
+         [&] {
+             put(clerks, olderNote);
+             fs::create_symlink(clerks, note);
+         },
+         false},
+        {"a link to nothing", [&] { fs::create_symlink(dir() + "nada", note); }, false},
+        {"a folder", [&] { fs::create_directory(note); }, false},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(note.c_str(), 0600), 0); }, false},
+    };
+    fs::create_directory(dir() + "enlace");
+    fs::create_symlink(dir() + "familia.db", dir() + "enlace/base.db");
+    for (const std::string &name : {dir() + "familia.db", dir() + "enlace/base.db"}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(name + ": " + c.name);
+            c.plant();
+            const auto kindOf = [](const std::string &path) {
+                return fs::symlink_status(path).type();
+            };
+            const fs::file_type kind = kindOf(note);
+            const std::string before = kind == fs::file_type::regular ? bytesOf(note) : "";
+            {
+                DatabaseLock lock(name);
+                ASSERT_EQ(lock.acquire(), DatabaseLock::Result::Held);
+                if (c.noteWritten) {
+                    const std::string ours = bytesOf(note);
+                    EXPECT_EQ(ours.rfind("archivo=", 0), 0u) << ours;
+                    EXPECT_NE(ours.find("\nproceso=" + std::to_string(::getpid()) + "\n"),
+                              std::string::npos)
+                        << ours;
+                    DatabaseLock other(dir() + "familia.db");
+                    EXPECT_EQ(other.acquire(), DatabaseLock::Result::HeldByAnother);
+                    EXPECT_TRUE(other.holder().has_value()) << "the note is not read back";
+                } else {
+                    EXPECT_EQ(kindOf(note), kind);
+                    if (kind == fs::file_type::regular) {
+                        EXPECT_EQ(bytesOf(note), before);
+                    }
+                }
+                EXPECT_FALSE(fs::exists(fs::symlink_status(dir() + "enlace/base.db.lock")));
+            }
+            if (c.noteWritten) {
+                EXPECT_FALSE(fs::exists(fs::symlink_status(note)));
+            } else {
+                EXPECT_EQ(kindOf(note), kind);
+                if (kind == fs::file_type::regular) {
+                    EXPECT_EQ(bytesOf(note), before);
+                }
+            }
+            if (fs::exists(clerks)) {
+                EXPECT_EQ(bytesOf(clerks), olderNote);
+            }
+            EXPECT_FALSE(fs::exists(dir() + "nada"));
+            fs::remove_all(note);
+            fs::remove(clerks);
+        }
+    }
+}
+
+// The note is removed at the end only while it still holds what this copy wrote.
+TEST_F(DatabaseLockTest, ANoteWrittenOverInItsPlaceIsKept)
+{
+    const std::string note = dir() + "familia.db.lock";
+    {
+        DatabaseLock lock(dir() + "familia.db");
+        ASSERT_EQ(lock.acquire(), DatabaseLock::Result::Held);
+        ASSERT_TRUE(fs::exists(note));
+        std::ofstream(note, std::ios::binary | std::ios::trunc) << "del usuario";
+    }
+    EXPECT_EQ(bytesOf(note), "del usuario");
 }
 
 } // namespace

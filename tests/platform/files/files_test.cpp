@@ -692,4 +692,48 @@ TEST(JoinInside, RefusesNamesThatEscapeTheFolder)
     EXPECT_EQ(files::joinInside("/base/", "x"), std::optional<std::string>("/base/x"));
 }
 
+// A write that keeps what stands under the name writes only where it is free: whatever is there
+// stays as it was, a link to nothing is not followed to make its target, and no temporary
+// file is left behind.
+TEST_F(FilesTest, AWriteThatKeepsWhatIsThereWritesOnlyUnderAFreeName)
+{
+    namespace fs = std::filesystem;
+    const std::string name = dir() + "nota.lock";
+    const struct {
+        const char *name;
+        std::function<void()> plant;
+        bool written;
+    } cases[] = {
+        {"nothing", [] {}, true},
+        {"a file", [&] { put(name, "del usuario"); }, false},
+        {"a link to nothing", [&] { fs::create_symlink(dir() + "nada", name); }, false},
+        {"a folder", [&] { fs::create_directory(name); }, false},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0); }, false},
+    };
+    for (const bool noTmpFile : {false, true}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (noTmpFile ? ", named temporary" : ""));
+            c.plant();
+            const fs::file_type kind = fs::symlink_status(name).type();
+            watch::noTmpFile = noTmpFile;
+            const files::WriteResult w = files::writeBytesAtomic(name, "nuevo", 0600,
+                                                                 files::Existing::Keep);
+            watch::noTmpFile = false;
+            EXPECT_EQ(w.written, c.written);
+            if (c.written) {
+                EXPECT_EQ(bytesOf(name), "nuevo");
+            } else {
+                EXPECT_EQ(w.error, EEXIST);
+                EXPECT_EQ(fs::symlink_status(name).type(), kind);
+                if (kind == fs::file_type::regular) {
+                    EXPECT_EQ(bytesOf(name), "del usuario");
+                }
+            }
+            EXPECT_FALSE(fs::exists(dir() + "nada"));
+            EXPECT_EQ(namesIn(dir()), std::vector<std::string>{"nota.lock"});
+            fs::remove_all(name);
+        }
+    }
+}
+
 } // namespace

@@ -1,4 +1,6 @@
 #include "platform/unzip/unzip.h"
+#include "tests/support/not_a_file.h"
+#include "tests/support/plazo.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +138,23 @@ TEST(UnzipCount, CountsEntries)
     EXPECT_EQ(unzip::entryCount(fixture("archive_two_files.zip")), 2);
     EXPECT_EQ(unzip::entryCount(fixture("archive_empty.zip")), 0);
     EXPECT_EQ(unzip::entryCount(fixture("not_an_archive.zip")), -1);
+}
+
+// Something else under the archive's name is told apart from a bad archive, and never read
+// or waited on.
+TEST_F(UnzipTest, AnArchiveThatIsNoFileIsToldApart)
+{
+    const std::string archive = m_root + "/PAGOS.ZIP";
+    for (const auto &c : test_support::notAFileKinds()) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(archive);
+        c.plant(archive);
+        test_support::Plazo plazo(c.name);
+        EXPECT_EQ(unzip::extractOne(archive, "PAGOS.001", m_target).status,
+                  unzip::Status::NotAFile);
+        EXPECT_EQ(unzip::entryCount(archive), -1);
+    }
+    EXPECT_TRUE(filesWritten().empty());
 }
 
 } // namespace

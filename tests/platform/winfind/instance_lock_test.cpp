@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
+#include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -138,6 +140,71 @@ TEST_F(InstanceLockTest, WithoutRuntimeFolderAPrivateTmpFolderIsUsed)
     EXPECT_EQ(folder, "/tmp/rentform_test_lock-" + std::to_string(getuid()) + "/");
     EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
     fs::remove_all(folder);
+}
+
+// Without $XDG_RUNTIME_DIR, whatever else stands under the private folder's name in /tmp is
+// refused by its name, and nothing is locked or made through it.
+TEST_F(InstanceLockTest, AnUnusableFallbackFolderIsNamedInTheRefusal)
+{
+    unsetenv("XDG_RUNTIME_DIR");
+    const std::string program = "rentform_prueba_" + std::to_string(getpid());
+    const std::string folder = "/tmp/" + program + "-" + std::to_string(getuid());
+    const std::string named = "la carpeta de ejecución \"" + folder + "\"";
+    const std::string notAFolder
+        = named + " no es una carpeta (es un archivo, un enlace, una tubería o un dispositivo)";
+    const std::string notPrivate
+        = named + " no es privada del usuario: debe ser suya y solo suya (permisos 0700)";
+    const std::string target = m_folder + "/privada";
+    const struct {
+        const char *name;
+        std::function<void()> plant;
+        std::string error;
+    } cases[] = {
+        {"a file", [&] { close(open(folder.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600)); },
+         notAFolder},
+        {"a pipe", [&] { ASSERT_EQ(mkfifo(folder.c_str(), 0600), 0); }, notAFolder},
+        {"a link to a private folder",
+         [&] {
+             fs::create_directory(target);
+             fs::permissions(target, fs::perms::owner_all);
+             fs::create_symlink(target, folder);
+         },
+         notAFolder},
+        {"a folder others may read",
+         [&] {
+             fs::create_directory(folder);
+             fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read
+                                         | fs::perms::group_exec | fs::perms::others_read
+                                         | fs::perms::others_exec);
+         },
+         notPrivate},
+        {"another user's private folder",
+         [&] {
+             fs::create_directory(folder);
+             fs::permissions(folder, fs::perms::owner_all);
+             ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+         },
+         notPrivate},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "another user's private folder" && geteuid() != 0) {
+            std::printf("skipped \"%s\": giving a folder away needs root\n", c.name);
+            continue;
+        }
+        c.plant();
+        EXPECT_EQ(InstanceLock::runtimeFolder(program), "");
+        for (bool settled : {false, true}) {
+            InstanceLock copy(program);
+            if (settled)
+                copy.settleFolder();
+            EXPECT_FALSE(copy.acquire());
+            EXPECT_EQ(copy.error(), c.error);
+        }
+        EXPECT_FALSE(fs::exists(target + "/" + program + ".lock"));
+        fs::remove_all(folder);
+        fs::remove_all(target);
+    }
 }
 
 } // namespace
