@@ -1,7 +1,9 @@
 #pragma once
-// One running copy of a program per user: the running copy holds an flock on a lock file in
-// the user's runtime folder. The kernel drops the lock when the process ends, however it
-// ends, so a file left behind by a copy that crashed never blocks the next start.
+// One running copy of a program per runtime folder: the running copy holds an flock on a lock
+// file in the folder $XDG_RUNTIME_DIR names (else the user's own one in the temporary folder),
+// so copies given folders of their own run side by side. The kernel drops the lock when the
+// process ends, however it ends, so a file left behind by a copy that crashed never blocks the
+// next start.
 
 #include <optional>
 #include <string>
