@@ -175,6 +175,53 @@ TEST_F(WorkingCopies, StoredControlNumbersAreTheRecordsetOnes)
     EXPECT_EQ(checked, 13);
 }
 
+// A sent return's copies hold its payments and annex lists from its sent copies, of its own
+// correlative only, with the names the grids show; the copies of its detail stay empty.
+TEST_F(WorkingCopies, SentReturnFillsFromItsSentCopies)
+{
+    const dao::Value ruc(kRuc);
+    db().Execute("INSERT INTO TMPDET (tip_doc_d, doc_id_d, periodo, formulario, casilla, i_valor,"
+                 " idcasilla, estado) VALUES (6, ?, '2003', '0863', '520', '5', '01', 0)",
+                 {ruc});
+    db().Execute("INSERT INTO TMPF863PTCEA (tip_doc_d, doc_id_d, periodo, formulario, Anho,"
+                 " Importe) VALUES (6, ?, '2003', '0863', '2001', '9')",
+                 {ruc});
+    for (const char *correl : {"001", "002"}) {
+        const dao::Params p{ruc, dao::Value(correl)};
+        db().Execute("INSERT INTO HACTA (tip_doc_d, doc_id_d, periodo, formulario, correl,"
+                     " per_pag, tipo_asist, saluti, factor, cnumero) VALUES (6, ?, '2003',"
+                     " '0863', ?, '200301', '7', '10', 1, '111111')",
+                     p);
+        db().Execute("INSERT INTO HF863VEHIC (tip_doc_d, doc_id_d, periodo, formulario, semana,"
+                     " correl, cod_categ, des_placa, cnumero) VALUES (6, ?, '2003', '0863', 0, ?,"
+                     " 'A2', 'PGA-457', '222222')",
+                     p);
+    }
+    // The 60th character is an Ñ: the cut counts characters, not bytes.
+    const std::string paterno(20, 'P');
+    const std::string materno(20, 'M');
+    db().Execute(
+        "INSERT INTO HF863FIDEICO (tip_doc_d, doc_id_d, periodo, formulario, semana,"
+        " correl, tipo_doc_fide, nro_doc_fide, tipo_des_fide, des_apellido_p_fide,"
+        " des_apellido_m_fide, des_nombres_fide, tip_emp_fidu, des_razon_fidu,"
+        " tipo_doc_ben, nro_doc_ben, tipo_des_ben, des_razon_ben, cod_pat_fide,"
+        " mto_saldo, cnumero) VALUES (6, ?, '2003', '0863', 0, '001', 1, '07654321',"
+        " '1', ?, ?, 'MARIA DE CARMEN ÑUÑE', '01', 'FIDUCIARIA S.A.', 6, '20100070970', '0',"
+        " 'MINERA SUR S.A.', '02', '300', '333333')",
+        {ruc, dao::Value(paterno), dao::Value(materno)});
+
+    db::fillWorkingCopies(db(), db::ReturnKey::sent(kRuc, "001"));
+
+    EXPECT_EQ(column("SELECT saluti FROM TMPACTA"), std::vector<std::string>{"10"});
+    EXPECT_EQ(column("SELECT cnumero FROM TMPF863VEHIC"), std::vector<std::string>{"000000"});
+    EXPECT_EQ(column("SELECT des_nom_razon_fide || '|' || des_nom_razon_ben FROM"
+                     " TMPF863FIDEICO"),
+              std::vector<std::string>{paterno + " " + materno
+                                       + ", MARIA DE CARMEN Ñ|MINERA SUR S.A."});
+    EXPECT_TRUE(column("SELECT casilla FROM TMPDET").empty());
+    EXPECT_TRUE(column("SELECT Anho FROM TMPF863PTCEA").empty());
+}
+
 TEST_F(WorkingCopies, ControlNumberFunctionRefusesUnknownTypes)
 {
     db::registerFunctions(db());
