@@ -72,7 +72,7 @@ bool isKey(std::string_view name)
                        [name](const char *k) { return text::equalsFolded(k, name); });
 }
 
-// The statement's rows and the values of its "?", in order.
+// A statement's text and the values of its "?", in order.
 struct Statement {
     std::string sql;
     dao::Params params;
