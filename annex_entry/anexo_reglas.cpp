@@ -51,19 +51,19 @@ Seleccion fSeleccion(std::string_view tabla, const std::string &sRuc, const Clav
     return s;
 }
 
-bool fExisteFila(const std::string &tabla, const std::string &sRuc, const Claves &claves)
+bool fExisteFila(std::string_view tabla, const std::string &sRuc, const Claves &claves)
 {
     return !fLeeFila(tabla, sRuc, claves)->EOF_();
 }
 
-std::unique_ptr<dao::Recordset> fLeeFila(const std::string &tabla, const std::string &sRuc,
+std::unique_ptr<dao::Recordset> fLeeFila(std::string_view tabla, const std::string &sRuc,
                                          const Claves &claves)
 {
     const Seleccion s = fSeleccion(tabla, sRuc, claves);
     return database().OpenRecordset(s.sql, s.params, dao::RecordsetType::Snapshot);
 }
 
-bool fGrabaFila(const std::string &tabla, const std::string &sRuc, const Claves &claves,
+bool fGrabaFila(std::string_view tabla, const std::string &sRuc, const Claves &claves,
                 const std::function<void(dao::Recordset &)> &escribe, Cierre cierre,
                 bool bConSemana)
 {

@@ -42,9 +42,9 @@ struct Seleccion {
 Seleccion fSeleccion(std::string_view tabla, const std::string &sRuc, const Claves &claves,
                      bool bConSemana = false);
 
-bool fExisteFila(const std::string &tabla, const std::string &sRuc, const Claves &claves);
+bool fExisteFila(std::string_view tabla, const std::string &sRuc, const Claves &claves);
 // Snapshot of the row; EOF when there is none.
-std::unique_ptr<dao::Recordset> fLeeFila(const std::string &tabla, const std::string &sRuc,
+std::unique_ptr<dao::Recordset> fLeeFila(std::string_view tabla, const std::string &sRuc,
                                          const Claves &claves);
 
 // How a store ends the row: "000000" for a working copy, or the control number over the
@@ -57,7 +57,7 @@ struct Cierre {
 // selection finds none, else edits the one found leaving its key alone; `escribe` sets the
 // other columns; cnumero last; all in one transaction. Returns true when a row was added.
 // Raises dao::DaoError (nothing written) on a database failure.
-bool fGrabaFila(const std::string &tabla, const std::string &sRuc, const Claves &claves,
+bool fGrabaFila(std::string_view tabla, const std::string &sRuc, const Claves &claves,
                 const std::function<void(dao::Recordset &)> &escribe, Cierre cierre = {},
                 bool bConSemana = true);
 

@@ -1,5 +1,6 @@
 #include "annex_entry/casillaef_reglas.h"
 
+#include "db/names.h"
 #include "platform/format/numfmt.h"
 #include "shell/app_state.h"
 #include "shell/data_helpers.h"
@@ -46,12 +47,13 @@ Resultado fValidaDetalle(const DatosDetalle &d, const std::string &sUIT)
 
 bool ExisteDetalle(const std::string &sRuc, const std::string &sCasilla, const DatosDetalle &d)
 {
-    return fExisteFila("TMPF863CASEF", sRuc, fClaves(sCasilla, fMid(d.sEntrada, 1, 2), d.sNumDoc));
+    return fExisteFila(db::table::TMPF863CASEF, sRuc,
+                       fClaves(sCasilla, fMid(d.sEntrada, 1, 2), d.sNumDoc));
 }
 
 void GrabarDetalle(const std::string &sRuc, const std::string &sCasilla, const DatosDetalle &d)
 {
-    fGrabaFila("TMPF863CASEF", sRuc, fClaves(sCasilla, fMid(d.sEntrada, 1, 2), d.sNumDoc),
+    fGrabaFila(db::table::TMPF863CASEF, sRuc, fClaves(sCasilla, fMid(d.sEntrada, 1, 2), d.sNumDoc),
                [&](dao::Recordset &rs) {
                    pEscribePersona(rs, d.persona);
                    rs.setField("saldo", dao::Value(numfmt::Format(std::string_view(d.sSaldo),
@@ -61,7 +63,7 @@ void GrabarDetalle(const std::string &sRuc, const std::string &sCasilla, const D
 
 Seleccion fLineasCasilla(const std::string &sRuc, const std::string &sCasilla)
 {
-    return fSeleccion("TMPF863CASEF", sRuc, {{"casilla", TipoClave::Texto, sCasilla}});
+    return fSeleccion(db::table::TMPF863CASEF, sRuc, {{"casilla", TipoClave::Texto, sCasilla}});
 }
 
 std::string fTotalCasilla(const std::string &sRuc, const std::string &sCasilla)
@@ -77,7 +79,7 @@ std::string fTotalCasilla(const std::string &sRuc, const std::string &sCasilla)
 void EliminarDetalle(const std::string &sRuc, const std::string &sCasilla,
                      const std::string &sTipoDoc, const std::string &sNumDoc)
 {
-    Seleccion s = fSeleccion("TMPF863CASEF", sRuc, fClaves(sCasilla, sTipoDoc, sNumDoc));
+    Seleccion s = fSeleccion(db::table::TMPF863CASEF, sRuc, fClaves(sCasilla, sTipoDoc, sNumDoc));
     s.sql.replace(0, std::string("SELECT *").size(), "DELETE");
     pEjecutaSQL(s.sql, s.params);
 }

@@ -1,5 +1,6 @@
 #include "annex_entry/fideicomiso_reglas.h"
 
+#include "db/names.h"
 #include "platform/format/numfmt.h"
 #include "shell/app_state.h"
 #include "shell/data_helpers.h"
@@ -76,12 +77,12 @@ Resultado fValidaFideicomiso(const DatosFideicomiso &d)
 
 bool ExisteFideicomiso(const std::string &sRuc, const DatosFideicomiso &d)
 {
-    return fExisteFila("TMPF863FIDEICO", sRuc, fClaves(d));
+    return fExisteFila(db::table::TMPF863FIDEICO, sRuc, fClaves(d));
 }
 
 void GrabarFideicomiso(const std::string &sRuc, const DatosFideicomiso &d)
 {
-    fGrabaFila("TMPF863FIDEICO", sRuc, fClaves(d), [&](dao::Recordset &rs) {
+    fGrabaFila(db::table::TMPF863FIDEICO, sRuc, fClaves(d), [&](dao::Recordset &rs) {
         pEscribePersona(rs, d.fide, "_fide");
         pEscribePersona(rs, d.ben, "_ben");
         rs.setField("mto_saldo", dao::Value(d.sSaldo));

@@ -1,5 +1,6 @@
 #include "annex_entry/frmasiscasillasefing.h"
 
+#include "db/names.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/format/numfmt.h"
 #include "shell/app_state.h"
@@ -147,7 +148,7 @@ void frmAsisCasillasEFIng::CargarDetalle()
     const Claves claves{{"casilla", TipoClave::Texto, sCasilla},
                         {"tipo_doc", TipoClave::Numero, sTipoDoc},
                         {"nro_doc", TipoClave::Texto, sNumDoc}};
-    auto rs = fLeeFila("TMPF863CASEF", sRuc, claves);
+    auto rs = fLeeFila(db::table::TMPF863CASEF, sRuc, claves);
     if (!rs->EOF_()) {
         pSeleccionaCombo(documento->cboDocumento, qs(numfmt::Format(numfmt::Val(sTipoDoc), "00")),
                          2);

@@ -1,5 +1,6 @@
 #include "annex_entry/frmdetvehiculos.h"
 
+#include "db/names.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/format/numfmt.h"
 #include "shell/app_state.h"
@@ -143,7 +144,7 @@ void frmDetVehiculos::pLimpiar()
 
 void frmDetVehiculos::CargarVehiculo()
 {
-    auto rs = fLeeFila("TMPF863VEHIC", sRuc,
+    auto rs = fLeeFila(db::table::TMPF863VEHIC, sRuc,
                        {{"cod_categ", TipoClave::Texto, sCategoria},
                         {"des_placa", TipoClave::Texto, sPlaca}});
     if (!rs->EOF_()) {

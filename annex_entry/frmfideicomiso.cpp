@@ -1,5 +1,6 @@
 #include "annex_entry/frmfideicomiso.h"
 
+#include "db/names.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/format/numfmt.h"
 #include "shell/app_state.h"
@@ -192,7 +193,7 @@ void frmFideicomiso::pLimpiar()
 
 void frmFideicomiso::CargarFideicomiso()
 {
-    auto rs = fLeeFila("TMPF863FIDEICO", sRuc,
+    auto rs = fLeeFila(db::table::TMPF863FIDEICO, sRuc,
                        fClavesFideicomiso(sTipoDocFide, sNroDocFide, sTipoEmpFidu, sRazonFidu,
                                           sTipoDocBen, sNroDocBen, sCodPatFide));
     if (!rs->EOF_()) {

@@ -1,5 +1,6 @@
 #include "annex_entry/frmgastosnodomdet.h"
 
+#include "db/names.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/format/numfmt.h"
 #include "shell/app_state.h"
@@ -221,7 +222,7 @@ void frmGastosNoDomDet::pLimpiar()
 
 void frmGastosNoDomDet::CargarGasto()
 {
-    auto rs = fLeeFila("TMPF863GNDOMRRTA", sRuc,
+    auto rs = fLeeFila(db::table::TMPF863GNDOMRRTA, sRuc,
                        {{"tipo_doc", TipoClave::Texto, sTipoDoc},
                         {"nro_doc", TipoClave::Texto, sNumeroDoc},
                         {"cod_denom", TipoClave::Texto, sCodServ}});

@@ -1,5 +1,6 @@
 #include "annex_entry/frminverextranjero.h"
 
+#include "db/names.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/format/numfmt.h"
 #include "shell/app_state.h"
@@ -211,7 +212,7 @@ void frmInverExtranjero::pLimpiar()
 
 void frmInverExtranjero::CargarInversion()
 {
-    auto rs = fLeeFila("TMPF863INVEXT", sRuc,
+    auto rs = fLeeFila(db::table::TMPF863INVEXT, sRuc,
                        {{"des_emp_ext", TipoClave::Texto, sEmpresa},
                         {"cod_pais", TipoClave::Texto, sPais},
                         {"cod_vinc", TipoClave::Texto, sVinculo},

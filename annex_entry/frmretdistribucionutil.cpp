@@ -1,5 +1,6 @@
 #include "annex_entry/frmretdistribucionutil.h"
 
+#include "db/names.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/format/numfmt.h"
 #include "shell/app_state.h"
@@ -173,7 +174,7 @@ void frmRetDistribucionUtil::CargarRetencion()
                         {"nro_doc", TipoClave::Texto, sNumDoc},
                         {"fec_dist_div", TipoClave::Fecha, sFecDist},
                         {"fec_pago", TipoClave::Fecha, sFecPago}};
-    auto rs = fLeeFila("TMPF863REDUIT", sRuc, claves);
+    auto rs = fLeeFila(db::table::TMPF863REDUIT, sRuc, claves);
     if (!rs->EOF_()) {
         pSeleccionaCombo(documento->cboDocumento, qs(numfmt::Format(numfmt::Val(sTipoDoc), "00")),
                          2);

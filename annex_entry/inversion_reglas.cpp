@@ -1,5 +1,6 @@
 #include "annex_entry/inversion_reglas.h"
 
+#include "db/names.h"
 #include "platform/format/numfmt.h"
 
 namespace anexo {
@@ -41,12 +42,12 @@ Resultado fValidaInversion(const DatosInversion &d)
 
 bool ExisteInversion(const std::string &sRuc, const DatosInversion &d)
 {
-    return fExisteFila("TMPF863INVEXT", sRuc, fClaves(d));
+    return fExisteFila(db::table::TMPF863INVEXT, sRuc, fClaves(d));
 }
 
 void GrabarInversion(const std::string &sRuc, const DatosInversion &d)
 {
-    fGrabaFila("TMPF863INVEXT", sRuc, fClaves(d), [&](dao::Recordset &rs) {
+    fGrabaFila(db::table::TMPF863INVEXT, sRuc, fClaves(d), [&](dao::Recordset &rs) {
         if (!d.sPorcentaje.empty())
             rs.setField("mto_porc", dao::Value(d.sPorcentaje));
         rs.setField("mto_saldo", dao::Value(d.sSaldo));

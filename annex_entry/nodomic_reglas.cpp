@@ -1,5 +1,6 @@
 #include "annex_entry/nodomic_reglas.h"
 
+#include "db/names.h"
 #include "platform/format/numfmt.h"
 #include "shell/app_state.h"
 #include "shell/data_helpers.h"
@@ -63,20 +64,22 @@ std::string fMontoNoDomic(const std::string &sTexto)
 bool ExisteNoDomic(const std::string &sRuc, const std::string &sTipoDoc,
                    const std::string &sNumDoc, bool bSemana)
 {
-    const Seleccion s = fSeleccion("TMPF863NODOMIC", sRuc, fDocumento(sTipoDoc, sNumDoc), bSemana);
+    const Seleccion s = fSeleccion(db::table::TMPF863NODOMIC, sRuc, fDocumento(sTipoDoc, sNumDoc),
+                                   bSemana);
     return !app_state().gdbBase->OpenRecordset(s.sql, s.params)->EOF_();
 }
 
 void GrabarNoDomic(const std::string &sRuc, const DatosNoDomic &d)
 {
-    fGrabaFila("TMPF863NODOMIC", sRuc, fDocumento(d.sTipoDoc, d.sNumDoc), [&](dao::Recordset &rs) {
-        rs.setField("Beneficiario", dao::Value(d.sBeneficiario));
-        rs.setField("cod_pais", dao::Value(fMid(d.sEntradaPais, 1, 4)));
-        rs.setField("direccion", dao::Value(d.sDireccion));
-        rs.setField("No_retencion", dao::Value(fMontoNoDomic(d.sSinRetencion)));
-        rs.setField("retencion", dao::Value(fMontoNoDomic(d.sConRetencion)));
-        rs.setField("mto_retenido", dao::Value(fMontoNoDomic(d.sMontoRetenido)));
-    });
+    fGrabaFila(db::table::TMPF863NODOMIC, sRuc, fDocumento(d.sTipoDoc, d.sNumDoc),
+               [&](dao::Recordset &rs) {
+                   rs.setField("Beneficiario", dao::Value(d.sBeneficiario));
+                   rs.setField("cod_pais", dao::Value(fMid(d.sEntradaPais, 1, 4)));
+                   rs.setField("direccion", dao::Value(d.sDireccion));
+                   rs.setField("No_retencion", dao::Value(fMontoNoDomic(d.sSinRetencion)));
+                   rs.setField("retencion", dao::Value(fMontoNoDomic(d.sConRetencion)));
+                   rs.setField("mto_retenido", dao::Value(fMontoNoDomic(d.sMontoRetenido)));
+               });
 }
 
 ServiciosGuardados fGuardaServicios(const std::string &sRuc, const std::string &sTipoDoc,
@@ -123,14 +126,14 @@ void EliminarServicio(const std::string &sRuc, const std::string &sTipoDoc,
                       const std::string &sNumDoc, const std::string &sCodDenom)
 {
     const Seleccion s = fBorrado(
-        fSeleccion("TMPF863GNDOMRRTA", sRuc, fServicio(sTipoDoc, sNumDoc, sCodDenom)));
+        fSeleccion(db::table::TMPF863GNDOMRRTA, sRuc, fServicio(sTipoDoc, sNumDoc, sCodDenom)));
     pEjecutaSQL(s.sql, s.params);
 }
 
 Seleccion fServiciosBeneficiario(const std::string &sRuc, const std::string &sTipoDoc,
                                  const std::string &sNumDoc)
 {
-    return fSeleccion("TMPF863GNDOMRRTA", sRuc, fDocumento(sTipoDoc, sNumDoc));
+    return fSeleccion(db::table::TMPF863GNDOMRRTA, sRuc, fDocumento(sTipoDoc, sNumDoc));
 }
 
 TotalesServicios fTotalesServicios(const std::string &sRuc, const std::string &sTipoDoc,
@@ -203,7 +206,7 @@ Resultado fValidaServicio(const DatosServicio &d)
 bool ExisteGasto(const std::string &sRuc, const std::string &sTipoDoc, const std::string &sNumDoc,
                  const DatosServicio &d)
 {
-    return fExisteFila("TMPF863GNDOMRRTA", sRuc,
+    return fExisteFila(db::table::TMPF863GNDOMRRTA, sRuc,
                        fServicio(sTipoDoc, sNumDoc, fMid(d.sEntrada, 1, 2)));
 }
 
@@ -211,7 +214,7 @@ void GrabarGasto(const std::string &sRuc, const std::string &sTipoDoc, const std
                  const DatosServicio &d)
 {
     fGrabaFila(
-        "TMPF863GNDOMRRTA", sRuc, fServicio(sTipoDoc, sNumDoc, fMid(d.sEntrada, 1, 2)),
+        db::table::TMPF863GNDOMRRTA, sRuc, fServicio(sTipoDoc, sNumDoc, fMid(d.sEntrada, 1, 2)),
         [&](dao::Recordset &rs) {
             using numfmt::Format;
             rs.setField("mto_tasa", dao::Value(Format(std::string_view(d.sTasa), "############")));

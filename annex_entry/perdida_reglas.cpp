@@ -1,5 +1,6 @@
 #include "annex_entry/perdida_reglas.h"
 
+#include "db/names.h"
 #include "platform/format/numfmt.h"
 
 namespace anexo {
@@ -14,7 +15,7 @@ Claves fClaves(const std::string &sAnho)
 void graba(const std::string &sRuc, const std::string &sAnho, const std::string &sImporte)
 {
     fGrabaFila(
-        "TMPF863PTCEA", sRuc, fClaves(sAnho),
+        db::table::TMPF863PTCEA, sRuc, fClaves(sAnho),
         [&](dao::Recordset &rs) { rs.setField("Importe", dao::Value(fImportePerdida(sImporte))); },
         Cierre{5}, false);
 }
@@ -40,7 +41,7 @@ std::string fImportePerdida(const std::string &sImporte)
 bool GrabarPerdidaNueva(const std::string &sRuc, const std::string &sAnho,
                         const std::string &sImporte)
 {
-    if (fExisteFila("TMPF863PTCEA", sRuc, fClaves(sAnho)))
+    if (fExisteFila(db::table::TMPF863PTCEA, sRuc, fClaves(sAnho)))
         return false;
     graba(sRuc, sAnho, sImporte);
     return true;
@@ -49,7 +50,7 @@ bool GrabarPerdidaNueva(const std::string &sRuc, const std::string &sAnho,
 void GrabarPerdidaModifica(const std::string &sRuc, const std::string &sAnho,
                            const std::string &sImporte)
 {
-    if (fExisteFila("TMPF863PTCEA", sRuc, fClaves(sAnho)))
+    if (fExisteFila(db::table::TMPF863PTCEA, sRuc, fClaves(sAnho)))
         graba(sRuc, sAnho, sImporte);
 }
 

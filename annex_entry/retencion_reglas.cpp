@@ -1,5 +1,6 @@
 #include "annex_entry/retencion_reglas.h"
 
+#include "db/names.h"
 #include "platform/format/numfmt.h"
 #include "shell/app_state.h"
 
@@ -123,12 +124,12 @@ Claves fClavesRetencion(const DatosRetencion &d)
 
 bool ExisteRetencion(const std::string &sRuc, const DatosRetencion &d)
 {
-    return fExisteFila("TMPF863REDUIT", sRuc, fClavesRetencion(d));
+    return fExisteFila(db::table::TMPF863REDUIT, sRuc, fClavesRetencion(d));
 }
 
 void GrabarRetencion(const std::string &sRuc, const DatosRetencion &d)
 {
-    fGrabaFila("TMPF863REDUIT", sRuc, fClavesRetencion(d), [&](dao::Recordset &rs) {
+    fGrabaFila(db::table::TMPF863REDUIT, sRuc, fClavesRetencion(d), [&](dao::Recordset &rs) {
         pEscribePersona(rs, d.persona);
         rs.setField("mto_imp_base",
                     dao::Value(numfmt::Format(std::string_view(d.sBase), "############")));

@@ -1,5 +1,6 @@
 #include "annex_entry/vehiculo_reglas.h"
 
+#include "db/names.h"
 #include "platform/format/numfmt.h"
 #include "shell/app_state.h"
 
@@ -46,12 +47,12 @@ Resultado fValidaVehiculo(const DatosVehiculo &d)
 
 bool ExisteVehiculo(const std::string &sRuc, const DatosVehiculo &d)
 {
-    return fExisteFila("TMPF863VEHIC", sRuc, fClaves(d));
+    return fExisteFila(db::table::TMPF863VEHIC, sRuc, fClaves(d));
 }
 
 void GrabarVehiculo(const std::string &sRuc, const DatosVehiculo &d)
 {
-    fGrabaFila("TMPF863VEHIC", sRuc, fClaves(d), [&](dao::Recordset &rs) {
+    fGrabaFila(db::table::TMPF863VEHIC, sRuc, fClaves(d), [&](dao::Recordset &rs) {
         rs.setField("des_marca", dao::Value(d.sMarca));
         rs.setField("anho_adquisic", dao::Value(d.sAnho == "____" ? std::string() : d.sAnho));
         rs.setField("por_deprec",

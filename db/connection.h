@@ -2,7 +2,6 @@
 // Settings and the shared database, as every program of the module reads and opens them.
 
 #include "platform/dao/dao.h"
-#include "platform/files/files.h"
 
 #include <memory>
 #include <string>
@@ -23,12 +22,6 @@ std::string settingsFile();
 // Why the settings file cannot be read, naming the file looked for and how to point at
 // another; empty when it can be read.
 std::string settingsFileProblem();
-
-// What a whole write that did not end well says, after the file's own words: a full disk in
-// the database layer's words (3026); a file that stands written but whose folder the disk did
-// not flush says so, then the error (3043), as a stored return's save does. Empty when the
-// write ended well, or failed otherwise (each caller has its own words for that).
-std::string writeProblemText(const std::string &file, const files::WriteResult &result);
 
 // The family's workgroup account: TRIVOX_DBUSER and TRIVOX_DBPASSWORD from the environment,
 // else the family's default values. Never shown, logged or written but as a hash.

@@ -83,28 +83,34 @@ std::string controlFieldText(dao::FieldType type, const dao::Value &value)
     return {};
 }
 
-std::string fNumeroControl(const dao::Recordset &recordset, int n)
+std::string numeroControl(int counted, int n, const ControlField &field)
 {
-    const int counted = recordset.fieldCount() - 1; // the last field is cnumero
     const int leading = std::min(n, counted);
 
     double first = 0.0;
     for (int i = 0; i < leading; ++i) {
-        const std::string text = controlFieldText(recordset.fieldType(i), recordset.field(i));
+        const std::string text = field(i);
         if (numfmt::IsNumeric(text))
             first += numfmt::Val(text);
     }
 
     double second = 0.0;
     for (int i = std::max(leading, 0); i < counted; ++i) {
-        const std::string text = controlFieldText(recordset.fieldType(i), recordset.field(i));
         // Characters count by their Windows-1252 code, as the platform stores them.
-        const std::string bytes = files::utf8ToCp1252(text);
+        const std::string bytes = files::utf8ToCp1252(field(i));
         for (std::size_t k = 0; k < bytes.size(); ++k)
             second += static_cast<double>(k + 1) * static_cast<unsigned char>(bytes[k]);
     }
 
     return lastThreeDigits(first) + lastThreeDigits(second);
+}
+
+std::string fNumeroControl(const dao::Recordset &recordset, int n)
+{
+    // The last field is cnumero.
+    return numeroControl(recordset.fieldCount() - 1, n, [&recordset](int i) {
+        return controlFieldText(recordset.fieldType(i), recordset.field(i));
+    });
 }
 
 } // namespace db

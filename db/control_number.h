@@ -4,6 +4,7 @@
 
 #include "platform/dao/dao.h"
 
+#include <functional>
 #include <string>
 
 namespace db {
@@ -11,6 +12,10 @@ namespace db {
 // Three digits from the numeric values of the first n fields, then three digits from the
 // characters of the fields after them; the last field (cnumero itself) never counts.
 std::string fNumeroControl(const dao::Recordset &recordset, int n);
+
+// The same over `counted` fields given by position as controlFieldText reads them.
+using ControlField = std::function<std::string(int index)>;
+std::string numeroControl(int counted, int n, const ControlField &field);
 
 // The text of one field value as the control number reads it: plain decimal numbers,
 // dates as "yyyymmdd", texts without surrounding blanks, "" for Null.

@@ -53,6 +53,7 @@ inline constexpr std::string_view TMPF863VEHIC = "TMPF863VEHIC";
 inline constexpr std::string_view TMPF863PTCEA = "TMPF863PTCEA";
 inline constexpr std::string_view TMPF863MOV_IME = "TMPF863MOV_IME";
 inline constexpr std::string_view TMPF863MOVDA_IME = "TMPF863MOVDA_IME";
+inline constexpr std::string_view TMPF863NODOMIC = "TMPF863NODOMIC";
 // The assistants' box rows of the open return (DET's columns).
 inline constexpr std::string_view TMPDET = "TMPDET";
 } // namespace table

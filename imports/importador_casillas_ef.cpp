@@ -1,5 +1,6 @@
 #include "imports/importador_casillas_ef.h"
 
+#include "db/names.h"
 #include "imports/texto_importacion.h"
 #include "imports/validaciones.h"
 #include "platform/format/numfmt.h"
@@ -150,7 +151,8 @@ void ImportadorCasillasEF::GrabarRegistro(const std::vector<std::string> &f)
     }
     resto.emplace_back("saldo", f[Saldo]);
     resto.emplace_back("cnumero", "000000");
-    pGrabaFila(*app_state().gdbBase, "TMPF863CASEF", rowid, std::move(nueva), std::move(resto));
+    pGrabaFila(*app_state().gdbBase, db::table::TMPF863CASEF, rowid, std::move(nueva),
+               std::move(resto));
 }
 
 } // namespace imports

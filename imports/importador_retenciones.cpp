@@ -1,5 +1,6 @@
 #include "imports/importador_retenciones.h"
 
+#include "db/names.h"
 #include "imports/texto_importacion.h"
 #include "imports/validaciones.h"
 #include "platform/format/numfmt.h"
@@ -199,7 +200,8 @@ void ImportadorRetenciones::GrabarRegistro(const std::vector<std::string> &f)
     resto.emplace_back("mto_imp_base", f[Base]);
     resto.emplace_back("mto_retenc", fRetencion(f[Base], m_tasa));
     resto.emplace_back("cnumero", "000000");
-    pGrabaFila(*app_state().gdbBase, "TMPF863REDUIT", rowid, std::move(nueva), std::move(resto));
+    pGrabaFila(*app_state().gdbBase, db::table::TMPF863REDUIT, rowid, std::move(nueva),
+               std::move(resto));
 }
 
 } // namespace imports

@@ -1,7 +1,7 @@
 #include "imports/reporte_errores.h"
 
 #include "db/names.h"
-#include "db/connection.h"
+#include "platform/dao/file_layer.h"
 #include "db/spool.h"
 #include "imports/texto_importacion.h"
 #include "platform/dao/dao.h"
@@ -127,7 +127,7 @@ void ReporteErrores::Terminar()
     // A report that stands written but that the disk did not confirm is told after the import,
     // as written.
     if (escrito.written && !escrito)
-        msg::show(db::writeProblemText(m_ruta, escrito), msg::Buttons::Ok, msg::Icon::Critical,
+        msg::show(dao::writeProblemText(m_ruta, escrito), msg::Buttons::Ok, msg::Icon::Critical,
                   "Importación");
     else if (!escrito && !m_falla)
         m_falla = errorDeArchivo(errAccesoArchivo);

@@ -1,6 +1,7 @@
 #include "installer/tabload.h"
 
 #include "db/connection.h"
+#include "db/working_copies.h"
 #include "installer/empty_texts.h"
 #include "installer/module_schema.h"
 #include "installer/reference_rows.h"
@@ -217,34 +218,47 @@ void Tabload::createFamily(const std::string &family, std::initializer_list<cons
 void Tabload::pCreaTablas()
 {
     // Every member of a family that is missing is made again, whichever of them survived.
-    // A working copy that an earlier version did not make is added beside the stored tables,
-    // which keep their rows.
-    createFamily("PTCEA", {"F863", "TMPF863", "HF863"});
-    createFamily("NODOMIC", {"F863", "TMPF863", "HF863"});
+    createFamily("PTCEA", {"F863", "HF863"});
+    createFamily("NODOMIC", {"F863", "HF863"});
     for (const char *family : {"MOV_IME", "MOVDA_IME"})
-        createFamily(family, {"F863", "TMPF863", "HF863"});
-    createFamily("DET", {"TMP"});
+        createFamily(family, {"F863", "HF863"});
     for (const std::string &family : familiesWithWorkingCopy())
-        createFamily(family, {"F863", "TMPF863", "HF863"});
-
-    // TMPACTA holds the payments of a return open in the editor, which may run meanwhile: it
-    // is made only when missing or of other columns, dropped and created together so it is
-    // never left missing.
-    try {
-        const bool existe = fExisteTabla("TMPACTA");
-        if (!existe || !sameTable(gdbBase->GetTableDef("TMPACTA"), tmpActaTable())) {
-            dao::Transaction t(*gdbBase);
-            if (existe)
-                gdbBase->DropTable("TMPACTA");
-            gdbBase->CreateTable(tmpActaTable());
-            t.commit();
-        }
-    } catch (const dao::DaoError &e) {
-        fail("DROP TABLE TMPACTA; CREATE TABLE TMPACTA", e);
-    }
+        createFamily(family, {"F863", "HF863"});
+    for (const db::WorkingCopy &w : db::workingCopies())
+        remakeWorkingCopy(moduleTable(w.copy));
 
     for (const CoreKey *key : {&actaKey(), &hactaKey()})
         rekey(key->table, key->constraintName, key->columns);
+}
+
+void Tabload::remakeWorkingCopy(const dao::TableDef &def)
+{
+    // A working copy holds only the return open in the editor, which may run meanwhile, and
+    // nothing that must outlive it: one missing, of other columns or key, or something else
+    // under its name is made again, empty, dropped and created together so it is never left
+    // missing. One that is right keeps its rows.
+    try {
+        std::string kind;
+        auto rs = gdbBase->OpenRecordset("SELECT type FROM sqlite_master WHERE name = ?"
+                                         " COLLATE NOCASE AND type IN ('table', 'view', 'index')",
+                                         {dao::Value(def.name)});
+        if (!rs->EOF_())
+            kind = rs->field(0).toString();
+        rs->Close();
+        if (kind == "table" && sameTable(gdbBase->GetTableDef(def.name), def))
+            return;
+        dao::Transaction t(*gdbBase);
+        if (kind == "table")
+            gdbBase->DropTable(def.name);
+        else if (kind == "view")
+            gdbBase->Execute("DROP VIEW " + def.name);
+        else if (kind == "index")
+            gdbBase->Execute("DROP INDEX " + def.name);
+        gdbBase->CreateTable(def);
+        t.commit();
+    } catch (const dao::DaoError &e) {
+        fail("DROP TABLE " + def.name + "; CREATE TABLE " + def.name, e);
+    }
 }
 
 void Tabload::checkModuleTables()

@@ -1,11 +1,11 @@
 #pragma once
 // tabload: prepares the family's shared database for the module. One run creates the
-// missing module tables, makes TMPACTA when it is missing or of other columns (its rows are
-// the payments of a return that may be open meanwhile), re-makes the keys of ACTA and HACTA,
-// opens the listed text columns to empty values, writes the reference rows and loads the
-// transfer definitions. A run that could not do part of its work says so on `err` and ends
-// with a status other than 0; a statement that waited out another program's write lock ends
-// the run there.
+// missing module tables, makes a working copy again, empty, when it is missing or of other
+// columns (its rows are those of a return that may be open meanwhile), re-makes the keys of
+// ACTA and HACTA, opens the listed text columns to empty values, writes the reference rows
+// and loads the transfer definitions. A run that could not do part of its work says so on `err`
+// and ends with a status other than 0; a statement that waited out another program's write lock
+// ends the run there.
 
 #include "platform/dao/dao.h"
 
@@ -51,6 +51,7 @@ private:
     bool fAbreBaseDatos(const std::string &sysPath);
     void createFamily(const std::string &family, std::initializer_list<const char *> prefixes);
     void addMissingKey(const dao::TableDef &def);
+    void remakeWorkingCopy(const dao::TableDef &def);
     // Reports every module table that is missing or has no key after the tables were made.
     void checkModuleTables();
     void rekey(const std::string &table, const std::string &constraintName,

@@ -3,7 +3,7 @@
 #include "printing/annex_pages.h"
 
 #include "platform/format/text.h"
-#include "db/connection.h"
+#include "platform/dao/file_layer.h"
 #include "db/spool.h"
 #include "platform/files/files.h"
 #include "platform/format/numfmt.h"
@@ -197,7 +197,7 @@ std::string ImpRep::pImprimeReporte()
         gsArchivo = archivo;
         // The report stands written: the disk's failure to confirm it is told after.
         if (!escrito)
-            msg::show(db::writeProblemText(*path, escrito), msg::Buttons::Ok, msg::Icon::Critical,
+            msg::show(dao::writeProblemText(*path, escrito), msg::Buttons::Ok, msg::Icon::Critical,
                       "Impresión");
         return gsArchivo;
     } catch (...) {

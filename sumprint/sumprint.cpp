@@ -2,6 +2,7 @@
 
 #include "platform/format/text.h"
 #include "db/connection.h"
+#include "platform/dao/file_layer.h"
 #include "db/spool.h"
 #include "platform/files/files.h"
 #include "platform/format/numfmt.h"
@@ -270,7 +271,7 @@ files::WriteResult Sumprint::pCierraSalida(const std::string &ruta)
 
 void Sumprint::pFalloResumen(const std::string &archivo, const files::WriteResult &escrito)
 {
-    const std::string problema = db::writeProblemText(archivo, escrito);
+    const std::string problema = dao::writeProblemText(archivo, escrito);
     if (escrito.written)
         gFallos.push_back({salidaArchivo, problema});
     else
@@ -600,7 +601,7 @@ bool Sumprint::fImprimeArchivo(const std::string &nombre)
     if (!escrito) {
         gbErrorRender = true;
         // The renderer's own numbers: 61 is a full disk, 75 any other failed access.
-        const std::string problema = db::writeProblemText(gsArchivoTexto, escrito);
+        const std::string problema = dao::writeProblemText(gsArchivoTexto, escrito);
         if (escrito.written)
             msg::show(problema, msg::Buttons::Ok, msg::Icon::Critical, kTituloImpresion);
         else if (escrito.diskFull())
@@ -704,7 +705,7 @@ int fEjecuta(const std::vector<std::string> &argumentos)
     const files::WriteResult copiado = copia && bytes ? files::writeBytesAtomic(*copia, *bytes)
                                                       : files::WriteResult{false, EIO};
     if (!copiado) {
-        const std::string problema = db::writeProblemText(copia.value_or(s.gsRutaTmp), copiado);
+        const std::string problema = dao::writeProblemText(copia.value_or(s.gsRutaTmp), copiado);
         if (copiado.written)
             fError(problema, "sumprint", salidaArchivo);
         else

@@ -1,13 +1,19 @@
-// Opening and storing the demo return on the demo family database.
+// Opening and storing the demo return on the demo family database, and a return with 1,000
+// stored rows in each asset movement table opened and stored. Under callgrind (scripts/bench)
+// each counts its own iterations: "open demo N" and "open save 1000 N".
 #include "return_form/load_save/frm863_load_save.h"
 
+#include "bench/support/instructions.h"
+#include "db/control_number.h"
 #include "famdb/famdb.h"
 #include "platform/msg/msgbox.h"
 #include "tests/support/demo_family.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -30,16 +36,28 @@ std::unique_ptr<Abierta> abre()
     return a;
 }
 
+// Under valgrind, a fixed number of iterations.
+benchmark::internal::Benchmark *contado(benchmark::internal::Benchmark *b)
+{
+    b->Unit(benchmark::kMillisecond);
+    return bench_support::underValgrind() ? b->Iterations(5) : b;
+}
+
 void BM_AbrirDeclaracion(benchmark::State &state)
 {
     test_support::sharedDemoFamily();
     msg::Script silencio;
+    // The first opening prepares the statements every later one reuses.
+    abre();
+    bench_support::startCounting();
     for (auto _ : state) {
         auto a = abre();
         benchmark::DoNotOptimize(a->form.text(128));
     }
+    bench_support::stopCounting("open demo " + std::to_string(state.iterations()));
 }
-BENCHMARK(BM_AbrirDeclaracion)->Unit(benchmark::kMillisecond);
+benchmark::internal::Benchmark *const kAbrir = contado(
+    benchmark::RegisterBenchmark("BM_AbrirDeclaracion", BM_AbrirDeclaracion));
 
 void BM_GrabarDeclaracion(benchmark::State &state)
 {
@@ -53,5 +71,69 @@ void BM_GrabarDeclaracion(benchmark::State &state)
     }
 }
 BENCHMARK(BM_GrabarDeclaracion)->Unit(benchmark::kMillisecond);
+
+// 1,000 stored rows of the demo return in each asset movement table, with their control
+// numbers; taken out again when the benchmark ends.
+class Movimientos {
+public:
+    explicit Movimientos(dao::Database &db) : m_db(db)
+    {
+        dao::Transaction t(db);
+        for (const char *tabla : kTablas) {
+            auto rs = db.OpenRecordset(std::string("SELECT * FROM ") + tabla, {},
+                                       dao::RecordsetType::Dynaset);
+            for (int i = 0; i < 1000; ++i) {
+                char clase[3];
+                std::snprintf(clase, sizeof clase, "%02d", i % 100);
+                rs->AddNew();
+                rs->setField("tip_doc_d", dao::Value(6));
+                rs->setField("doc_id_d", dao::Value(famdb::kRucUnsent));
+                rs->setField("periodo", dao::Value("2003"));
+                rs->setField("formulario", dao::Value("0863"));
+                rs->setField("semana", dao::Value(i / 100));
+                rs->setField("casilla",
+                             dao::Value(std::string(tabla) == "F863MOV_IME" ? "317" : "328"));
+                rs->setField("claseact", dao::Value(clase));
+                rs->setField("saldoini", dao::Value(std::to_string(1000 + i)));
+                rs->setField("SaldoFin", dao::Value(std::to_string(1000 + i)));
+                rs->setField("cnumero", dao::Value(db::fNumeroControl(*rs, 7)));
+                rs->Update();
+            }
+        }
+        t.commit();
+    }
+    ~Movimientos()
+    {
+        for (const char *tabla : kTablas) {
+            m_db.Execute(std::string("DELETE FROM ") + tabla + " WHERE doc_id_d=?",
+                         {dao::Value(famdb::kRucUnsent)});
+        }
+    }
+    Movimientos(const Movimientos &) = delete;
+    Movimientos &operator=(const Movimientos &) = delete;
+
+private:
+    static constexpr const char *kTablas[] = {"F863MOV_IME", "F863MOVDA_IME"};
+    dao::Database &m_db;
+};
+
+void BM_AbrirGrabar1000Movimientos(benchmark::State &state)
+{
+    test_support::DemoFamily &familia = test_support::sharedDemoFamily();
+    msg::Script silencio;
+    const Movimientos movimientos(familia.db());
+    const auto abreGraba = [&state] {
+        auto a = abre();
+        if (a->ls.CmdGrabar_Click().fin != loadsave::FinGrabar::Grabado)
+            state.SkipWithError("the return was not stored");
+    };
+    abreGraba();
+    bench_support::startCounting();
+    for (auto _ : state)
+        abreGraba();
+    bench_support::stopCounting("open save 1000 " + std::to_string(state.iterations()));
+}
+benchmark::internal::Benchmark *const kAbrirGrabar = contado(
+    benchmark::RegisterBenchmark("BM_AbrirGrabar1000Movimientos", BM_AbrirGrabar1000Movimientos));
 
 } // namespace

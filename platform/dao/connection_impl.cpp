@@ -466,4 +466,18 @@ Value columnValue(sqlite3_stmt *stmt, int column)
     }
 }
 
+Value argumentValue(sqlite3_value *value)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_NULL: return Value();
+    case SQLITE_INTEGER: return Value(static_cast<std::int64_t>(sqlite3_value_int64(value)));
+    case SQLITE_FLOAT: return Value(sqlite3_value_double(value));
+    default: {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(value));
+        return Value(
+            std::string(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(value))));
+    }
+    }
+}
+
 } // namespace dao::detail

@@ -14,6 +14,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace dao::detail {
 
@@ -121,5 +122,7 @@ DaoError errorFor(sqlite3 *db, int rc, std::string_view sql, const std::string &
 
 // A value as read from a statement's column.
 Value columnValue(sqlite3_stmt *stmt, int column);
+// A value as a function called from SQL receives it.
+Value argumentValue(sqlite3_value *value);
 
 } // namespace dao::detail

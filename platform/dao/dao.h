@@ -118,6 +118,10 @@ private:
 
 using Params = std::vector<Value>;
 
+// A function that SQL text calls: its arguments in, its result out. A DaoError it raises
+// fails the statement with that error.
+using SqlFunction = std::function<Value(const std::vector<Value> &args)>;
+
 // A column of a table definition.
 struct FieldDef {
     std::string name;
@@ -239,6 +243,12 @@ public:
     virtual void BeginTrans() = 0;
     virtual void CommitTrans() = 0;
     virtual void Rollback() = 0;
+
+    // Makes `function` callable as `name` in this connection's SQL, taking `args` arguments
+    // (-1: any number). A name this connection has already been given keeps its first
+    // function, so callers may ask at each use: defining it again would make the engine
+    // prepare every statement anew.
+    virtual void CreateFunction(std::string_view name, int args, SqlFunction function) = 0;
 
     virtual void Close() = 0;
     virtual std::string Name() const = 0;

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <set>
 
 #include <cstdint>
 #include <cstdlib>
@@ -89,12 +90,55 @@ public:
     void CommitTrans() override { m_connection->commit(); }
     void Rollback() override { m_connection->rollback(); }
 
+    void CreateFunction(std::string_view name, int args, SqlFunction function) override
+    {
+        if (!m_functions.insert(detail::lower(name)).second)
+            return;
+        auto *held = new SqlFunction(std::move(function));
+        const std::string text(name);
+        const int rc = sqlite3_create_function_v2(m_connection->handle(), text.c_str(), args,
+                                                  SQLITE_UTF8 | SQLITE_DETERMINISTIC, held,
+                                                  callFunction, nullptr, nullptr, dropFunction);
+        if (rc != SQLITE_OK) {
+            m_functions.erase(detail::lower(name));
+            m_connection->raise(rc);
+        }
+    }
+
     void Close() override { m_connection->close(); }
     std::string Name() const override { return m_connection->path(); }
 
 private:
+    static void callFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+    {
+        const auto &function = *static_cast<const SqlFunction *>(sqlite3_user_data(ctx));
+        std::vector<Value> args;
+        args.reserve(static_cast<std::size_t>(argc));
+        for (int i = 0; i < argc; ++i)
+            args.push_back(detail::argumentValue(argv[i]));
+        try {
+            const Value result = function(args);
+            if (result.isNull())
+                sqlite3_result_null(ctx);
+            else if (result.isInteger())
+                sqlite3_result_int64(ctx, result.toInt());
+            else if (result.isDouble())
+                sqlite3_result_double(ctx, result.toDouble());
+            else
+                sqlite3_result_text(ctx, result.text()->data(),
+                                    static_cast<int>(result.text()->size()), SQLITE_TRANSIENT);
+        } catch (const DaoError &e) {
+            const std::string text = std::to_string(e.number()) + "|" + e.description();
+            sqlite3_result_error(ctx, text.c_str(), -1);
+        } catch (const std::exception &e) {
+            sqlite3_result_error(ctx, e.what(), -1);
+        }
+    }
+    static void dropFunction(void *function) { delete static_cast<SqlFunction *>(function); }
+
     std::shared_ptr<Connection> m_connection;
     int m_affected = 0;
+    std::set<std::string> m_functions;
 };
 
 // At open, a file held exclusively is refused after this wait.

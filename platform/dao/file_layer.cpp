@@ -1,5 +1,7 @@
 #include "platform/dao/file_layer.h"
 
+#include "platform/dao/dao.h"
+
 #include <sqlite3.h>
 
 #include <mutex>
@@ -195,3 +197,27 @@ const char *fileLayerName()
 }
 
 } // namespace dao::detail
+
+namespace dao {
+
+namespace {
+
+// A message with its number under it, as the programs show the database layer's failures.
+std::string numbered(int number)
+{
+    return standardMessage(number) + "\n " + std::to_string(number);
+}
+
+} // namespace
+
+std::string writeProblemText(const std::string &file, const files::WriteResult &result)
+{
+    if (result.written && result.error != 0)
+        return "El archivo " + file
+               + " quedó grabado, pero el disco no confirmó la grabación: " + numbered(errDisk);
+    if (!result.written && result.diskFull())
+        return numbered(errDiskFull);
+    return {};
+}
+
+} // namespace dao

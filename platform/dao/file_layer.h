@@ -1,7 +1,22 @@
 #pragma once
-// The file layer every connection of the database layer opens its files through.
+// The file layer every connection of the database layer opens its files through, and the
+// words for a whole file write that did not end well.
+
+#include "platform/files/files.h"
 
 #include <sqlite3.h>
+
+#include <string>
+
+namespace dao {
+
+// What a whole write that did not end well says, after the file's own words: a full disk in
+// the database layer's words (3026); a file that stands written but whose folder the disk did
+// not flush says so, then the error (3043), as a stored return's save does. Empty when the
+// write ended well, or failed otherwise (each caller has its own words for that).
+std::string writeProblemText(const std::string &file, const files::WriteResult &result);
+
+} // namespace dao
 
 namespace dao::detail {
 

@@ -3,7 +3,7 @@
 #include "platform/format/text.h"
 #include "return_form/consistency/valida_periodo.h"
 
-#include "db/connection.h"
+#include "platform/dao/file_layer.h"
 #include "platform/files/files.h"
 #include "platform/format/numfmt.h"
 #include "platform/msg/msgbox.h"
@@ -738,7 +738,7 @@ bool Frm863Consist::ValidaConsistencia()
     }
     // The list stands written: the disk's failure to confirm it is told, and the check goes on.
     if (!grabado)
-        msg::show(db::writeProblemText(app.gsArchivo, grabado), msg::Buttons::Ok,
+        msg::show(dao::writeProblemText(app.gsArchivo, grabado), msg::Buttons::Ok,
                   msg::Icon::Critical, boxcalc::kFrm863Caption);
     if (sinContribuyente)
         return false;

@@ -21,11 +21,6 @@ bool in(int n, std::initializer_list<int> list)
     return false;
 }
 
-bool between(int n, int a, int b)
-{
-    return n >= a && n <= b;
-}
-
 } // namespace
 
 std::string Recorta(std::string_view texto)
@@ -84,14 +79,6 @@ std::string ValorAlmacenado(std::string_view casilla, std::string_view valor)
 std::string IdCasilla(std::string_view casilla)
 {
     return numfmt::Val(casilla) == 180 ? "05" : "01";
-}
-
-bool EsCasillaDeAsistente(int c)
-{
-    return between(c, 520, 552) || between(c, 318, 319) || between(c, 321, 324)
-           || between(c, 395, 397) || between(c, 418, 419) || between(c, 421, 424)
-           || between(c, 495, 497) || between(c, 555, 559) || between(c, 594, 597)
-           || between(c, 655, 659) || between(c, 694, 697);
 }
 
 Presentacion PresentacionCasilla(int c)

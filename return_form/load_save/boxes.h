@@ -20,10 +20,6 @@ std::string ValorAlmacenado(std::string_view casilla, std::string_view valor);
 // "05" for box 180 (the amount paid), "01" for every other box.
 std::string IdCasilla(std::string_view casilla);
 
-// Rows kept by the box assistants (items of 103/105, asset classes of 317/417 and
-// 328/428): the save never deletes or writes them and the reader never shows them.
-bool EsCasillaDeAsistente(int casilla);
-
 // How the reader shows a stored value in a box of the box list.
 enum class Presentacion {
     Deduccion, // absolute value, "(###,###,###,##0)"

@@ -227,8 +227,8 @@ private:
     void grabaCasillas(const std::string &ruc);
     void grabaCodificadas(const std::string &ruc, bool sinAmazonia);
     void borraPerdidas(const std::string &ruc);
-    void grabaPagos(const std::string &ruc);
-    void grabaTablasModulo(const std::string &ruc);
+    // The factor of each payment in TMPACTA, which the save then stores.
+    void grabaPagos();
     // A stored box that differs from its stored detail is shown, and then saved, as the
     // detail's total, with the boxes that depend on it; so are the payment totals, computed
     // before from their monthly rows.

@@ -2,7 +2,6 @@
 // tables and the assistants' detail in one transaction, then the closing messages.
 #include "return_form/load_save/frm863_load_save.h"
 
-#include "return_form/load_save/annex_tables.h"
 #include "return_form/load_save/boxes.h"
 #include "return_form/load_save/control_names.h"
 
@@ -11,6 +10,7 @@
 #include "return_form/consistency/valida_periodo.h"
 
 #include "db/control_number.h"
+#include "db/names.h"
 #include "db/working_copies.h"
 #include "platform/format/numfmt.h"
 #include "platform/msg/msgbox.h"
@@ -263,90 +263,28 @@ void Frm863LoadSave::limpiaAmazonia()
 void Frm863LoadSave::borraPerdidas(const std::string &ruc)
 {
     // The working copy is stored with the others, so none is stored.
-    db().Execute("DELETE FROM TMPF863PTCEA WHERE TIP_DOC_D=6 AND DOC_ID_D=? AND PERIODO=?"
-                 " AND FORMULARIO=?",
+    db().Execute("DELETE FROM " + std::string(db::table::TMPF863PTCEA)
+                     + " WHERE TIP_DOC_D=6 AND DOC_ID_D=? AND PERIODO=? AND FORMULARIO=?",
                  claveDeclaracion(ruc, m_form));
 }
 
-void Frm863LoadSave::grabaPagos(const std::string &ruc)
+void Frm863LoadSave::grabaPagos()
 {
     dao::Database &base = db();
     const bool ajustado = boxcalc::AjusteInflacion(m_form.text(481), m_form.text(483));
     const int anio = static_cast<int>(numfmt::Val(m_form.gsPeriodo));
+    const std::string actualiza = "UPDATE " + std::string(db::table::TMPACTA) + " SET ";
     for (int m = 1; m <= 15; ++m) {
         const std::string perPag = std::to_string(m > 12 ? anio + 1 : anio)
                                    + numfmt::ZeroPad(m > 12 ? m - 12 : m, 2);
         const double factor = boxcalc::FactorPago(base, ajustado, m_form.gsFactorDic,
                                                   m_form.gsPeriodo, perPag);
-        base.Execute("UPDATE TMPACTA SET factor=? WHERE PER_PAG=?",
+        base.Execute(actualiza + "factor=? WHERE PER_PAG=?",
                      {dao::Value(factor), dao::Value(perPag)});
     }
     // The imports leave the factor unset; a month after the fifteen (April 2004 of the
     // additional advance payments) is not adjusted, like the other months of 2004.
-    base.Execute("UPDATE TMPACTA SET factor=1 WHERE factor IS NULL");
-
-    base.Execute("DELETE FROM ACTA WHERE TIP_DOC_D=6 AND DOC_ID_D=? AND PERIODO=?"
-                 " AND FORMULARIO=?",
-                 claveDeclaracion(ruc, m_form));
-    auto pagos = base.OpenRecordset("SELECT * FROM TMPACTA");
-    for (; !pagos->EOF_(); pagos->MoveNext()) {
-        const dao::Value perPag = pagos->field("per_pag");
-        const dao::Value tipo = pagos->field("tipo_asist");
-        auto acta = base.OpenRecordset("SELECT * FROM ACTA WHERE TIP_DOC_D=6 AND DOC_ID_D=?"
-                                       " AND PERIODO=? AND FORMULARIO=? AND PER_PAG=?"
-                                       " AND TIPO_ASIST=?",
-                                       {dao::Value(ruc), dao::Value(m_form.gsPeriodo),
-                                        dao::Value(m_form.gsFormulario), perPag, tipo},
-                                       dao::RecordsetType::Dynaset);
-        if (acta->EOF_()) {
-            acta->AddNew();
-            acta->setField("tip_doc_d", dao::Value(6));
-            acta->setField("doc_id_d", dao::Value(ruc));
-            acta->setField("periodo", dao::Value(m_form.gsPeriodo));
-            acta->setField("formulario", dao::Value(m_form.gsFormulario));
-            acta->setField("per_pag", perPag);
-            acta->setField("tipo_asist", tipo);
-        } else {
-            acta->Edit();
-        }
-        for (const char *c : {"saluti", "compen", "otrcre", "pago_r", "factor"})
-            acta->setField(c, pagos->field(c));
-        acta->setField("cnumero", dao::Value(db::fNumeroControl(*acta, 5)));
-        acta->Update();
-        acta->Close();
-    }
-}
-
-void Frm863LoadSave::grabaTablasModulo(const std::string &ruc)
-{
-    dao::Database &base = db();
-    const dao::Params clave = claveDeclaracion(ruc, m_form);
-    for (const TablaAnexo &t : TablasAnexos()) {
-        const std::string vivo = t.tabla;
-        base.Execute("DELETE FROM " + vivo
-                         + " WHERE TIP_DOC_D=6 AND DOC_ID_D=? AND PERIODO=? AND FORMULARIO=?",
-                     clave);
-        // Only the open return's rows: a stray row of another return never reaches it.
-        auto copia = base.OpenRecordset("SELECT * FROM TMP" + vivo
-                                            + " WHERE TIP_DOC_D=6 AND DOC_ID_D=? AND PERIODO=?"
-                                              " AND FORMULARIO=?",
-                                        clave);
-        auto destino = base.OpenRecordset("SELECT * FROM " + vivo
-                                              + " WHERE TIP_DOC_D=6 AND DOC_ID_D=?"
-                                                " AND PERIODO=? AND FORMULARIO=?",
-                                          clave, dao::RecordsetType::Dynaset);
-        for (; !copia->EOF_(); copia->MoveNext()) {
-            destino->AddNew();
-            for (const char *k : kClaveAnexo)
-                destino->setField(k, copia->field(k));
-            for (const char *c : t.columnas)
-                destino->setField(c, copia->field(c));
-            destino->setField("cnumero", dao::Value(db::fNumeroControl(*destino, t.n)));
-            destino->Update();
-        }
-        destino->Close();
-        copia->Close();
-    }
+    base.Execute(actualiza + "factor=1 WHERE factor IS NULL");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -427,9 +365,11 @@ ResultadoGrabar Frm863LoadSave::CmdGrabar_Click()
         grabaCodificadas(m_form.sRuc, sinAmazonia);
         if (sinPerdidas)
             borraPerdidas(ruc);
-        grabaPagos(ruc);
-        grabaTablasModulo(ruc);
-        db::storeWorkingCopies(db(), db::ReturnKey::current(ruc));
+        grabaPagos();
+        db::ReturnKey clave = db::ReturnKey::current(ruc);
+        clave.periodo = m_form.gsPeriodo;
+        clave.formulario = m_form.gsFormulario;
+        db::storeWorkingCopies(db(), clave);
         t.commit();
     } catch (const std::exception &e) {
         m_form.giEstadoDecl = estadoAntes;

@@ -3,6 +3,7 @@
 #include "installer/tabload.h"
 
 #include "db/connection.h"
+#include "db/working_copies.h"
 #include "famdb/famdb.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/fault_points.h"
@@ -412,6 +413,74 @@ TEST_F(TabloadRun, TmpActaOfOtherColumnsIsMadeAgain)
     }
 }
 
+// Any working copy of other columns or key, or something else under its name, is made again
+// empty, and a return then opens on it and stores from it.
+TEST_F(TabloadRun, WorkingCopyOfOtherSchemaIsMadeAgain)
+{
+    ASSERT_EQ(run(), 0) << m_err;
+    using Plant = std::function<void(dao::Database &, const dao::TableDef &)>;
+    const auto planted = [](const std::function<void(dao::TableDef &)> &change) {
+        return [change](dao::Database &db, const dao::TableDef &def) {
+            dao::TableDef other = def;
+            change(other);
+            db.DropTable(def.name);
+            db.CreateTable(other);
+        };
+    };
+    struct Planting {
+        const char *what;
+        Plant plant;
+        bool table; // the opening finds a table under the name
+    };
+    const Planting plantings[] = {
+        {"a column missing", planted([](dao::TableDef &d) { d.fields.erase(d.fields.end() - 2); }),
+         true},
+        {"an extra column", planted([](dao::TableDef &d) {
+             d.fields.push_back({"sobra", dao::FieldType::Text, 5});
+         }),
+         true},
+        {"another key", planted([](dao::TableDef &d) { d.primaryKey.pop_back(); }), true},
+        {"a view",
+         [](dao::Database &db, const dao::TableDef &def) {
+             db.DropTable(def.name);
+             db.Execute("CREATE VIEW " + def.name + " AS SELECT * FROM PARAM");
+         },
+         false},
+        {"an index of another table",
+         [](dao::Database &db, const dao::TableDef &def) {
+             db.DropTable(def.name);
+             db.Execute("CREATE INDEX " + def.name + " ON PARAM (Numero)");
+         },
+         false},
+    };
+    for (const char *copy : {"TMPDET", "TMPF863PTCEA", "TMPF863VEHIC"}) {
+        const dao::TableDef &def = installer::moduleTable(copy);
+        for (const Planting &p : plantings) {
+            SCOPED_TRACE(std::string(copy) + ", " + p.what);
+            {
+                auto db = open();
+                p.plant(*db, def);
+                EXPECT_EQ(db::missingWorkingCopy(*db), p.table ? "" : copy);
+            }
+            ASSERT_EQ(run(), 0) << m_err;
+            EXPECT_EQ(m_err, "");
+            auto db = open();
+            const dao::TableDef got = db->GetTableDef(copy);
+            EXPECT_EQ(got.primaryKey, def.primaryKey);
+            ASSERT_EQ(got.fields.size(), def.fields.size());
+            for (std::size_t i = 0; i < def.fields.size(); ++i) {
+                EXPECT_EQ(got.fields[i].name, def.fields[i].name);
+                EXPECT_EQ(got.fields[i].type, def.fields[i].type);
+            }
+            EXPECT_EQ(db::missingWorkingCopy(*db), "");
+            dao::Transaction t(*db);
+            const db::ReturnKey key = db::ReturnKey::current(famdb::kRucUnsent);
+            EXPECT_NO_THROW(db::fillWorkingCopies(*db, key));
+            EXPECT_NO_THROW(db::storeWorkingCopies(*db, key));
+        }
+    }
+}
+
 TEST_F(TabloadRun, PaymentTablesRekeyedWhateverTheirOldKey)
 {
     for (const char *oldKey : {"PrimaryKey", ""}) {
@@ -556,14 +625,15 @@ TEST_F(TabloadRun, FamilyThatCannotBeMadeIsLeftOutWholeAndTheRunFails)
 {
     {
         auto db = open();
-        db->Execute("CREATE VIEW TMPF863CASEF AS SELECT 1 AS uno");
+        db->Execute("CREATE VIEW HF863CASEF AS SELECT 1 AS uno");
     }
     EXPECT_NE(run(), 0);
-    EXPECT_NE(m_err.find("CREATE TABLE TMPF863CASEF"), std::string::npos) << m_err;
-    EXPECT_NE(m_err.find("TMPF863CASEF: la tabla no existe"), std::string::npos) << m_err;
+    EXPECT_NE(m_err.find("CREATE TABLE HF863CASEF"), std::string::npos) << m_err;
+    EXPECT_NE(m_err.find("HF863CASEF: la tabla no existe"), std::string::npos) << m_err;
     auto db = open();
     EXPECT_FALSE(db->HasTable("F863CASEF"));
-    EXPECT_FALSE(db->HasTable("HF863CASEF"));
+    // A working copy is no member of its family: it stands on its own.
+    EXPECT_TRUE(db->HasTable("TMPF863CASEF"));
     EXPECT_TRUE(db->HasTable("TMPF863REDUIT"));
 }
 

@@ -115,3 +115,25 @@ TEST_F(FunctionsTest, SumsOfStoredTextsSkipNulls)
                                      " ORDER BY val(saldo)");
     EXPECT_EQ(ordered->field(0).toString(), " 250.5");
 }
+
+// A function of the caller's own sees each argument as stored and answers in kind; a name
+// given again keeps its first function, and an error it raises fails the statement with it.
+TEST_F(FunctionsTest, CallersOwnFunctions)
+{
+    db->CreateFunction("eco", -1, [](const std::vector<Value> &args) {
+        if (args.empty())
+            throw dao::DaoError(dao::errInvalidOperation, "sin argumentos");
+        return args.back();
+    });
+    db->CreateFunction("ECO", 1, [](const std::vector<Value> &) { return Value("otra"); });
+    const struct {
+        const char *expression;
+        Value expected;
+    } cases[] = {
+        {"eco(NULL)", Value()},           {"eco(7)", Value(7)},        {"eco(2.5)", Value(2.5)},
+        {"eco('ñandú')", Value("ñandú")}, {"eco(1, 'x')", Value("x")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(eval(c.expression), c.expected) << c.expression;
+    EXPECT_EQ(errorOf([&] { eval("eco()"); }), dao::errInvalidOperation);
+}

@@ -148,15 +148,6 @@ TEST(BoxRows, EveryComputedLookComesBackFromItsRowAndPrintsTheSameAmount)
     }
 }
 
-TEST(BoxRows, AssistantRanges)
-{
-    for (int c : {520, 552, 318, 319, 321, 324, 395, 397, 418, 424,
-                  495, 497, 555, 559, 594, 597, 655, 659, 694, 697})
-        EXPECT_TRUE(EsCasillaDeAsistente(c)) << c;
-    for (int c : {519, 553, 317, 320, 325, 417, 420, 554, 560, 593, 698, 806})
-        EXPECT_FALSE(EsCasillaDeAsistente(c)) << c;
-}
-
 TEST(BoxRows, CharactersNotBytes)
 {
     EXPECT_EQ(Izquierda("PEÑA ÁLVAREZ", 6), "PEÑA Á");

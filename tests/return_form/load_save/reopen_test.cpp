@@ -3,7 +3,7 @@
 // its sent copy shows and prints the same amounts.
 #include "load_save_fixture.h"
 
-#include "return_form/load_save/annex_tables.h"
+#include "db/working_copies.h"
 #include "return_form/load_save/boxes.h"
 #include "return_form/load_save/control_names.h"
 
@@ -62,8 +62,10 @@ protected:
     {
         Rows all;
         std::vector<std::string> tablas = {"CAB", "DET", "ACTA"};
-        for (const loadsave::TablaAnexo &t : loadsave::TablasAnexos())
-            tablas.emplace_back(t.tabla);
+        for (const db::WorkingCopy &w : db::workingCopies()) {
+            if (w.kind == db::CopyKind::Annex)
+                tablas.emplace_back(w.table);
+        }
         for (const std::string &t : tablas) {
             all.push_back({"-- " + t});
             for (auto &r : rows("SELECT * FROM " + t + " WHERE doc_id_d=? ORDER BY 1,2,3,4,5,6",

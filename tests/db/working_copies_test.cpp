@@ -1,0 +1,247 @@
+#include "db/working_copies.h"
+
+#include "db/control_number.h"
+#include "famdb/famdb.h"
+#include "tests/support/demo_family.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kRuc[] = "20451789032";
+
+class WorkingCopies : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_family.open();
+        ASSERT_EQ(m_family.createModuleTables().failures, 0);
+    }
+
+    dao::Database &db() { return m_family.db(); }
+
+    db::ReturnKey key() const { return db::ReturnKey::current(kRuc); }
+
+    std::vector<std::string> column(const std::string &sql, const dao::Params &params = {})
+    {
+        std::vector<std::string> out;
+        for (auto rs = db().OpenRecordset(sql, params); !rs->EOF_(); rs->MoveNext())
+            out.push_back(rs->field(0).toString());
+        return out;
+    }
+
+    void store()
+    {
+        dao::Transaction t(db());
+        db::storeWorkingCopies(db(), key());
+        t.commit();
+    }
+
+    test_support::DemoFamily m_family;
+};
+
+TEST(AssistantBoxes, Ranges)
+{
+    for (int c : {520, 552, 318, 319, 321, 324, 395, 397, 418, 424,
+                  495, 497, 555, 559, 594, 597, 655, 659, 694, 697})
+        EXPECT_TRUE(db::isAssistantBox(c)) << c;
+    for (int c : {519, 553, 317, 320, 325, 417, 420, 554, 560, 593, 698, 806})
+        EXPECT_FALSE(db::isAssistantBox(c)) << c;
+}
+
+// A stored box text counts as its whole number once blanks are trimmed, and as nothing else.
+TEST(AssistantBoxes, StoredTexts)
+{
+    const std::map<std::string, bool> texts{
+        {"520", true},   {" 520 ", true}, {"0520", true},
+        {"559", true},   {"697", true},   {"519", false},
+        {"553", false},  {"+520", false}, {"520a", false},
+        {"5 20", false}, {"-520", false}, {"520.0", false},
+        {"", false},     {"103", false},  {"99999999999999999999520", false},
+    };
+    for (const auto &[text, owned] : texts)
+        EXPECT_EQ(db::isAssistantBox(std::string_view(text)), owned) << '"' << text << '"';
+}
+
+// The same as DET's three characters hold them.
+const std::map<std::string, bool> kBoxTexts{
+    {"520", true},  {"559", true},  {"318", true},  {"697", true},  {"519", false},
+    {"553", false}, {"+52", false}, {"52a", false}, {"5 2", false}, {"-52", false},
+    {"103", false}, {"52", false},  {" 52", false},
+};
+
+// The opening copies only the assistants' DET rows, the save stores only those, and a form
+// box stored beside them stays as it is.
+TEST_F(WorkingCopies, DetailBoxFilterBothWays)
+{
+    db().Execute("DELETE FROM DET WHERE doc_id_d=?", {dao::Value(kRuc)});
+    for (const auto &[text, owned] : kBoxTexts) {
+        db().Execute("INSERT INTO DET (tip_doc_d, doc_id_d, periodo, formulario, casilla, i_valor,"
+                     " idcasilla, estado, cnumero) VALUES (6, ?, '2003', '0863', ?, '7', '01', 0,"
+                     " '000000')",
+                     {dao::Value(kRuc), dao::Value(text)});
+    }
+    db::fillWorkingCopies(db(), key());
+
+    std::vector<std::string> expected;
+    std::vector<std::string> kept;
+    for (const auto &[text, owned] : kBoxTexts)
+        (owned ? expected : kept).push_back(text);
+    const std::string order = " ORDER BY casilla";
+    EXPECT_EQ(column("SELECT casilla FROM TMPDET" + order), expected);
+
+    db().Execute("UPDATE TMPDET SET i_valor='9'");
+    // A copy row of a box the assistants do not own is never stored.
+    db().Execute("INSERT INTO TMPDET (tip_doc_d, doc_id_d, periodo, formulario, casilla, i_valor,"
+                 " idcasilla, estado) VALUES (6, ?, '2003', '0863', '102', '9', '01', 0)",
+                 {dao::Value(kRuc)});
+    store();
+    EXPECT_EQ(column("SELECT casilla FROM DET WHERE doc_id_d=? AND i_valor='9'" + order,
+                     {dao::Value(kRuc)}),
+              expected);
+    EXPECT_EQ(column("SELECT casilla FROM DET WHERE doc_id_d=? AND i_valor='7'" + order,
+                     {dao::Value(kRuc)}),
+              kept);
+}
+
+// Every row the save stores carries the control number that the row by row store gave it:
+// the one fNumeroControl reads from the stored row, over numbers, dates, accented texts,
+// fractions and Nulls alike.
+TEST_F(WorkingCopies, StoredControlNumbersAreTheRecordsetOnes)
+{
+    const dao::Value ruc(kRuc);
+    db().Execute("INSERT INTO TMPDET (tip_doc_d, doc_id_d, periodo, formulario, casilla, i_valor,"
+                 " idcasilla, estado) VALUES (6, ?, '2003', '0863', '520', '5000', '01', 0),"
+                 " (6, ?, '2003', '0863', '318', '-12', '01', NULL)",
+                 {ruc, ruc});
+    db().Execute("INSERT INTO TMPF863MOV_IME (tip_doc_d, doc_id_d, periodo, formulario, semana,"
+                 " casilla, claseact, saldoini, AdiCompMej, SaldoFin) VALUES"
+                 " (6, ?, '2003', '0863', 0, '317', '1', '1000', ' 25 ', '1025'),"
+                 " (6, ?, '2003', '0863', 0, '417', '12', NULL, '0', '99999999')",
+                 {ruc, ruc});
+    db().Execute("INSERT INTO TMPF863MOVDA_IME (tip_doc_d, doc_id_d, periodo, formulario, semana,"
+                 " casilla, claseact, Deprec) VALUES (6, ?, '2003', '0863', 1, '328', '3', '44')",
+                 {ruc});
+    db().Execute("INSERT INTO TMPF863PTCEA (tip_doc_d, doc_id_d, periodo, formulario, Anho,"
+                 " Importe) VALUES (6, ?, '2003', '0863', '1999', '1234'),"
+                 " (6, ?, '2003', '0863', '2002', NULL)",
+                 {ruc, ruc});
+    db().Execute("DELETE FROM TMPACTA");
+    db().Execute("INSERT INTO TMPACTA (per_pag, saluti, compen, otrcre, pago_r, tipo_asist,"
+                 " factor) VALUES ('200301', '100', '0', NULL, '5', '7', 1.0345),"
+                 " ('200302', '250', '3', '1', '-4', '4', 1), ('200404', '7', NULL, NULL, NULL,"
+                 " '4', 0.5)");
+    db().Execute("INSERT INTO TMPF863REDUIT (tip_doc_d, doc_id_d, periodo, formulario, semana,"
+                 " tipo_doc, nro_doc, tipo_des, des_nom_razon, des_apellido_p, des_apellido_m,"
+                 " des_nombres, des_razon, fec_dist_div, mto_imp_base, mto_retenc, fec_pago,"
+                 " cnumero) VALUES (6, ?, '2003', '0863', 0, 1, '07654321', '1', 'X', 'PEÑA',"
+                 " 'ÁLVAREZ', 'JOSÉ', NULL, '2003-05-31 00:00:00', '1000', '41',"
+                 " '2003-06-02 00:00:00', '000000'), (6, ?, '2003', '0863', 0, 6,"
+                 " '20100070970', '0', NULL, NULL, NULL, NULL, 'MINERA SUR S.A.',"
+                 " '2003-12-01 00:00:00', '5', '0', '2004-01-15 00:00:00', '000000')",
+                 {ruc, ruc});
+    db().Execute("INSERT INTO TMPF863FIDEICO (tip_doc_d, doc_id_d, periodo, formulario, semana,"
+                 " tipo_doc_fide, nro_doc_fide, tipo_des_fide, tip_emp_fidu, des_razon_fidu,"
+                 " tipo_doc_ben, nro_doc_ben, cod_pat_fide, mto_saldo) VALUES (6, ?, '2003',"
+                 " '0863', 0, 6, '20100070970', '0', '01', 'FIDUCIARIA S.A.', 1, '07654321',"
+                 " '02', '300')",
+                 {ruc});
+    store();
+
+    int checked = 0;
+    for (const db::WorkingCopy &w : db::workingCopies()) {
+        const std::string table(w.table);
+        // The demo return's form boxes were stored by the form.
+        const bool det = w.kind == db::CopyKind::AssistantBoxes;
+        auto rs = db().OpenRecordset("SELECT * FROM " + table
+                                         + " WHERE doc_id_d=? AND tip_doc_d=6 AND periodo='2003'"
+                                           " AND formulario='0863'"
+                                         + (det ? " AND casilla IN ('520', '318')" : ""),
+                                     {ruc}, dao::RecordsetType::Dynaset);
+        for (; !rs->EOF_(); rs->MoveNext()) {
+            const std::string stored = rs->field("cnumero").toString();
+            rs->Edit();
+            rs->setField("cnumero", dao::Value());
+            EXPECT_EQ(stored, db::fNumeroControl(*rs, w.controlColumns))
+                << table << " row " << rs->AbsolutePosition();
+            rs->CancelUpdate();
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 13);
+}
+
+// A sent return's copies hold its payments and annex lists from its sent copies, of its own
+// correlative only, with the names the grids show; the copies of its detail stay empty.
+TEST_F(WorkingCopies, SentReturnFillsFromItsSentCopies)
+{
+    const dao::Value ruc(kRuc);
+    db().Execute("INSERT INTO TMPDET (tip_doc_d, doc_id_d, periodo, formulario, casilla, i_valor,"
+                 " idcasilla, estado) VALUES (6, ?, '2003', '0863', '520', '5', '01', 0)",
+                 {ruc});
+    db().Execute("INSERT INTO TMPF863PTCEA (tip_doc_d, doc_id_d, periodo, formulario, Anho,"
+                 " Importe) VALUES (6, ?, '2003', '0863', '2001', '9')",
+                 {ruc});
+    for (const char *correl : {"001", "002"}) {
+        const dao::Params p{ruc, dao::Value(correl)};
+        db().Execute("INSERT INTO HACTA (tip_doc_d, doc_id_d, periodo, formulario, correl,"
+                     " per_pag, tipo_asist, saluti, factor, cnumero) VALUES (6, ?, '2003',"
+                     " '0863', ?, '200301', '7', '10', 1, '111111')",
+                     p);
+        db().Execute("INSERT INTO HF863VEHIC (tip_doc_d, doc_id_d, periodo, formulario, semana,"
+                     " correl, cod_categ, des_placa, cnumero) VALUES (6, ?, '2003', '0863', 0, ?,"
+                     " 'A2', 'PGA-457', '222222')",
+                     p);
+    }
+    // The 60th character is an Ñ: the cut counts characters, not bytes.
+    const std::string paterno(20, 'P');
+    const std::string materno(20, 'M');
+    db().Execute(
+        "INSERT INTO HF863FIDEICO (tip_doc_d, doc_id_d, periodo, formulario, semana,"
+        " correl, tipo_doc_fide, nro_doc_fide, tipo_des_fide, des_apellido_p_fide,"
+        " des_apellido_m_fide, des_nombres_fide, tip_emp_fidu, des_razon_fidu,"
+        " tipo_doc_ben, nro_doc_ben, tipo_des_ben, des_razon_ben, cod_pat_fide,"
+        " mto_saldo, cnumero) VALUES (6, ?, '2003', '0863', 0, '001', 1, '07654321',"
+        " '1', ?, ?, 'MARIA DE CARMEN ÑUÑE', '01', 'FIDUCIARIA S.A.', 6, '20100070970', '0',"
+        " 'MINERA SUR S.A.', '02', '300', '333333')",
+        {ruc, dao::Value(paterno), dao::Value(materno)});
+
+    db::fillWorkingCopies(db(), db::ReturnKey::sent(kRuc, "001"));
+
+    EXPECT_EQ(column("SELECT saluti FROM TMPACTA"), std::vector<std::string>{"10"});
+    EXPECT_EQ(column("SELECT cnumero FROM TMPF863VEHIC"), std::vector<std::string>{"000000"});
+    EXPECT_EQ(column("SELECT des_nom_razon_fide || '|' || des_nom_razon_ben FROM"
+                     " TMPF863FIDEICO"),
+              std::vector<std::string>{paterno + " " + materno
+                                       + ", MARIA DE CARMEN Ñ|MINERA SUR S.A."});
+    EXPECT_TRUE(column("SELECT casilla FROM TMPDET").empty());
+    EXPECT_TRUE(column("SELECT Anho FROM TMPF863PTCEA").empty());
+}
+
+TEST_F(WorkingCopies, ControlNumberFunctionRefusesUnknownTypes)
+{
+    db::registerFunctions(db());
+    for (const char *types : {"", "TX", "T"}) {
+        EXPECT_THROW(db().OpenRecordset("SELECT numero_control(1, ?, 'a', 'b')",
+                                        {dao::Value(types)}),
+                     dao::DaoError)
+            << types;
+    }
+}
+
+// One read of the table list names the first copy that is not a table, a view included.
+TEST_F(WorkingCopies, MissingCopyIsNamed)
+{
+    EXPECT_EQ(db::missingWorkingCopy(db()), "");
+    db().DropTable("TMPF863VEHIC");
+    db().Execute("CREATE VIEW TMPF863VEHIC AS SELECT 1 AS uno");
+    EXPECT_EQ(db::missingWorkingCopy(db()), "TMPF863VEHIC");
+    db().DropTable("TMPACTA");
+    EXPECT_EQ(db::missingWorkingCopy(db()), "TMPACTA");
+}
+
+} // namespace
