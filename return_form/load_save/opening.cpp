@@ -7,6 +7,7 @@
 
 #include "return_form/consistency/frm863_consist.h"
 
+#include "db/names.h"
 #include "platform/format/numfmt.h"
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
@@ -461,11 +462,12 @@ bool Frm863LoadSave::Form_Load()
             {"dtaInversionesFideicomiso", "grdInversionesFideicomiso"},
             {"dtaVehiculos", "grdVehiculos"},
         };
-        const char *tablas[] = {"TMPF863INVEXT", "TMPF863FIDEICO", "TMPF863VEHIC"};
+        const std::string_view tablas[] = {db::table::TMPF863INVEXT, db::table::TMPF863FIDEICO,
+                                           db::table::TMPF863VEHIC};
         for (int i = 0; i < 3; ++i) {
             EnlaceGrilla e{grillas[i].first,
                            grillas[i].second,
-                           std::string("SELECT * FROM ") + tablas[i]
+                           "SELECT * FROM " + std::string(tablas[i])
                                + " WHERE TIP_DOC_D=6 AND DOC_ID_D=? AND PERIODO=?"
                                  " AND FORMULARIO=?",
                            {dao::Value(ruc), dao::Value(m_form.gsPeriodo),
