@@ -1053,6 +1053,28 @@ TEST_F(StartupTest, TheProgramStartsBesideTheHostAndEnds)
               m_dir + "Trivox.MDW");
 }
 
+// A copy that must not start: its refusal `titulo` shows and no main window does; `mientras`
+// looks at what stands while the refusal shows; closed, the copy ends with status 1.
+void esperaRechazo(QProcess &rentform, const std::string &titulo,
+                   const std::function<void()> &mientras = {})
+{
+    Host::waitFor([&] {
+        return rentform.state() == QProcess::NotRunning || anyWindowNamed(titulo)
+               || anyWindowNamed(kTituloVentana);
+    });
+    EXPECT_TRUE(anyWindowNamed(titulo)) << "the copy said nothing";
+    EXPECT_FALSE(anyWindowNamed(kTituloVentana));
+    if (mientras)
+        mientras();
+    closeWindowNamed(titulo);
+    if (!rentform.waitForFinished(20000)) {
+        rentform.kill();
+        rentform.waitForFinished(3000);
+        ADD_FAILURE() << "the copy kept running";
+    }
+    EXPECT_EQ(rentform.exitCode(), 1);
+}
+
 // The toolkit makes a missing $XDG_RUNTIME_DIR as it starts: the program looks at the folder
 // before, so a folder named but not there still refuses the start, and no main window shows.
 TEST_F(StartupTest, TheProgramRefusesARuntimeFolderNamedButNotThere)
@@ -1066,20 +1088,7 @@ TEST_F(StartupTest, TheProgramRefusesARuntimeFolderNamedButNotThere)
     rentform.setProcessEnvironment(env);
     rentform.start(QString::fromStdString(buildDir() + "/app/rentform"));
     ASSERT_TRUE(rentform.waitForStarted(5000));
-    const std::string titulo = mensajes::kTituloModulo;
-    Host::waitFor([&] {
-        return rentform.state() == QProcess::NotRunning || anyWindowNamed(titulo)
-               || anyWindowNamed(kTituloVentana);
-    });
-    EXPECT_TRUE(anyWindowNamed(titulo)) << "the copy said nothing";
-    EXPECT_FALSE(anyWindowNamed(kTituloVentana));
-    closeWindowNamed(titulo);
-    if (!rentform.waitForFinished(20000)) {
-        rentform.kill();
-        rentform.waitForFinished(3000);
-        ADD_FAILURE() << "the copy kept running";
-    }
-    EXPECT_EQ(rentform.exitCode(), 1);
+    esperaRechazo(rentform, mensajes::kTituloModulo);
 }
 
 // Showing that refusal starts the toolkit, which makes a missing runtime folder: the refused
@@ -1103,20 +1112,9 @@ TEST_F(StartupTest, ARefusedStartLeavesNoRuntimeFolderBehind)
         rentform.setProcessEnvironment(env);
         rentform.start(QString::fromStdString(buildDir() + "/app/rentform"));
         ASSERT_TRUE(rentform.waitForStarted(5000));
-        Host::waitFor([&] {
-            return rentform.state() == QProcess::NotRunning || anyWindowNamed(titulo)
-                   || anyWindowNamed(kTituloVentana);
+        esperaRechazo(rentform, titulo, [&] {
+            EXPECT_FALSE(std::filesystem::exists(missing)) << "made while the refusal shows";
         });
-        EXPECT_TRUE(anyWindowNamed(titulo)) << "the copy said nothing";
-        EXPECT_FALSE(anyWindowNamed(kTituloVentana));
-        EXPECT_FALSE(std::filesystem::exists(missing)) << "made while the refusal shows";
-        closeWindowNamed(titulo);
-        if (!rentform.waitForFinished(20000)) {
-            rentform.kill();
-            rentform.waitForFinished(3000);
-            ADD_FAILURE() << "the copy kept running";
-        }
-        EXPECT_EQ(rentform.exitCode(), 1);
         EXPECT_FALSE(std::filesystem::exists(missing));
         EXPECT_TRUE(std::filesystem::is_empty(temporal));
     }
