@@ -249,6 +249,7 @@ controls::TextBox *Frm863::creaCasilla(QWidget *padre, int casilla, int left, in
     t->setObjectName(QStringLiteral("TxtValor_%1").arg(casilla));
     t->setAlignment(casilla == 137 ? Qt::AlignHCenter : Qt::AlignRight);
     t->setFiltered(true);
+    t->setDerived(casillaDeAsistente(casilla));
     controls::placeTwips(t, left, top, width, 285);
     TxtValor->add(casilla, t);
     return t;
