@@ -100,6 +100,7 @@ Frm863::Frm863(QWidget *parent) : controls::Form(parent)
     m_ls->CargaComboTipoDocRepLegal = [this] {
         pCargaComboTipoDocCorto(cboTipDocRepLegal, 82, true);
         std::vector<std::string> items;
+        items.reserve(static_cast<std::size_t>(cboTipDocRepLegal->ListCount()));
         for (int i = 0; i < cboTipDocRepLegal->ListCount(); ++i)
             items.push_back(cboTipDocRepLegal->List(i).toStdString());
         return items;

@@ -50,6 +50,15 @@ void closeAsTheWindowManagerDoes(QWidget *w)
     QApplication::sendEvent(w->windowHandle(), &close);
 }
 
+// The main window the questions belong to, up and active.
+void showMainWindow(QMainWindow &main)
+{
+    main.resize(400, 300);
+    main.show();
+    main.activateWindow();
+    processEvents();
+}
+
 // A key as the keyboard sends it: to the focused control, held down when `repeat` says so.
 void press(int key, bool repeat = false, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
@@ -120,10 +129,7 @@ TEST_F(KeyboardTest, EscAndACloseFromOutsideAnswerOnlyABoxWithCancelOrALoneOk)
 {
     const msg::Handler previous = installMessageBoxHandler();
     QMainWindow main;
-    main.resize(400, 300);
-    main.show();
-    main.activateWindow();
-    processEvents();
+    showMainWindow(main);
     const struct {
         msg::Buttons buttons;
         bool answersEsc;
@@ -178,10 +184,7 @@ TEST_F(KeyboardTest, EscThatNoButtonTakesBeeps)
 {
     const msg::Handler previous = installMessageBoxHandler();
     QMainWindow main;
-    main.resize(400, 300);
-    main.show();
-    main.activateWindow();
-    processEvents();
+    showMainWindow(main);
     const struct {
         msg::Buttons buttons;
         bool byClose;

@@ -57,6 +57,12 @@ struct TwoWindows {
         QTest::keyClicks(typed, QStringLiteral("12"));
         processEvents();
     }
+
+    void clickTheClosedBox()
+    {
+        QTest::mouseClick(closed, Qt::LeftButton, {}, QPoint(4, closed->height() / 2));
+        processEvents();
+    }
 };
 
 class LockedClickTest : public ::testing::Test {
@@ -112,8 +118,7 @@ TEST_F(LockedClickTest, OnlyAKeyTypedIntoAnotherWindowEndsTheRefusal)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         TwoWindows w;
-        QTest::mouseClick(w.closed, Qt::LeftButton, {}, QPoint(4, w.closed->height() / 2));
-        processEvents();
+        w.clickTheClosedBox();
         ASSERT_EQ(QApplication::focusWidget(), w.typed);
         c.reachOther(w);
         processEvents();
@@ -157,8 +162,7 @@ TEST_F(LockedClickTest, OnlyAKeyThatMovesEndsTheRefusal)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         TwoWindows w;
-        QTest::mouseClick(w.closed, Qt::LeftButton, {}, QPoint(4, w.closed->height() / 2));
-        processEvents();
+        w.clickTheClosedBox();
         ASSERT_EQ(QApplication::focusWidget(), w.typed);
         const int beeps = beepCount();
         QTest::keyClick(w.typed, c.key, c.modifiers);
