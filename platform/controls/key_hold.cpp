@@ -142,15 +142,18 @@ QWidget *KeyHold::receiver() const
     return window->focusWidget() ? window->focusWidget() : window;
 }
 
-void KeyHold::holdKey(const HeldKey &key, bool first)
+void KeyHold::holdKey(const HeldKey &key, bool letThrough)
 {
     // A modifier alone does nothing in a screen (it would only wake a menu bar).
     if (isModifierKey(key.key))
         return;
-    if (first)
-        m_keys.push_front(key);
-    else
-        m_keys.push_back(key);
+    // A key let through came from the X server before every key it has held untranslated since,
+    // even when a handler that began before the toolkit delivered it holds it only now.
+    auto at = m_keys.end();
+    if (letThrough)
+        at = std::find_if(m_keys.begin(), m_keys.end(),
+                          [](const HeldKey &k) { return k.xEvent.has_value(); });
+    m_keys.insert(at, key);
 }
 
 // An X key event goes again to the window of `to`, now the toolkit's focus window, which
@@ -278,8 +281,8 @@ bool KeyHold::filter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         // The program's own keys, the held keys handed on and the X key let through go their
-        // way, unless a handler runs: the X key let through then waits first in line, every
-        // key held after it having come after it.
+        // way, unless a handler runs: an X key let through then waits ahead of every key held
+        // after it.
         if (!event->spontaneous() || !holding()
             || (!waiting() && (m_xKeyBeingDelivered || forTheScreenOpening(watched))))
             break;
@@ -293,6 +296,7 @@ bool KeyHold::filter(QObject *watched, QEvent *event)
             event->accept();
             return true;
         }
+        // A key from the X server reaches the toolkit only once let through.
         holdKey({event->type(),
                  key->key(),
                  key->modifiers(),
@@ -302,7 +306,7 @@ bool KeyHold::filter(QObject *watched, QEvent *event)
                  key->nativeModifiers(),
                  key->timestamp(),
                  {}},
-                m_xKeyBeingDelivered);
+                stampedByXServer(key));
         return true;
     }
     default: break;

@@ -76,7 +76,9 @@ private:
     bool waiting() const;
     bool forTheScreenOpening(QObject *watched) const;
     QWidget *receiver() const;
-    void holdKey(const HeldKey &key, bool first = false);
+    // Holds a key the toolkit delivered; one the X server sent, `letThrough` before the hold
+    // there began, goes before the keys held untranslated.
+    void holdKey(const HeldKey &key, bool letThrough);
     bool sendXEventAgain(xcb_key_press_event_t event, QWidget *to);
     void letXKeyThrough();
     void scheduleHandOn();

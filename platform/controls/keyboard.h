@@ -27,9 +27,10 @@
 //   in any other box. An assistant's computed cell is no stop for Tab, Shift+Tab or Enter
 //   (computedCell).
 // - A click into a box that takes no typing (disabled or locked) leaves the focus where the
-//   click put it or where it was; every key that would edit then beeps and changes nothing,
-//   until a key that moves, a key typed into another window or a click elsewhere
-//   (locked_click.h).
+//   click put it or where it was; every key then beeps and changes nothing (End, Home, Ctrl+A
+//   and Ctrl+C too), until a key that moves (Tab, Enter, an arrow, Esc, an Alt chord, a
+//   function key), which does what it always does, a key typed into another window or a click
+//   elsewhere (locked_click.h).
 // - A question (a message box with two or more buttons) that no command asked for, one raised
 //   by a key in a box, by leaving a box or while a screen opens, is never answered by keys
 //   typed before it could be read: it refuses, with a beep each, every key until the keyboard

@@ -32,24 +32,27 @@ bool takesNoTyping(const QWidget *w)
     return combo && combo->isEditable() && !combo->isEnabled();
 }
 
-bool isEditingKey(const QKeyEvent *key)
+// A key that takes the clerk somewhere: the only keys that end the refusal.
+bool movesOn(const QKeyEvent *key)
 {
-    if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)
+    const Qt::KeyboardModifiers mods = key->modifiers();
+    if ((mods & Qt::AltModifier) && !(mods & (Qt::ControlModifier | Qt::MetaModifier)))
         return true;
-    for (QKeySequence::StandardKey edit :
-         {QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Undo, QKeySequence::Redo,
-          QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord,
-          QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine}) {
-        if (key->matches(edit))
-            return true;
+    switch (key->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Escape: return true;
+    default: return key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35;
     }
-    if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
-        return false;
-    const QString text = key->text();
-    return !text.isEmpty() && text.at(0).isPrint();
 }
 
-// A key that neither edits nor moves: a modifier alone, or a dead key still composing.
+// No key yet: a modifier alone, or a dead key still composing.
 bool changesNothing(const QKeyEvent *key)
 {
     return isModifierKey(key->key())
@@ -61,7 +64,8 @@ bool isKeyTyped(const QEvent *event)
 {
     if (event->type() == QEvent::InputMethod)
         return !static_cast<const QInputMethodEvent *>(event)->commitString().isEmpty();
-    return event->type() == QEvent::KeyPress
+    // A shortcut's key comes as its override alone.
+    return (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
            && !changesNothing(static_cast<const QKeyEvent *>(event));
 }
 
@@ -110,9 +114,9 @@ bool LockedClick::filter(QObject *watched, QEvent *event)
     const auto *key = static_cast<QKeyEvent *>(event);
     if (changesNothing(key))
         return false;
-    if (!isEditingKey(key)) {
-        if (type == QEvent::KeyPress)
-            m_armed = false;
+    if (movesOn(key)) {
+        // Its override too: an access key taken as a shortcut never comes as a KeyPress.
+        m_armed = false;
         return false;
     }
     if (type == QEvent::ShortcutOverride) {

@@ -1,10 +1,11 @@
 #pragma once
 // A click into a box that takes no typing (disabled, as a computed cell or total is, or
-// locked) leaves the focus where it was, so the clerk's next key would type into the box
-// left before the click. From that click on, keys that would edit (a character, Backspace,
-// Delete, a paste, a cut, an undo, an input method's text) beep and go nowhere. A key that
-// moves (Tab, Enter, an arrow, Esc, an Alt chord, a function key), a key typed into another
-// window or a click elsewhere ends the refusal and does what it always does; nothing else that
+// locked) leaves the focus where it was, so the clerk's next key would act in the box left
+// before the click. From that click on, every key beeps and goes nowhere (a character,
+// Backspace, Delete, End, Home, Insert, Ctrl+A, Ctrl+C, a paste, an input method's text) but
+// a key that moves: Tab, Enter, an arrow, Esc, an Alt chord or a function key ends the refusal
+// and does what it always does. A modifier alone or a dead key still composing is no key yet.
+// A key typed into another window or a click elsewhere ends the refusal too; nothing else that
 // reaches another window (a paint, a timer, a tool tip) ends it.
 
 #include <QPointer>

@@ -70,8 +70,9 @@ const char kAnswerProperty[] = "msgAnswer";
 // Centred over its owner also where a window manager would place it by its own rule. Esc and
 // a close from outside answer only through the box's escape button: a question without one
 // (Yes/No, Abort/Retry/Ignore) stays open until a button is pressed, where the toolkit would
-// take No or Abort for an escape. A button's access letter, with or without Alt, presses it
-// at once (the toolkit would press it a moment later, after a quick Enter).
+// take No or Abort for an escape; Esc there beeps, as any key no button takes. A button's access
+// letter, with or without Alt, presses it at once (the toolkit would press it a moment later,
+// after a quick Enter).
 class MessageBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
@@ -102,7 +103,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override
     {
         if (event->matches(QKeySequence::Cancel) && !escape) {
+            // No button takes it: refused aloud, and the question stays.
             event->accept();
+            Beep();
             return;
         }
         if (QAbstractButton *button = buttonOfLetter(event)) {

@@ -91,6 +91,28 @@ bool isComposedText(const QKeyEvent *event)
     return true;
 }
 
+// One of the toolkit's standard menu items, known by its caption (in whatever language the
+// toolkit speaks), since not every version names them.
+bool isMenuItem(const QAction *action, const QString &caption)
+{
+    return action->text().section(QLatin1Char('\t'), 0, 0) == caption;
+}
+
+// A closed box's menu, however the box is closed: what reads its text and nothing that would
+// edit it.
+void keepReadingOnly(QMenu *menu)
+{
+    QAction *selectAll = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (isMenuItem(action, QLineEdit::tr("Select All")))
+            selectAll = action;
+        else if (!isMenuItem(action, QLineEdit::tr("&Copy")))
+            menu->removeAction(action);
+    }
+    if (selectAll && menu->actions().size() > 1)
+        menu->insertSeparator(selectAll);
+}
+
 // Character codes of a text, one per character whatever its plane.
 QList<uint> characters(const QString &text)
 {
@@ -391,16 +413,23 @@ void TextBox::mouseDoubleClickEvent(QMouseEvent *event)
 void TextBox::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu *menu = createStandardContextMenu();
-    for (QAction *action : menu->actions()) {
-        if (action->objectName() == QLatin1String("edit-paste")) {
-            action->disconnect();
-            action->setEnabled(!m_filtered && !isReadOnly()
-                               && !QApplication::clipboard()->text().isEmpty());
-            connect(action, &QAction::triggered, this,
-                    [this] { insertExternal(QApplication::clipboard()->text()); });
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (isReadOnly() || m_derived) {
+        keepReadingOnly(menu);
+    } else {
+        for (QAction *action : menu->actions()) {
+            if (isMenuItem(action, QLineEdit::tr("&Paste"))) {
+                action->disconnect();
+                action->setEnabled(!m_filtered && !QApplication::clipboard()->text().isEmpty());
+                connect(action, &QAction::triggered, this,
+                        [this] { insertExternal(QApplication::clipboard()->text()); });
+            }
         }
     }
-    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (menu->isEmpty()) {
+        delete menu;
+        return;
+    }
     menu->popup(event->globalPos());
 }
 

@@ -13,6 +13,8 @@
 // - Enter presses the window's default button when it has one, Esc its cancel button;
 //   otherwise both reach KeyPress only;
 // - a locked box changes nothing for a key, whatever its KeyPress does (keyboard.h);
+// - every closed box (locked, or showing another screen's total) offers one menu: Copiar and
+//   Seleccionar todo, nothing that edits;
 // - the focus arriving other than by a click selects the whole text (raiseGotFocus).
 
 #include "platform/controls/focus.h"
@@ -38,6 +40,11 @@ public:
 
     bool Locked() const { return isReadOnly(); }
     void setLocked(bool locked) { setReadOnly(locked); }
+
+    // The text is another screen's total (a box assistant's), which no edit of the clerk's
+    // changes for long: its menu is a closed box's.
+    bool Derived() const { return m_derived; }
+    void setDerived(bool derived) { m_derived = derived; }
 
     void setFiltered(bool filtered);
 
@@ -96,6 +103,7 @@ private:
     int m_userEdit = 0; // above 0 while a key, paste or drop of the user is handled
     int m_maxLength = 0;
     bool m_filtered = false;
+    bool m_derived = false;
     Qt::FocusReason m_focusReason = Qt::OtherFocusReason;
 };
 

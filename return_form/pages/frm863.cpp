@@ -100,6 +100,7 @@ Frm863::Frm863(QWidget *parent) : controls::Form(parent)
     m_ls->CargaComboTipoDocRepLegal = [this] {
         pCargaComboTipoDocCorto(cboTipDocRepLegal, 82, true);
         std::vector<std::string> items;
+        items.reserve(static_cast<std::size_t>(cboTipDocRepLegal->ListCount()));
         for (int i = 0; i < cboTipDocRepLegal->ListCount(); ++i)
             items.push_back(cboTipDocRepLegal->List(i).toStdString());
         return items;
@@ -249,6 +250,7 @@ controls::TextBox *Frm863::creaCasilla(QWidget *padre, int casilla, int left, in
     t->setObjectName(QStringLiteral("TxtValor_%1").arg(casilla));
     t->setAlignment(casilla == 137 ? Qt::AlignHCenter : Qt::AlignRight);
     t->setFiltered(true);
+    t->setDerived(casillaDeAsistente(casilla));
     controls::placeTwips(t, left, top, width, 285);
     TxtValor->add(casilla, t);
     return t;

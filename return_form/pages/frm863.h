@@ -199,6 +199,8 @@ private:
     QWidget *creaPaginaComplementaria();
     QWidget *creaPaginaAdicional();
     controls::TextBox *creaCasilla(QWidget *padre, int casilla, int left, int top, int width);
+    // Whether the box shows the total of an assistant or a detail screen.
+    static bool casillaDeAsistente(int casilla);
     void filaCasilla(QWidget *padre, int casilla, const QString &titulo, int top, int anchoTitulo,
                      int left = 120);
     controls::OptionArray *creaOpciones(QWidget *padre, const std::string &nombre,

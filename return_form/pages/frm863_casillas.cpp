@@ -92,6 +92,11 @@ int historicoDelPar(int n)
 
 } // namespace
 
+bool Frm863::casillaDeAsistente(int casilla)
+{
+    return asistenteDe(casilla) != nullptr;
+}
+
 void Frm863::TxtValor_GotFocus(int Index)
 {
     const int n = Index;

@@ -6,6 +6,7 @@
 #include "famdb/famdb.h"
 #include "platform/controls/beep.h"
 #include "platform/controls/controlarray.h"
+#include "platform/controls/dbgrid.h"
 #include "platform/controls/keyboard.h"
 #include "platform/controls/msgbox_qt.h"
 #include "platform/controls/tabstrip.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -369,5 +371,66 @@ TEST_F(TeclasEnEsperaTest, KeysTypedAfterAClickThatTurnsThePageReachTheBoxThePag
         EXPECT_EQ(llegada.arriba, "Frm863") << "the return never opened";
         EXPECT_EQ(llegada.guardado, c.guardado);
         EXPECT_EQ(llegada.pitidos, 0);
+    }
+}
+
+// The page "Identificación de Vehículos" leaves the focus on its tabs, where End does nothing and
+// Tab leads to the vehicle list. Keys typed while the click on its tab turns the page, the
+// program standing still, do what they do when typed once the page shows: End then Tab leaves
+// the list at its first column, Tab then End at its last.
+TEST_F(TeclasEnEsperaTest, KeysTypedWhileAClickTurnsThePageDoWhatTheyDoAfterIt)
+{
+    const std::vector<TeclaX> abre = {{XK_d, Mod1Mask}, {XK_m}, {XK_m, Mod1Mask}};
+    constexpr int kVehiculos = 4;
+    struct Lista {
+        std::string foco;
+        int columna = -1;
+        int desplazada = -1; // how far the list is scrolled sideways
+    };
+    const struct {
+        const char *que;
+        std::vector<TeclaX> teclas;
+        bool alFinal; // the list ends at its last column
+    } casos[] = {
+        {"End Tab", {{XK_End}, {XK_Tab}}, false},
+        {"Tab End", {{XK_Tab}, {XK_End}}, true},
+    };
+    for (const auto &c : casos) {
+        std::map<bool, Lista> listas;
+        for (bool mientrasGira : {true, false}) {
+            SCOPED_TRACE(testing::Message()
+                         << c.que << (mientrasGira ? " while" : " after") << " the page turns");
+            EnLaDeclaracion luego;
+            luego.teclas = c.teclas;
+            luego.prepara = [mientrasGira](Frm863 *f) {
+                f->SSTab1->selectByUser(5, Qt::ShortcutFocusReason);
+                controls::TabStrip *strip = f->SSTab4;
+                // Typed after: the page has turned, and the click lands on its own tab.
+                if (!mientrasGira)
+                    strip->selectByUser(kVehiculos, Qt::MouseFocusReason);
+                QApplication::processEvents();
+                return clicEn(strip->tabBar(), strip->TabButtonRect(kVehiculos).center());
+            };
+            Lista &lista = listas[mientrasGira];
+            const Llegada llegada = tecleaConElProgramaQuieto(
+                "busy_vehicles", abre,
+                [&lista](Frm863 *f, qint64 ms) {
+                    if (ms < 1500)
+                        return false;
+                    QWidget *foco = QApplication::focusWidget();
+                    lista.foco = foco ? foco->objectName().toStdString() : "none";
+                    lista.columna = f->grdVehiculos->Col();
+                    lista.desplazada = f->grdVehiculos->horizontalScrollBar()->value();
+                    return true;
+                },
+                {300}, luego);
+            EXPECT_EQ(llegada.arriba, "Frm863") << "the return never opened";
+            EXPECT_EQ(lista.foco, "grdVehiculos");
+            EXPECT_EQ(llegada.pitidos, 0);
+        }
+        SCOPED_TRACE(c.que);
+        EXPECT_EQ(listas[true].columna, listas[false].columna);
+        EXPECT_EQ(listas[true].desplazada, listas[false].desplazada);
+        EXPECT_EQ(listas[false].columna > 0, c.alFinal);
     }
 }

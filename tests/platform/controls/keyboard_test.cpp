@@ -50,6 +50,15 @@ void closeAsTheWindowManagerDoes(QWidget *w)
     QApplication::sendEvent(w->windowHandle(), &close);
 }
 
+// The main window the questions belong to, up and active.
+void showMainWindow(QMainWindow &main)
+{
+    main.resize(400, 300);
+    main.show();
+    main.activateWindow();
+    processEvents();
+}
+
 // A key as the keyboard sends it: to the focused control, held down when `repeat` says so.
 void press(int key, bool repeat = false, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
@@ -120,10 +129,7 @@ TEST_F(KeyboardTest, EscAndACloseFromOutsideAnswerOnlyABoxWithCancelOrALoneOk)
 {
     const msg::Handler previous = installMessageBoxHandler();
     QMainWindow main;
-    main.resize(400, 300);
-    main.show();
-    main.activateWindow();
-    processEvents();
+    showMainWindow(main);
     const struct {
         msg::Buttons buttons;
         bool answersEsc;
@@ -168,6 +174,49 @@ TEST_F(KeyboardTest, EscAndACloseFromOutsideAnswerOnlyABoxWithCancelOrALoneOk)
             EXPECT_EQ(upAfter, !c.answersEsc) << int(c.buttons) << " close " << byClose;
             EXPECT_EQ(answer, c.escAnswer) << int(c.buttons) << " close " << byClose;
         }
+    }
+    msg::setHandler(previous);
+}
+
+// Esc that no button of a box takes is a refused key: it beeps each time and the question stays
+// up; where a button takes it, it answers without a sound. A close from outside is no key.
+TEST_F(KeyboardTest, EscThatNoButtonTakesBeeps)
+{
+    const msg::Handler previous = installMessageBoxHandler();
+    QMainWindow main;
+    showMainWindow(main);
+    const struct {
+        msg::Buttons buttons;
+        bool byClose;
+        int beeps;
+    } cases[] = {
+        {msg::Buttons::YesNo, false, 2}, {msg::Buttons::AbortRetryIgnore, false, 2},
+        {msg::Buttons::YesNo, true, 0},  {msg::Buttons::YesNoCancel, false, 0},
+        {msg::Buttons::Ok, false, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.buttons) << " close " << c.byClose);
+        int beeps = -1;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+            const int before = beepCount();
+            for (int i = 0; i < 2 && box->isVisible(); ++i) {
+                if (c.byClose)
+                    closeAsTheWindowManagerDoes(box);
+                else
+                    QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
+                processEvents();
+            }
+            beeps = beepCount() - before;
+            if (box->isVisible())
+                box->buttons().first()->click();
+        });
+        const CommandScope command;
+        msg::show("¿La declaración ha sido modificada, desea guardar los cambios?", c.buttons,
+                  msg::Icon::Question, "0863", 0);
+        EXPECT_EQ(beeps, c.beeps);
     }
     msg::setHandler(previous);
 }

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QTest>
 #include <QTimerEvent>
 #include <QVBoxLayout>
@@ -26,9 +27,11 @@ void processEvents()
         QApplication::processEvents();
 }
 
-// A screen with a box the clerk typed in and a closed box, and another window beside it.
+// A screen with a box the clerk typed in (its caption's access key Alt+N) and a closed box,
+// and another window beside it.
 struct TwoWindows {
     QWidget screen;
+    QLabel *caption = new QLabel(QStringLiteral("&Nombre"), &screen);
     TextBox *typed = new TextBox(&screen);
     TextBox *closed = new TextBox(&screen);
     QWidget other;
@@ -37,6 +40,8 @@ struct TwoWindows {
     TwoWindows()
     {
         auto *layout = new QVBoxLayout(&screen);
+        caption->setBuddy(typed);
+        layout->addWidget(caption);
         layout->addWidget(typed);
         layout->addWidget(closed);
         new QVBoxLayout(&other);
@@ -50,6 +55,12 @@ struct TwoWindows {
         EXPECT_TRUE(QTest::qWaitForWindowActive(&screen));
         typed->setFocus();
         QTest::keyClicks(typed, QStringLiteral("12"));
+        processEvents();
+    }
+
+    void clickTheClosedBox()
+    {
+        QTest::mouseClick(closed, Qt::LeftButton, {}, QPoint(4, closed->height() / 2));
         processEvents();
     }
 };
@@ -107,8 +118,7 @@ TEST_F(LockedClickTest, OnlyAKeyTypedIntoAnotherWindowEndsTheRefusal)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         TwoWindows w;
-        QTest::mouseClick(w.closed, Qt::LeftButton, {}, QPoint(4, w.closed->height() / 2));
-        processEvents();
+        w.clickTheClosedBox();
         ASSERT_EQ(QApplication::focusWidget(), w.typed);
         c.reachOther(w);
         processEvents();
@@ -117,6 +127,51 @@ TEST_F(LockedClickTest, OnlyAKeyTypedIntoAnotherWindowEndsTheRefusal)
         processEvents();
         EXPECT_EQ(w.typed->Text().toStdString(), c.ends ? "129" : "12");
         EXPECT_EQ(beepCount() - beeps, c.ends ? 0 : 1);
+        EXPECT_EQ(w.closed->Text().toStdString(), "500");
+    }
+}
+
+// After the click, a key that neither moves nor goes elsewhere is refused with a beep and
+// keeps the refusal, so the digit that follows types nothing; a key that moves ends it and does
+// what it always does, and the digit then types (Alt+N is taken as its caption's shortcut).
+TEST_F(LockedClickTest, OnlyAKeyThatMovesEndsTheRefusal)
+{
+    const struct {
+        const char *what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char *typedAfter; // the box the clerk typed "12" in, after the key and a 9
+        int beeps;
+    } cases[] = {
+        {"End", Qt::Key_End, Qt::NoModifier, "12", 2},
+        {"Home", Qt::Key_Home, Qt::NoModifier, "12", 2},
+        {"Insert", Qt::Key_Insert, Qt::NoModifier, "12", 2},
+        {"Page Down", Qt::Key_PageDown, Qt::NoModifier, "12", 2},
+        {"Shift+Home", Qt::Key_Home, Qt::ShiftModifier, "12", 2},
+        {"Ctrl+A", Qt::Key_A, Qt::ControlModifier, "12", 2},
+        {"Ctrl+C", Qt::Key_C, Qt::ControlModifier, "12", 2},
+        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, "12", 2},
+        {"Left", Qt::Key_Left, Qt::NoModifier, "192", 0},
+        {"Right", Qt::Key_Right, Qt::NoModifier, "129", 0},
+        {"Enter", Qt::Key_Return, Qt::NoModifier, "129", 0},
+        {"Esc", Qt::Key_Escape, Qt::NoModifier, "129", 0},
+        {"F5", Qt::Key_F5, Qt::NoModifier, "129", 0},
+        {"an Alt chord no control takes", Qt::Key_X, Qt::AltModifier, "129", 1},
+        {"an access key", Qt::Key_N, Qt::AltModifier, "129", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TwoWindows w;
+        w.clickTheClosedBox();
+        ASSERT_EQ(QApplication::focusWidget(), w.typed);
+        const int beeps = beepCount();
+        QTest::keyClick(w.typed, c.key, c.modifiers);
+        processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), w.typed);
+        QTest::keyClick(w.typed, Qt::Key_9);
+        processEvents();
+        EXPECT_EQ(w.typed->Text().toStdString(), c.typedAfter);
+        EXPECT_EQ(beepCount() - beeps, c.beeps);
         EXPECT_EQ(w.closed->Text().toStdString(), "500");
     }
 }

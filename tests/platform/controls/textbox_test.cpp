@@ -7,14 +7,19 @@
 #include "tests/support/qt_application.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 using controls::Frame;
 using controls::Label;
@@ -112,6 +117,62 @@ TEST_F(TextBoxTest, FilteredBoxTakesNoPasteByAnyPath)
     QApplication::sendEvent(&box, &drop);
     EXPECT_EQ(box.Text(), QString());
     EXPECT_FALSE(box.acceptDrops());
+}
+
+// A right click on a box, with "999" on the clipboard and the box's text "12" selected: a closed
+// box (locked, or showing another screen's total) offers Copiar and Seleccionar todo alone; an
+// open one its editing menu, whose Pegar obeys the rules of every paste.
+TEST_F(TextBoxTest, TheMenuOffersOnlyWhatTheBoxTakes)
+{
+    const std::vector<std::string> closed = {"&Copiar", "Seleccionar todo"};
+    const struct {
+        const char *what;
+        std::function<void(TextBox &)> prepare;
+        bool opensMenu; // else the closed box's menu
+        bool pasteEnabled;
+        const char *afterPaste;
+    } cases[] = {
+        {"a plain box", [](TextBox &) {}, true, true, "999"},
+        {"a plain box with room for two", [](TextBox &b) { b.setMaxLength(2); }, true, true, "99"},
+        {"a filtered box", [](TextBox &b) { b.setFiltered(true); }, true, false, "12"},
+        {"a locked box", [](TextBox &b) { b.setLocked(true); }, false, false, "12"},
+        {"a box showing another screen's total", [](TextBox &b) { b.setDerived(true); }, false,
+         false, "12"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TextBox box;
+        box.setText(QStringLiteral("12"));
+        c.prepare(box);
+        box.show();
+        box.selectAll();
+        QApplication::clipboard()->setText(QStringLiteral("999"));
+        const QPoint at(4, 4);
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, box.mapToGlobal(at));
+        QApplication::sendEvent(&box, &rightClick);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        std::vector<std::string> texts;
+        QAction *paste = nullptr;
+        for (QAction *action : menu->actions()) {
+            const QString text = action->text().section(QLatin1Char('\t'), 0, 0);
+            if (!action->isSeparator())
+                texts.push_back(text.toStdString());
+            if (text == QStringLiteral("&Pegar"))
+                paste = action;
+        }
+        if (c.opensMenu) {
+            EXPECT_NE(texts, closed);
+            ASSERT_NE(paste, nullptr);
+            EXPECT_EQ(paste->isEnabled(), c.pasteEnabled);
+            // Even a disabled item must not paste if something triggers it.
+            paste->trigger();
+        } else {
+            EXPECT_EQ(texts, closed);
+        }
+        menu->close();
+        EXPECT_EQ(box.Text().toStdString(), c.afterPaste);
+    }
 }
 
 TEST_F(TextBoxTest, PasteIntoPlainBoxStopsAtTheLimit)

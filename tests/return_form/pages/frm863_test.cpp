@@ -19,10 +19,12 @@
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTest>
@@ -1044,6 +1046,43 @@ TEST_F(Frm863Test, KeysAfterAClickIntoAClosedOrLockedBoxBeepAndChangeNothing)
         EXPECT_EQ(textos(), antes);
         EXPECT_EQ(QApplication::focusWidget(), enfocada);
     }
+}
+
+} // namespace pages_test
+namespace pages_test {
+
+// A right click on every closed box of the return shows one menu, the locked box's: Copiar and
+// Seleccionar todo, whether the box is locked (a computed total) or shows an assistant's total
+// that no edit would change. An open box keeps the editing menu.
+TEST_F(Frm863Test, EveryClosedBoxOffersOneMenuThatEditsNothing)
+{
+    abreModificar(famdb::kRucUnsent, kRazon);
+    const auto menuDe = [this](int n) {
+        controls::TextBox *t = casilla(n);
+        t->selectAll();
+        const QPoint at(4, 4);
+        QContextMenuEvent clicDerecho(QContextMenuEvent::Mouse, at, t->mapToGlobal(at));
+        QApplication::sendEvent(t, &clicDerecho);
+        std::vector<std::string> textos;
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return textos;
+        for (const QAction *a : menu->actions()) {
+            if (!a->isSeparator())
+                textos.push_back(a->text().section(QLatin1Char('\t'), 0, 0).toStdString());
+        }
+        menu->close();
+        processEvents();
+        return textos;
+    };
+    const std::vector<std::string> cerrada = {"&Copiar", "Seleccionar todo"};
+    for (int n : {100, 106, 301, 103, 105, 126, 128, 317, 417, 328, 428}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(menuDe(n), cerrada);
+    }
+    const std::vector<std::string> abierta = menuDe(300);
+    EXPECT_NE(std::find(abierta.begin(), abierta.end(), "Cor&tar"), abierta.end())
+        << testing::PrintToString(abierta);
 }
 
 } // namespace pages_test
