@@ -16,5 +16,11 @@ fi
 build/host/kalvari-host &
 host_pid=$!
 trap 'kill $host_pid 2>/dev/null || true' EXIT
-sleep 0.5
+# rentform refuses to start until the host's window shows; a first start (cold font caches, a
+# window manager mapping it) can take seconds.
+for _ in $(seq 100); do
+    xwininfo -name Kalvari 2>/dev/null | grep -q IsViewable && break
+    kill -0 $host_pid 2>/dev/null || break
+    sleep 0.1
+done
 build/app/rentform
