@@ -1010,4 +1010,53 @@ const UsoDeAnexo kAnexosUsados[] = {
 INSTANTIATE_TEST_SUITE_P(EveryAnnexScreen, AnexoUsadoTest, ::testing::ValuesIn(kAnexosUsados),
                          test_support::CaseName());
 
+// A vehicle entered through its screen and a box assistant's detail, in a new return whose
+// taxpayer the clerk then changes: the list and the boxes show the new taxpayer's, and Grabar
+// stores none of the first taxpayer's detail for either.
+TEST_F(SinGrabarTest, AVehicleEnteredThroughItsScreenStaysWithItsTaxpayer)
+{
+    const char *agro = famdb::kRucOtherUser2;
+    const char *otro = famdb::kRucGuest;
+    abre(DatosDeclaracion());
+    elige(agro);
+    asistente(317, "40000", QStringLiteral("40,000"));
+    {
+        const Plazo plazo("the vehicle entry", m_form.get());
+        const EnPantallas pasos({[](QWidget *w) {
+                                    if (auto *f = pantalla<anexo::frmDetVehiculos>(w)) {
+                                        f->optCategVeh(0)->setValue(true);
+                                        QTest::keyClicks(f->txtPlaca, QStringLiteral("ab-123"));
+                                        QTest::keyClicks(f->txtMarca, QStringLiteral("kia"));
+                                        f->cmdAccion(0)->click();
+                                        pulsa(f->cmdAccion(1));
+                                    }
+                                }},
+                                m_form.get());
+        alFrente(m_form->cmdVehiculos->item(0), true);
+        m_form->cmdVehiculos->item(0)->click();
+        processEvents();
+        EXPECT_EQ(pasos.hechos(), 1u);
+    }
+    ASSERT_EQ(test_support::rows(base(), "SELECT doc_id_d, des_placa FROM TMPF863VEHIC"),
+              (Filas{{agro, "AB-123"}}))
+        << testing::PrintToString(test_support::shownTexts(m_script));
+    EXPECT_EQ(m_form->grdVehiculos->DataSource()->rowCount(), 1);
+
+    elige(otro);
+    // The clerk turns back to the lists' page with a click on its tab.
+    QTest::mouseClick(m_form->SSTab1->tabBar(), Qt::LeftButton, {},
+                      m_form->SSTab1->tabBar()->tabRect(5).center());
+    processEvents();
+    ASSERT_EQ(m_form->SSTab1->Tab(), 5);
+    EXPECT_EQ(m_form->grdVehiculos->DataSource()->rowCount(), 0);
+    EXPECT_EQ(caja(317), QStringLiteral("0"));
+    grabar();
+    EXPECT_EQ(detalle(base(), otro), kSinDetalle);
+    EXPECT_EQ(detalle(base(), agro), kSinDetalle);
+    EXPECT_EQ(det(base(), otro, "317"), "0");
+    m_form->close();
+    m_form.reset();
+    cuadra(otro);
+}
+
 } // namespace
