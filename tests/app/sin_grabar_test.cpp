@@ -877,7 +877,8 @@ std::function<void(Frm863 &)> modifica(controls::DataControl *Frm863::*dta,
 
 // The investment lists have no page the clerk sees: their screens open through the dispatcher
 // as a list's Modificar would open them.
-std::function<void(Frm863 &)> porDespachador(const char *clave, std::vector<std::string> datos)
+std::function<void(Frm863 &)> porDespachador(const char *clave,
+                                             const std::vector<std::string> &datos)
 {
     return [clave, datos](Frm863 &f) {
         fAbreAnexo(f.model().sRuc, 1, clave, "", "", false, "", datos);
