@@ -200,7 +200,10 @@ void refuseLinkedCompanions(const std::string &path)
         struct stat st {};
         const std::string name = beside + suffix;
         if (::lstat(name.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_nlink > 1))
-            throw error(errDisk);
+            throw DaoError(errDisk, "El archivo '" + name
+                                        + "', que la base de datos usa a su lado, es un enlace o"
+                                          " no es un archivo común: no se escribe a través de él."
+                                          " Revíselo y vuelva a intentarlo.");
     }
 }
 

@@ -24,18 +24,42 @@ bool isSafeName(const std::string &name)
     return true;
 }
 
-// Opens `path` (never through a link) and takes its flock without waiting. -1 when another
-// holds it (error left empty) or when it cannot be done (error says why).
-int lockFile(const std::string &path, int flags, mode_t mode, std::string &error)
+// Opens `path` and takes its flock without waiting. -1 when another holds it (error left
+// empty) or when it cannot be done (error says why, naming the file). Only a regular file of
+// this user's with one name is taken: a pipe, a device or a folder is never opened or written
+// into, and a file of anyone else's, or one reached by a hard link, keeps what it holds.
+int lockFile(const std::string &path, std::string &error)
 {
-    const int fd = open(path.c_str(), flags | O_CREAT | O_CLOEXEC | O_NOFOLLOW, mode);
+    const std::string named = "el archivo de bloqueo \"" + path + "\"";
+    const std::string notAFile
+        = named
+          + " no es un archivo común (es una carpeta, un enlace, una tubería o un dispositivo)";
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        error = notAFile;
+        return -1;
+    }
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
+                        0600);
     if (fd < 0) {
-        error = std::strerror(errno);
+        error = errno == ELOOP ? notAFile
+                               : "no se puede abrir " + named + ": " + std::strerror(errno);
+        return -1;
+    }
+    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!regular || st.st_uid != geteuid() || st.st_nlink != 1) {
+        if (!regular)
+            error = notAFile;
+        else if (st.st_uid != geteuid())
+            error = named + " es de otro usuario: debe ser suyo";
+        else
+            error = named + " tiene otro nombre (un enlace duro): debe tener uno solo";
+        close(fd);
         return -1;
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK)
-            error = std::strerror(errno);
+            error = "no se puede bloquear " + named + ": " + std::strerror(errno);
         close(fd);
         return -1;
     }
@@ -150,7 +174,7 @@ bool InstanceLock::acquire()
         return false;
     }
     const std::string path = folder + m_program + ".lock";
-    const int fd = lockFile(path, O_RDWR, 0600, m_error);
+    const int fd = lockFile(path, m_error);
     if (fd < 0)
         return false;
     // The holder's process id, for whoever looks at the file.

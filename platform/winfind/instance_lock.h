@@ -3,7 +3,8 @@
 // file in the folder $XDG_RUNTIME_DIR names (else the user's own one in the temporary folder),
 // so copies given folders of their own run side by side. The kernel drops the lock when the
 // process ends, however it ends, so a file left behind by a copy that crashed never blocks the
-// next start.
+// next start. Only a regular file of the user's own is taken as the lock: anything else under
+// its name refuses the start, and nothing is written into it.
 
 #include <optional>
 #include <string>

@@ -63,9 +63,9 @@ void processEvents()
 // A step that opens a modal screen ends by its own deadline: a screen still open then (one
 // whose store failed stays open) fails the case under the step's name and is closed, so the
 // run goes on instead of hanging.
-class Plazo {
+class PlazoModal {
 public:
-    Plazo(std::string paso, const QWidget *retorno) : m_paso(std::move(paso))
+    PlazoModal(std::string paso, const QWidget *retorno) : m_paso(std::move(paso))
     {
         m_reloj.setSingleShot(true);
         QObject::connect(&m_reloj, &QTimer::timeout, [this, retorno] {
@@ -238,7 +238,7 @@ protected:
                 w->close();
         });
         sondeo.start();
-        const Plazo plazo("the assistant of box " + std::to_string(n), m_form.get());
+        const PlazoModal plazo("the assistant of box " + std::to_string(n), m_form.get());
         QTest::keyClick(box, Qt::Key_Return);
         processEvents();
         sondeo.stop();
@@ -333,7 +333,7 @@ protected:
             f->cmdAccion(0)->click();
         });
         sondeo.start();
-        const Plazo plazo("the loss entry", m_form.get());
+        const PlazoModal plazo("the loss entry", m_form.get());
         m_form->cmdPerdida->item(0)->click();
         processEvents();
         sondeo.stop();

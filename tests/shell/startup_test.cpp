@@ -546,7 +546,12 @@ TEST_F(StartupTest, StartUpOutcomesOverTheStatesOfTheLockAndTheDatabase)
     compartirConLaOficina(m_dir, base);
     const std::string texto = "no tocar";
     auto plantaVictima = [&] { std::ofstream(victima, std::ios::trunc) << texto; };
-    const std::string discoFallido = regexLiteral("Error de disco o de red.\n 3043");
+    const auto enlaceAlLado = [&](const std::string &nombre) {
+        return regexLiteral("El archivo '" + base + nombre
+                            + "', que la base de datos usa a su lado, es un enlace o no es un"
+                              " archivo común: no se escribe a través de él. Revíselo y vuelva a"
+                              " intentarlo.\n 3043");
+    };
     const std::string dosNombres = regexLiteral(
         "El archivo de base de datos '" + base
         + "' tiene más de un nombre (un enlace duro): un programa que lo abra por otro nombre"
@@ -676,7 +681,7 @@ TEST_F(StartupTest, StartUpOutcomesOverTheStatesOfTheLockAndTheDatabase)
          },
          false,
          [] {},
-         {false, discoFallido},
+         {false, enlaceAlLado("-wal")},
          corre},
         {"index a hard link to another file",
          [&] {
@@ -685,7 +690,7 @@ TEST_F(StartupTest, StartUpOutcomesOverTheStatesOfTheLockAndTheDatabase)
          },
          false,
          [] {},
-         {false, discoFallido},
+         {false, enlaceAlLado("-shm")},
          corre},
         {"database a pipe",
          [&] {

@@ -15,6 +15,7 @@
 #include "shell/frmubigeo.h"
 #include "shell/shared_helpers.h"
 
+#include "tests/support/plazo.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/xvfb.h"
 
@@ -89,44 +90,6 @@ void sendKeys(QWidget *to, const std::vector<TeclaX> &teclas, bool stamped = fal
     XCloseDisplay(x);
 }
 
-// Fails the case by name and ends the run when the case has not ended `limit` after it began:
-// a wait that never ends (keys held for a handler that has long ended) would otherwise hold the
-// suite until ctest's timeout, which names nothing. `atExpiry` runs just before the end.
-class CaseDeadline {
-public:
-    CaseDeadline(std::chrono::seconds limit, std::function<void()> atExpiry)
-        : m_case(::testing::UnitTest::GetInstance()->current_test_info()->name())
-        , m_watch([this, limit, atExpiry = std::move(atExpiry)] {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            if (m_ended.wait_for(lock, limit, [this] { return m_done; }))
-                return;
-            ADD_FAILURE() << m_case << " did not end within " << limit.count()
-                          << " s: a wait that never ends";
-            std::fflush(stdout);
-            atExpiry();
-            std::_Exit(1);
-        })
-    {}
-    ~CaseDeadline()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_done = true;
-        }
-        m_ended.notify_all();
-        m_watch.join();
-    }
-    CaseDeadline(const CaseDeadline &) = delete;
-    CaseDeadline &operator=(const CaseDeadline &) = delete;
-
-private:
-    std::string m_case;
-    std::mutex m_mutex;
-    std::condition_variable m_ended;
-    bool m_done = false;
-    std::thread m_watch; // last: it starts once the rest is made
-};
-
 // The display and its window manager, started once for the suite; the application is made
 // on that display.
 class WindowManagerTest : public ::testing::Test {
@@ -189,10 +152,11 @@ protected:
         ASSERT_TRUE(s_ready) << s_failure;
         // Every case ends in seconds, or in a minute where its own waits expire; three minutes
         // leave room for a loaded machine and end before ctest's timeout.
-        m_deadline.emplace(std::chrono::seconds(180), [] {
-            for (const pid_t pid : s_pids)
-                ::kill(pid, SIGTERM);
-        });
+        m_deadline.emplace(::testing::UnitTest::GetInstance()->current_test_info()->name(),
+                           std::chrono::seconds(180), [] {
+                               for (const pid_t pid : s_pids)
+                                   ::kill(pid, SIGTERM);
+                           });
     }
 
     void TearDown() override { m_deadline.reset(); }
@@ -388,7 +352,7 @@ protected:
     static int s_lock;
     // The window manager's and the display's, for a case that ends the run.
     static std::vector<pid_t> s_pids;
-    std::optional<CaseDeadline> m_deadline;
+    std::optional<test_support::Plazo> m_deadline;
 };
 
 QProcess *WindowManagerTest::s_xvfb = nullptr;

@@ -52,6 +52,17 @@ protected:
         }
         return 0;
     }
+    // The description of the error `f` raised, empty when it raised none.
+    template<typename F>
+    static std::string descriptionOf(F &&f)
+    {
+        try {
+            f();
+        } catch (const dao::DaoError &e) {
+            return e.description();
+        }
+        return {};
+    }
 
     std::filesystem::path m_dir;
 };

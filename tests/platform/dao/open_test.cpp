@@ -306,10 +306,32 @@ TEST_F(OpenTest, ALinkUnderTheLogIndexOrJournalNameRefusesTheOpen)
                     ->Execute("INSERT INTO T (a) VALUES ('nuevo')");
             };
             EXPECT_EQ(errorOf(openAndWrite), dao::errDisk);
+            EXPECT_NE(descriptionOf(openAndWrite).find("'" + name + "'"), std::string::npos)
+                << "the refusal does not name " << name;
             EXPECT_TRUE(readFile(victim) == text) << "written through the link";
             fs::remove(name);
             fs::remove(victim);
             EXPECT_EQ(errorOf(openAndWrite), 0);
+        }
+    }
+}
+
+// A folder, a pipe or a device under the log's or the index's name is named in the refusal,
+// and never opened.
+TEST_F(OpenTest, NoFileUnderTheLogOrIndexNameIsNamedInTheRefusal)
+{
+    makeDatabase(10);
+    for (const char *suffix : {"-wal", "-shm"}) {
+        for (const auto &c : test_support::notAFileKinds()) {
+            const std::string name = dbPath() + suffix;
+            SCOPED_TRACE(name + " " + c.name);
+            c.plant(name);
+            test_support::Plazo plazo(c.name);
+            const auto openIt = [&] { open(); };
+            EXPECT_EQ(errorOf(openIt), dao::errDisk);
+            EXPECT_NE(descriptionOf(openIt).find("'" + name + "'"), std::string::npos)
+                << descriptionOf(openIt);
+            fs::remove_all(name);
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "platform/files/files.h"
 
+#include "tests/support/plazo.h"
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -305,41 +307,6 @@ TEST_F(FilesTest, WritersNeverWriteThroughAHardLink)
     }
 }
 
-// A writer that waits on the pipe `path` for longer than the deadline fails the case, named, and
-// a reader opened on the pipe then lets it go on, so that the case ends.
-class PipeDeadline {
-public:
-    PipeDeadline(const std::string &path, const std::string &writer)
-        : m_watch([this, path, writer] {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            if (m_ended.wait_for(lock, std::chrono::seconds(10), [this] { return m_done; }))
-                return;
-            ADD_FAILURE() << writer << " waited 10 s on the pipe";
-            m_reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        })
-    {}
-    ~PipeDeadline()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_done = true;
-        }
-        m_ended.notify_all();
-        m_watch.join();
-        if (m_reader >= 0)
-            ::close(m_reader);
-    }
-    PipeDeadline(const PipeDeadline &) = delete;
-    PipeDeadline &operator=(const PipeDeadline &) = delete;
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_ended;
-    bool m_done = false;
-    int m_reader = -1;
-    std::thread m_watch; // last: it starts once the rest is made
-};
-
 // A pipe planted under the name would swallow what is written, or hold the writer for ever: it
 // is made anew as a file, as a link is.
 TEST_F(FilesTest, WritersNeverWriteIntoAPipe)
@@ -349,8 +316,19 @@ TEST_F(FilesTest, WritersNeverWriteIntoAPipe)
         const std::string pipe = dir() + "Trace.txt";
         fs::remove(pipe);
         ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-        const PipeDeadline deadline(pipe, name);
-        ASSERT_TRUE(write(pipe)) << name;
+        // A writer held on the pipe fails the case by name; a reader then lets it go on.
+        int reader = -1;
+        bool escrito = false;
+        {
+            const test_support::Plazo plazo(
+                name + std::string(" writing into the pipe"), std::chrono::seconds(10),
+                [&] { reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); },
+                test_support::Plazo::AlVencer::Seguir);
+            escrito = write(pipe);
+        }
+        if (reader >= 0)
+            ::close(reader);
+        ASSERT_TRUE(escrito) << name;
         // Reading a pipe still there would wait in its turn.
         ASSERT_TRUE(fs::is_regular_file(pipe)) << name;
         EXPECT_EQ(bytesOf(pipe), "nuevo") << name;

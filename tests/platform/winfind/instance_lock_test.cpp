@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -204,6 +206,82 @@ TEST_F(InstanceLockTest, AnUnusableFallbackFolderIsNamedInTheRefusal)
         EXPECT_FALSE(fs::exists(target + "/" + program + ".lock"));
         fs::remove_all(folder);
         fs::remove_all(target);
+    }
+}
+
+// Whatever else stands under the lock file's name refuses the start by that name, and
+// nothing is written into it or through it.
+TEST_F(InstanceLockTest, ALockFileThatIsNoFileOfTheUsersIsNamedAndLeftAsItWas)
+{
+    const std::string lock = m_folder + "/rentform.lock";
+    const std::string named = "el archivo de bloqueo \"" + lock + "\"";
+    const std::string notAFile
+        = named
+          + " no es un archivo común (es una carpeta, un enlace, una tubería o un dispositivo)";
+    const std::string elsewhere = m_folder + "/otro.txt";
+    const std::string kept = "no es del programa\n";
+    const auto writeElsewhere = [&](const std::string &path) {
+        const int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0666);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, kept.data(), kept.size()), static_cast<ssize_t>(kept.size()));
+        close(fd);
+    };
+    const struct {
+        const char *name;
+        bool needsRoot;
+        std::function<void()> plant;
+        std::string error;
+        std::string readBack; // the file whose bytes must stay `kept`
+    } cases[] = {
+        {"a folder", false, [&] { fs::create_directory(lock); }, notAFile, ""},
+        {"a pipe", false, [&] { ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0); }, notAFile, ""},
+        {"a device", true,
+         [&] { ASSERT_EQ(mknod(lock.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0); }, notAFile, ""},
+        {"a link to a file elsewhere", false,
+         [&] {
+             writeElsewhere(elsewhere);
+             fs::create_symlink(elsewhere, lock);
+         },
+         notAFile, elsewhere},
+        {"a hard link to a file of the user's", false,
+         [&] {
+             writeElsewhere(elsewhere);
+             fs::create_hard_link(elsewhere, lock);
+         },
+         named + " tiene otro nombre (un enlace duro): debe tener uno solo", elsewhere},
+        {"another user's file", true,
+         [&] {
+             writeElsewhere(lock);
+             ASSERT_EQ(chown(lock.c_str(), 65534, 65534), 0);
+         },
+         named + " es de otro usuario: debe ser suyo", lock},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && geteuid() != 0) {
+            std::printf("skipped \"%s\": it needs root\n", c.name);
+            continue;
+        }
+        c.plant();
+        struct stat before {};
+        ASSERT_EQ(lstat(lock.c_str(), &before), 0);
+        InstanceLock copy("rentform");
+        EXPECT_FALSE(copy.acquire());
+        EXPECT_EQ(copy.error(), c.error);
+        struct stat after {};
+        ASSERT_EQ(lstat(lock.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        if (!c.readBack.empty()) {
+            std::string bytes(64, '\0');
+            const int fd = open(c.readBack.c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            bytes.resize(static_cast<size_t>(std::max<ssize_t>(0, read(fd, bytes.data(), 64))));
+            close(fd);
+            EXPECT_EQ(bytes, kept);
+        }
+        fs::remove_all(lock);
+        fs::remove(elsewhere);
     }
 }
 
