@@ -900,7 +900,7 @@ TEST_P(AnexoUsadoTest, ThenSalirNoLeavesEveryStoredTableAsItWas)
     const Filas antesCopia = test_support::rows(base(), copia);
     ASSERT_FALSE(antesCopia.empty());
     {
-        const Plazo plazo(c.name, m_form.get());
+        const PlazoModal plazo(c.name, m_form.get());
         const EnPantallas pasos(c.pasos, m_form.get());
         c.abre(*m_form);
         processEvents();
@@ -1022,7 +1022,7 @@ TEST_F(SinGrabarTest, AVehicleEnteredThroughItsScreenStaysWithItsTaxpayer)
     elige(agro);
     asistente(317, "40000", QStringLiteral("40,000"));
     {
-        const Plazo plazo("the vehicle entry", m_form.get());
+        const PlazoModal plazo("the vehicle entry", m_form.get());
         const EnPantallas pasos({[](QWidget *w) {
                                     if (auto *f = pantalla<anexo::frmDetVehiculos>(w)) {
                                         f->optCategVeh(0)->setValue(true);
