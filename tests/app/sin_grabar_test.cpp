@@ -2,7 +2,14 @@
 // then Salir with No, a new return never saved, or Grabar; and a stored detail that disagrees
 // with its stored box.
 
+#include "annex_entry/frmasiscasillasef.h"
+#include "annex_entry/frmasiscasillasefing.h"
+#include "annex_entry/frmdetvehiculos.h"
+#include "annex_entry/frmfideicomiso.h"
+#include "annex_entry/frminverextranjero.h"
+#include "annex_entry/frmnodomic.h"
 #include "annex_entry/frmperdidaejercant.h"
+#include "annex_entry/frmretdistribucionutil.h"
 #include "app/pantallas.h"
 #include "tests/app/pantallas_registradas.h"
 #include "famdb/famdb.h"
@@ -120,6 +127,31 @@ double suma(dao::Database &base, const std::string &sql, const std::string &ruc)
     return f.empty() || f[0][0] == "<null>" ? 0 : std::stod(f[0][0]);
 }
 
+// Brings the pages that hold `control` to the front, from code or by the clerk's clicks on
+// their tabs (a page whose list is bound as the clerk turns to it).
+void alFrente(QWidget *control, bool comoElUsuario)
+{
+    std::vector<std::pair<controls::TabStrip *, int>> paginas;
+    for (QWidget *w = control->parentWidget(); w; w = w->parentWidget()) {
+        auto *strip = qobject_cast<controls::TabStrip *>(w);
+        for (int i = 0; strip && i < strip->Tabs(); ++i) {
+            if (strip->widget(i)->isAncestorOf(control))
+                paginas.emplace_back(strip, i);
+        }
+    }
+    // The outer page first: a tab of a hidden page takes no click.
+    for (auto p = paginas.rbegin(); p != paginas.rend(); ++p) {
+        auto [strip, i] = *p;
+        if (strip->Tab() == i)
+            continue;
+        if (comoElUsuario)
+            strip->tabBar()->setCurrentIndex(i);
+        else
+            strip->setTab(i);
+        processEvents();
+    }
+}
+
 class SinGrabarTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -170,18 +202,7 @@ protected:
 
     QString caja(int n) const { return m_form->TxtValor->item(n)->text(); }
 
-    // Brings the pages that hold `control` to the front.
-    static void muestra(QWidget *control)
-    {
-        for (QWidget *w = control->parentWidget(); w; w = w->parentWidget()) {
-            auto *strip = qobject_cast<controls::TabStrip *>(w);
-            for (int i = 0; strip && i < strip->Tabs(); ++i) {
-                if (strip->widget(i)->isAncestorOf(control) && strip->Tab() != i)
-                    strip->setTab(i);
-            }
-        }
-        processEvents();
-    }
+    static void muestra(QWidget *control) { alFrente(control, false); }
 
     // Enter in box n opens its assistant; `monto` goes into the cell the assistant puts the
     // focus in, and Aceptar closes it. The box then shows `total`, unless that is null.
@@ -782,6 +803,261 @@ TEST_F(SinGrabarTest, AStoredPaymentTotalThatItsMonthsNoLongerGiveIsShownAndStor
     EXPECT_EQ(det(base(), ruc, "128"), "-19000");
     m_form.reset();
     cuadra(famdb::kRucUnsent);
+}
+
+// The next step on each modal screen that comes up over the return, in order; a step's click
+// is queued, so a screen it opens gets its own step.
+class EnPantallas {
+public:
+    using Paso = std::function<void(QWidget *)>;
+
+    EnPantallas(std::vector<Paso> pasos, const QWidget *retorno) : m_pasos(std::move(pasos))
+    {
+        m_sondeo.setInterval(0);
+        QObject::connect(&m_sondeo, &QTimer::timeout, [this, retorno] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w || w == retorno || w == m_ultima || m_hechos == m_pasos.size())
+                return;
+            m_ultima = w;
+            m_pasos[m_hechos++](w);
+        });
+        m_sondeo.start();
+    }
+
+    std::size_t hechos() const { return m_hechos; }
+
+private:
+    std::vector<Paso> m_pasos;
+    std::size_t m_hechos = 0;
+    const QWidget *m_ultima = nullptr;
+    QTimer m_sondeo;
+};
+
+template<typename Pantalla>
+Pantalla *pantalla(QWidget *w)
+{
+    auto *p = dynamic_cast<Pantalla *>(w);
+    EXPECT_NE(p, nullptr) << "a screen of another kind: " << w->windowTitle().toStdString();
+    return p;
+}
+
+void pulsa(QAbstractButton *b)
+{
+    QTimer::singleShot(0, b, [b] { b->click(); });
+}
+
+struct UsoDeAnexo {
+    const char *name;
+    // A stored row the list offers, written before the return opens ("" none).
+    const char *guardada;
+    // Brings the screen up over the open return, as the clerk does.
+    std::function<void(Frm863 &)> abre;
+    std::vector<EnPantallas::Paso> pasos;
+    // The working copy the screen writes.
+    const char *copia;
+};
+
+void PrintTo(const UsoDeAnexo &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+// Modificar on the list's first row.
+std::function<void(Frm863 &)> modifica(controls::DataControl *Frm863::*dta,
+                                       controls::CommandButtonArray *Frm863::*botones)
+{
+    return [dta, botones](Frm863 &f) {
+        alFrente((f.*botones)->item(1), true);
+        EXPECT_TRUE((f.*botones)->item(1)->isVisible());
+        (f.*dta)->setCurrentRow(0);
+        processEvents();
+        (f.*botones)->item(1)->click();
+    };
+}
+
+// The investment lists have no page the clerk sees: their screens open through the dispatcher
+// as a list's Modificar would open them.
+std::function<void(Frm863 &)> porDespachador(const char *clave,
+                                             const std::vector<std::string> &datos)
+{
+    return [clave, datos](Frm863 &f) {
+        fAbreAnexo(f.model().sRuc, 1, clave, "", "", false, "", datos);
+    };
+}
+
+class AnexoUsadoTest : public SinGrabarTest, public ::testing::WithParamInterface<UsoDeAnexo> {};
+
+// Each annex entry screen used on an open return, then Salir with No: the screen wrote its
+// working copy, and every stored table is as it was.
+TEST_P(AnexoUsadoTest, ThenSalirNoLeavesEveryStoredTableAsItWas)
+{
+    const UsoDeAnexo &c = GetParam();
+    if (*c.guardada)
+        base().Execute(c.guardada, {dao::Value(famdb::kRucUnsent)});
+    const auto antes = tablas(base(), false);
+    abreDemo();
+    const std::string copia = std::string("SELECT * FROM ") + c.copia;
+    const Filas antesCopia = test_support::rows(base(), copia);
+    ASSERT_FALSE(antesCopia.empty());
+    {
+        const PlazoModal plazo(c.name, m_form.get());
+        const EnPantallas pasos(c.pasos, m_form.get());
+        c.abre(*m_form);
+        processEvents();
+        EXPECT_EQ(pasos.hechos(), c.pasos.size())
+            << testing::PrintToString(test_support::shownTexts(m_script));
+    }
+    EXPECT_NE(test_support::rows(base(), copia), antesCopia) << "the screen wrote nothing";
+    EXPECT_EQ(tablas(base(), false), antes);
+    // Without a list to mark the return changed, Salir leaves without its question.
+    if (m_form->model().AlgunCambio) {
+        salir(msg::Answer::No);
+    } else {
+        m_script.clear();
+        m_form->CmdCancelar->click();
+        processEvents();
+        EXPECT_TRUE(m_script.shown().empty());
+        EXPECT_FALSE(m_form->isVisible());
+    }
+    EXPECT_EQ(tablas(base(), false), antes);
+}
+
+const UsoDeAnexo kAnexosUsados[] = {
+    {"vehicles",
+     "",
+     modifica(&Frm863::dtaVehiculos, &Frm863::cmdVehiculos),
+     {[](QWidget *w) {
+         if (auto *f = pantalla<anexo::frmDetVehiculos>(w)) {
+             f->txtMarca->setText(QStringLiteral("MAZDA 3"));
+             pulsa(f->cmdAccion(0));
+         }
+     }},
+     "TMPF863VEHIC"},
+    {"distribution_of_profits",
+     "",
+     modifica(&Frm863::dtaDistribucionUtilidades, &Frm863::cmdDistribucion),
+     {[](QWidget *w) {
+         if (auto *f = pantalla<anexo::frmRetDistribucionUtil>(w)) {
+             f->txtBaseImponible->setText(QStringLiteral("60000"));
+             pulsa(f->cmdAccion(0));
+         }
+     }},
+     "TMPF863REDUIT"},
+    {"non_domiciled",
+     "INSERT INTO F863NODOMIC (tip_doc_d, doc_id_d, periodo, formulario, semana, tipo_doc,"
+     " nro_doc, Beneficiario, cod_pais, direccion, No_retencion, retencion, mto_retenido,"
+     " cnumero) VALUES (6, ?, '2003', '0863', 0, 'PASAPORTE', 'A100', 'ACME LTD', '9249',"
+     " 'FIFTH AVE 1', '0', '0', '0', '000000')",
+     modifica(&Frm863::dtaNoDomiciliados, &Frm863::cmdNoDomic),
+     {[](QWidget *w) {
+         if (auto *f = pantalla<anexo::frmNoDomic>(w)) {
+             f->txtDireccion->setText(QStringLiteral("SIXTH AVE 2"));
+             pulsa(f->cmdAccion(0));
+         }
+     }},
+     "TMPF863NODOMIC"},
+    {"foreign_investment",
+     "",
+     porDespachador("frmInverExtranjero", {"ANDES HOLDING CORP.", "9249", "02", "05"}),
+     {[](QWidget *w) {
+         if (auto *f = pantalla<anexo::frmInverExtranjero>(w)) {
+             f->txtSaldo->setText(QStringLiteral("90000"));
+             pulsa(f->cmdAccion(0));
+         }
+     }},
+     "TMPF863INVEXT"},
+    {"trust",
+     "INSERT INTO F863FIDEICO (tip_doc_d, doc_id_d, periodo, formulario, semana,"
+     " tipo_doc_fide, nro_doc_fide, tipo_des_fide, des_razon_fide, tip_emp_fidu,"
+     " des_razon_fidu, tipo_doc_ben, nro_doc_ben, tipo_des_ben, des_apellido_p_ben,"
+     " des_nombres_ben, cod_pat_fide, mto_saldo, cnumero) VALUES (6, ?, '2003', '0863', 0, 6,"
+     " '20100045215', '0', 'DISTRIBUIDORA LOS ANDES S.A.', '01', 'FIDU', 1, '12345678', '1',"
+     " 'PEREZ', 'EVA', '02', '5000', '000000')",
+     porDespachador("frmFideicomiso", {"6", "20100045215", "01", "FIDU", "1", "12345678", "02"}),
+     {[](QWidget *w) {
+         if (auto *f = pantalla<anexo::frmFideicomiso>(w)) {
+             f->txtSaldo->setText(QStringLiteral("7000"));
+             pulsa(f->cmdAccion(0));
+         }
+     }},
+     "TMPF863FIDEICO"},
+    // Enter in box 301 opens its list; Modificar, the line's entry, then the list's Salir.
+    {"financial_statement_box",
+     "",
+     [](Frm863 &f) {
+         controls::TextBox *box = f.TxtValor->item(301);
+         alFrente(box, true);
+         box->setFocus(Qt::MouseFocusReason);
+         processEvents();
+         QTest::keyClick(box, Qt::Key_Return);
+     },
+     {[](QWidget *w) {
+          if (auto *f = pantalla<anexo::frmAsisCasillasEF>(w))
+              pulsa(f->cmdAccion(1));
+      },
+      [](QWidget *w) {
+          if (auto *f = pantalla<anexo::frmAsisCasillasEFIng>(w)) {
+              f->txtSaldo->setText(QStringLiteral("130000"));
+              pulsa(f->cmdAccion(0));
+          }
+      },
+      [](QWidget *w) {
+          if (auto *f = pantalla<anexo::frmAsisCasillasEF>(w))
+              pulsa(f->cmdAccion(3));
+      }},
+     "TMPF863CASEF"},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryAnnexScreen, AnexoUsadoTest, ::testing::ValuesIn(kAnexosUsados),
+                         test_support::CaseName());
+
+// A vehicle entered through its screen and a box assistant's detail, in a new return whose
+// taxpayer the clerk then changes: the list and the boxes show the new taxpayer's, and Grabar
+// stores none of the first taxpayer's detail for either.
+TEST_F(SinGrabarTest, AVehicleEnteredThroughItsScreenStaysWithItsTaxpayer)
+{
+    const char *agro = famdb::kRucOtherUser2;
+    const char *otro = famdb::kRucGuest;
+    abre(DatosDeclaracion());
+    elige(agro);
+    asistente(317, "40000", QStringLiteral("40,000"));
+    {
+        const PlazoModal plazo("the vehicle entry", m_form.get());
+        const EnPantallas pasos({[](QWidget *w) {
+                                    if (auto *f = pantalla<anexo::frmDetVehiculos>(w)) {
+                                        f->optCategVeh(0)->setValue(true);
+                                        QTest::keyClicks(f->txtPlaca, QStringLiteral("ab-123"));
+                                        QTest::keyClicks(f->txtMarca, QStringLiteral("kia"));
+                                        f->cmdAccion(0)->click();
+                                        pulsa(f->cmdAccion(1));
+                                    }
+                                }},
+                                m_form.get());
+        alFrente(m_form->cmdVehiculos->item(0), true);
+        m_form->cmdVehiculos->item(0)->click();
+        processEvents();
+        EXPECT_EQ(pasos.hechos(), 1u);
+    }
+    ASSERT_EQ(test_support::rows(base(), "SELECT doc_id_d, des_placa FROM TMPF863VEHIC"),
+              (Filas{{agro, "AB-123"}}))
+        << testing::PrintToString(test_support::shownTexts(m_script));
+    EXPECT_EQ(m_form->grdVehiculos->DataSource()->rowCount(), 1);
+
+    elige(otro);
+    // The clerk turns back to the lists' page with a click on its tab.
+    QTest::mouseClick(m_form->SSTab1->tabBar(), Qt::LeftButton, {},
+                      m_form->SSTab1->tabBar()->tabRect(5).center());
+    processEvents();
+    ASSERT_EQ(m_form->SSTab1->Tab(), 5);
+    EXPECT_EQ(m_form->grdVehiculos->DataSource()->rowCount(), 0);
+    EXPECT_EQ(caja(317), QStringLiteral("0"));
+    grabar();
+    EXPECT_EQ(detalle(base(), otro), kSinDetalle);
+    EXPECT_EQ(detalle(base(), agro), kSinDetalle);
+    EXPECT_EQ(det(base(), otro, "317"), "0");
+    m_form->close();
+    m_form.reset();
+    cuadra(otro);
 }
 
 } // namespace

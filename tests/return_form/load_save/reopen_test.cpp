@@ -3,7 +3,6 @@
 // its sent copy shows and prints the same amounts.
 #include "load_save_fixture.h"
 
-#include "db/working_copies.h"
 #include "return_form/load_save/boxes.h"
 #include "return_form/load_save/control_names.h"
 
@@ -11,6 +10,7 @@
 #include "printing/imprep.h"
 #include "tests/support/return_regimes.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -57,23 +57,34 @@ protected:
         return v;
     }
 
-    // The rows of the return that a save writes.
-    Rows almacenadas(const std::string &ruc)
+    // Every row of every stored table (the working copies apart), sorted; the header's day
+    // of the save, and the control number that counts it, read as "<day>".
+    std::map<std::string, Rows> almacenadas()
     {
-        Rows all;
-        std::vector<std::string> tablas = {"CAB", "DET", "ACTA"};
-        for (const db::WorkingCopy &w : db::workingCopies()) {
-            if (w.kind == db::CopyKind::Annex)
-                tablas.emplace_back(w.table);
-        }
-        for (const std::string &t : tablas) {
-            all.push_back({"-- " + t});
-            for (auto &r : rows("SELECT * FROM " + t + " WHERE doc_id_d=? ORDER BY 1,2,3,4,5,6",
-                                {dao::Value(ruc)})) {
-                all.push_back(r);
+        std::map<std::string, Rows> tablas;
+        for (const auto &t : rows("SELECT name FROM sqlite_master WHERE type = 'table'"
+                                  " AND upper(name) NOT LIKE 'TMP%'")) {
+            std::string columnas;
+            for (const auto &c :
+                 rows("SELECT name FROM pragma_table_info(?)", {dao::Value(t[0])})) {
+                const bool delDia = t[0] == "CAB" && (c[0] == "fec_pro" || c[0] == "cnumero");
+                columnas += (columnas.empty() ? "" : ", ")
+                            + (delDia ? std::string("'<day>'") : "\"" + c[0] + "\"");
             }
+            Rows &filas = tablas[t[0]];
+            filas = rows("SELECT " + columnas + " FROM \"" + t[0] + "\"");
+            std::sort(filas.begin(), filas.end());
         }
-        return all;
+        return tablas;
+    }
+
+    void esperaAlmacenadas(const char *como)
+    {
+        const auto tablas = almacenadas();
+        EXPECT_EQ(tablas.size(), m_filas.size()) << como;
+        for (const auto &[tabla, filas] : m_filas)
+            EXPECT_EQ(tablas.count(tabla) ? tablas.at(tabla) : Rows(), filas)
+                << como << ": " << tabla;
     }
 
     std::vector<std::string> grabar()
@@ -111,6 +122,12 @@ protected:
                      " mto_retenc, cnumero) VALUES (6, ?, '2003', '0863', 0, 'PASAPORTE', 'A100',"
                      " '15', '100', '1000.00', '1000', '300.00', '000000')",
                      {dao::Value(c.ruc)});
+        // A vehicle, as its entry screen leaves it.
+        db().Execute("INSERT INTO TMPF863VEHIC (tip_doc_d, doc_id_d, periodo, formulario, semana,"
+                     " cod_categ, des_placa, des_marca, anho_adquisic, por_deprec, cnumero)"
+                     " VALUES (6, ?, '2003', '0863', 0, 'A2', 'XYZ-123', 'TOYOTA', '2001', '20',"
+                     " '000000')",
+                     {dao::Value(c.ruc)});
         // Every answer as the identification page's set-up and its clicks leave it.
         for (const char *o : {bc::OptRectifica, bc::OptTipoCont, bc::OptConvEstab, bc::OptAgraria})
             m_form->selectOption(o, 0);
@@ -134,7 +151,7 @@ protected:
         }
         m_primera = grabar();
         m_vista = vista();
-        m_filas = almacenadas(c.ruc);
+        m_filas = almacenadas();
     }
 
     void esperaVista(const Vista &esperada, const char *como)
@@ -146,7 +163,7 @@ protected:
 
     std::vector<std::string> m_primera;
     Vista m_vista;
-    Rows m_filas;
+    std::map<std::string, Rows> m_filas;
 };
 
 TEST_P(ReopenTest, SaveOpenSaveIsAnIdentity)
@@ -161,7 +178,7 @@ TEST_P(ReopenTest, SaveOpenSaveIsAnIdentity)
         loadsave::Izquierda(one("SELECT nombre FROM CONT WHERE doc_id_d=?", {dao::Value(c.ruc)}),
                             15));
 
-    for (const char *t : {"F863NODOMIC", "F863GNDOMRRTA"}) {
+    for (const char *t : {"F863NODOMIC", "F863GNDOMRRTA", "F863VEHIC"}) {
         EXPECT_EQ(one(std::string("SELECT count(*) FROM ") + t + " WHERE doc_id_d=?",
                       {dao::Value(c.ruc)}),
                   "1")
@@ -172,9 +189,10 @@ TEST_P(ReopenTest, SaveOpenSaveIsAnIdentity)
         openModify(c.ruc, one("SELECT nombre FROM CONT WHERE doc_id_d=?", {dao::Value(c.ruc)})));
     EXPECT_FALSE(m_form->AlgunCambio);
     esperaVista(m_vista, "opened");
+    esperaAlmacenadas("opened");
 
     EXPECT_EQ(grabar(), m_primera);
-    EXPECT_EQ(almacenadas(c.ruc), m_filas);
+    esperaAlmacenadas("saved again");
     esperaVista(m_vista, "saved again");
 }
 
