@@ -86,8 +86,9 @@ std::optional<xcb_key_press_event_t> coreButtonOf(const xcb_generic_event_t *gen
     const int type = u16(8);
     if (type != XI_ButtonPress && type != XI_ButtonRelease)
         return std::nullopt;
-    // A press the server made up from a touch is the touch's.
-    if (u32(60) & XIPointerEmulated)
+    // A press the server made up from a touch is the touch's; the master pointer's event is
+    // the one that counts, not its source device's copy.
+    if ((u32(60) & XIPointerEmulated) || u16(10) == u16(56))
         return std::nullopt;
     const auto pixel = [&u32](int at) {
         return static_cast<int16_t>(static_cast<int32_t>(u32(at)) >> 16);
