@@ -17,12 +17,19 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XI2.h>
+
+#include <cstring>
 
 // Xlib's names of the key events clash with the toolkit's.
 constexpr int kXKeyPress = KeyPress;
 constexpr int kXKeyRelease = KeyRelease;
+constexpr int kXButtonPress = ButtonPress;
+constexpr int kXButtonRelease = ButtonRelease;
 #undef KeyPress
 #undef KeyRelease
+#undef ButtonPress
+#undef ButtonRelease
 
 namespace controls {
 
@@ -40,6 +47,75 @@ bool belongsTo(QObject *receiver, const QWidget *screen)
     if (receiver->isWidgetType())
         return static_cast<QWidget *>(receiver)->window() == screen;
     return receiver == screen->windowHandle();
+}
+
+bool isButtonEvent(const xcb_key_press_event_t &event)
+{
+    const int type = event.response_type & ~0x80;
+    return type == XCB_BUTTON_PRESS || type == XCB_BUTTON_RELEASE;
+}
+
+// The toolkit reads the mouse through the input extension where the server has it: a button
+// event of it, as the core event that stands for it (the toolkit takes either).
+std::optional<xcb_key_press_event_t> coreButtonOf(const xcb_generic_event_t *generic)
+{
+    static const int opcode = [] {
+        int major = -1;
+        int event = 0;
+        int error = 0;
+        Display *display = x11Display();
+        if (!display || !XQueryExtension(display, "XInputExtension", &major, &event, &error))
+            return -1;
+        return major;
+    }();
+    const auto *bytes = reinterpret_cast<const uint8_t *>(generic);
+    if (opcode < 0 || bytes[1] != opcode)
+        return std::nullopt;
+    // The device event as the xcb library lays it out: its full sequence number sits at byte
+    // 32, ahead of the rest of the wire format.
+    const auto u16 = [bytes](int at) {
+        uint16_t v = 0;
+        std::memcpy(&v, bytes + at, sizeof v);
+        return v;
+    };
+    const auto u32 = [bytes](int at) {
+        uint32_t v = 0;
+        std::memcpy(&v, bytes + at, sizeof v);
+        return v;
+    };
+    const int type = u16(8);
+    if (type != XI_ButtonPress && type != XI_ButtonRelease)
+        return std::nullopt;
+    // A press the server made up from a touch is the touch's; the master pointer's event is
+    // the one that counts, not its source device's copy.
+    if ((u32(60) & XIPointerEmulated) || u16(10) == u16(56))
+        return std::nullopt;
+    const auto pixel = [&u32](int at) {
+        return static_cast<int16_t>(static_cast<int32_t>(u32(at)) >> 16);
+    };
+    xcb_key_press_event_t core{};
+    core.response_type = type == XI_ButtonPress ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE;
+    core.detail = static_cast<uint8_t>(u32(16));
+    core.time = u32(12);
+    core.root = u32(20);
+    core.event = u32(24);
+    core.child = u32(28);
+    core.root_x = pixel(36);
+    core.root_y = pixel(40);
+    core.event_x = pixel(44);
+    core.event_y = pixel(48);
+    // The buttons held before this one, then the modifiers in effect.
+    uint16_t state = static_cast<uint16_t>(u32(76) & 0xff);
+    const int buttonWords = u16(52);
+    if (buttonWords > 0) {
+        const uint32_t held = u32(84);
+        for (int b = 1; b <= 5; ++b)
+            if (held & (1U << b))
+                state |= static_cast<uint16_t>(Button1Mask << (b - 1));
+    }
+    core.state = state;
+    core.same_screen = 1;
+    return core;
 }
 
 } // namespace
@@ -163,6 +239,8 @@ bool KeyHold::sendXEventAgain(xcb_key_press_event_t event, QWidget *to)
     Display *display = x11Display();
     if (!display)
         return false;
+    if (isButtonEvent(event))
+        return sendXButtonAgain(event, display);
     // The screen that never took the keyboard takes it now: the toolkit translates keys for
     // the window that has it.
     if (!QApplication::activePopupWidget()
@@ -182,12 +260,44 @@ bool KeyHold::sendXEventAgain(xcb_key_press_event_t event, QWidget *to)
     x.xkey.same_screen = event.same_screen;
     if (!XSendEvent(display, window, False, press ? KeyPressMask : KeyReleaseMask, &x))
         return false;
-    XFlush(display);
+    sentXEvent(window, event);
+    return true;
+}
+
+// A click goes again to the window it was made in, at the point it was made.
+bool KeyHold::sendXButtonAgain(xcb_key_press_event_t event, Display *display)
+{
+    const auto window = static_cast<Window>(event.event);
+    XEvent x{};
+    const bool press = (event.response_type & ~0x80) == XCB_BUTTON_PRESS;
+    x.xbutton.type = press ? kXButtonPress : kXButtonRelease;
+    x.xbutton.display = display;
+    x.xbutton.window = window;
+    x.xbutton.root = event.root;
+    x.xbutton.subwindow = event.child;
+    x.xbutton.time = event.time;
+    x.xbutton.x = event.event_x;
+    x.xbutton.y = event.event_y;
+    x.xbutton.x_root = event.root_x;
+    x.xbutton.y_root = event.root_y;
+    x.xbutton.state = event.state;
+    x.xbutton.button = event.detail;
+    x.xbutton.same_screen = True;
+    // To the client that made the window, whatever events it asked for.
+    if (!XSendEvent(display, window, False, NoEventMask, &x))
+        return false;
+    sentXEvent(window, event);
+    return true;
+}
+
+void KeyHold::sentXEvent(unsigned long window, const xcb_key_press_event_t &event)
+{
+    XFlush(x11Display());
     m_xEventSentTo = static_cast<xcb_window_t>(window);
+    m_xEventSentIsButton = isButtonEvent(event);
     m_xEventSentAt.start();
     // One that never comes back holds the others up no longer than this.
     QTimer::singleShot(kMaxWaitMs + 10, this, [this] { scheduleHandOn(); });
-    return true;
 }
 
 // The toolkit reads every X event that has come before it delivers the first: an X key event
@@ -225,8 +335,10 @@ void KeyHold::handOn()
     m_handOnLevel = level;
     while (!m_keys.empty() && !screenOpening() && !xEventOnItsWay() && !m_xKeyBeingDelivered
            && !waiting()) {
+        // A click needs no receiver: it goes to the window it was made in.
+        const bool click = m_keys.front().xEvent && isButtonEvent(*m_keys.front().xEvent);
         QWidget *to = receiver();
-        if (!to)
+        if (!to && !click)
             break;
         const HeldKey key = m_keys.front();
         m_keys.pop_front();
@@ -325,11 +437,17 @@ bool KeyHold::nativeEventFilter(const QByteArray &eventType, void *message, qint
         return false;
     auto *generic = static_cast<xcb_generic_event_t *>(message);
     const int type = generic->response_type & ~0x80;
+    if (type == XCB_BUTTON_PRESS || type == XCB_BUTTON_RELEASE)
+        return holdClick(*reinterpret_cast<const xcb_key_press_event_t *>(generic));
+    if (type == XCB_GE_GENERIC) {
+        const std::optional<xcb_key_press_event_t> click = coreButtonOf(generic);
+        return click && holdClick(*click);
+    }
     if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
         return false;
     const auto *x = reinterpret_cast<const xcb_key_press_event_t *>(generic);
     const bool sentAgain = (generic->response_type & 0x80) != 0 && m_xEventSentTo
-                           && x->event == *m_xEventSentTo;
+                           && !m_xEventSentIsButton && x->event == *m_xEventSentTo;
     HeldKey key{
         type == XCB_KEY_PRESS ? QEvent::KeyPress : QEvent::KeyRelease, 0, {}, {}, 0, 0, 0, 0, *x};
     if (sentAgain) {
@@ -351,6 +469,34 @@ bool KeyHold::nativeEventFilter(const QByteArray &eventType, void *message, qint
     if (display && IsModifierKey(XkbKeycodeToKeysym(display, x->detail, 0, 0)))
         return true;
     m_keys.push_back(key);
+    return true;
+}
+
+// A click the X server sent after keys that still wait for their turn waits behind them, so
+// that they reach the control they were typed in, and goes again once they have; one sent
+// again comes through as a key sent again does.
+bool KeyHold::holdClick(const xcb_key_press_event_t &click)
+{
+    const bool sentAgain = (click.response_type & 0x80) != 0 && m_xEventSentTo
+                           && m_xEventSentIsButton && click.event == *m_xEventSentTo;
+    if (sentAgain) {
+        m_xEventSentTo.reset();
+        if (!screenOpening() && !waiting()) {
+            letXKeyThrough();
+            return false;
+        }
+        m_keys.push_front({QEvent::MouseButtonPress, 0, {}, {}, 0, 0, 0, 0, click});
+        return true;
+    }
+    // Keys held for a screen that opens or a handler that runs wait for those; a click may be
+    // what they wait for.
+    const bool keysAhead = m_xKeyBeingDelivered || xEventOnItsWay()
+                           || std::any_of(m_keys.begin(), m_keys.end(),
+                                          [](const HeldKey &k) { return k.xEvent.has_value(); });
+    if (!keysAhead || screenOpening() || waiting())
+        return false;
+    m_keys.push_back({QEvent::MouseButtonPress, 0, {}, {}, 0, 0, 0, 0, click});
+    scheduleHandOn();
     return true;
 }
 

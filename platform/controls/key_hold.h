@@ -19,6 +19,7 @@
 
 class QKeyEvent;
 class QWidget;
+struct _XDisplay;
 
 namespace controls {
 
@@ -34,7 +35,9 @@ std::optional<quint32> xServerTime();
 // on the X server's clock.
 bool stampedByXServer(const QKeyEvent *key);
 
-// A held key: as the toolkit delivered it, or as the X server sent it, untranslated.
+// A held key: as the toolkit delivered it, or as the X server sent it, untranslated; or a click
+// the X server sent after held keys (its button event in the key event's layout, which is the
+// same).
 struct HeldKey {
     QEvent::Type type;
     int key;
@@ -80,6 +83,11 @@ private:
     // there began, goes before the keys held untranslated.
     void holdKey(const HeldKey &key, bool letThrough);
     bool sendXEventAgain(xcb_key_press_event_t event, QWidget *to);
+    bool sendXButtonAgain(xcb_key_press_event_t event, _XDisplay *display);
+    void sentXEvent(unsigned long window, const xcb_key_press_event_t &event);
+    // A button event of the X server (a core one, or the input extension's as its core
+    // equivalent): true when it is held.
+    bool holdClick(const xcb_key_press_event_t &click);
     void letXKeyThrough();
     void scheduleHandOn();
     void handOn();
@@ -94,6 +102,7 @@ private:
     int m_handOnLevel = -1;
     // The window of the held X key event sent again, until it comes back.
     std::optional<xcb_window_t> m_xEventSentTo;
+    bool m_xEventSentIsButton = false;
     QElapsedTimer m_xEventSentAt;
     // An X key event went to the toolkit and the work it started has not yet let the event
     // loop run again.

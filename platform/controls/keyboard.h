@@ -13,7 +13,9 @@
 //   any symbol); a key that opens another screen holds the rest for that. A screen that closes
 //   before it is activated hands them on to the window activated next; one that is never
 //   activated (a window manager that refuses it) lets them go to the modal screen of the
-//   moment after two seconds. A lone Shift, Ctrl or Alt is never handed on. (key_hold.h)
+//   moment after two seconds. A lone Shift, Ctrl or Alt is never handed on. A click that
+//   came after keys still on their way waits behind them, so that they reach the control
+//   they were typed in. (key_hold.h)
 // - Keys typed while a handler runs wait for it (KeysWait): a handler that lets events run
 //   (DoEvents) hands none of them to the control it is leaving, and once it has ended they go,
 //   in order, to the control it put the focus in. So do the keys typed after a click on a tab,

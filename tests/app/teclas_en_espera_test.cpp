@@ -64,13 +64,24 @@ ClicX clicEn(QWidget *w, QPoint p)
     return {static_cast<Window>(ventana->winId()), w->mapTo(ventana, p), w->mapToGlobal(p)};
 }
 
-// A clerk at the display: every `pausa` ms the click, where there is one, then each key,
-// pressed and released, goes where the X server sends keys (the window with the input focus),
-// stamped with the moment.
-void teclea(const std::vector<TeclaX> &teclas, int pausa, const std::optional<ClicX> &clic = {})
+// A clerk at the display: every `pausa` ms each key of `antes`, then the click, where there is
+// one, then each key of `teclas`; a key, pressed and released, goes where the X server sends
+// keys (the window with the input focus), stamped with the moment.
+void teclea(const std::vector<TeclaX> &teclas, int pausa, const std::optional<ClicX> &clic = {},
+            const std::vector<TeclaX> &antes = {})
 {
     Display *x = XOpenDisplay(nullptr);
     const Window sello = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+    const auto tecla = [&](const TeclaX &t) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(pausa));
+        Window foco = None;
+        int revert = 0;
+        XGetInputFocus(x, &foco, &revert);
+        test_support::sendXKey(x, foco, t, test_support::xServerTime(x, sello));
+        XFlush(x);
+    };
+    for (const TeclaX &t : antes)
+        tecla(t);
     if (clic) {
         std::this_thread::sleep_for(std::chrono::milliseconds(pausa));
         test_support::sendXClick(x, clic->ventana, clic->enVentana.x(), clic->enVentana.y(),
@@ -78,26 +89,21 @@ void teclea(const std::vector<TeclaX> &teclas, int pausa, const std::optional<Cl
                                  test_support::xServerTime(x, sello));
         XFlush(x);
     }
-    for (const TeclaX &t : teclas) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(pausa));
-        Window foco = None;
-        int revert = 0;
-        XGetInputFocus(x, &foco, &revert);
-        test_support::sendXKey(x, foco, t, test_support::xServerTime(x, sello));
-        XFlush(x);
-    }
+    for (const TeclaX &t : teclas)
+        tecla(t);
     XSync(x, False);
     XDestroyWindow(x, sello);
     XCloseDisplay(x);
 }
 
-// The program stands still, as a loaded machine holds it, while the clerk clicks and types at
-// 80 ms a step.
+// The program stands still, as a loaded machine holds it, while the clerk types `antes`,
+// clicks and types at 80 ms a step.
 void tecleaConElProgramaQuieto(const std::vector<TeclaX> &teclas,
-                               const std::optional<ClicX> &clic = {})
+                               const std::optional<ClicX> &clic = {},
+                               const std::vector<TeclaX> &antes = {})
 {
-    std::thread clerk([&] { teclea(teclas, 80, clic); });
-    QThread::msleep(80 * (teclas.size() + (clic ? 1 : 0)) + 500);
+    std::thread clerk([&] { teclea(teclas, 80, clic, antes); });
+    QThread::msleep(80 * (antes.size() + teclas.size() + (clic ? 1 : 0)) + 500);
     clerk.join();
 }
 
@@ -161,6 +167,7 @@ protected:
         // Puts the return's pages and focus where the clerk starts; gives the point clicked.
         std::function<ClicX(Frm863 *)> prepara;
         std::vector<TeclaX> teclas;
+        std::vector<TeclaX> antes; // typed before the click
     };
 
     // Types `teclas` at 80 ms a key over the demo family's main window while the program
@@ -213,7 +220,7 @@ protected:
             // been shown.
             if (paso == Paso::Preparada && lista && reloj.elapsed() > 300) {
                 pitidos = controls::beepCount();
-                ::tecleaConElProgramaQuieto(luego->teclas, clic);
+                ::tecleaConElProgramaQuieto(luego->teclas, clic, luego->antes);
                 paso = Paso::Tecleada;
                 reloj.start();
                 return;
@@ -247,6 +254,42 @@ protected:
         msg::setHandler(previo);
         familia.close();
         return llegada;
+    }
+
+    // Where the clerk starts: a page of SSTab1 and the box with the focus; the click lands on
+    // the second tab of SSTab1, or of its sub-pages.
+    struct Partida {
+        int pagina;
+        int caja;
+        bool subPagina;
+    };
+
+    // Opens the demo return, puts the clerk at `desde`, then, the program standing still, types
+    // `antes`, clicks and types `teclas`; looks once the focus is in box `llega`, noting the
+    // boxes of `guardado`.
+    static Llegada tecleaAlrededorDeUnClic(const char *nombre, Partida desde,
+                                           const std::vector<TeclaX> &antes,
+                                           const std::vector<TeclaX> &teclas, int llega,
+                                           const std::map<int, std::string> &guardado)
+    {
+        std::vector<int> casillas;
+        for (const auto &[n, texto] : guardado)
+            casillas.push_back(n);
+        EnLaDeclaracion luego;
+        luego.antes = antes;
+        luego.teclas = teclas;
+        luego.prepara = [desde](Frm863 *f) {
+            f->SSTab1->selectByUser(desde.pagina, Qt::ShortcutFocusReason);
+            f->TxtValor->item(desde.caja)->setFocus();
+            controls::TabStrip *strip = desde.subPagina ? f->SSTab3 : f->SSTab1;
+            return clicEn(strip->tabBar(), strip->TabButtonRect(1).center());
+        };
+        return tecleaConElProgramaQuieto(
+            nombre, {{XK_d, Mod1Mask}, {XK_m}, {XK_m, Mod1Mask}},
+            [llega](Frm863 *f, qint64) {
+                return QApplication::focusWidget() == f->TxtValor->item(llega);
+            },
+            casillas, luego);
     }
 
     static QProcess *s_xvfb;
@@ -317,7 +360,6 @@ TEST_F(TeclasEnEsperaTest, DeadKeysTypedWhileTheReturnOpensMeetTheRuleOfItsAmoun
 // the sub-page "Pasivo y Patrimonio" to box 331 (95000).
 TEST_F(TeclasEnEsperaTest, KeysTypedAfterAClickThatTurnsThePageReachTheBoxThePageFocuses)
 {
-    const std::vector<TeclaX> abre = {{XK_d, Mod1Mask}, {XK_m}, {XK_m, Mod1Mask}};
     const struct {
         const char *que;
         int pagina; // SSTab1's page the clerk starts on, with the focus in `caja`
@@ -351,23 +393,51 @@ TEST_F(TeclasEnEsperaTest, KeysTypedAfterAClickThatTurnsThePageReachTheBoxThePag
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.que);
-        std::vector<int> casillas;
-        for (const auto &[n, texto] : c.guardado)
-            casillas.push_back(n);
-        EnLaDeclaracion luego;
-        luego.teclas = c.teclas;
-        luego.prepara = [&c](Frm863 *f) {
-            f->SSTab1->selectByUser(c.pagina, Qt::ShortcutFocusReason);
-            f->TxtValor->item(c.caja)->setFocus();
-            controls::TabStrip *strip = c.subPagina ? f->SSTab3 : f->SSTab1;
-            return clicEn(strip->tabBar(), strip->TabButtonRect(1).center());
-        };
-        const Llegada llegada = tecleaConElProgramaQuieto(
-            "busy_click", abre,
-            [&c](Frm863 *f, qint64) {
-                return QApplication::focusWidget() == f->TxtValor->item(c.llega);
-            },
-            casillas, luego);
+        const Llegada llegada = tecleaAlrededorDeUnClic("busy_click",
+                                                        {c.pagina, c.caja, c.subPagina}, {},
+                                                        c.teclas, c.llega, c.guardado);
+        EXPECT_EQ(llegada.arriba, "Frm863") << "the return never opened";
+        EXPECT_EQ(llegada.guardado, c.guardado);
+        EXPECT_EQ(llegada.pitidos, 0);
+    }
+}
+
+// Keys typed before a click on a tab, the program standing still, reach the box they were
+// typed in, all of them, and only those typed after the click follow the page: from box 108 of
+// "Impuesto a la Renta" to box 300 (85000) of "Estados Financieros", from box 300 to box 331
+// (95000) of the sub-page "Pasivo y Patrimonio".
+TEST_F(TeclasEnEsperaTest, KeysTypedBeforeAClickThatTurnsThePageStayInTheBoxTheyWereTypedIn)
+{
+    const struct {
+        const char *que;
+        int pagina; // SSTab1's page the clerk starts on, with the focus in `caja`
+        int caja;
+        bool subPagina; // the click on "Pasivo y Patrimonio", else on "Estados Financieros"
+        std::vector<TeclaX> antes;
+        int llega; // the box the last Tab reaches
+        std::map<int, std::string> guardado;
+    } casos[] = {
+        {"1 2 3, Estados Financieros, End 7 Tab",
+         2,
+         108,
+         false,
+         {{XK_1}, {XK_2}, {XK_3}},
+         400,
+         {{108, "(123)"}, {300, "850,007"}}},
+        {"End 1, Pasivo y Patrimonio, End 7 Tab",
+         1,
+         300,
+         true,
+         {{XK_End}, {XK_1}},
+         431,
+         {{300, "850,001"}, {331, "950,007"}}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.que);
+        const Llegada llegada = tecleaAlrededorDeUnClic("busy_keys_then_click",
+                                                        {c.pagina, c.caja, c.subPagina}, c.antes,
+                                                        {{XK_End}, {XK_7}, {XK_Tab}}, c.llega,
+                                                        c.guardado);
         EXPECT_EQ(llegada.arriba, "Frm863") << "the return never opened";
         EXPECT_EQ(llegada.guardado, c.guardado);
         EXPECT_EQ(llegada.pitidos, 0);
