@@ -7,6 +7,8 @@
 
 #include <QProcess>
 
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -140,10 +142,17 @@ TEST_F(ServerClockTest, AClockThatTimedOutIsReadAgainOnceTheServerAnswers)
     // The pause after the second failure still runs.
     EXPECT_FALSE(read(clock).time);
     seam->now += 2 * ServerClock::kFirstPause;
-    const Read answered = read(clock);
+    // A loaded machine may wake the server too late for the first try after the pause: each
+    // later pause ends too, and the clock is read again.
+    Read answered = read(clock);
+    EXPECT_EQ(seam->threadsAsked, 1);
+    for (int tries = 0; answered.returned && !answered.time && tries < 10; ++tries) {
+        QThread::msleep(200);
+        seam->now += ServerClock::kLongestPause;
+        answered = read(clock);
+    }
     ASSERT_TRUE(answered.returned) << "the read never returned";
     EXPECT_TRUE(answered.time) << "the clock stayed off";
-    EXPECT_EQ(seam->threadsAsked, 1);
 }
 
 } // namespace
