@@ -788,22 +788,50 @@ TEST_F(SinGrabarTest, EveryWorkingCopyFollowsTheTaxpayerAndARefusedChoiceStoresN
     cuadra(agro);
 }
 
-// A stored payment total that its stored monthly rows no longer give (a row changed by hand):
-// the opening shows the rows' total and asks on Salir; saved, it opens as stored.
-TEST_F(SinGrabarTest, AStoredPaymentTotalThatItsMonthsNoLongerGiveIsShownAndStored)
+// A stored payment total that its stored monthly rows no longer give (a row changed by hand),
+// for each kind of payment: the opening shows the rows' total and asks on Salir; saved, it
+// opens as stored.
+struct PagoDistinto {
+    const char *name;
+    const char *tipoAsist;
+    const char *perPag;
+    const char *saluti;
+    int casilla;
+    const char *mostrada;
+    const char *guardada;
+};
+
+void PrintTo(const PagoDistinto &c, std::ostream *os)
 {
+    *os << c.name;
+}
+
+class PagoDistintoTest : public SinGrabarTest,
+                         public ::testing::WithParamInterface<PagoDistinto> {};
+
+TEST_P(PagoDistintoTest, IsShownAndStored)
+{
+    const PagoDistinto &c = GetParam();
     const std::string ruc = famdb::kRucUnsent;
-    base().Execute("UPDATE ACTA SET saluti='2500' WHERE doc_id_d=? AND per_pag='200301'"
-                   " AND tipo_asist='4'",
-                   {dao::Value(ruc)});
+    base().Execute("UPDATE ACTA SET saluti=? WHERE doc_id_d=? AND per_pag=? AND tipo_asist=?",
+                   {dao::Value(c.saluti), dao::Value(ruc), dao::Value(c.perPag),
+                    dao::Value(c.tipoAsist)});
     abreDemo();
-    EXPECT_EQ(caja(128), QStringLiteral("(19,000)"));
+    EXPECT_EQ(caja(c.casilla), QString::fromLatin1(c.mostrada));
     EXPECT_TRUE(m_form->model().AlgunCambio);
     salir(msg::Answer::Yes);
-    EXPECT_EQ(det(base(), ruc, "128"), "-19000");
+    EXPECT_EQ(det(base(), ruc, std::to_string(c.casilla)), c.guardada);
     m_form.reset();
     cuadra(famdb::kRucUnsent);
 }
+
+const PagoDistinto kPagosDistintos[] = {
+    {"advance_payments_126", "7", "200305", "2000", 126, "(2,000)", "-2000"},
+    {"payments_on_account_128", "4", "200301", "2500", 128, "(19,000)", "-19000"},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachPaymentKind, PagoDistintoTest, ::testing::ValuesIn(kPagosDistintos),
+                         test_support::CaseName());
 
 // The next step on each modal screen that comes up over the return, in order; a step's click
 // is queued, so a screen it opens gets its own step.
