@@ -95,6 +95,13 @@ inline constexpr const char *OptDomFiscal = "OptDomFiscal";
 inline constexpr const char *OptZona = "OptZona";
 } // namespace ctl
 
+// The answers the form is created with, before any of their rules runs; a new return's
+// taxpayer starts from them. The domicile comes first: its "No" closes three of the others.
+inline constexpr std::pair<const char *, int> kRespuestasIniciales[] = {
+    {ctl::OptDomiciliado, 1}, {ctl::OptRectifica, 0}, {ctl::OptAgraria, 0},
+    {ctl::OptTipoCont, 0},    {ctl::OptConvEstab, 0}, {"OptIngAnual", 0},
+};
+
 // What a screen listens to. Every call comes after the model has stored the new state; a
 // box's text notice comes before its change handling runs.
 class Frm863Listener {

@@ -195,7 +195,8 @@ public:
                        const std::string &docIdD, const std::string &periodo);
 
     // ---- Handlers that carry the loading of a taxpayer's boxes.
-    // Change of TxtRazon: loads the stored boxes, or empties the box list without any.
+    // Change of TxtRazon: loads the stored boxes, or empties the box list without any; a new
+    // return's is always emptied.
     void TxtRazon_Change();
     // Click of the taxpayer list (new returns): item `index` of CmbRucItems.
     void CmbRuc_Click(int index);
@@ -215,6 +216,11 @@ private:
     void seleccionaOpcion(const char *opcion, int index);
     void seleccionaCombo(const char *combo, const std::vector<std::string> &items, int index);
     void soloLectura();
+    // Both Amazon-region questions answered "No" with their handling.
+    void amazoniaNo();
+    // The identification and complementary fields, answers and payment data as the form
+    // opens a new return.
+    void vaciaIdentificacion();
     void precioDiciembre();
 
     // Grabar, in its steps.

@@ -185,6 +185,43 @@ void Frm863LoadSave::pCargaComboZona()
 // ---------------------------------------------------------------------------------------------
 // Identification set-up
 
+void Frm863LoadSave::amazoniaNo()
+{
+    // Both Amazon-region questions start at "No", their handling run even when the buttons
+    // were selected already.
+    m_form.selectOption(bc::OptLeyAmazonia, 0);
+    m_form.selectOption(bc::OptUbicAmazonia, 0);
+    seleccionaOpcion(bc::OptLeyAmazonia, 0);
+    seleccionaOpcion(bc::OptUbicAmazonia, 0);
+}
+
+void Frm863LoadSave::vaciaIdentificacion()
+{
+    // An answer given for the taxpayer chosen before is taken back with its rules, which
+    // close and empty the fields it opened.
+    for (const auto &[opcion, indice] : boxcalc::kRespuestasIniciales) {
+        if (!m_form.optionSelected(opcion, indice))
+            seleccionaOpcion(opcion, indice);
+    }
+    amazoniaNo();
+    sZona.clear();
+    sDomFiscal.clear();
+    for (const char *campo :
+         {ctl::TxtTelefono, ctl::TxtBaseLegal, ctl::TxtNumOrdenF2119, ctl::TxtNumOrdenF2305,
+          ctl::TxtActFijAmazonia, ctl::TxtOfReg, ctl::TxtFicha, ctl::TxtFolio, ctl::TxtAsiento,
+          ctl::TxtUbigeo, ctl::TxtNombreN, ctl::TxtNombreA, ctl::txtApellidoRL,
+          ctl::txtNombreRL}) {
+        m_form.setControlText(campo, -1, "");
+    }
+    m_form.setControlText(ctl::MkePeriodo, -1, ctl::kMascaraVacia);
+    app_state().gsUbigeo.clear();
+    seleccionaCombo(ctl::CmbZona, CmbZonaItems, -1);
+    seleccionaCombo(bc::cboTipDocRepLegal, cboTipDocRepLegalItems, -1);
+    m_form.setFormaPago("X");
+    m_form.setBanco("");
+    m_form.setNumCheque("");
+}
+
 void Frm863LoadSave::pCargaIdent(int iAccion)
 {
     if (iAccion == 0) {
@@ -202,12 +239,7 @@ void Frm863LoadSave::pCargaIdent(int iAccion)
         m_form.setControlEnabled(ctl::TxtNumOrdenF2119, -1, false);
         m_form.setControlEnabled(ctl::Label1, 9, false);
         m_form.setControlEnabled(ctl::MkePeriodo, -1, false);
-        // Both Amazon-region questions start at "No", their handling run even when the
-        // buttons were selected already.
-        m_form.selectOption(bc::OptLeyAmazonia, 0);
-        m_form.selectOption(bc::OptUbicAmazonia, 0);
-        seleccionaOpcion(bc::OptLeyAmazonia, 0);
-        seleccionaOpcion(bc::OptUbicAmazonia, 0);
+        amazoniaNo();
         return;
     }
     if (iAccion != 1)
@@ -285,20 +317,14 @@ void Frm863LoadSave::pCargaIdent(int iAccion)
 
 void Frm863LoadSave::TxtRazon_Change()
 {
-    // A new return's boxes are reloaded with each choice of taxpayer, so its detail goes with
-    // them: nothing typed for one taxpayer is stored for another, or beside boxes that no
-    // longer count it.
-    const bool nueva = m_form.iAccion == 0 && !m_form.bHistorico;
-    if (nueva)
+    // A taxpayer chosen for a new return has no stored boxes (a choice of one that has is
+    // refused), while the RUC held still is the one chosen before: a load would bring that
+    // one's saved return. Each choice starts empty instead, working copies and answers too,
+    // so nothing typed for one taxpayer is shown or stored for another.
+    if (m_form.iAccion == 0 && !m_form.bHistorico) {
         pCargaTemporales(std::string());
-    if (CargaCasillas()) {
-        // Stored boxes of the taxpayer chosen before: those that total a detail show the
-        // detail now in the working copies.
-        if (nueva) {
-            m_form.Calcular128_131(128);
-            m_form.Calcular126_131(126);
-            cuadraDetalle();
-        }
+        vaciaIdentificacion();
+    } else if (CargaCasillas()) {
         return;
     }
     for (int n : boxcalc::Frm863Model::aCasillas())

@@ -217,13 +217,7 @@ void Frm863::creaControles()
 
     // As the form is created: the usual answers chosen, without their rules; the fields that
     // answers open stay closed until then, and the location code never takes typing.
-    const std::pair<const char *, int> respuestas[] = {{boxcalc::ctl::OptRectifica, 0},
-                                                       {boxcalc::ctl::OptAgraria, 0},
-                                                       {boxcalc::ctl::OptTipoCont, 0},
-                                                       {boxcalc::ctl::OptConvEstab, 0},
-                                                       {"OptIngAnual", 0},
-                                                       {boxcalc::ctl::OptDomiciliado, 1}};
-    for (const auto &[nombre, indice] : respuestas) {
+    for (const auto &[nombre, indice] : boxcalc::kRespuestasIniciales) {
         Opt(nombre)->item(indice)->setChecked(true);
         publica(nombre, indice, Opt(nombre)->item(indice));
     }

@@ -788,22 +788,50 @@ TEST_F(SinGrabarTest, EveryWorkingCopyFollowsTheTaxpayerAndARefusedChoiceStoresN
     cuadra(agro);
 }
 
-// A stored payment total that its stored monthly rows no longer give (a row changed by hand):
-// the opening shows the rows' total and asks on Salir; saved, it opens as stored.
-TEST_F(SinGrabarTest, AStoredPaymentTotalThatItsMonthsNoLongerGiveIsShownAndStored)
+// A stored payment total that its stored monthly rows no longer give (a row changed by hand),
+// for each kind of payment: the opening shows the rows' total and asks on Salir; saved, it
+// opens as stored.
+struct PagoDistinto {
+    const char *name;
+    const char *tipoAsist;
+    const char *perPag;
+    const char *saluti;
+    int casilla;
+    const char *mostrada;
+    const char *guardada;
+};
+
+void PrintTo(const PagoDistinto &c, std::ostream *os)
 {
+    *os << c.name;
+}
+
+class PagoDistintoTest : public SinGrabarTest,
+                         public ::testing::WithParamInterface<PagoDistinto> {};
+
+TEST_P(PagoDistintoTest, IsShownAndStored)
+{
+    const PagoDistinto &c = GetParam();
     const std::string ruc = famdb::kRucUnsent;
-    base().Execute("UPDATE ACTA SET saluti='2500' WHERE doc_id_d=? AND per_pag='200301'"
-                   " AND tipo_asist='4'",
-                   {dao::Value(ruc)});
+    base().Execute("UPDATE ACTA SET saluti=? WHERE doc_id_d=? AND per_pag=? AND tipo_asist=?",
+                   {dao::Value(c.saluti), dao::Value(ruc), dao::Value(c.perPag),
+                    dao::Value(c.tipoAsist)});
     abreDemo();
-    EXPECT_EQ(caja(128), QStringLiteral("(19,000)"));
+    EXPECT_EQ(caja(c.casilla), QString::fromLatin1(c.mostrada));
     EXPECT_TRUE(m_form->model().AlgunCambio);
     salir(msg::Answer::Yes);
-    EXPECT_EQ(det(base(), ruc, "128"), "-19000");
+    EXPECT_EQ(det(base(), ruc, std::to_string(c.casilla)), c.guardada);
     m_form.reset();
     cuadra(famdb::kRucUnsent);
 }
+
+const PagoDistinto kPagosDistintos[] = {
+    {"advance_payments_126", "7", "200305", "2000", 126, "(2,000)", "-2000"},
+    {"payments_on_account_128", "4", "200301", "2500", 128, "(19,000)", "-19000"},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachPaymentKind, PagoDistintoTest, ::testing::ValuesIn(kPagosDistintos),
+                         test_support::CaseName());
 
 // The next step on each modal screen that comes up over the return, in order; a step's click
 // is queued, so a screen it opens gets its own step.
@@ -1058,6 +1086,97 @@ TEST_F(SinGrabarTest, AVehicleEnteredThroughItsScreenStaysWithItsTaxpayer)
     m_form->close();
     m_form.reset();
     cuadra(otro);
+}
+
+// Every stored row of a taxpayer's return: the rows of every table but the working copies and
+// the taxpayers that hold its RUC in a column.
+std::map<std::string, Filas> filasDe(dao::Database &base, const std::string &ruc)
+{
+    std::map<std::string, Filas> suyas;
+    for (const auto &[tabla, filas] : tablas(base, false)) {
+        if (tabla == "CONT")
+            continue;
+        for (const auto &fila : filas) {
+            if (std::find(fila.begin(), fila.end(), ruc) != fila.end())
+                suyas[tabla].push_back(fila);
+        }
+    }
+    return suyas;
+}
+
+// A box that totals a detail shows 0 once it held an amount and its detail was emptied, where
+// a form that never held one leaves it blank: no amount of anyone's, so no row is kept for it.
+std::map<std::string, Filas> sinCerosDeDetalle(std::map<std::string, Filas> filas)
+{
+    std::erase_if(filas["DET"], [](const std::vector<std::string> &fila) {
+        return (fila[4] == "103" || fila[4] == "105") && fila[5] == "0";
+    });
+    return filas;
+}
+
+// A new return saved with typed boxes and fields, an answer, two assistants and a list row;
+// then, in the same form, another taxpayer chosen and saved: the screen shows nothing of the
+// first, the second stores what it would store chosen in a form of its own, the first stays
+// as saved, and both open again asking nothing.
+TEST_F(SinGrabarTest, ANewReturnSavedThenAnotherTaxpayerChosenShowsAndStoresNothingOfTheFirst)
+{
+    const char *agro = famdb::kRucOtherUser2;
+    const char *otro = famdb::kRucGuest;
+    abre(DatosDeclaracion());
+    elige(otro);
+    grabar();
+    const auto soloElegido = filasDe(base(), otro);
+    ASSERT_FALSE(soloElegido.empty());
+    m_form->close();
+    m_form.reset();
+    for (const char *tabla : {"CAB", "DET"})
+        base().Execute(std::string("DELETE FROM ") + tabla + " WHERE doc_id_d=?",
+                       {dao::Value(otro)});
+    ASSERT_TRUE(filasDe(base(), otro).empty());
+
+    const auto teclea = [this](controls::TextBox *campo, const char *texto) {
+        alFrente(campo, false);
+        campo->setFocus(Qt::MouseFocusReason);
+        campo->selectAll();
+        QTest::keyClicks(campo, QString::fromLatin1(texto));
+        processEvents();
+    };
+    abre(DatosDeclaracion());
+    elige(agro);
+    teclea(m_form->TxtTelefono, "444555");
+    teclea(m_form->TxtNombreA, "PALACIOS");
+    asistente(103, "7000", QStringLiteral("7,000"));
+    asistente(128, "5000", QString());
+    anotaPerdida("2001", "5000");
+    teclea(m_form->TxtValor->item(150), "1234");
+    m_form->Opt("OptIngAnual")->item(1)->click();
+    processEvents();
+    teclea(m_form->TxtValor->item(215), "800");
+    grabar();
+    const auto primero = filasDe(base(), agro);
+    ASSERT_EQ(det(base(), agro, "028"), "444555");
+    ASSERT_EQ(det(base(), agro, "108"), "-1000");
+    ASSERT_EQ(det(base(), agro, "150"), "-1234");
+    ASSERT_EQ(det(base(), agro, "215"), "800");
+    ASSERT_EQ(det(base(), agro, "808"), "1");
+    ASSERT_NE(det(base(), agro, "128"), "");
+    ASSERT_EQ(detalle(base(), agro)[0], (std::vector<std::string>{"520", "7000"}));
+
+    elige(otro);
+    for (int n : {108, 111, 150, 215})
+        EXPECT_EQ(caja(n), QString()) << "box " << n;
+    EXPECT_EQ(caja(103), QStringLiteral("0"));
+    EXPECT_EQ(caja(128), QStringLiteral("(0)"));
+    EXPECT_EQ(m_form->TxtTelefono->text(), QString());
+    EXPECT_EQ(m_form->TxtNombreA->text(), QString());
+    EXPECT_TRUE(m_form->model().optionSelected("OptIngAnual", 0));
+    grabar();
+    EXPECT_EQ(sinCerosDeDetalle(filasDe(base(), otro)), soloElegido);
+    EXPECT_EQ(filasDe(base(), agro), primero);
+    m_form->close();
+    m_form.reset();
+    cuadra(otro);
+    cuadra(agro);
 }
 
 } // namespace
