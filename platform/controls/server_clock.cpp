@@ -56,13 +56,11 @@ ServerClock::~ServerClock()
 
 std::optional<quint32> ServerClock::now(const char *display)
 {
-    if (!m_connection) {
-        if (m_nextTry && m_seams.now() < *m_nextTry)
-            return std::nullopt;
-        if (!open(display)) {
-            failed();
-            return std::nullopt;
-        }
+    if (m_nextTry && m_seams.now() < *m_nextTry)
+        return std::nullopt;
+    if (!m_connection && !open(display)) {
+        failed();
+        return std::nullopt;
     }
     if (m_probe == XCB_WINDOW_NONE) {
         m_probe = xcb_generate_id(m_connection);
@@ -102,6 +100,10 @@ std::optional<quint32> ServerClock::now(const char *display)
         failed();
     } else if (time) {
         m_pause = kFirstPause;
+    } else if (!refused) {
+        // A server held up keeps the connection open: without a pause every read would wait
+        // its whole deadline again.
+        failed();
     }
     return time;
 }

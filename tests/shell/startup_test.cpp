@@ -28,7 +28,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QProcess>
+#include <QStyle>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -1042,6 +1044,9 @@ TEST_F(StartupTest, AGoodStartWritesTheTrimmedWorkgroupPathAndOpensTheDatabase)
     EXPECT_EQ(m_window->BarradeEstadoZRV1()->numdoc(), "");
 }
 
+// Started for real beside the host, the program shows its main window and ends. Its own
+// start-up runs the step that the tests' application runs: its screens show with their look and
+// the toolkit's texts in Spanish, as a probe preloaded into it tells once its event loop turns.
 TEST_F(StartupTest, TheProgramStartsBesideTheHostAndEnds)
 {
     Host host;
@@ -1050,12 +1055,25 @@ TEST_F(StartupTest, TheProgramStartsBesideTheHostAndEnds)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("RENTFORM_QUIT_WHEN_SHOWN", "1");
+    env.insert("LD_PRELOAD",
+               QString::fromStdString(buildDir() + "/tests/shell/start_up_probe.so"));
     rentform.setProcessEnvironment(env);
     rentform.start(QString::fromStdString(buildDir() + "/app/rentform"));
     ASSERT_TRUE(rentform.waitForFinished(20000));
     EXPECT_EQ(rentform.exitCode(), 0) << rentform.readAllStandardError().toStdString();
     EXPECT_EQ(profile::GetPrivateProfileString("Options", "SystemDB", "", "Trivox.INI"),
               m_dir + "Trivox.MDW");
+
+    std::vector<std::string> told;
+    for (const QString &line :
+         QString::fromUtf8(rentform.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+        told.push_back(line.toStdString());
+    const QFont font = QApplication::font();
+    const std::vector<std::string> ours = {
+        std::string("estilo: ") + QApplication::style()->metaObject()->className(),
+        QStringLiteral("letra: %1 %2 px").arg(font.family()).arg(font.pixelSize()).toStdString(),
+        "Cancel: Cancelar"};
+    EXPECT_EQ(told, ours);
 }
 
 // A copy that must not start: its refusal `titulo` shows and no main window does; `mientras`

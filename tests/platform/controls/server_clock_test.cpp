@@ -76,11 +76,41 @@ protected:
         auto done = std::make_shared<std::promise<std::optional<quint32>>>();
         std::future<std::optional<quint32>> time = done->get_future();
         std::thread([done, clock, display = s_display] {
-            done->set_value(clock->now(display.constData()));
+            try {
+                done->set_value(clock->now(display.constData()));
+            } catch (...) {
+                done->set_exception(std::current_exception());
+            }
         }).detach();
         if (time.wait_for(10s) != std::future_status::ready)
             return {};
-        return {true, time.get()};
+        // Thrown on its thread, it would end the whole suite: it fails the case that read.
+        try {
+            return {true, time.get()};
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << "the read threw: " << e.what();
+        } catch (...) {
+            ADD_FAILURE() << "the read threw";
+        }
+        return {true, std::nullopt};
+    }
+
+    // Holds the server still for one read of `clock`, which times out on its open connection;
+    // returns once the server answers again (a loaded machine may wake it late).
+    static void readWhileTheServerIsHeld(const std::shared_ptr<ServerClock> &clock)
+    {
+        const auto server = static_cast<pid_t>(s_xvfb->processId());
+        ::kill(server, SIGSTOP);
+        const Read held = read(clock);
+        ::kill(server, SIGCONT);
+        EXPECT_TRUE(held.returned) << "a read waited for the server";
+        EXPECT_FALSE(held.time) << "a server held still answered";
+        auto seam = std::make_shared<Seam>();
+        const std::shared_ptr<ServerClock> witness = clockOf(seam);
+        for (int tries = 0; !read(witness).time && tries < 20; ++tries) {
+            QThread::msleep(200);
+            seam->now += ServerClock::kLongestPause;
+        }
     }
 
     static QProcess *s_xvfb;
@@ -153,6 +183,48 @@ TEST_F(ServerClockTest, AClockThatTimedOutIsReadAgainOnceTheServerAnswers)
     }
     ASSERT_TRUE(answered.returned) << "the read never returned";
     EXPECT_TRUE(answered.time) << "the clock stayed off";
+}
+
+// A read that gets no answer in time on a connection that stays open is a failure like any
+// other: the clock is not read again before its pause is over, and a good read starts the next
+// failure's pause from the first again.
+TEST_F(ServerClockTest, AReadWithoutAnAnswerOnAnOpenConnectionPausesTheClock)
+{
+    auto seam = std::make_shared<Seam>();
+    const std::shared_ptr<ServerClock> clock = clockOf(seam);
+    // Two failures to open: a later failure would pause the clock for 12 s, unless a good read
+    // starts the pauses again.
+    seam->threadsFail = true;
+    EXPECT_FALSE(read(clock).time);
+    seam->now += ServerClock::kFirstPause;
+    EXPECT_FALSE(read(clock).time);
+    seam->threadsFail = false;
+    seam->now += 2 * ServerClock::kFirstPause;
+    ASSERT_TRUE(read(clock).time) << "the clock stayed off";
+
+    // Each row: how many reads go unanswered in a row, then the pause after the last of them.
+    const struct {
+        int unanswered;
+        std::chrono::milliseconds pause;
+    } rows[] = {{1, ServerClock::kFirstPause},
+                {2, 2 * ServerClock::kFirstPause},
+                {1, ServerClock::kFirstPause}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.unanswered);
+        readWhileTheServerIsHeld(clock);
+        std::chrono::milliseconds previousPause = ServerClock::kFirstPause;
+        for (int i = 1; i < row.unanswered; ++i, previousPause *= 2) {
+            seam->now += previousPause;
+            readWhileTheServerIsHeld(clock);
+        }
+        seam->now += row.pause - 1ms;
+        EXPECT_FALSE(read(clock).time) << "read again before its pause was over";
+        seam->now += 1ms;
+        const Read after = read(clock);
+        ASSERT_TRUE(after.returned) << "the read never returned";
+        EXPECT_TRUE(after.time) << "not read once its pause was over";
+        EXPECT_EQ(seam->threadsAsked, 3) << "the open connection was not kept";
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/controls/key_hold.h"
 #include "platform/controls/msgbox_qt.h"
 #include "platform/controls/screen_compat.h"
+#include "platform/controls/server_clock.h"
 #include "platform/controls/textbox.h"
 #include "platform/controls/keyboard.h"
 #include "platform/controls/window_style.h"
@@ -1412,7 +1413,7 @@ TEST_F(WindowManagerTest, AnXErrorOnTheClocksConnectionDoesNotEndTheProgram)
 }
 
 // A server that does not answer (held still) leaves the clock without an answer, and the
-// program goes on; once it answers again, so does the clock.
+// program goes on; once it answers again, so does the clock, after the pause its silence began.
 TEST_F(WindowManagerTest, AServerThatDoesNotAnswerNeverHangsTheClock)
 {
     ASSERT_TRUE(leeLaHoraDelServidor().hora);
@@ -1422,5 +1423,6 @@ TEST_F(WindowManagerTest, AServerThatDoesNotAnswerNeverHangsTheClock)
     ::kill(servidor, SIGCONT);
     EXPECT_TRUE(quieto.volvio) << "the read waited for the server";
     EXPECT_FALSE(quieto.hora);
-    EXPECT_TRUE(waitFor([] { return leeLaHoraDelServidor().hora.has_value(); }, 5000));
+    EXPECT_TRUE(waitFor([] { return leeLaHoraDelServidor().hora.has_value(); },
+                        int(controls::ServerClock::kFirstPause.count()) + 5000));
 }

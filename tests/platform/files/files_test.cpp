@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <cstdarg>
+#include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -501,29 +502,36 @@ std::vector<std::string> namesIn(const std::string &folder)
     return names;
 }
 
-// Only a regular file is read: a pipe, a folder or a device under the name is refused at once,
-// never waited on (a child process, so that a reader that waits fails the case by its alarm).
+// Only a regular file is read: a pipe, a folder or a device under the name is refused at once
+// with the reason of what stands there, never waited on (a child process, so that a reader that
+// waits fails the case by its alarm).
 TEST_F(FilesTest, OnlyARegularFileIsRead)
 {
     ASSERT_EQ(::mkfifo((dir() + "Trivox.INI").c_str(), 0600), 0);
-    std::filesystem::create_directory(dir() + "carpeta.txt");
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::alarm(10);
-        int refused = 0;
-        for (const std::string &path :
-             {dir() + "trivox.ini", dir() + "carpeta.txt", std::string("/dev/null")}) {
+    std::filesystem::create_directory(dir() + "Carpeta.txt");
+    constexpr int kRead = 255;
+    const struct {
+        std::string path;
+        int error;
+    } cases[] = {{dir() + "trivox.ini", ENODEV},
+                 {dir() + "carpeta.txt", EISDIR},
+                 {"/dev/null", ENODEV}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::alarm(10);
             errno = 0;
-            if (!files::readBytes(path) && (errno == ENODEV || errno == EISDIR))
-                ++refused;
+            const bool read = files::readBytes(c.path).has_value();
+            ::_exit(read ? kRead : errno);
         }
-        ::_exit(refused);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "the reader waited";
+        const int error = WEXITSTATUS(status);
+        EXPECT_EQ(error, c.error) << (error == kRead ? "read" : std::strerror(error));
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the reader waited";
-    EXPECT_EQ(WEXITSTATUS(status), 3);
 }
 
 // A pipe put in the file's place between the look at its name and the open is refused all the
