@@ -2,6 +2,7 @@
 // the program's widgets on that display. Both are test packages (scripts/install-deps): where
 // either does not come up, every test fails and says why.
 
+#include "platform/controls/beep.h"
 #include "platform/controls/combo.h"
 #include "platform/controls/commandbutton.h"
 #include "platform/controls/key_hold.h"
@@ -26,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
@@ -1337,6 +1339,60 @@ TEST_F(WindowManagerTest, KeysTypedWhileAHandlerLetsEventsRunWaitForItUnlessThey
         EXPECT_EQ(enfocada->Text(), QString::fromLatin1(c.enfocada));
     }
     msg::setHandler(previo);
+}
+
+// The Menu key and Shift+F10 as the X server sends them to a box: one menu opens, the box's.
+// After a click into a closed box they beep and open none, so that no item of a menu acts on
+// the box left; the platform's own menu for the Menu key, raised ahead of the key, opens none
+// either.
+TEST_F(WindowManagerTest, TheMenuKeysOpenTheBoxsMenuButNoneAfterAClickIntoAClosedBox)
+{
+    const struct {
+        const char *que;
+        TeclaX tecla;
+        bool clicAntes;
+        int menus;
+        int pitidos;
+    } casos[] = {
+        {"the Menu key", {XK_Menu}, false, 1, 0},
+        {"Shift+F10", {XK_F10, ShiftMask}, false, 1, 0},
+        {"the Menu key after a click into a closed box", {XK_Menu}, true, 0, 1},
+        {"Shift+F10 after a click into a closed box", {XK_F10, ShiftMask}, true, 0, 1},
+    };
+    const auto menusAbiertos = [] {
+        int abiertos = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            abiertos += qobject_cast<QMenu *>(w) && w->isVisible() ? 1 : 0;
+        return abiertos;
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.que);
+        Principal p(QStringLiteral("&Abrir"));
+        ASSERT_TRUE(p.activa);
+        auto *cerrada = new controls::TextBox(&p.ventana);
+        cerrada->setText(QStringLiteral("500"));
+        cerrada->setEnabled(false);
+        p.ventana.layout()->addWidget(cerrada);
+        p.campo->setText(QStringLiteral("12"));
+        ASSERT_TRUE(waitFor([&] { return p.campo->hasFocus() && cerrada->isVisible(); }));
+        if (c.clicAntes) {
+            QTest::mouseClick(cerrada, Qt::LeftButton, {}, QPoint(4, cerrada->height() / 2));
+            QApplication::processEvents();
+        }
+        const int pitidos = controls::beepCount();
+        sendKeys(p.campo, {c.tecla});
+        EXPECT_TRUE(
+            waitFor([&] { return menusAbiertos() > 0 || controls::beepCount() != pitidos; }, 5000))
+            << "the key never arrived";
+        // A second menu, the platform's, would open right after the first.
+        QTest::qWait(300);
+        EXPECT_EQ(menusAbiertos(), c.menus);
+        EXPECT_EQ(controls::beepCount() - pitidos, c.pitidos);
+        if (QWidget *menu = QApplication::activePopupWidget())
+            menu->close();
+        QApplication::processEvents();
+        EXPECT_EQ(p.campo->Text().toStdString(), "12");
+    }
 }
 
 namespace {
