@@ -1341,6 +1341,57 @@ TEST_F(WindowManagerTest, KeysTypedWhileAHandlerLetsEventsRunWaitForItUnlessThey
     msg::setHandler(previo);
 }
 
+// A key that the X server sent before a handler began, and that the toolkit delivers only
+// inside it, goes ahead of the X keys held after it, not of every held key: a click whose
+// handler holds the keys, and meanwhile takes a letter composed from a dead key, then 1 and 2
+// read together with the click: the box takes the letter, then 1, then 2.
+TEST_F(WindowManagerTest, AKeyLetThroughGoesAheadOfTheXKeysHeldAfterItOnly)
+{
+    Principal p(QStringLiteral("&Abrir"));
+    ASSERT_TRUE(p.activa);
+    // A spot whose click runs a handler, the focus staying in the box.
+    struct Pulsador : QWidget {
+        std::function<void()> alPulsar;
+        void mousePressEvent(QMouseEvent *) override { alPulsar(); }
+    };
+    auto *pulsador = new Pulsador;
+    pulsador->setFocusPolicy(Qt::NoFocus);
+    pulsador->setMinimumSize(60, 24);
+    p.ventana.layout()->addWidget(pulsador);
+    std::shared_ptr<controls::KeysWait> espera;
+    bool pulsado = false;
+    pulsador->alPulsar = [&] {
+        pulsado = true;
+        espera = std::make_shared<controls::KeysWait>();
+        QInputMethodEvent compuesta;
+        compuesta.setCommitString(QString::fromUtf8("é"));
+        QApplication::sendEvent(p.campo, &compuesta);
+        QTimer::singleShot(300, [&espera] { espera.reset(); });
+    };
+    ASSERT_TRUE(waitFor([&] { return pulsador->isVisible() && p.campo->hasFocus(); }));
+    const QPoint centro = pulsador->rect().center();
+    const QPoint enVentana = pulsador->mapTo(&p.ventana, centro);
+    const QPoint enPantalla = pulsador->mapToGlobal(centro);
+    Display *x = XOpenDisplay(nullptr);
+    const Window sello = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+    const Time ahora = test_support::xServerTime(x, sello);
+    const auto ventana = static_cast<Window>(p.ventana.winId());
+    test_support::sendXClick(x, ventana, enVentana.x(), enVentana.y(), enPantalla.x(),
+                             enPantalla.y(), ahora);
+    for (const KeySym k : {XK_1, XK_2})
+        test_support::sendXKey(x, ventana, {k}, ahora);
+    XSync(x, False);
+    XDestroyWindow(x, sello);
+    XCloseDisplay(x);
+    // Read together, as after a busy moment.
+    QThread::msleep(300);
+    waitFor(
+        [&] { return pulsado && !espera && !controls::keysHeld() && p.campo->Text().size() >= 3; },
+        5000);
+    EXPECT_TRUE(pulsado) << "the click never reached its handler";
+    EXPECT_EQ(p.campo->Text(), QString::fromUtf8("é12"));
+}
+
 // The Menu key and Shift+F10 as the X server sends them to a box: one menu opens, the box's.
 // After a click into a closed box they beep and open none, so that no item of a menu acts on
 // the box left; the platform's own menu for the Menu key, raised ahead of the key, opens none
@@ -1393,6 +1444,47 @@ TEST_F(WindowManagerTest, TheMenuKeysOpenTheBoxsMenuButNoneAfterAClickIntoAClose
         QApplication::processEvents();
         EXPECT_EQ(p.campo->Text().toStdString(), "12");
     }
+}
+
+// A note shown from inside a handler's DoEvents (an event the wait lets run shows it) is a
+// screen of its own, a loop deeper than the wait: Enter typed while it is up answers it.
+TEST_F(WindowManagerTest, ANoteShownWhileAHandlerWaitsTakesItsKeys)
+{
+    const msg::Handler previo = controls::installMessageBoxHandler();
+    Principal p(QStringLiteral("&Abrir"));
+    ASSERT_TRUE(p.activa);
+    bool respondida = false;
+    bool porTecla = true;
+    QTimer::singleShot(50, [&] {
+        QTimer sondeo;
+        sondeo.setInterval(20);
+        QObject::connect(&sondeo, &QTimer::timeout, [&] {
+            auto *nota = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!nota || !nota->isActiveWindow() || controls::keysHeld())
+                return;
+            sondeo.stop();
+            sendKeys(nota, {{XK_Return}});
+        });
+        sondeo.start();
+        QTimer::singleShot(5000, [&porTecla] {
+            if (auto *nota = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                porTecla = false;
+                nota->buttons().first()->click();
+            }
+        });
+        msg::show("El año no es válido.", msg::Buttons::Ok, msg::Icon::Exclamation, "0863");
+        respondida = true;
+    });
+    // The handler waits, letting events run, until the note is answered.
+    QElapsedTimer reloj;
+    reloj.start();
+    while (!respondida && reloj.elapsed() < 10000) {
+        controls::DoEvents();
+        QThread::msleep(5);
+    }
+    EXPECT_TRUE(respondida);
+    EXPECT_TRUE(porTecla) << "the note never took Enter";
+    msg::setHandler(previo);
 }
 
 namespace {
