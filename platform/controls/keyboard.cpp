@@ -10,6 +10,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -215,6 +216,30 @@ bool altChordInABox(QObject *watched, QEvent *event)
     return true;
 }
 
+// The Menu key and Shift+F10 open the focused control's menu, as a right click does. The menu
+// the platform raises for the Menu key ahead of the key itself is dropped: it would open before
+// the hold and the refusals had met the key.
+bool menuKey(QObject *watched, QEvent *event)
+{
+    if (!watched->isWidgetType())
+        return false;
+    if (event->type() == QEvent::ContextMenu)
+        return event->spontaneous()
+               && static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard;
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    auto *control = static_cast<QWidget *>(watched);
+    if (!isMenuKey(key) || control->window()->windowType() == Qt::Popup)
+        return false;
+    const QRect caret = control->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const QPoint at = caret.isValid() ? caret.center() : control->rect().center();
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, control->mapToGlobal(at),
+                           key->modifiers());
+    QApplication::sendEvent(control, &menu);
+    return true;
+}
+
 // The keyboard's one application-wide filter: its rules run in this order.
 class Keyboard : public QObject {
 public:
@@ -239,6 +264,8 @@ protected:
         if (stripKey(watched, event))
             return true;
         if (helpKey(watched, event))
+            return true;
+        if (menuKey(watched, event))
             return true;
         return altChordInABox(watched, event);
     }

@@ -29,10 +29,11 @@
 //   in any other box. An assistant's computed cell is no stop for Tab, Shift+Tab or Enter
 //   (computedCell).
 // - A click into a box that takes no typing (disabled or locked) leaves the focus where the
-//   click put it or where it was; every key then beeps and changes nothing (End, Home, Ctrl+A
-//   and Ctrl+C too), until a key that moves (Tab, Enter, an arrow, Esc, an Alt chord, a
-//   function key), which does what it always does, a key typed into another window or a click
-//   elsewhere (locked_click.h).
+//   click put it or where it was; every key then beeps and changes nothing (End, Home, Ctrl+A,
+//   Ctrl+C, the Menu key and Shift+F10 too), until a key that moves (Tab, Enter, an arrow, Esc,
+//   an Alt chord, another function key), which does what it always does, a key typed into
+//   another window or a click elsewhere (locked_click.h).
+// - The Menu key and Shift+F10 open the focused control's menu, as a right click does.
 // - A question (a message box with two or more buttons) that no command asked for, one raised
 //   by a key in a box, by leaving a box or while a screen opens, is never answered by keys
 //   typed before it could be read: it refuses, with a beep each, every key until the keyboard
@@ -50,7 +51,8 @@
 // The one application-wide filter meets each key with the hold first, then a question's
 // refusal, the refusal after a click into a box that takes no typing, the pending Tab, the
 // option groups' tab stops, the tab strips' keys (Ctrl+Tab and shared access letters), F1,
-// and last the Alt chord; the hold's X filter sees the keys before the toolkit does.
+// the menu keys, and last the Alt chord; the hold's X filter sees the keys before the toolkit
+// does.
 
 #include <QString>
 

@@ -35,6 +35,8 @@ bool takesNoTyping(const QWidget *w)
 // A key that takes the clerk somewhere: the only keys that end the refusal.
 bool movesOn(const QKeyEvent *key)
 {
+    if (isMenuKey(key))
+        return false;
     const Qt::KeyboardModifiers mods = key->modifiers();
     if ((mods & Qt::AltModifier) && !(mods & (Qt::ControlModifier | Qt::MetaModifier)))
         return true;
@@ -70,6 +72,14 @@ bool isKeyTyped(const QEvent *event)
 }
 
 } // namespace
+
+bool isMenuKey(const QKeyEvent *key)
+{
+    if (key->key() == Qt::Key_Menu)
+        return true;
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    return key->key() == Qt::Key_F10 && mods == Qt::ShiftModifier;
+}
 
 bool LockedClick::filter(QObject *watched, QEvent *event)
 {

@@ -2,19 +2,25 @@
 // A click into a box that takes no typing (disabled, as a computed cell or total is, or
 // locked) leaves the focus where it was, so the clerk's next key would act in the box left
 // before the click. From that click on, every key beeps and goes nowhere (a character,
-// Backspace, Delete, End, Home, Insert, Ctrl+A, Ctrl+C, a paste, an input method's text) but
-// a key that moves: Tab, Enter, an arrow, Esc, an Alt chord or a function key ends the refusal
-// and does what it always does. A modifier alone or a dead key still composing is no key yet.
-// A key typed into another window or a click elsewhere ends the refusal too; nothing else that
-// reaches another window (a paint, a timer, a tool tip) ends it.
+// Backspace, Delete, End, Home, Insert, Ctrl+A, Ctrl+C, a paste, an input method's text, the
+// Menu key or Shift+F10, whose menu would act on the box left) but a key that moves: Tab, Enter,
+// an arrow, Esc, an Alt chord (Alt without Ctrl) or another function key ends the refusal and
+// does what it always does. A modifier alone or a dead key still composing is no key yet. A key
+// typed into another window (an access key there too) or a click elsewhere ends the refusal;
+// nothing else that reaches another window (a paint, a timer, a tool tip) ends it.
 
 #include <QPointer>
 #include <QWidget>
 
 class QEvent;
+class QKeyEvent;
 class QObject;
 
 namespace controls {
+
+// The keys that open the focused control's menu: the Menu key, and Shift+F10 for a keyboard
+// without one.
+bool isMenuKey(const QKeyEvent *key);
 
 class LockedClick {
 public:

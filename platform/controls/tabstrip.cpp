@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -138,6 +139,7 @@ public:
     }
 
     int tabsPerRow() const { return m_tabsPerRow; }
+    Qt::FocusReason focusReason() const { return m_focusReason; }
     void setTabsPerRow(int n)
     {
         m_tabsPerRow = n < 0 ? 0 : n;
@@ -187,6 +189,12 @@ public:
     QSize minimumSizeHint() const override { return QSize(0, sizeHint().height()); }
 
 protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        m_focusReason = event->reason();
+        QTabBar::focusInEvent(event);
+    }
+
     // QTabBar's own one-row layout is kept in step with the cells for its keyboard and
     // accessibility paths; drawing and hit-testing use the cells.
     QSize tabSizeHint(int index) const override
@@ -338,6 +346,7 @@ private:
     };
     mutable Rows m_rows;
     int m_tabsPerRow = 0;
+    Qt::FocusReason m_focusReason = Qt::OtherFocusReason;
 };
 
 const char kPageHelp[] = "TabHelpContextID";
@@ -435,7 +444,8 @@ void TabStrip::selectNextByUser(bool back)
     for (int pass = 0; pass < count(); ++pass) {
         page = (page + (back ? count() - 1 : 1)) % count();
         if (isTabVisible(page) && isTabEnabled(page)) {
-            selectByUser(page, back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+            // A page chosen, not Shift+Tab's way back: the page's entry moves on into it.
+            selectByUser(page, Qt::ShortcutFocusReason);
             return;
         }
     }
@@ -465,6 +475,12 @@ void TabStrip::setTabEnabled_(int index, bool enabled)
     setTabEnabled(index, enabled);
     --m_byCode;
     m_current = currentIndex();
+}
+
+bool TabStrip::enteredBackwards() const
+{
+    return tabBar()->hasFocus()
+           && static_cast<const StripBar *>(tabBar())->focusReason() == Qt::BacktabFocusReason;
 }
 
 int TabStrip::TabsPerRow() const

@@ -49,6 +49,9 @@ public:
 
     void SetFocus() { tabBar()->setFocus(Qt::OtherFocusReason); }
     bool hasStripFocus() const { return tabBar()->hasFocus(); }
+    // The tabs hold the focus that Shift+Tab brought back from a control after them: a page's
+    // entry then leaves it there, its move on into the page being one of Tab's.
+    bool enteredBackwards() const;
 
     // The user's choice of a page (click, access key, Ctrl+Tab). A click enters the strip
     // once the press has been handled; the keys enter it at once, so that keys typed ahead

@@ -343,6 +343,10 @@ void TextBox::keyPressEvent(QKeyEvent *event)
     }
     event->accept();
     typeCharacter(original, event);
+    // Ctrl+A selects the text, as the menu of every box offers, whatever KeyPress made of its
+    // control character: a filter drops it as a character, and a selection changes nothing.
+    if (event->matches(QKeySequence::SelectAll))
+        selectAll();
 }
 
 void TextBox::inputMethodEvent(QInputMethodEvent *event)

@@ -14,7 +14,8 @@
 //   otherwise both reach KeyPress only;
 // - a locked box changes nothing for a key, whatever its KeyPress does (keyboard.h);
 // - every closed box (locked, or showing another screen's total) offers one menu: Copiar and
-//   Seleccionar todo, nothing that edits;
+//   Seleccionar todo, nothing that edits; Ctrl+A selects the text in every box, as that menu
+//   says, whatever KeyPress does with its character;
 // - the focus arriving other than by a click selects the whole text (raiseGotFocus).
 
 #include "platform/controls/focus.h"

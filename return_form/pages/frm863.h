@@ -260,6 +260,9 @@ private:
     std::unique_ptr<consistency::Frm863Consist> m_consist;
     // The complementary entry runs the main page entry, which enters the sub-strip again.
     bool m_bEntradaComplementaria = false;
+    // A strip reached by Shift+Tab keeps the focus: its page's entry does not move it on into
+    // the page, which would send the clerk straight back where Shift+Tab came from.
+    bool m_bHaciaAtras = false;
     std::unique_ptr<loadsave::Frm863LoadSave> m_ls;
     QHash<QString, QWidget *> m_controles;
     QHash<QWidget *, QString> m_nombres;

@@ -45,6 +45,8 @@ void Frm863::defaultsAnexos(bool perdida, bool noDomic)
 
 void Frm863::SSTab1_GotFocus()
 {
+    const QScopedValueRollback<bool> atras(m_bHaciaAtras,
+                                           m_bHaciaAtras || SSTab1->enteredBackwards());
     controls::setMousePointer(controls::MousePointer::Hourglass);
     defaultsAnexos(false, false);
     const int pagina = m_model.tab(ctl::SSTab1);
@@ -70,6 +72,8 @@ void Frm863::SSTab1_GotFocus()
             m_model.setControlVisible("frame1", i, false);
             m_model.setControlVisible("frame1", i, true);
         }
+        if (m_bHaciaAtras)
+            break;
         if (!Frame26->isHidden())
             m_model.SetFocus(300);
         else if (!Frame34->isHidden())
@@ -78,22 +82,26 @@ void Frm863::SSTab1_GotFocus()
     case 2:
         m_model.setControlVisible("frame1", 2, true);
         m_ls->iTabActual = 2;
-        m_model.SetFocus(103);
+        if (!m_bHaciaAtras)
+            m_model.SetFocus(103);
         SSTab1->setHelpContextID(1031);
         break;
     case 3:
         m_ls->iTabActual = 3;
-        if (m_model.controlVisible("frame1", 3) && m_model.enabled(123))
+        if (!m_bHaciaAtras && m_model.controlVisible("frame1", 3) && m_model.enabled(123))
             m_model.SetFocus(123);
         SSTab1->setHelpContextID(1029);
         break;
     case 4:
         m_ls->iTabActual = 4;
         if (m_model.enabled(137)) {
-            m_model.SetFocus(137);
+            if (!m_bHaciaAtras)
+                m_model.SetFocus(137);
         } else {
             for (int n : {140, 141, 144, 145}) {
                 if (m_model.enabled(n)) {
+                    if (m_bHaciaAtras)
+                        break;
                     m_model.SetFocus(n);
                     break;
                 }
@@ -108,11 +116,12 @@ void Frm863::SSTab1_GotFocus()
         controls::DoEvents();
         SSTab1->setHelpContextID(1038);
         controls::DoEvents();
-        SSTab4->SetFocus();
+        if (!m_bHaciaAtras)
+            SSTab4->SetFocus();
         SSTab4_GotFocus();
         enlazaDistribucion();
         enlazaVehiculos();
-        if (TxtNombreA->isEnabled())
+        if (!m_bHaciaAtras && TxtNombreA->isEnabled())
             m_model.SetFocus("TxtNombreA");
         break;
     default: break;
@@ -127,9 +136,12 @@ void Frm863::SSTab2_GotFocus()
 
 void Frm863::SSTab3_GotFocus()
 {
+    const bool atras = m_bHaciaAtras || SSTab3->enteredBackwards();
     switch (m_model.tab(ctl::SSTab3)) {
     case 0:
         m_ls->iTabActual = 0;
+        if (atras)
+            break;
         if (!Frame26->isHidden()) {
             if (m_model.enabled(300))
                 m_model.SetFocus(300);
@@ -139,6 +151,8 @@ void Frm863::SSTab3_GotFocus()
         break;
     case 1:
         m_ls->iTabActual = 1;
+        if (atras)
+            break;
         if (!Frame35->isHidden())
             m_model.SetFocus(331);
         else if (!Frame36->isHidden())
@@ -146,7 +160,8 @@ void Frm863::SSTab3_GotFocus()
         break;
     case 2:
         m_ls->iTabActual = 2;
-        m_model.SetFocus(461);
+        if (!atras)
+            m_model.SetFocus(461);
         break;
     default: break;
     }
@@ -158,11 +173,13 @@ void Frm863::SSTab4_GotFocus()
     if (m_bEntradaComplementaria)
         return;
     const QScopedValueRollback<bool> enCurso(m_bEntradaComplementaria, true);
+    const QScopedValueRollback<bool> atras(m_bHaciaAtras,
+                                           m_bHaciaAtras || SSTab4->enteredBackwards());
     defaultsAnexos(false, false);
     switch (m_model.tab(ctl::SSTab4)) {
     case 0:
         m_ls->iTabActual = 0;
-        if (TxtNombreA->isEnabled())
+        if (!m_bHaciaAtras && TxtNombreA->isEnabled())
             m_model.SetFocus("TxtNombreA");
         SSTab4->setHelpContextID(1038);
         break;

@@ -35,6 +35,7 @@ struct TwoWindows {
     TextBox *typed = new TextBox(&screen);
     TextBox *closed = new TextBox(&screen);
     QWidget other;
+    QLabel *otherCaption = new QLabel(QStringLiteral("&Otro"), &other);
     TextBox *otherBox = new TextBox(&other);
 
     TwoWindows()
@@ -45,6 +46,8 @@ struct TwoWindows {
         layout->addWidget(typed);
         layout->addWidget(closed);
         new QVBoxLayout(&other);
+        otherCaption->setBuddy(otherBox);
+        other.layout()->addWidget(otherCaption);
         other.layout()->addWidget(otherBox);
         otherBox->setToolTip(QStringLiteral("Ayuda"));
         closed->setText(QStringLiteral("500"));
@@ -72,9 +75,10 @@ protected:
 
 } // namespace
 
-// After the click, only the clerk ends the refusal from another window: a key typed there does,
-// a paint, a timer, a tool tip or an input method's empty event there does not, and the next
-// digit in the screen still beeps and types nothing.
+// After the click, only the clerk ends the refusal from another window: a key typed there does
+// (an access key too, which comes as its shortcut alone), a paint, a timer, a tool tip or an
+// input method's empty event there does not, and the next digit in the screen still beeps and
+// types nothing.
 TEST_F(LockedClickTest, OnlyAKeyTypedIntoAnotherWindowEndsTheRefusal)
 {
     const struct {
@@ -107,6 +111,14 @@ TEST_F(LockedClickTest, OnlyAKeyTypedIntoAnotherWindowEndsTheRefusal)
          [](TwoWindows &w) { QTest::keyClick(w.otherBox, Qt::Key_Shift); }, false},
         {"a digit typed there", [](TwoWindows &w) { QTest::keyClick(w.otherBox, Qt::Key_4); },
          true},
+        {"an access key typed there, taken as its shortcut",
+         [](TwoWindows &w) {
+             QApplication::setActiveWindow(&w.other);
+             QTest::keyClick(w.otherBox, Qt::Key_O, Qt::AltModifier);
+             processEvents();
+             QApplication::setActiveWindow(&w.screen);
+         },
+         true},
         {"an input method's text there",
          [](TwoWindows &w) {
              QInputMethodEvent text;
@@ -132,8 +144,9 @@ TEST_F(LockedClickTest, OnlyAKeyTypedIntoAnotherWindowEndsTheRefusal)
 }
 
 // After the click, a key that neither moves nor goes elsewhere is refused with a beep and
-// keeps the refusal, so the digit that follows types nothing; a key that moves ends it and does
-// what it always does, and the digit then types (Alt+N is taken as its caption's shortcut).
+// keeps the refusal, so the digit that follows types nothing (the menu keys open no menu of the
+// box left); a key that moves ends it and does what it always does, and the digit then types
+// (Alt+N is taken as its caption's shortcut).
 TEST_F(LockedClickTest, OnlyAKeyThatMovesEndsTheRefusal)
 {
     const struct {
@@ -151,6 +164,9 @@ TEST_F(LockedClickTest, OnlyAKeyThatMovesEndsTheRefusal)
         {"Ctrl+A", Qt::Key_A, Qt::ControlModifier, "12", 2},
         {"Ctrl+C", Qt::Key_C, Qt::ControlModifier, "12", 2},
         {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, "12", 2},
+        {"the Menu key", Qt::Key_Menu, Qt::NoModifier, "12", 2},
+        {"Shift+F10", Qt::Key_F10, Qt::ShiftModifier, "12", 2},
+        {"a Ctrl+Alt chord", Qt::Key_X, Qt::ControlModifier | Qt::AltModifier, "12", 2},
         {"Left", Qt::Key_Left, Qt::NoModifier, "192", 0},
         {"Right", Qt::Key_Right, Qt::NoModifier, "129", 0},
         {"Enter", Qt::Key_Return, Qt::NoModifier, "129", 0},
@@ -167,6 +183,7 @@ TEST_F(LockedClickTest, OnlyAKeyThatMovesEndsTheRefusal)
         const int beeps = beepCount();
         QTest::keyClick(w.typed, c.key, c.modifiers);
         processEvents();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         ASSERT_EQ(QApplication::focusWidget(), w.typed);
         QTest::keyClick(w.typed, Qt::Key_9);
         processEvents();

@@ -119,11 +119,25 @@ TEST_F(TextBoxTest, FilteredBoxTakesNoPasteByAnyPath)
     EXPECT_FALSE(box.acceptDrops());
 }
 
-// A right click on a box, with "999" on the clipboard and the box's text "12" selected: a closed
-// box (locked, or showing another screen's total) offers Copiar and Seleccionar todo alone; an
-// open one its editing menu, whose Pegar obeys the rules of every paste.
+// A right click on a box, the Menu key or Shift+F10 in it, with "999" on the clipboard and the
+// box's text "12" selected: a closed box (locked, or showing another screen's total) offers
+// Copiar and Seleccionar todo alone; an open one its editing menu, whose Pegar obeys the rules
+// of every paste.
 TEST_F(TextBoxTest, TheMenuOffersOnlyWhatTheBoxTakes)
 {
+    const struct {
+        const char *what;
+        std::function<void(TextBox &)> open;
+    } ways[] = {
+        {"a right click",
+         [](TextBox &box) {
+             const QPoint at(4, 4);
+             QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, box.mapToGlobal(at));
+             QApplication::sendEvent(&box, &rightClick);
+         }},
+        {"the Menu key", [](TextBox &box) { QTest::keyClick(&box, Qt::Key_Menu); }},
+        {"Shift+F10", [](TextBox &box) { QTest::keyClick(&box, Qt::Key_F10, Qt::ShiftModifier); }},
+    };
     const std::vector<std::string> closed = {"&Copiar", "Seleccionar todo"};
     const struct {
         const char *what;
@@ -139,39 +153,75 @@ TEST_F(TextBoxTest, TheMenuOffersOnlyWhatTheBoxTakes)
         {"a box showing another screen's total", [](TextBox &b) { b.setDerived(true); }, false,
          false, "12"},
     };
+    for (const auto &way : ways) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " by " + way.what);
+            TextBox box;
+            box.setText(QStringLiteral("12"));
+            c.prepare(box);
+            box.show();
+            box.selectAll();
+            QApplication::clipboard()->setText(QStringLiteral("999"));
+            way.open(box);
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            std::vector<std::string> texts;
+            QAction *paste = nullptr;
+            for (QAction *action : menu->actions()) {
+                const QString text = action->text().section(QLatin1Char('\t'), 0, 0);
+                if (!action->isSeparator())
+                    texts.push_back(text.toStdString());
+                if (text == QStringLiteral("&Pegar"))
+                    paste = action;
+            }
+            if (c.opensMenu) {
+                EXPECT_NE(texts, closed);
+                ASSERT_NE(paste, nullptr);
+                EXPECT_EQ(paste->isEnabled(), c.pasteEnabled);
+                // Even a disabled item must not paste if something triggers it.
+                paste->trigger();
+            } else {
+                EXPECT_EQ(texts, closed);
+            }
+            menu->close();
+            EXPECT_EQ(box.Text().toStdString(), c.afterPaste);
+        }
+    }
+}
+
+// Ctrl+A selects the whole text in every box, as the menu's "Seleccionar todo Control+A" says:
+// also where KeyPress drops its control character, as a digit filter does, and in a closed box.
+// The text stays as it was and nothing beeps.
+TEST_F(TextBoxTest, CtrlASelectsTheWholeTextInEveryBox)
+{
+    const struct {
+        const char *what;
+        std::function<void(TextBox &)> prepare;
+    } cases[] = {
+        {"a plain box", [](TextBox &) {}},
+        {"a box whose KeyPress keeps digits only",
+         [](TextBox &b) {
+             b.setFiltered(true);
+             QObject::connect(&b, &TextBox::KeyPress, [](int &k) {
+                 if (k != 8 && (k < '0' || k > '9'))
+                     k = 0;
+             });
+         }},
+        {"a locked box", [](TextBox &b) { b.setLocked(true); }},
+        {"a box showing another screen's total", [](TextBox &b) { b.setDerived(true); }},
+    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         TextBox box;
-        box.setText(QStringLiteral("12"));
+        box.setText(QStringLiteral("1234"));
         c.prepare(box);
         box.show();
-        box.selectAll();
-        QApplication::clipboard()->setText(QStringLiteral("999"));
-        const QPoint at(4, 4);
-        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, box.mapToGlobal(at));
-        QApplication::sendEvent(&box, &rightClick);
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        std::vector<std::string> texts;
-        QAction *paste = nullptr;
-        for (QAction *action : menu->actions()) {
-            const QString text = action->text().section(QLatin1Char('\t'), 0, 0);
-            if (!action->isSeparator())
-                texts.push_back(text.toStdString());
-            if (text == QStringLiteral("&Pegar"))
-                paste = action;
-        }
-        if (c.opensMenu) {
-            EXPECT_NE(texts, closed);
-            ASSERT_NE(paste, nullptr);
-            EXPECT_EQ(paste->isEnabled(), c.pasteEnabled);
-            // Even a disabled item must not paste if something triggers it.
-            paste->trigger();
-        } else {
-            EXPECT_EQ(texts, closed);
-        }
-        menu->close();
-        EXPECT_EQ(box.Text().toStdString(), c.afterPaste);
+        box.setCursorPosition(2);
+        const int beeps = controls::beepCount();
+        QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(box.selectedText().toStdString(), "1234");
+        EXPECT_EQ(box.Text().toStdString(), "1234");
+        EXPECT_EQ(controls::beepCount() - beeps, 0);
     }
 }
 

@@ -2,6 +2,7 @@
 // the program's widgets on that display. Both are test packages (scripts/install-deps): where
 // either does not come up, every test fails and says why.
 
+#include "platform/controls/beep.h"
 #include "platform/controls/combo.h"
 #include "platform/controls/commandbutton.h"
 #include "platform/controls/key_hold.h"
@@ -27,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
@@ -1337,6 +1339,152 @@ TEST_F(WindowManagerTest, KeysTypedWhileAHandlerLetsEventsRunWaitForItUnlessThey
         EXPECT_EQ(p.campo->Text(), QString::fromLatin1(c.dejada));
         EXPECT_EQ(enfocada->Text(), QString::fromLatin1(c.enfocada));
     }
+    msg::setHandler(previo);
+}
+
+// A key that the X server sent before a handler began, and that the toolkit delivers only
+// inside it, goes ahead of the X keys held after it, not of every held key: a click whose
+// handler holds the keys, and meanwhile takes a letter composed from a dead key, then 1 and 2
+// read together with the click: the box takes the letter, then 1, then 2.
+TEST_F(WindowManagerTest, AKeyLetThroughGoesAheadOfTheXKeysHeldAfterItOnly)
+{
+    Principal p(QStringLiteral("&Abrir"));
+    ASSERT_TRUE(p.activa);
+    // A spot whose click runs a handler, the focus staying in the box.
+    struct Pulsador : QWidget {
+        std::function<void()> alPulsar;
+        void mousePressEvent(QMouseEvent *) override { alPulsar(); }
+    };
+    auto *pulsador = new Pulsador;
+    pulsador->setFocusPolicy(Qt::NoFocus);
+    pulsador->setMinimumSize(60, 24);
+    p.ventana.layout()->addWidget(pulsador);
+    std::shared_ptr<controls::KeysWait> espera;
+    bool pulsado = false;
+    pulsador->alPulsar = [&] {
+        pulsado = true;
+        espera = std::make_shared<controls::KeysWait>();
+        QInputMethodEvent compuesta;
+        compuesta.setCommitString(QString::fromUtf8("é"));
+        QApplication::sendEvent(p.campo, &compuesta);
+        QTimer::singleShot(300, [&espera] { espera.reset(); });
+    };
+    ASSERT_TRUE(waitFor([&] { return pulsador->isVisible() && p.campo->hasFocus(); }));
+    const QPoint centro = pulsador->rect().center();
+    const QPoint enVentana = pulsador->mapTo(&p.ventana, centro);
+    const QPoint enPantalla = pulsador->mapToGlobal(centro);
+    Display *x = XOpenDisplay(nullptr);
+    const Window sello = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+    const Time ahora = test_support::xServerTime(x, sello);
+    const auto ventana = static_cast<Window>(p.ventana.winId());
+    test_support::sendXClick(x, ventana, enVentana.x(), enVentana.y(), enPantalla.x(),
+                             enPantalla.y(), ahora);
+    for (const KeySym k : {XK_1, XK_2})
+        test_support::sendXKey(x, ventana, {k}, ahora);
+    XSync(x, False);
+    XDestroyWindow(x, sello);
+    XCloseDisplay(x);
+    // Read together, as after a busy moment.
+    QThread::msleep(300);
+    waitFor(
+        [&] { return pulsado && !espera && !controls::keysHeld() && p.campo->Text().size() >= 3; },
+        5000);
+    EXPECT_TRUE(pulsado) << "the click never reached its handler";
+    EXPECT_EQ(p.campo->Text(), QString::fromUtf8("é12"));
+}
+
+// The Menu key and Shift+F10 as the X server sends them to a box: one menu opens, the box's.
+// After a click into a closed box they beep and open none, so that no item of a menu acts on
+// the box left; the platform's own menu for the Menu key, raised ahead of the key, opens none
+// either.
+TEST_F(WindowManagerTest, TheMenuKeysOpenTheBoxsMenuButNoneAfterAClickIntoAClosedBox)
+{
+    const struct {
+        const char *que;
+        TeclaX tecla;
+        bool clicAntes;
+        int menus;
+        int pitidos;
+    } casos[] = {
+        {"the Menu key", {XK_Menu}, false, 1, 0},
+        {"Shift+F10", {XK_F10, ShiftMask}, false, 1, 0},
+        {"the Menu key after a click into a closed box", {XK_Menu}, true, 0, 1},
+        {"Shift+F10 after a click into a closed box", {XK_F10, ShiftMask}, true, 0, 1},
+    };
+    const auto menusAbiertos = [] {
+        int abiertos = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            abiertos += qobject_cast<QMenu *>(w) && w->isVisible() ? 1 : 0;
+        return abiertos;
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.que);
+        Principal p(QStringLiteral("&Abrir"));
+        ASSERT_TRUE(p.activa);
+        auto *cerrada = new controls::TextBox(&p.ventana);
+        cerrada->setText(QStringLiteral("500"));
+        cerrada->setEnabled(false);
+        p.ventana.layout()->addWidget(cerrada);
+        p.campo->setText(QStringLiteral("12"));
+        ASSERT_TRUE(waitFor([&] { return p.campo->hasFocus() && cerrada->isVisible(); }));
+        if (c.clicAntes) {
+            QTest::mouseClick(cerrada, Qt::LeftButton, {}, QPoint(4, cerrada->height() / 2));
+            QApplication::processEvents();
+        }
+        const int pitidos = controls::beepCount();
+        sendKeys(p.campo, {c.tecla});
+        EXPECT_TRUE(
+            waitFor([&] { return menusAbiertos() > 0 || controls::beepCount() != pitidos; }, 5000))
+            << "the key never arrived";
+        // A second menu, the platform's, would open right after the first.
+        QTest::qWait(300);
+        EXPECT_EQ(menusAbiertos(), c.menus);
+        EXPECT_EQ(controls::beepCount() - pitidos, c.pitidos);
+        if (QWidget *menu = QApplication::activePopupWidget())
+            menu->close();
+        QApplication::processEvents();
+        EXPECT_EQ(p.campo->Text().toStdString(), "12");
+    }
+}
+
+// A note shown from inside a handler's DoEvents (an event the wait lets run shows it) is a
+// screen of its own, a loop deeper than the wait: Enter typed while it is up answers it.
+TEST_F(WindowManagerTest, ANoteShownWhileAHandlerWaitsTakesItsKeys)
+{
+    const msg::Handler previo = controls::installMessageBoxHandler();
+    Principal p(QStringLiteral("&Abrir"));
+    ASSERT_TRUE(p.activa);
+    bool respondida = false;
+    bool porTecla = true;
+    QTimer::singleShot(50, [&] {
+        QTimer sondeo;
+        sondeo.setInterval(20);
+        QObject::connect(&sondeo, &QTimer::timeout, [&] {
+            auto *nota = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!nota || !nota->isActiveWindow() || controls::keysHeld())
+                return;
+            sondeo.stop();
+            sendKeys(nota, {{XK_Return}});
+        });
+        sondeo.start();
+        QTimer::singleShot(5000, [&porTecla] {
+            if (auto *nota = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                porTecla = false;
+                nota->buttons().first()->click();
+            }
+        });
+        msg::show("El año no es válido.", msg::Buttons::Ok, msg::Icon::Exclamation, "0863");
+        respondida = true;
+    });
+    // The handler waits, letting events run, until the note is answered.
+    QElapsedTimer reloj;
+    reloj.start();
+    while (!respondida && reloj.elapsed() < 10000) {
+        controls::DoEvents();
+        QThread::msleep(5);
+    }
+    EXPECT_TRUE(respondida);
+    EXPECT_TRUE(porTecla) << "the note never took Enter";
     msg::setHandler(previo);
 }
 

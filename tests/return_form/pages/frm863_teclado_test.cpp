@@ -193,6 +193,60 @@ TEST_F(Frm863TecladoTest, EachPageAndSubPageEnteredByKeysPutsTheFocusWhereItsEnt
     EXPECT_TRUE(mensajes().empty());
 }
 
+// Shift+Tab goes back where Tab came from: out of the accountant's surname, whether the page's
+// entry or a click put the caret there, to the sub-strip's tabs and on to the main strip's, and
+// out of the first box of the credits page to the main strip's tabs; the entries of the strips
+// it reaches leave the focus there, and Tab then walks in again.
+TEST_F(Frm863TecladoTest, ShiftTabGoesBackWhereTabCameFrom)
+{
+    abreModificar(famdb::kRucUnsent, kRazon);
+    Frm863 &f = *m_form;
+    QWidget *apellido = f.TxtNombreA;
+    const struct {
+        const char *que;
+        int pagina;
+        QWidget *desde;
+        bool clic;
+        std::vector<QWidget *> atras; // where each Shift+Tab leaves the focus
+    } casos[] = {
+        {"the surname as the page's entry left it",
+         5,
+         apellido,
+         false,
+         {f.SSTab4->tabBar(), f.SSTab1->tabBar()}},
+        {"the surname after a click at its end",
+         5,
+         apellido,
+         true,
+         {f.SSTab4->tabBar(), f.SSTab1->tabBar()}},
+        {"the first box of the credits page", 3, casillaW(123), false, {f.SSTab1->tabBar()}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.que);
+        clicPestana(c.pagina == 3 ? 5 : 3);
+        clicPestana(c.pagina);
+        ASSERT_EQ(nombre(QApplication::focusWidget()).toStdString(),
+                  nombre(c.desde).toStdString());
+        if (c.clic) {
+            QTest::mouseClick(c.desde, Qt::LeftButton, {},
+                              QPoint(c.desde->width() - 4, c.desde->height() / 2));
+            processEvents();
+            ASSERT_EQ(nombre(QApplication::focusWidget()).toStdString(),
+                      nombre(c.desde).toStdString());
+        }
+        for (QWidget *paso : c.atras) {
+            tecla(Qt::Key_Backtab, Qt::ShiftModifier);
+            EXPECT_EQ(nombre(QApplication::focusWidget()).toStdString(),
+                      nombre(paso).toStdString());
+            EXPECT_EQ(f.SSTab1->Tab(), c.pagina);
+        }
+        tecla(Qt::Key_Tab);
+        EXPECT_EQ(nombre(QApplication::focusWidget()).toStdString(),
+                  nombre(c.desde).toStdString());
+    }
+    EXPECT_TRUE(mensajes().empty());
+}
+
 // The Tab key walks every page and sub-page in the order of the form's box list, and reaches
 // every control that is shown and enabled there.
 TEST_F(Frm863TecladoTest, TabWalksEveryPageInTheOrderOfTheBoxList)
