@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <optional>
 
 using ::testing::ElementsAre;
 
@@ -289,6 +290,57 @@ TEST_F(PantallasTest, SalirDuringTheTransferLeavesTheWorkingRowsAsTheyWere)
         EXPECT_EQ(test_support::rows(db(), kFilas), antes);
         EXPECT_THAT(messages(), ::testing::IsEmpty());
     }
+}
+
+// What stands on disk while the lines are transferred is what a kill or a crash at that
+// moment leaves: nothing of the archive's text, in the temporary folder or elsewhere.
+TEST_F(PantallasTest, TheArchivesTextNeverStandsOnDisk)
+{
+    const std::string temporal = m_dir + "temporal";
+    std::filesystem::create_directory(temporal);
+    const QByteArray tmpdirAntes = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QByteArray::fromStdString(temporal));
+    const auto archivos = [](const std::string &carpeta) {
+        std::vector<std::string> nombres;
+        for (const auto &e : std::filesystem::recursive_directory_iterator(carpeta))
+            if (!e.is_directory() && e.path().extension() != ".zip")
+                nombres.push_back(e.path().string());
+        return nombres;
+    };
+
+    const imports::DefinicionZip &d = imports::kPagosACuenta();
+    std::string texto;
+    for (int i = 0; i < 2000; ++i)
+        texto += std::to_string(200000 + i) + "|9|8|8|8|\r\n";
+    const std::string nombre = imports::ImportadorZip(d).fNombreArchivo(kRuc);
+    writeZip("entrada/" + nombre, {{imports::ImportadorZip::fNombreTexto(nombre), texto}});
+    imports::FrmImportar pantalla;
+    pantalla.sRuc = kRuc;
+    pantalla.sCarpetaInicial = QString::fromStdString(m_carpeta);
+    pantalla.Form_Load();
+
+    std::optional<std::vector<std::string>> duranteLaTransferencia;
+    QTimer sondeo;
+    sondeo.setInterval(0);
+    QObject::connect(&sondeo, &QTimer::timeout, [&] {
+        if (duranteLaTransferencia || pantalla.CmdGrabar->isEnabled())
+            return;
+        duranteLaTransferencia = archivos(temporal);
+        for (const std::string &a : archivos(m_carpeta))
+            duranteLaTransferencia->push_back(a);
+    });
+    sondeo.start();
+    pantalla.CmdGrabar->click();
+    sondeo.stop();
+    qputenv("TMPDIR", tmpdirAntes);
+    if (tmpdirAntes.isNull())
+        qunsetenv("TMPDIR");
+
+    EXPECT_THAT(messages(), ElementsAre("La importación ha terminado satisfactoriamente"));
+    ASSERT_TRUE(duranteLaTransferencia.has_value());
+    EXPECT_THAT(*duranteLaTransferencia, ::testing::IsEmpty());
+    EXPECT_THAT(archivos(temporal), ::testing::IsEmpty());
+    EXPECT_TRUE(std::filesystem::is_empty(temporal));
 }
 
 TEST_F(PantallasTest, ZipScreenWithoutTheArchiveChangesNothing)
