@@ -11,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QTemporaryDir>
 
 namespace imports {
 
@@ -182,16 +181,8 @@ void FrmImportar::CmdGrabar_Click()
 
     const std::string archivo
         = QDir(DirList->Path()).filePath(flListaFiles->List(0)).toStdString();
-    // The archive's text file is unpacked into a folder of this import alone.
-    QTemporaryDir trabajo;
-    if (!trabajo.isValid()) {
-        controls::setMousePointer(controls::MousePointer::Default);
-        msg::show("¡Ha ocurrido un error al descomprimir. Reintente la operación!.",
-                  msg::Buttons::Ok, msg::Icon::Critical, windowTitle().toStdString());
-        return;
-    }
     CmdGrabar->setEnabled(false);
-    const ResultadoZip r = m_importador.Importar(archivo, trabajo.path().toStdString());
+    const ResultadoZip r = m_importador.Importar(archivo);
     CmdGrabar->setEnabled(true);
     if (r == ResultadoZip::ErrorDescompresion) {
         controls::setMousePointer(controls::MousePointer::Default);

@@ -8,8 +8,6 @@
 
 #include <QString>
 
-class QTemporaryDir;
-
 namespace controls {
 class CommandButton;
 class Frame;

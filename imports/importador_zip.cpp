@@ -10,8 +10,6 @@
 #include "shell/app_state.h"
 #include "shell/mensajes.h"
 
-#include <cstdio>
-
 namespace imports {
 
 namespace {
@@ -32,19 +30,23 @@ bool esRechazoIgnorado(int number)
            || number == dao::errZeroLength;
 }
 
+std::string fMensajeMuyGrande(const std::string &sArchivo)
+{
+    return "El archivo comprimido " + sArchivo + " es demasiado grande: el archivo de texto "
+           + "que contiene pasa de "
+           + std::to_string(unzip::kMaxEntryBytes / (std::uint64_t{1024} * 1024)) + " MB.";
+}
+
 bool sigue(const std::function<bool()> &continuar)
 {
     return !continuar || continuar();
 }
 
 // The lines up to the first empty or blank one.
-std::optional<std::vector<std::string>> lineasUtiles(const std::string &ruta)
+std::vector<std::string> lineasUtiles(const std::string &Texto)
 {
-    const std::optional<std::string> bytes = files::readBytes(ruta);
-    if (!bytes)
-        return std::nullopt;
     std::vector<std::string> lineas;
-    for (std::string &linea : lineasDe(*bytes)) {
+    for (std::string &linea : lineasDe(Texto)) {
         if (EnBlanco(linea))
             break;
         lineas.push_back(std::move(linea));
@@ -67,13 +69,10 @@ std::string KeyNombreArchivo(const std::string &xRuc)
     return conControl.substr(conControl.size() - 1) + "863" + x;
 }
 
-bool CuentaPye(const std::string &Nombre, int NumPipes)
+bool CuentaPye(const std::string &Texto, int NumPipes)
 {
-    const std::optional<std::vector<std::string>> lineas = lineasUtiles(Nombre);
-    if (!lineas)
-        return false;
     bool resultado = true;
-    for (const std::string &linea : *lineas) {
+    for (const std::string &linea : lineasUtiles(Texto)) {
         const std::string recortada = Trim(linea);
         if (linea.size() > kLargoMaximo || recortada.back() != '|')
             return false;
@@ -112,19 +111,16 @@ std::string ImportadorZip::fNombreTexto(const std::string &sArchivo)
     return sArchivo.substr(0, n) + ".00" + "1";
 }
 
-bool ImportadorZip::TraDatos(const std::string &RutArc)
+bool ImportadorZip::TraDatos(const std::string &Texto)
 {
     dao::Database &db = *app_state().gdbBase;
-    const std::optional<std::vector<std::string>> lineas = lineasUtiles(RutArc);
-    if (!lineas)
-        throw errorDeArchivo(errArchivoNoEncontrado);
-
+    const std::vector<std::string> lineas = lineasUtiles(Texto);
     dao::Transaction transaccion(db);
     db.Execute("DELETE FROM TMPACTA WHERE tipo_asist=?", {dao::Value(definicion.tipoAsist)});
     auto rs = db.OpenRecordset("SELECT * FROM TMPACTA WHERE tipo_asist=?",
                                {dao::Value(definicion.tipoAsist)}, dao::RecordsetType::Dynaset);
     static const char *const kColumnas[] = {"per_pag", "saluti", "compen", "otrcre", "pago_r"};
-    for (const std::string &bytes : *lineas) {
+    for (const std::string &bytes : lineas) {
         // No month half replaced: a stop leaves the rows as they were before the import.
         if (!sigue(continuar))
             return false;
@@ -159,30 +155,35 @@ bool ImportadorZip::TraDatos(const std::string &RutArc)
     return true;
 }
 
-ResultadoZip ImportadorZip::Transferencia(const std::string &RutArc)
+ResultadoZip ImportadorZip::Transferencia(const std::string &Texto)
 {
     if (!sigue(continuar))
         return ResultadoZip::Detenido;
-    if (!CuentaPye(RutArc + "1", definicion.numPipes)) {
+    if (!CuentaPye(Texto, definicion.numPipes)) {
         msg::show(kDanado, msg::Buttons::Ok, msg::Icon::Critical, kTituloModulo);
         return ResultadoZip::ArchivoDanado;
     }
     if (alAvanzar)
         alAvanzar(8, "Verificando archivos descomprimidos");
-    return TraDatos(RutArc + "1") ? ResultadoZip::Importado : ResultadoZip::Detenido;
+    return TraDatos(Texto) ? ResultadoZip::Importado : ResultadoZip::Detenido;
 }
 
-ResultadoZip ImportadorZip::Importar(const std::string &sArchivo,
-                                     const std::string &sCarpetaTrabajo)
+ResultadoZip ImportadorZip::Importar(const std::string &sArchivo)
 {
     if (alAvanzar)
         alAvanzar(1, "Verificando y descomprimiendo archivo zip");
     const std::string sNombre = sArchivo.substr(sArchivo.find_last_of('/') + 1);
-    const std::string sTexto = fNombreTexto(sNombre);
-    const unzip::Result r = unzip::extractOne(sArchivo, sTexto, sCarpetaTrabajo);
+    // The text is read straight into memory and never stands on disk: a kill or a crash
+    // during the import leaves no taxpayer's payments behind.
+    const unzip::Result r = unzip::readOne(sArchivo, fNombreTexto(sNombre));
     if (r.status == unzip::Status::NotAFile) {
         msg::show(files::notAFileText("El archivo comprimido", sArchivo), msg::Buttons::Ok,
                   msg::Icon::Critical, definicion.caption);
+        return ResultadoZip::ErrorDescompresion;
+    }
+    if (r.status == unzip::Status::TooLarge) {
+        msg::show(fMensajeMuyGrande(sArchivo), msg::Buttons::Ok, msg::Icon::Critical,
+                  definicion.caption);
         return ResultadoZip::ErrorDescompresion;
     }
     if (r.status == unzip::Status::Missing) {
@@ -197,19 +198,14 @@ ResultadoZip ImportadorZip::Importar(const std::string &sArchivo,
         alAvanzar(2, "Verificando archivos descomprimidos");
 
     ResultadoZip resultado = ResultadoZip::ArchivoDanado;
-    const std::string base = r.path.substr(0, r.path.size() - 1);
     try {
-        resultado = Transferencia(base);
+        resultado = Transferencia(r.bytes);
         if (resultado == ResultadoZip::Importado)
             msg::show(kTerminado, msg::Buttons::Ok, msg::Icon::Information, definicion.caption);
     } catch (const dao::DaoError &e) {
         pMensajeErrorGeneral(e.number(), e.description(), definicion.caption);
         resultado = ResultadoZip::Error;
-    } catch (const ErrorImportacion &e) {
-        pMensajeErrorGeneral(e.number(), e.description(), definicion.caption);
-        resultado = ResultadoZip::Error;
     }
-    std::remove(r.path.c_str());
     return resultado;
 }
 

@@ -19,9 +19,9 @@ inline constexpr char kSustitucionDigitos[] = "7036925814";
 // c & "863" & X, or "" when the RUC does not have 11 characters.
 std::string KeyNombreArchivo(const std::string &xRuc);
 
-// True when every line before the first blank one ends with "|" and holds exactly
-// `NumPipes` separators.
-bool CuentaPye(const std::string &Nombre, int NumPipes);
+// True when every line of `Texto` (the archive's text file, as its bytes) before the first
+// blank one ends with "|" and holds exactly `NumPipes` separators.
+bool CuentaPye(const std::string &Texto, int NumPipes);
 
 struct DefinicionZip {
     const char *caption;
@@ -33,7 +33,7 @@ const DefinicionZip &kPagosACuenta();
 const DefinicionZip &kAnticipoAdicional();
 
 enum class ResultadoZip {
-    ErrorDescompresion, // the archive could not be unpacked; nothing changed
+    ErrorDescompresion, // the archive could not be unpacked (or is too large); nothing changed
     ArchivoDanado,      // the text file is missing or failed the line check; nothing changed
     Error,              // the transfer failed and was undone
     Detenido,           // the clerk stopped it; nothing changed and nothing was said
@@ -49,16 +49,15 @@ public:
     // The text file inside an archive of that name: the name less ".zip", and ".001".
     static std::string fNombreTexto(const std::string &sArchivo);
 
-    // Unpacks `sArchivo` into `sCarpetaTrabajo`, checks the text file and transfers its
-    // lines, with the messages of each outcome (through msg::show). The extracted file is
-    // deleted afterwards.
-    ResultadoZip Importar(const std::string &sArchivo, const std::string &sCarpetaTrabajo);
+    // Reads the text file of `sArchivo` into memory, checks it and transfers its lines, with
+    // the messages of each outcome (through msg::show). Nothing is written but the rows.
+    ResultadoZip Importar(const std::string &sArchivo);
 
-    // The line check and the transfer of an extracted file (no unzip, no final message):
+    // The line check and the transfer of the text file's bytes (no unzip, no final message):
     // Importado, ArchivoDanado or Detenido.
-    ResultadoZip Transferencia(const std::string &RutArc);
+    ResultadoZip Transferencia(const std::string &Texto);
     // False when stopped: what it wrote is undone.
-    bool TraDatos(const std::string &RutArc);
+    bool TraDatos(const std::string &Texto);
 
     // Progress: the bar's value and the label's text.
     std::function<void(int valor, const std::string &texto)> alAvanzar;

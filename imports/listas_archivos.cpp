@@ -39,8 +39,8 @@ protected:
     }
 };
 
-// Breaks a file name that is wider than the list onto further lines, anywhere: the list is
-// disabled and cannot scroll, and the whole name must show.
+// Draws each file name on one line, whole: the list is disabled and cannot scroll, so a name
+// wider than the list is drawn in its font narrowed to fit.
 class NombreEntero : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -58,25 +58,21 @@ public:
         const QRect caja = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget)
                                .adjusted(margen(opt), 0, -margen(opt), 0);
         const bool elegido = opt.state & QStyle::State_Selected;
-        style->drawItemText(painter, caja, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWrapAnywhere,
+        painter->save();
+        painter->setFont(fuenteDeUnaLinea(opt.font, nombre, caja.width()));
+        style->drawItemText(painter, caja, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                             opt.palette, opt.state & QStyle::State_Enabled, nombre,
                             elegido ? QPalette::HighlightedText : QPalette::Text);
+        painter->restore();
     }
 
+    // No wider than the list: it has nothing to scroll.
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
-        const auto *vista = qobject_cast<const QAbstractItemView *>(option.widget);
-        if (!vista)
-            return size;
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        const int ancho = vista->viewport()->width();
-        const int linea = ancho - (size.width() - opt.fontMetrics.horizontalAdvance(opt.text));
-        const QRect texto = opt.fontMetrics.boundingRect(QRect(0, 0, std::max(linea, 1), 100000),
-                                                         Qt::TextWrapAnywhere, opt.text);
-        return QSize(std::min(size.width(), ancho),
-                     size.height() + texto.height() - opt.fontMetrics.height());
+        if (const auto *vista = qobject_cast<const QAbstractItemView *>(option.widget))
+            size.setWidth(std::min(size.width(), vista->viewport()->width()));
+        return size;
     }
 
 private:
@@ -88,6 +84,21 @@ private:
 };
 
 } // namespace
+
+QFont fuenteDeUnaLinea(const QFont &fuente, const QString &texto, int ancho)
+{
+    const int natural = QFontMetrics(fuente).horizontalAdvance(texto);
+    if (natural <= ancho || ancho <= 0)
+        return fuente;
+    QFont angosta = fuente;
+    // Rounding can leave the text a pixel too wide: narrowed a step more until it fits.
+    for (int estiramiento = 100 * ancho / natural; estiramiento > 1; --estiramiento) {
+        angosta.setStretch(estiramiento);
+        if (QFontMetrics(angosta).horizontalAdvance(texto) <= ancho)
+            break;
+    }
+    return angosta;
+}
 
 ListaUnidades::ListaUnidades(QWidget *parent) : QComboBox(parent)
 {

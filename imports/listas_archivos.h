@@ -5,10 +5,15 @@
 // without regard to case.
 
 #include <QComboBox>
+#include <QFont>
 #include <QListWidget>
 #include <QString>
 
 namespace imports {
+
+// `fuente`, narrowed where `texto` would be wider than `ancho` pixels in it, so that the text
+// shows whole on one line.
+QFont fuenteDeUnaLinea(const QFont &fuente, const QString &texto, int ancho);
 
 class ListaUnidades : public QComboBox {
     Q_OBJECT

@@ -96,11 +96,11 @@ std::string archivoPdf(const std::string &archivo)
 FrmConsist::FrmConsist(QWidget *parent) : controls::Form(parent)
 {
     setObjectName(QStringLiteral("FrmConsist"));
-    controls::WindowStyle estilo;
-    estilo.fixedBorder = false;
-    controls::setWindowStyle(this, estilo);
+    controls::setWindowStyle(this, controls::fixedDialog());
     setWindowTitle(QStringLiteral("Inconsistencias detectadas"));
-    controls::resizeTwips(this, 9720, 6705);
+    // As wide as the main window (9720): less the 30 twips (two pixels) by which the fixed
+    // frame's borders are thinner than the main window's, or it would stand past its sides.
+    controls::resizeTwips(this, 9720 - 30, 6705);
 
     auto *lbl = new controls::Label(
         QStringLiteral("En su declaración se han detectado las siguientes inconsistencias :"),

@@ -93,14 +93,13 @@ int entryCount(const std::string &archivePath)
     return static_cast<int>(zip_get_num_entries(z.get(), 0));
 }
 
-Result extractOne(const std::string &archivePath, std::string_view entryName,
-                  const std::string &folder, std::uint64_t maxBytes)
+Result readOne(const std::string &archivePath, std::string_view entryName, std::uint64_t maxBytes)
 {
     Result result;
-    // The caller's name is a plain file name; a folder part would choose a path.
+    // Entries count by their last name part: a caller's name with a folder part names none.
     if (entryName.empty() || entryName.find_first_of("/\\") != std::string_view::npos
         || isUnsafeEntryName(entryName)) {
-        result.status = Status::WriteFailed;
+        result.status = Status::Missing;
         return result;
     }
     bool notAFile = false;
@@ -155,30 +154,23 @@ Result extractOne(const std::string &archivePath, std::string_view entryName,
         return result;
     }
     // The stored size is not trusted: reading stops one byte past the limit.
-    std::string bytes;
     char buffer[64 * 1024];
     for (;;) {
         const zip_int64_t n = zip_fread(entry.get(), buffer, sizeof buffer);
         if (n < 0) {
+            result.bytes.clear();
             result.status = Status::ReadFailed;
             return result;
         }
         if (n == 0)
             break;
-        bytes.append(buffer, static_cast<size_t>(n));
-        if (bytes.size() > maxBytes) {
+        result.bytes.append(buffer, static_cast<size_t>(n));
+        if (result.bytes.size() > maxBytes) {
+            result.bytes.clear();
             result.status = Status::TooLarge;
             return result;
         }
     }
-
-    const std::optional<std::string> target = files::joinInside(folder, entryName);
-    // The entry is read at once and never kept: it is whole once it stands under its name.
-    if (!target || !files::writeBytesAtomic(*target, bytes).written) {
-        result.status = Status::WriteFailed;
-        return result;
-    }
-    result.path = *target;
     result.status = Status::Ok;
     return result;
 }

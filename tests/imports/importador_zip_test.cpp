@@ -2,6 +2,7 @@
 
 #include "imports/importador_zip.h"
 #include "platform/files/files.h"
+#include "platform/unzip/unzip.h"
 #include "platform/utilitarios/utilitarios.h"
 #include "shell/app_state.h"
 #include "tests/support/not_a_file.h"
@@ -61,8 +62,6 @@ protected:
     void SetUp() override
     {
         ImportTest::SetUp();
-        m_trabajo = m_dir + "trabajo";
-        std::filesystem::create_directory(m_trabajo);
         // Rows of both kinds, as a return opened for modification has them.
         for (const char *tipo : {"4", "7"})
             db().Execute("INSERT INTO TMPACTA (per_pag, saluti, compen, otrcre, pago_r, "
@@ -96,8 +95,6 @@ protected:
         }
         return out;
     }
-
-    std::string m_trabajo;
 };
 
 using Fila = std::vector<std::string>;
@@ -107,21 +104,19 @@ TEST_F(ZipTest, PaymentsOnAccountReplaceTheirRowsOnly)
     const auto &d = imports::kPagosACuenta();
     const std::string zip = archivo(d, {{texto(d), bytes("payments_on_account.txt")}});
     ImportadorZip z(d);
-    EXPECT_EQ(z.Importar(zip, m_trabajo), ResultadoZip::Importado);
+    EXPECT_EQ(z.Importar(zip), ResultadoZip::Importado);
     EXPECT_THAT(messages(), ElementsAre("La importación ha terminado satisfactoriamente"));
     EXPECT_THAT(filas("4"), ElementsAre(Fila{"200301", "0", "0", "0", "1500"},
                                         Fila{"200302", "10", "0", "<null>", "2,000"},
                                         Fila{"200303", "0", "0", "0", "ABC"}));
     EXPECT_THAT(filas("7"), ElementsAre(Fila{"200312", "1", "2", "3", "4"}));
-    // The extracted file does not stay behind.
-    EXPECT_TRUE(std::filesystem::is_empty(m_trabajo));
 }
 
 TEST_F(ZipTest, AdditionalAdvancePaymentsTakeTwoFields)
 {
     const auto &d = imports::kAnticipoAdicional();
     const std::string zip = archivo(d, {{texto(d), bytes("additional_advance_payments.txt")}});
-    EXPECT_EQ(ImportadorZip(d).Importar(zip, m_trabajo), ResultadoZip::Importado);
+    EXPECT_EQ(ImportadorZip(d).Importar(zip), ResultadoZip::Importado);
     EXPECT_THAT(filas("7"), ElementsAre(Fila{"200305", "800", "<null>", "<null>", "<null>"},
                                         Fila{"200306", "900", "<null>", "<null>", "<null>"}));
     EXPECT_THAT(filas("4"), ElementsAre(Fila{"200312", "1", "2", "3", "4"}));
@@ -132,7 +127,7 @@ TEST_F(ZipTest, RepeatedMonthKeepsTheFirstAndABlankLineEndsTheFile)
     const auto &d = imports::kPagosACuenta();
     const std::string zip = archivo(
         d, {{texto(d), bytes("payments_on_account_repeated_month_then_blank_line.txt")}});
-    EXPECT_EQ(ImportadorZip(d).Importar(zip, m_trabajo), ResultadoZip::Importado);
+    EXPECT_EQ(ImportadorZip(d).Importar(zip), ResultadoZip::Importado);
     EXPECT_THAT(filas("4"), ElementsAre(Fila{"200301", "0", "0", "0", "1500"}));
 }
 
@@ -149,11 +144,9 @@ TEST_F(ZipTest, DamagedOrMismatchedFilesChangeNothing)
     for (const auto &c : cases) {
         m_script->clear();
         const std::string zip = archivo(*c.d, {{texto(*c.d), bytes(c.fixture)}});
-        EXPECT_EQ(ImportadorZip(*c.d).Importar(zip, m_trabajo), ResultadoZip::ArchivoDanado)
-            << c.fixture;
+        EXPECT_EQ(ImportadorZip(*c.d).Importar(zip), ResultadoZip::ArchivoDanado) << c.fixture;
         EXPECT_THAT(messages(), ElementsAre("El Archivo esta dañado"));
         EXPECT_EQ(m_script->shown()[0].title, "Declaración Pago Anual Impuesto a la Renta");
-        EXPECT_TRUE(std::filesystem::is_empty(m_trabajo));
     }
     EXPECT_THAT(filas("4"), ElementsAre(Fila{"200312", "1", "2", "3", "4"}));
     EXPECT_THAT(filas("7"), ElementsAre(Fila{"200312", "1", "2", "3", "4"}));
@@ -168,23 +161,43 @@ TEST_F(ZipTest, RefusedArchivesAreUnzipErrors)
     ASSERT_TRUE(files::writeBytesAtomic(noZip, bytes("payments_on_account.txt")));
     for (const std::string &zip : {vacio, noZip}) {
         m_script->clear();
-        EXPECT_EQ(ImportadorZip(d).Importar(zip, m_trabajo), ResultadoZip::ErrorDescompresion)
-            << zip;
+        EXPECT_EQ(ImportadorZip(d).Importar(zip), ResultadoZip::ErrorDescompresion) << zip;
         const char kMensaje[] = "¡Ha ocurrido un error al descomprimir. Reintente la operación!.";
         EXPECT_THAT(messages(), ElementsAre(kMensaje)) << zip;
         EXPECT_EQ(m_script->shown()[0].title, "Importar Pagos a Cuenta");
     }
-    EXPECT_TRUE(std::filesystem::is_empty(m_trabajo));
     EXPECT_THAT(filas("4"), ElementsAre(Fila{"200312", "1", "2", "3", "4"}));
 }
 
-TEST_F(ZipTest, OtherFilesOfTheArchiveAreNotWritten)
+// A text file past the unpacker's limit is refused as too large, naming the archive, and the
+// rows stay; one at the limit is imported.
+TEST_F(ZipTest, AnArchiveWhoseTextPassesTheLimitIsRefusedAsTooLarge)
+{
+    const auto &d = imports::kPagosACuenta();
+    const std::string linea = "200301|0|0|0|1500|\r\n";
+    std::string alLimite(unzip::kMaxEntryBytes, ' ');
+    alLimite.replace(0, linea.size(), linea);
+    const std::string zip = archivo(d, {{texto(d), alLimite + " "}});
+    EXPECT_EQ(ImportadorZip(d).Importar(zip), ResultadoZip::ErrorDescompresion);
+    EXPECT_THAT(messages(), ElementsAre("El archivo comprimido " + zip
+                                        + " es demasiado grande: el archivo de texto que"
+                                          " contiene pasa de 4 MB."));
+    EXPECT_EQ(m_script->shown()[0].title, "Importar Pagos a Cuenta");
+    EXPECT_EQ(m_script->shown()[0].icon, msg::Icon::Critical);
+    EXPECT_THAT(filas("4"), ElementsAre(Fila{"200312", "1", "2", "3", "4"}));
+
+    m_script->clear();
+    archivo(d, {{texto(d), alLimite}});
+    EXPECT_EQ(ImportadorZip(d).Importar(zip), ResultadoZip::Importado);
+    EXPECT_THAT(filas("4"), ElementsAre(Fila{"200301", "0", "0", "0", "1500"}));
+}
+
+TEST_F(ZipTest, OtherFilesOfTheArchiveAreLeftAlone)
 {
     const auto &d = imports::kPagosACuenta();
     const std::string zip = archivo(d, {{texto(d), bytes("payments_on_account.txt")},
                                         {"LEAME.TXT", "otro\r\n"}});
-    EXPECT_EQ(ImportadorZip(d).Importar(zip, m_trabajo), ResultadoZip::Importado);
-    EXPECT_TRUE(std::filesystem::is_empty(m_trabajo));
+    EXPECT_EQ(ImportadorZip(d).Importar(zip), ResultadoZip::Importado);
     EXPECT_EQ(filas("4").size(), 3u);
 }
 
@@ -200,12 +213,11 @@ TEST_F(ZipTest, TheArchiveIsReadFlatAndNamesThatLeaveTheFolderAreIgnored)
                                         {"sub/", ""},
                                         {"sub/" + texto(d), bytes("payments_on_account.txt")},
                                         {"..\\" + texto(d), malo}});
-    EXPECT_EQ(ImportadorZip(d).Importar(zip, m_trabajo), ResultadoZip::Importado);
+    EXPECT_EQ(ImportadorZip(d).Importar(zip), ResultadoZip::Importado);
     EXPECT_THAT(messages(), ElementsAre("La importación ha terminado satisfactoriamente"));
     EXPECT_EQ(filas("4").size(), 3u);
     for (const auto &fila : filas("4"))
         EXPECT_NE(fila[0], "200305");
-    EXPECT_TRUE(std::filesystem::is_empty(m_trabajo));
     EXPECT_FALSE(std::filesystem::exists(m_dir + texto(d)));
 
     // Only names with a drive, an absolute path or ".." hold the file: it is missing.
@@ -213,7 +225,7 @@ TEST_F(ZipTest, TheArchiveIsReadFlatAndNamesThatLeaveTheFolderAreIgnored)
     const std::string soloMalos = archivo(d, {{"/tmp/" + texto(d), malo},
                                               {"C:" + texto(d), malo},
                                               {"sub/../../" + texto(d), malo}});
-    EXPECT_EQ(ImportadorZip(d).Importar(soloMalos, m_trabajo), ResultadoZip::ArchivoDanado);
+    EXPECT_EQ(ImportadorZip(d).Importar(soloMalos), ResultadoZip::ArchivoDanado);
     EXPECT_EQ(filas("4").size(), 3u);
 }
 
@@ -221,7 +233,7 @@ TEST_F(ZipTest, ArchiveWithoutItsTextFileIsDamaged)
 {
     const auto &d = imports::kPagosACuenta();
     const std::string zip = archivo(d, {{"OTRO.001", bytes("payments_on_account.txt")}});
-    EXPECT_EQ(ImportadorZip(d).Importar(zip, m_trabajo), ResultadoZip::ArchivoDanado);
+    EXPECT_EQ(ImportadorZip(d).Importar(zip), ResultadoZip::ArchivoDanado);
     EXPECT_THAT(filas("4"), ElementsAre(Fila{"200312", "1", "2", "3", "4"}));
 }
 
@@ -229,7 +241,7 @@ TEST_F(ZipTest, EmptyTextFileDeletesTheRowsOfItsType)
 {
     const auto &d = imports::kPagosACuenta();
     const std::string zip = archivo(d, {{texto(d), ""}});
-    EXPECT_EQ(ImportadorZip(d).Importar(zip, m_trabajo), ResultadoZip::Importado);
+    EXPECT_EQ(ImportadorZip(d).Importar(zip), ResultadoZip::Importado);
     EXPECT_TRUE(filas("4").empty());
     EXPECT_EQ(filas("7").size(), 1u);
 }
@@ -239,7 +251,7 @@ TEST_F(ZipTest, AFailureInTheMiddleLeavesTheRowsAsTheyWere)
     const auto &d = imports::kPagosACuenta();
     // A month longer than its column is a refusal the transfer does not skip.
     const std::string zip = archivo(d, {{texto(d), "200301|0|0|0|1|\r\n2003011|0|0|0|1|\r\n"}});
-    EXPECT_EQ(ImportadorZip(d).Importar(zip, m_trabajo), ResultadoZip::Error);
+    EXPECT_EQ(ImportadorZip(d).Importar(zip), ResultadoZip::Error);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].rfind("Error Número  3163 - ", 0), 0u) << messages()[0];
     EXPECT_THAT(filas("4"), ElementsAre(Fila{"200312", "1", "2", "3", "4"}));
@@ -259,14 +271,13 @@ TEST_F(ZipTest, AnArchiveThatIsNoFileIsRefusedByItsName)
         ResultadoZip r = ResultadoZip::Importado;
         {
             test_support::Plazo plazo(c.name);
-            r = ImportadorZip(d).Importar(zip, m_trabajo);
+            r = ImportadorZip(d).Importar(zip);
         }
         EXPECT_EQ(r, ResultadoZip::ErrorDescompresion);
         EXPECT_THAT(messages(), ElementsAre("El archivo comprimido " + zip
                                             + " no es un archivo común (es una carpeta, una"
                                               " tubería o un dispositivo)."));
         EXPECT_EQ(m_script->shown()[0].title, "Importar Pagos a Cuenta");
-        EXPECT_TRUE(std::filesystem::is_empty(m_trabajo));
     }
     EXPECT_THAT(filas("4"), ElementsAre(Fila{"200312", "1", "2", "3", "4"}));
 }

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <optional>
 
 using ::testing::ElementsAre;
 
@@ -291,6 +292,57 @@ TEST_F(PantallasTest, SalirDuringTheTransferLeavesTheWorkingRowsAsTheyWere)
     }
 }
 
+// What stands on disk while the lines are transferred is what a kill or a crash at that
+// moment leaves: nothing of the archive's text, in the temporary folder or elsewhere.
+TEST_F(PantallasTest, TheArchivesTextNeverStandsOnDisk)
+{
+    const std::string temporal = m_dir + "temporal";
+    std::filesystem::create_directory(temporal);
+    const QByteArray tmpdirAntes = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QByteArray::fromStdString(temporal));
+    const auto archivos = [](const std::string &carpeta) {
+        std::vector<std::string> nombres;
+        for (const auto &e : std::filesystem::recursive_directory_iterator(carpeta))
+            if (!e.is_directory() && e.path().extension() != ".zip")
+                nombres.push_back(e.path().string());
+        return nombres;
+    };
+
+    const imports::DefinicionZip &d = imports::kPagosACuenta();
+    std::string texto;
+    for (int i = 0; i < 2000; ++i)
+        texto += std::to_string(200000 + i) + "|9|8|8|8|\r\n";
+    const std::string nombre = imports::ImportadorZip(d).fNombreArchivo(kRuc);
+    writeZip("entrada/" + nombre, {{imports::ImportadorZip::fNombreTexto(nombre), texto}});
+    imports::FrmImportar pantalla;
+    pantalla.sRuc = kRuc;
+    pantalla.sCarpetaInicial = QString::fromStdString(m_carpeta);
+    pantalla.Form_Load();
+
+    std::optional<std::vector<std::string>> duranteLaTransferencia;
+    QTimer sondeo;
+    sondeo.setInterval(0);
+    QObject::connect(&sondeo, &QTimer::timeout, [&] {
+        if (duranteLaTransferencia || pantalla.CmdGrabar->isEnabled())
+            return;
+        duranteLaTransferencia = archivos(temporal);
+        for (const std::string &a : archivos(m_carpeta))
+            duranteLaTransferencia->push_back(a);
+    });
+    sondeo.start();
+    pantalla.CmdGrabar->click();
+    sondeo.stop();
+    qputenv("TMPDIR", tmpdirAntes);
+    if (tmpdirAntes.isNull())
+        qunsetenv("TMPDIR");
+
+    EXPECT_THAT(messages(), ElementsAre("La importación ha terminado satisfactoriamente"));
+    ASSERT_TRUE(duranteLaTransferencia.has_value());
+    EXPECT_THAT(*duranteLaTransferencia, ::testing::IsEmpty());
+    EXPECT_THAT(archivos(temporal), ::testing::IsEmpty());
+    EXPECT_TRUE(std::filesystem::is_empty(temporal));
+}
+
 TEST_F(PantallasTest, ZipScreenWithoutTheArchiveChangesNothing)
 {
     imports::frmImportAnticipo pantalla;
@@ -362,28 +414,32 @@ TEST_F(PantallasTest, FolderListFindsAFolderByItsFirstLetters)
     }
 }
 
-// The file list is disabled and cannot scroll: a name wider than the list shows whole, on
-// further lines, as much of it as a list wide enough for the name shows.
-TEST_F(PantallasTest, TheFileListShowsTheWholeName)
+// The file list is disabled and cannot scroll: each name, wider than its list in the list's
+// font (22 characters in the payment imports, 27 in the retention import), shows whole on one
+// line, as a list shows a file.
+TEST_F(PantallasTest, TheFileListShowsEachNameWholeOnOneLine)
 {
-    const std::string nombre = "0863" + std::string(kRuc) + "RETENC41.TXT";
-    files::writeTextAtomic(m_carpeta + "/" + nombre, "");
-    imports::frmImportarU41 pantalla;
-    pantalla.sRuc = kRuc;
-    pantalla.sCarpetaInicial = QString::fromStdString(m_carpeta);
-    pantalla.Form_Load();
-    pantalla.show();
-    imports::ListaArchivos &lista = *pantalla.flFiles;
-    ASSERT_EQ(lista.ListCount(), 1);
-    imports::ListaArchivos ancha;
-    ancha.resize(lista.fontMetrics().horizontalAdvance(lista.List(0)) * 2, lista.height());
-    ancha.setPath(lista.Path());
-    ancha.setPattern(lista.Pattern());
-    ancha.show();
-    QApplication::processEvents();
-    ASSERT_GT(lista.fontMetrics().horizontalAdvance(lista.List(0)), lista.viewport()->width());
+    const std::string retencion = "0863" + std::string(kRuc) + "RETENC41.TXT";
+    files::writeTextAtomic(m_carpeta + "/" + retencion, "");
+    const std::string pagos
+        = imports::ImportadorZip(imports::kPagosACuenta()).fNombreArchivo(kRuc);
+    writeZip("entrada/" + pagos, {{"x", "x"}});
+    imports::frmImportarU41 u41;
+    u41.sRuc = kRuc;
+    u41.sCarpetaInicial = QString::fromStdString(m_carpeta);
+    u41.Form_Load();
+    u41.show();
+    imports::FrmImportar zip;
+    zip.sRuc = kRuc;
+    zip.sCarpetaInicial = QString::fromStdString(m_carpeta);
+    zip.show();
+
     // The ink of the text: how much darker than the list's face (its commonest grey) its
-    // pixels are.
+    // pixels are, and the rows it lies on.
+    struct Tinta {
+        int suma = 0;
+        int filas = 0;
+    };
     const auto tinta = [](const imports::ListaArchivos &l) {
         const QImage imagen = l.viewport()->grab().toImage();
         std::array<int, 256> grises{};
@@ -393,13 +449,66 @@ TEST_F(PantallasTest, TheFileListShowsTheWholeName)
         }
         const int fondo = static_cast<int>(std::max_element(grises.begin(), grises.end())
                                            - grises.begin());
-        int suma = 0;
-        for (int g = 0; g < fondo; ++g)
-            suma += grises[g] * (fondo - g);
-        return suma;
+        Tinta t;
+        int primera = -1;
+        for (int y = 0; y < imagen.height(); ++y) {
+            for (int x = 0; x < imagen.width(); ++x) {
+                const int g = qGray(imagen.pixel(x, y));
+                if (g >= fondo - 40)
+                    continue;
+                t.suma += fondo - g;
+                if (primera < 0)
+                    primera = y;
+                t.filas = y - primera + 1;
+            }
+        }
+        return t;
     };
-    EXPECT_GT(tinta(lista), 0.97 * tinta(ancha)) << tinta(lista) << " against " << tinta(ancha);
-    EXPECT_EQ(lista.horizontalScrollBar()->maximum(), 0);
+    for (imports::ListaArchivos *lista : {u41.flFiles, zip.flListaFiles}) {
+        ASSERT_EQ(lista->ListCount(), 1);
+        const QString nombre = lista->List(0);
+        SCOPED_TRACE(nombre.toStdString());
+        imports::ListaArchivos ancha;
+        ancha.resize(lista->fontMetrics().horizontalAdvance(nombre) * 2, lista->height());
+        ancha.setPath(lista->Path());
+        ancha.setPattern(lista->Pattern());
+        ancha.show();
+        QApplication::processEvents();
+
+        const QRect fila = lista->visualItemRect(lista->item(0));
+        EXPECT_EQ(fila.height(), ancha.visualItemRect(ancha.item(0)).height()) << "one line";
+        EXPECT_LE(fila.right(), lista->viewport()->width() - 1);
+        EXPECT_EQ(lista->horizontalScrollBar()->maximum(), 0);
+        const Tinta t = tinta(*lista);
+        const Tinta entera = tinta(ancha);
+        EXPECT_LE(t.filas, entera.filas) << "the ink of one line";
+        // Narrowed, not cut: nearly all the ink of the whole name.
+        EXPECT_GT(t.suma, 0.8 * entera.suma) << t.suma << " against " << entera.suma;
+    }
+}
+
+// A name wider than the room is narrowed just enough to fit, and stays readable; one that fits
+// keeps its font.
+TEST(FuenteDeUnaLinea, NarrowsOnlyWhatDoesNotFit)
+{
+    test_support::application();
+    const QFont fuente = QApplication::font();
+    const QFontMetrics normal(fuente);
+    for (const QString &nombre : {QStringLiteral("386337920814763_PC.zip"),
+                                  QStringLiteral("086320451789032RETENC41.TXT")}) {
+        const int ancho = normal.horizontalAdvance(nombre);
+        for (const double parte : {1.0, 0.95, 0.85}) {
+            const int sitio = static_cast<int>(ancho * parte);
+            const QFont f = imports::fuenteDeUnaLinea(fuente, nombre, sitio);
+            const int ocupa = QFontMetrics(f).horizontalAdvance(nombre);
+            EXPECT_LE(ocupa, sitio) << nombre.toStdString() << " in " << sitio;
+            EXPECT_GE(ocupa, sitio - normal.averageCharWidth()) << nombre.toStdString();
+            EXPECT_EQ(f.pixelSize(), fuente.pixelSize());
+            if (parte == 1.0) {
+                EXPECT_EQ(f, fuente);
+            }
+        }
+    }
 }
 
 TEST(DriveMessages, ErrorTexts)

@@ -437,6 +437,21 @@ TEST_F(ConsistTest, OnlyAceptarClosesTheDialog)
     EXPECT_EQ(app_state().gsAcepta, "A");
 }
 
+// A fixed dialog as the others: neither the window manager nor the program makes it larger
+// than its design (it would grow past the main window).
+TEST_F(ConsistTest, TheDialogKeepsItsSize)
+{
+    app_state().gsArchivo = fixture("mens_3_lines.txt");
+    FrmConsist frm;
+    frm.show();
+    const QSize design = frm.size();
+    EXPECT_EQ(frm.minimumSize(), design);
+    EXPECT_EQ(frm.maximumSize(), design);
+    frm.resize(900, 700);
+    EXPECT_EQ(frm.size(), design);
+    frm.cmdAceptar()->click();
+}
+
 TEST_F(ConsistTest, AMissingFileIsTheCallersError)
 {
     app_state().gsArchivo = m_dir + "no_existe.txt";

@@ -554,7 +554,7 @@ TEST_F(WindowManagerTest, EveryScreenStandsWithinTheMainWindowAndAboveItsStatusB
         bool rises;
     };
     const Design designs[] = {
-        {"Inconsistencias", true, std::nullopt, {9720, 6705}, {5265, 5640, 1335, 405}, false},
+        {"Inconsistencias", false, std::nullopt, {9690, 6705}, {5265, 5640, 1335, 405}, false},
         {"retentions text import",
          false,
          QPoint(1875, 690),

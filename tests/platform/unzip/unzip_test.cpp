@@ -6,8 +6,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -25,35 +23,13 @@ protected:
         char pattern[] = "/tmp/unzip_testXXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_root = pattern;
-        m_target = m_root + "/target";
-        fs::create_directory(m_target);
     }
     void TearDown() override { fs::remove_all(m_root); }
 
-    // Every file below the test's root folder, target folder and beyond.
-    std::vector<std::string> filesWritten() const
-    {
-        std::vector<std::string> names;
-        for (const auto &e : fs::recursive_directory_iterator(m_root))
-            if (e.is_regular_file())
-                names.push_back(fs::relative(e.path(), m_root).string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
     std::string m_root;
-    std::string m_target;
 };
 
-std::string readAll(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-TEST_F(UnzipTest, WritesOnlyTheExpectedEntryUnderTheCallersName)
+TEST(Unzip, ReadsOnlyTheExpectedEntry)
 {
     const struct {
         const char *archive;
@@ -68,55 +44,37 @@ TEST_F(UnzipTest, WritesOnlyTheExpectedEntryUnderTheCallersName)
                  {"archive_entry_in_subfolder.zip"},
                  {"archive_expected_entry_in_two_folders.zip"}};
     for (const auto &c : cases) {
-        fs::remove_all(m_target);
-        fs::create_directory(m_target);
-        const unzip::Result r = unzip::extractOne(fixture(c.archive), "PAGOS.001", m_target);
+        const unzip::Result r = unzip::readOne(fixture(c.archive), "PAGOS.001");
         ASSERT_EQ(r.status, unzip::Status::Ok) << c.archive;
-        EXPECT_EQ(r.path, m_target + "/PAGOS.001");
-        EXPECT_EQ(readAll(r.path), "200301|0|0|0|1500|\r\n");
-        EXPECT_EQ(filesWritten(), std::vector<std::string>{"target/PAGOS.001"}) << c.archive;
+        EXPECT_EQ(r.bytes, "200301|0|0|0|1500|\r\n") << c.archive;
     }
 }
 
-TEST_F(UnzipTest, ReplacesAFileOfTheSameName)
-{
-    std::ofstream(m_target + "/PAGOS.001") << "viejo";
-    const unzip::Result r = unzip::extractOne(fixture("archive_one_text_file.zip"), "PAGOS.001",
-                                              m_target);
-    ASSERT_TRUE(r.ok());
-    EXPECT_EQ(readAll(m_target + "/PAGOS.001"), "200301|0|0|0|1500|\r\n");
-}
-
-TEST_F(UnzipTest, RefusedArchivesWriteNothing)
+TEST(Unzip, RefusedArchivesGiveNothing)
 {
     const struct {
         const char *archive;
+        const char *name;
         unzip::Status status;
     } cases[] = {
-        {"archive_absolute_entry.zip", unzip::Status::Missing},
-        {"archive_only_unsafe_entries.zip", unzip::Status::Missing},
-        {"archive_without_expected_file.zip", unzip::Status::Missing},
-        {"archive_empty.zip", unzip::Status::Empty},
-        {"archive_oversized_entry.zip", unzip::Status::TooLarge},
-        {"not_an_archive.zip", unzip::Status::CannotOpen},
-        {"no_such_archive.zip", unzip::Status::CannotOpen},
+        {"archive_absolute_entry.zip", "PAGOS.001", unzip::Status::Missing},
+        {"archive_only_unsafe_entries.zip", "PAGOS.001", unzip::Status::Missing},
+        {"archive_without_expected_file.zip", "PAGOS.001", unzip::Status::Missing},
+        {"archive_empty.zip", "PAGOS.001", unzip::Status::Empty},
+        {"archive_oversized_entry.zip", "PAGOS.001", unzip::Status::TooLarge},
+        {"not_an_archive.zip", "PAGOS.001", unzip::Status::CannotOpen},
+        {"no_such_archive.zip", "PAGOS.001", unzip::Status::CannotOpen},
+        // The caller's name is a plain file name: a folder part matches no entry.
+        {"archive_path_escaping_entry.zip", "../PAGOS.001", unzip::Status::Missing},
+        {"archive_entry_in_subfolder.zip", "sub/PAGOS.001", unzip::Status::Missing},
+        {"archive_one_text_file.zip", "/tmp/PAGOS.001", unzip::Status::Missing},
+        {"archive_one_text_file.zip", "", unzip::Status::Missing},
     };
     for (const auto &c : cases) {
-        const unzip::Result r = unzip::extractOne(fixture(c.archive), "PAGOS.001", m_target);
-        EXPECT_EQ(r.status, c.status) << c.archive;
-        EXPECT_TRUE(r.path.empty()) << c.archive;
+        const unzip::Result r = unzip::readOne(fixture(c.archive), c.name);
+        EXPECT_EQ(r.status, c.status) << c.archive << " " << c.name;
+        EXPECT_TRUE(r.bytes.empty()) << c.archive << " " << c.name;
     }
-    EXPECT_TRUE(filesWritten().empty());
-}
-
-TEST_F(UnzipTest, ACallersNameWithAFolderIsRefused)
-{
-    for (const char *name : {"../PAGOS.001", "sub/PAGOS.001", "/tmp/PAGOS.001", ""}) {
-        const unzip::Result r = unzip::extractOne(fixture("archive_one_text_file.zip"), name,
-                                                  m_target);
-        EXPECT_EQ(r.status, unzip::Status::WriteFailed) << name;
-    }
-    EXPECT_TRUE(filesWritten().empty());
 }
 
 TEST(UnzipNames, UnsafeEntryNames)
@@ -150,11 +108,9 @@ TEST_F(UnzipTest, AnArchiveThatIsNoFileIsToldApart)
         fs::remove_all(archive);
         c.plant(archive);
         test_support::Plazo plazo(c.name);
-        EXPECT_EQ(unzip::extractOne(archive, "PAGOS.001", m_target).status,
-                  unzip::Status::NotAFile);
+        EXPECT_EQ(unzip::readOne(archive, "PAGOS.001").status, unzip::Status::NotAFile);
         EXPECT_EQ(unzip::entryCount(archive), -1);
     }
-    EXPECT_TRUE(filesWritten().empty());
 }
 
 } // namespace
