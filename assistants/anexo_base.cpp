@@ -5,6 +5,7 @@
 #include "platform/format/numfmt.h"
 #include "platform/msg/msgbox.h"
 #include "shell/mensajes.h"
+#include "db/sql_text.h"
 
 #include <cstdio>
 
@@ -28,8 +29,10 @@ void GrabarCasilla(dao::Database &db, const ContextoAnexo &ctx, int casilla,
     if (text::trim(monto).empty())
         return;
     const std::string sCasilla = fTextoCasilla(casilla);
-    auto rs = db.OpenRecordset("SELECT * FROM TMPDET WHERE DOC_ID_D=? AND PERIODO=?"
-                               " AND TIP_DOC_D=6 AND FORMULARIO=? AND CASILLA=?",
+    static const std::string kCasilla = db::sqlText(
+        "SELECT * FROM ", db::table::TMPDET,
+        " WHERE DOC_ID_D=? AND PERIODO=? AND TIP_DOC_D=6 AND FORMULARIO=? AND CASILLA=?");
+    auto rs = db.OpenRecordset(kCasilla,
                                {dao::Value(ctx.ruc()), dao::Value(text::trim(ctx.gsPeriodo)),
                                 dao::Value(ctx.gsFormulario), dao::Value(sCasilla)},
                                dao::RecordsetType::Dynaset);
@@ -52,10 +55,12 @@ void GrabarCasilla(dao::Database &db, const ContextoAnexo &ctx, int casilla,
 
 void pBorraCasillas(dao::Database &db, const ContextoAnexo &ctx, int primera, int ultima)
 {
-    db.Execute("DELETE FROM TMPDET WHERE DOC_ID_D=? AND TIP_DOC_D=6 AND PERIODO=?"
-               " AND FORMULARIO=? AND (VAL(CASILLA) >= ? AND VAL(CASILLA) <= ?)",
-               {dao::Value(ctx.ruc()), dao::Value(ctx.gsPeriodo), dao::Value(ctx.gsFormulario),
-                dao::Value(primera), dao::Value(ultima)});
+    static const std::string kBorra
+        = db::sqlText("DELETE FROM ", db::table::TMPDET,
+                      " WHERE DOC_ID_D=? AND TIP_DOC_D=6 AND PERIODO=? AND FORMULARIO=?"
+                      " AND (VAL(CASILLA) >= ? AND VAL(CASILLA) <= ?)");
+    db.Execute(kBorra, {dao::Value(ctx.ruc()), dao::Value(ctx.gsPeriodo),
+                        dao::Value(ctx.gsFormulario), dao::Value(primera), dao::Value(ultima)});
 }
 
 void pMuestraErrorBD(const std::exception &error)

@@ -1,6 +1,7 @@
 #include "assistants/anexo_items_engine.h"
 
 #include "platform/format/numfmt.h"
+#include "db/sql_text.h"
 
 #include <stdexcept>
 
@@ -35,12 +36,13 @@ std::map<int, std::string> AnexoItemsEngine::Cargar() const
                                  dao::Value(m_ctx.gsFormulario), dao::Value(m_ctx.sCorrel),
                                  dao::Value(m_primera), dao::Value(ultima)});
     } else {
-        rs = m_db.OpenRecordset("SELECT * FROM TMPDET WHERE DOC_ID_D=? AND TIP_DOC_D=6"
-                                " AND PERIODO=? AND FORMULARIO=?"
-                                " AND VAL(CASILLA) >= ? AND VAL(CASILLA) <= ?",
-                                {dao::Value(m_ctx.ruc()), dao::Value(m_ctx.gsPeriodo),
-                                 dao::Value(m_ctx.gsFormulario), dao::Value(m_primera),
-                                 dao::Value(ultima)});
+        static const std::string kCasillas
+            = db::sqlText("SELECT * FROM ", db::table::TMPDET,
+                          " WHERE DOC_ID_D=? AND TIP_DOC_D=6 AND PERIODO=? AND FORMULARIO=?"
+                          " AND VAL(CASILLA) >= ? AND VAL(CASILLA) <= ?");
+        rs = m_db.OpenRecordset(kCasillas, {dao::Value(m_ctx.ruc()), dao::Value(m_ctx.gsPeriodo),
+                                            dao::Value(m_ctx.gsFormulario), dao::Value(m_primera),
+                                            dao::Value(ultima)});
     }
     std::map<int, std::string> valores;
     for (; !rs->EOF_(); rs->MoveNext()) {

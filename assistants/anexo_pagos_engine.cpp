@@ -2,6 +2,7 @@
 
 #include "platform/format/numfmt.h"
 #include "return_form/box_calc/payment_factors.h"
+#include "db/sql_text.h"
 
 #include <stdexcept>
 
@@ -80,8 +81,9 @@ std::map<int, double> AnexoPagosEngine::Factores(const std::string &sCasilla481,
 
 std::optional<FilaPago> AnexoPagosEngine::CargarMes(int index) const
 {
-    auto rs = m_db.OpenRecordset("SELECT * FROM TMPACTA WHERE PER_PAG=? AND TIPO_ASIST=?",
-                                 {dao::Value(fPerPag(index)), dao::Value(m_tipo)});
+    static const std::string kMes = db::sqlText("SELECT * FROM ", db::table::TMPACTA,
+                                                " WHERE PER_PAG=? AND TIPO_ASIST=?");
+    auto rs = m_db.OpenRecordset(kMes, {dao::Value(fPerPag(index)), dao::Value(m_tipo)});
     if (rs->EOF_())
         return std::nullopt;
     FilaPago fila;
@@ -99,7 +101,9 @@ void AnexoPagosEngine::Grabar(const std::map<int, FilaPago> &filas,
     if (m_ctx.bHistorico)
         throw std::logic_error("a sent return is never changed");
     dao::Transaction transaction(m_db);
-    m_db.Execute("DELETE FROM TMPACTA WHERE TIPO_ASIST=?", {dao::Value(m_tipo)});
+    static const std::string kBorra = db::sqlText("DELETE FROM ", db::table::TMPACTA,
+                                                  " WHERE TIPO_ASIST=?");
+    m_db.Execute(kBorra, {dao::Value(m_tipo)});
     const bool soloSaluti = m_tipo == "7";
     for (int i = m_primero; i <= m_ultimo; ++i) {
         const auto fila = filas.find(i);
@@ -111,11 +115,12 @@ void AnexoPagosEngine::Grabar(const std::map<int, FilaPago> &filas,
         dao::Params values{dao::Value(fPerPag(i)), dao::Value(montoGrabado(f.saluti))};
         std::string sql;
         if (soloSaluti) {
-            sql = "INSERT INTO TMPACTA (per_pag, saluti, tipo_asist, factor)"
-                  " VALUES (?, ?, ?, ?)";
+            sql = db::sqlText("INSERT INTO ", db::table::TMPACTA,
+                              " (per_pag, saluti, tipo_asist, factor) VALUES (?, ?, ?, ?)");
         } else {
-            sql = "INSERT INTO TMPACTA (per_pag, saluti, compen, otrcre, pago_r, tipo_asist,"
-                  " factor) VALUES (?, ?, ?, ?, ?, ?, ?)";
+            sql = db::sqlText("INSERT INTO ", db::table::TMPACTA,
+                              " (per_pag, saluti, compen, otrcre, pago_r, tipo_asist, factor)"
+                              " VALUES (?, ?, ?, ?, ?, ?, ?)");
             values.emplace_back(montoGrabado(f.compen));
             values.emplace_back(montoGrabado(f.otrcre));
             values.emplace_back(montoGrabado(f.pago_r));

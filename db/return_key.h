@@ -20,16 +20,19 @@ struct ReturnKey {
     std::string formulario = kFormulario;
     std::string correl; // "" for a return being prepared
 
-    static ReturnKey current(std::string ruc)
+    static ReturnKey current(std::string ruc, std::string periodo = kPeriodo,
+                             std::string formulario = kFormulario)
     {
         ReturnKey key;
         key.doc_id_d = std::move(ruc);
+        key.periodo = std::move(periodo);
+        key.formulario = std::move(formulario);
         return key;
     }
-    static ReturnKey sent(std::string ruc, std::string correl)
+    static ReturnKey sent(std::string ruc, std::string correl, std::string periodo = kPeriodo,
+                          std::string formulario = kFormulario)
     {
-        ReturnKey key;
-        key.doc_id_d = std::move(ruc);
+        ReturnKey key = current(std::move(ruc), std::move(periodo), std::move(formulario));
         key.correl = std::move(correl);
         return key;
     }
@@ -47,13 +50,16 @@ struct ReturnKey {
         return p;
     }
     // The matching condition text, without a leading "WHERE".
-    std::string condition() const
+    std::string condition() const { return condition(isSent()); }
+    // The same for any return being prepared, or any sent one, with its number of values.
+    static std::string condition(bool sent)
     {
         std::string c = "tip_doc_d = ? AND doc_id_d = ? AND periodo = ? AND formulario = ?";
-        if (isSent())
+        if (sent)
             c += " AND correl = ?";
         return c;
     }
+    static int valueCount(bool sent) { return sent ? 5 : 4; }
 
     bool operator==(const ReturnKey &other) const = default;
 };

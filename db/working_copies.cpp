@@ -2,11 +2,13 @@
 
 #include "db/control_number.h"
 #include "db/names.h"
+#include "platform/dao/field_value.h"
 #include "platform/format/text.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
+#include <cstdint>
+#include <optional>
 
 namespace db {
 
@@ -22,20 +24,30 @@ constexpr Range kAssistantBoxes[] = {{520, 552}, {318, 319}, {321, 324}, {395, 3
                                      {418, 419}, {421, 424}, {495, 497}, {555, 559},
                                      {594, 597}, {655, 659}, {694, 697}};
 
-constexpr std::array<dao::FieldType, 10> kFieldTypes{
-    dao::FieldType::Boolean, dao::FieldType::Byte,     dao::FieldType::Integer,
-    dao::FieldType::Long,    dao::FieldType::Currency, dao::FieldType::Single,
-    dao::FieldType::Double,  dao::FieldType::Date,     dao::FieldType::Text,
-    dao::FieldType::Memo};
-constexpr char kTypeCodes[] = "bBILCSDdTM";
+// The leading columns every annex row copies from its source row.
+constexpr std::string_view kAnnexKey[] = {col::tip_doc_d, col::doc_id_d, col::periodo,
+                                          col::formulario, col::semana};
+
+// A field type as the copies' SQL functions take it: the number of its FieldType, which
+// numero_control reads as one digit.
+int typeNumber(dao::FieldType type)
+{
+    return static_cast<int>(type);
+}
+
+std::optional<dao::FieldType> typeOfDigit(char c)
+{
+    if (c < '0' || c > '0' + typeNumber(dao::FieldType::Memo))
+        return std::nullopt;
+    return static_cast<dao::FieldType>(c - '0');
+}
 
 struct Column {
     std::string name;
     dao::FieldType type;
 };
 
-// A table's columns in order, with the types a recordset over it reads; the statement is
-// prepared once, so this costs no look-up of the schema.
+// A table's columns in order, with the types a recordset over it reads.
 std::vector<Column> columnsOf(dao::Database &db, std::string_view table)
 {
     auto rs = db.OpenRecordset("SELECT * FROM " + std::string(table) + " WHERE 0");
@@ -66,85 +78,109 @@ bool byName(const WorkingCopy &w)
     return w.kind == CopyKind::AssistantBoxes || w.kind == CopyKind::Rows;
 }
 
+bool fromSent(const WorkingCopy &w)
+{
+    return w.kind == CopyKind::Payments || w.kind == CopyKind::Annex;
+}
+
 bool isKey(std::string_view name)
 {
     return std::any_of(std::begin(kAnnexKey), std::end(kAnnexKey),
-                       [name](const char *k) { return text::equalsFolded(k, name); });
+                       [name](std::string_view k) { return text::equalsFolded(k, name); });
 }
 
-// A statement's text and the values of its "?", in order.
-struct Statement {
-    std::string sql;
-    dao::Params params;
+// A value of a statement's "?": a constant, or one of the return key's values (its index in
+// ReturnKey::params()).
+struct Slot {
+    dao::Value constant;
+    int key = -1;
 };
 
-// A condition on the return key, with its values. HACTA was always read without the
-// document type.
-Statement returnCondition(const WorkingCopy &w, const ReturnKey &key)
+// A statement's text and its "?" in order; built once, run for any return.
+struct Statement {
+    std::string sql;
+    std::vector<Slot> slots;
+
+    dao::Params params(const dao::Params &keyValues) const
+    {
+        dao::Params p;
+        p.reserve(slots.size());
+        for (const Slot &s : slots)
+            p.push_back(s.key < 0 ? s.constant : keyValues[static_cast<std::size_t>(s.key)]);
+        return p;
+    }
+};
+
+// The condition on the return key of a return being prepared, or of a sent one. HACTA was
+// always read without the document type.
+Statement returnCondition(const WorkingCopy &w, bool sent)
 {
-    Statement s{" WHERE " + key.condition(), key.params()};
-    if (key.isSent() && w.kind == CopyKind::Payments) {
+    Statement s{" WHERE " + ReturnKey::condition(sent), {}};
+    for (int k = 0; k < ReturnKey::valueCount(sent); ++k)
+        s.slots.push_back({{}, k});
+    if (sent && w.kind == CopyKind::Payments) {
         s.sql = " WHERE doc_id_d = ? AND periodo = ? AND formulario = ? AND correl = ?";
-        s.params.erase(s.params.begin());
+        s.slots.erase(s.slots.begin());
     }
     if (w.kind == CopyKind::AssistantBoxes)
         s.sql += " AND casilla_asistente(casilla)";
     return s;
 }
 
-// What a target column receives: a source column's name, "?" with a value, or nothing.
+// What a target column receives: an expression with its "?" (at most one), or nothing.
 struct Source {
     std::string expression;
-    dao::Value value;
+    std::optional<Slot> slot;
 };
 using SourceOf = std::vector<Source>; // one per target column; "" leaves it Null
 
 // INSERT INTO target SELECT ... FROM source + condition. With `control` > 0 the column cnumero
 // receives the control number of the row as fNumeroControl reads it over the target's columns
-// (every column before the last, Null where nothing is set).
+// (every column before the last, Null where nothing is set), and every value is stored as a
+// recordset's field of its column would hold it.
 Statement insertSelect(std::string_view target, const std::vector<Column> &columns,
                        const SourceOf &sources, int control, std::string_view source,
                        const Statement &condition)
 {
     std::string into;
     std::string select;
-    dao::Params params;
-    const auto add = [&](const std::string &name, const Source &s) {
-        into += (into.empty() ? "" : ", ") + name;
-        select += (select.empty() ? "" : ", ") + s.expression;
-        if (s.expression == "?")
-            params.push_back(s.value);
-    };
+    std::vector<Slot> slots;
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (!sources[i].expression.empty())
-            add(columns[i].name, sources[i]);
+        const Source &s = sources[i];
+        if (s.expression.empty())
+            continue;
+        into += (into.empty() ? "" : ", ") + columns[i].name;
+        select += select.empty() ? "" : ", ";
+        if (control > 0) {
+            select += "valor_campo(" + std::to_string(typeNumber(columns[i].type)) + ", "
+                      + s.expression + ")";
+        } else {
+            select += s.expression;
+        }
+        if (s.slot)
+            slots.push_back(*s.slot);
     }
     if (control > 0) {
         std::string types;
         std::string args;
-        dao::Params argParams;
+        std::vector<Slot> argSlots;
         for (std::size_t i = 0; i + 1 < columns.size(); ++i) {
-            types += fieldTypeCode(columns[i].type);
+            types += static_cast<char>('0' + typeNumber(columns[i].type));
             const Source &s = sources[i];
             args += ", " + (s.expression.empty() ? std::string("NULL") : s.expression);
-            if (s.expression == "?")
-                argParams.push_back(s.value);
+            if (s.slot)
+                argSlots.push_back(*s.slot);
         }
         into += ", " + std::string(col::cnumero);
         select += ", numero_control(?, ?" + args + ")";
-        params.emplace_back(control);
-        params.emplace_back(types);
-        params.insert(params.end(), argParams.begin(), argParams.end());
+        slots.push_back({dao::Value(control)});
+        slots.push_back({dao::Value(types)});
+        slots.insert(slots.end(), argSlots.begin(), argSlots.end());
     }
-    params.insert(params.end(), condition.params.begin(), condition.params.end());
+    slots.insert(slots.end(), condition.slots.begin(), condition.slots.end());
     return {"INSERT INTO " + std::string(target) + " (" + into + ") SELECT " + select + " FROM "
                 + std::string(source) + condition.sql,
-            std::move(params)};
-}
-
-void run(dao::Database &db, const Statement &s)
-{
-    db.Execute(s.sql, s.params);
+            std::move(slots)};
 }
 
 // The name an annex grid shows for a person block: a legal entity's company name, else
@@ -175,7 +211,7 @@ SourceOf fillSources(const WorkingCopy &w, const std::vector<Column> &copy,
             if (isKey(name) || listed(w.columns, name)) {
                 sources[i].expression = name;
             } else if (text::equalsFolded(name, col::cnumero)) {
-                sources[i] = {"?", dao::Value("000000")};
+                sources[i] = {"?", Slot{dao::Value("000000")}};
             } else {
                 for (const char *suffix : w.names) {
                     if (text::equalsFolded(name, "des_nom_razon" + std::string(suffix)))
@@ -195,9 +231,8 @@ SourceOf fillSources(const WorkingCopy &w, const std::vector<Column> &copy,
 
 // Where each column of the stored table comes from as the save stores it; cnumero aside.
 SourceOf storeSources(const WorkingCopy &w, const std::vector<Column> &stored,
-                      const std::vector<Column> &copy, const ReturnKey &key)
+                      const std::vector<Column> &copy)
 {
-    const dao::Params keyValues = key.params();
     SourceOf sources(stored.size());
     for (std::size_t i = 0; i < stored.size(); ++i) {
         const std::string &name = stored[i].name;
@@ -205,14 +240,15 @@ SourceOf storeSources(const WorkingCopy &w, const std::vector<Column> &stored,
             continue;
         switch (w.kind) {
         case CopyKind::Payments: {
-            constexpr const char *keyColumns[] = {"tip_doc_d", "doc_id_d", "periodo",
-                                                  "formulario"};
+            // The copy has no return key: the stored rows take the open return's.
+            const std::string_view keyColumns[] = {col::tip_doc_d, col::doc_id_d, col::periodo,
+                                                   col::formulario};
             for (std::size_t k = 0; k < std::size(keyColumns); ++k) {
                 if (text::equalsFolded(name, keyColumns[k]))
-                    sources[i] = {"?", keyValues[k]};
+                    sources[i] = {"?", Slot{{}, static_cast<int>(k)}};
             }
             if (listed(w.columns, name))
-                sources[i].expression = name;
+                sources[i] = {name, std::nullopt};
             break;
         }
         case CopyKind::Annex:
@@ -229,6 +265,63 @@ SourceOf storeSources(const WorkingCopy &w, const std::vector<Column> &stored,
     return sources;
 }
 
+// The statements of one working copy.
+struct CopyStatements {
+    Statement empty;        // empties the copy
+    Statement fill;         // from the stored rows of a return being prepared
+    Statement fillFromSent; // from a sent return's copies (payments and annex lists)
+    Statement deleteStored;
+    Statement store;
+};
+
+std::vector<CopyStatements> buildStatements(dao::Database &db)
+{
+    std::vector<CopyStatements> out;
+    for (const WorkingCopy &w : workingCopies()) {
+        CopyStatements s;
+        const std::vector<Column> copy = columnsOf(db, w.copy);
+        const std::vector<Column> stored = columnsOf(db, w.table);
+        const std::vector<Column> none;
+        s.empty.sql = "DELETE FROM " + std::string(w.copy);
+        s.fill = insertSelect(w.copy, copy, fillSources(w, copy, byName(w) ? stored : none), 0,
+                              w.table, returnCondition(w, false));
+        if (fromSent(w)) {
+            const std::string sent = "H" + std::string(w.table);
+            s.fillFromSent = insertSelect(w.copy, copy, fillSources(w, copy, none), 0, sent,
+                                          returnCondition(w, true));
+        }
+        const Statement condition = returnCondition(w, false);
+        s.deleteStored = {"DELETE FROM " + std::string(w.table) + condition.sql, condition.slots};
+        s.store = insertSelect(w.table, stored, storeSources(w, stored, byName(w) ? copy : none),
+                               w.controlColumns, w.copy,
+                               w.kind == CopyKind::Payments ? Statement{} : condition);
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+// The statements follow the tables' columns: built again only for another database file or
+// once a program has changed its tables.
+const std::vector<CopyStatements> &statementsFor(dao::Database &db)
+{
+    struct Built {
+        std::string database;
+        std::int64_t schema = -1;
+        std::vector<CopyStatements> statements;
+    };
+    static Built built;
+    const std::string database = db.Name();
+    const std::int64_t schema = db.OpenRecordset("PRAGMA schema_version")->field(0).toInt();
+    if (built.schema != schema || built.database != database)
+        built = {database, schema, buildStatements(db)};
+    return built.statements;
+}
+
+void run(dao::Database &db, const Statement &s, const dao::Params &keyValues)
+{
+    db.Execute(s.sql, s.params(keyValues));
+}
+
 dao::Value numeroControlOf(const std::vector<dao::Value> &args)
 {
     const auto refuse = [] {
@@ -238,21 +331,22 @@ dao::Value numeroControlOf(const std::vector<dao::Value> &args)
     if (args.size() < 2)
         throw refuse();
     const std::string types = args[1].toString();
-    std::vector<dao::FieldType> typeOf;
-    for (const char c : types) {
-        const std::string_view codes(kTypeCodes);
-        const std::size_t at = codes.find(c);
-        if (at == std::string_view::npos)
-            throw refuse();
-        typeOf.push_back(kFieldTypes[at]);
-    }
-    if (typeOf.size() != args.size() - 2)
+    if (types.size() != args.size() - 2)
         throw refuse();
-    return dao::Value(numeroControl(static_cast<int>(typeOf.size()),
-                                    static_cast<int>(args[0].toInt()), [&](int i) {
-                                        const auto at = static_cast<std::size_t>(i);
-                                        return controlFieldText(typeOf[at], args[at + 2]);
-                                    }));
+    std::vector<dao::FieldType> typeOf;
+    typeOf.reserve(types.size());
+    for (const char c : types) {
+        const std::optional<dao::FieldType> type = typeOfDigit(c);
+        if (!type)
+            throw refuse();
+        typeOf.push_back(*type);
+    }
+    // The number of the row as its fields hold the values.
+    return dao::Value(numeroControl(
+        static_cast<int>(typeOf.size()), static_cast<int>(args[0].toInt()), [&](int i) {
+            const auto at = static_cast<std::size_t>(i);
+            return controlFieldText(typeOf[at], dao::fieldValue(typeOf[at], args[at + 2]));
+        }));
 }
 
 } // namespace
@@ -341,12 +435,6 @@ bool isAssistantBox(std::string_view casilla)
     return ec == std::errc() && end == t.data() + t.size() && isAssistantBox(n);
 }
 
-char fieldTypeCode(dao::FieldType type)
-{
-    const auto it = std::find(kFieldTypes.begin(), kFieldTypes.end(), type);
-    return kTypeCodes[it - kFieldTypes.begin()];
-}
-
 void registerFunctions(dao::Database &db)
 {
     db.CreateFunction("casilla_asistente", 1, [](const std::vector<dao::Value> &args) {
@@ -371,35 +459,30 @@ std::string missingWorkingCopy(const dao::Database &db)
 void fillWorkingCopies(dao::Database &db, const ReturnKey &key)
 {
     registerFunctions(db);
-    for (const WorkingCopy &w : workingCopies())
-        db.Execute("DELETE FROM " + std::string(w.copy));
-    for (const WorkingCopy &w : workingCopies()) {
-        const bool fromSent = w.kind == CopyKind::Payments || w.kind == CopyKind::Annex;
-        if (key.isSent() && !fromSent)
-            continue;
-        const std::string source = (key.isSent() ? "H" : "") + std::string(w.table);
-        const std::vector<Column> copy = columnsOf(db, w.copy);
-        const SourceOf sources = fillSources(w, copy,
-                                             byName(w) ? columnsOf(db, source)
-                                                       : std::vector<Column>());
-        run(db, insertSelect(w.copy, copy, sources, 0, source, returnCondition(w, key)));
+    const std::vector<CopyStatements> &statements = statementsFor(db);
+    for (const CopyStatements &s : statements)
+        run(db, s.empty, {});
+    const dao::Params keyValues = key.params();
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+        const WorkingCopy &w = workingCopies()[i];
+        if (!key.isSent())
+            run(db, statements[i].fill, keyValues);
+        else if (fromSent(w))
+            run(db, statements[i].fillFromSent, keyValues);
     }
 }
 
 void storeWorkingCopies(dao::Database &db, const ReturnKey &key)
 {
+    // A sent return's rows are never replaced.
+    if (key.isSent())
+        throw dao::DaoError(dao::errInvalidOperation,
+                            dao::standardMessage(dao::errInvalidOperation));
     registerFunctions(db);
-    for (const WorkingCopy &w : workingCopies()) {
-        Statement condition = returnCondition(w, key);
-        run(db, {"DELETE FROM " + std::string(w.table) + condition.sql, condition.params});
-        const std::vector<Column> stored = columnsOf(db, w.table);
-        const SourceOf sources = storeSources(w, stored,
-                                              byName(w) ? columnsOf(db, w.copy)
-                                                        : std::vector<Column>(),
-                                              key);
-        if (w.kind == CopyKind::Payments)
-            condition = {};
-        run(db, insertSelect(w.table, stored, sources, w.controlColumns, w.copy, condition));
+    const dao::Params keyValues = key.params();
+    for (const CopyStatements &s : statementsFor(db)) {
+        run(db, s.deleteStored, keyValues);
+        run(db, s.store, keyValues);
     }
 }
 

@@ -37,10 +37,6 @@ struct WorkingCopy {
 // Every working copy, in the order the save stores them.
 const std::vector<WorkingCopy> &workingCopies();
 
-// The leading columns every annex row copies from its source row.
-inline constexpr const char *kAnnexKey[] = {"tip_doc_d", "doc_id_d", "periodo", "formulario",
-                                            "semana"};
-
 // The DET boxes whose rows the box assistants write: 520-552 (boxes 103 and 105) and the asset
 // class boxes of 317/417 and 328/428.
 bool isAssistantBox(int casilla);
@@ -55,14 +51,15 @@ std::string missingWorkingCopy(const dao::Database &db);
 // payments and annex lists, from its sent copies.
 void fillWorkingCopies(dao::Database &db, const ReturnKey &key);
 
-// Replaces the stored rows of the return `key` by its rows in the working copies, each with
-// its control number. Run inside the save's transaction.
+// Replaces the stored rows of the return `key` by its rows in the working copies, each value
+// as a recordset's field of its column holds it and each row with its control number. Run
+// inside the save's transaction; a sent return's key is refused.
 void storeWorkingCopies(dao::Database &db, const ReturnKey &key);
 
 // Registers on the connection the SQL functions the copies use: casilla_asistente(casilla),
 // 1 for an assistant's box text, and numero_control(n, types, value...), the control number
-// fNumeroControl gives a row of those values, `types` one letter per value (fieldTypeCode).
+// fNumeroControl gives a row of those values, `types` one digit per value: the number of its
+// field's FieldType.
 void registerFunctions(dao::Database &db);
-char fieldTypeCode(dao::FieldType type);
 
 } // namespace db

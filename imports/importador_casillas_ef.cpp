@@ -1,6 +1,7 @@
 #include "imports/importador_casillas_ef.h"
 
 #include "db/names.h"
+#include "db/sql_text.h"
 #include "imports/texto_importacion.h"
 #include "imports/validaciones.h"
 #include "platform/format/numfmt.h"
@@ -13,9 +14,10 @@ namespace imports {
 
 namespace {
 
-const char kSeleccion[]
-    = "SELECT rowid FROM TMPF863CASEF WHERE TIP_DOC_D=6 AND DOC_ID_D=? AND PERIODO=?"
-      " AND FORMULARIO=? AND semana=0 AND casilla=? AND tipo_doc=? AND nro_doc=?";
+const std::string kSeleccion
+    = db::sqlText("SELECT rowid FROM ", db::table::TMPF863CASEF,
+                  " WHERE TIP_DOC_D=6 AND DOC_ID_D=? AND PERIODO=? AND FORMULARIO=? AND semana=0"
+                  " AND casilla=? AND tipo_doc=? AND nro_doc=?");
 const char kConsolidado[] = "CONSOLIDADO SALDOS MENORES A 3 UIT";
 const char kNumeroConsolidado[] = "000000000000";
 
@@ -122,13 +124,13 @@ dao::Params ImportadorCasillasEF::fClave(const std::vector<std::string> &f) cons
 
 bool ImportadorCasillasEF::ExisteRegistro(const std::vector<std::string> &f)
 {
-    return fBuscaFila(kSeleccion, fClave(f)).has_value();
+    return fBuscaFila(kSeleccion.c_str(), fClave(f)).has_value();
 }
 
 void ImportadorCasillasEF::GrabarRegistro(const std::vector<std::string> &f)
 {
     const long long tipo = fTipo(f[Tipo]);
-    const std::optional<std::int64_t> rowid = fFilaParaGrabar(kSeleccion,
+    const std::optional<std::int64_t> rowid = fFilaParaGrabar(kSeleccion.c_str(),
                                                               [&] { return fClave(f); });
     Columnas nueva;
     if (!rowid) {

@@ -1,6 +1,7 @@
 #include "imports/importador_retenciones.h"
 
 #include "db/names.h"
+#include "db/sql_text.h"
 #include "imports/texto_importacion.h"
 #include "imports/validaciones.h"
 #include "platform/format/numfmt.h"
@@ -16,10 +17,11 @@ const char kTitulo[]
     = "ERRORES AL IMPORTAR DETALLE DE RETENCION - DISTRIBUCION DE UTILIDADES (4.1%)";
 
 // The dates are compared as ranges of the day, so that the key's index serves the search.
-const char kSeleccion[]
-    = "SELECT rowid FROM TMPF863REDUIT WHERE TIP_DOC_D=6 AND DOC_ID_D=? AND PERIODO=?"
-      " AND FORMULARIO=? AND semana=0 AND tipo_doc=? AND nro_doc=?"
-      " AND fec_dist_div >= ? AND fec_dist_div < ? AND fec_pago >= ? AND fec_pago < ?";
+const std::string kSeleccion = db::sqlText(
+    "SELECT rowid FROM ", db::table::TMPF863REDUIT,
+    " WHERE TIP_DOC_D=6 AND DOC_ID_D=? AND PERIODO=? AND FORMULARIO=? AND semana=0"
+    " AND tipo_doc=? AND nro_doc=?"
+    " AND fec_dist_div >= ? AND fec_dist_div < ? AND fec_pago >= ? AND fec_pago < ?");
 
 // Fields by their place in the line.
 enum Campo { Tipo, Numero, Indicador, Paterno, Materno, Nombres, Razon, Acuerdo, Base, Pago };
@@ -167,12 +169,12 @@ dao::Params clave(const std::vector<std::string> &f, const std::string &sRuc,
 
 bool ImportadorRetenciones::ExisteRegistro(const std::vector<std::string> &f)
 {
-    return fBuscaFila(kSeleccion, clave(f, sRuc, gsPeriodo, gsFormulario)).has_value();
+    return fBuscaFila(kSeleccion.c_str(), clave(f, sRuc, gsPeriodo, gsFormulario)).has_value();
 }
 
 void ImportadorRetenciones::GrabarRegistro(const std::vector<std::string> &f)
 {
-    const std::optional<std::int64_t> rowid = fFilaParaGrabar(kSeleccion, [&] {
+    const std::optional<std::int64_t> rowid = fFilaParaGrabar(kSeleccion.c_str(), [&] {
         return clave(f, sRuc, gsPeriodo, gsFormulario);
     });
     const long long tipo = fTipo(f[Tipo]);

@@ -9,6 +9,7 @@
 #include "platform/utilitarios/utilitarios.h"
 #include "shell/app_state.h"
 #include "shell/mensajes.h"
+#include "db/sql_text.h"
 
 namespace imports {
 
@@ -116,9 +117,13 @@ bool ImportadorZip::TraDatos(const std::string &Texto)
     dao::Database &db = *app_state().gdbBase;
     const std::vector<std::string> lineas = lineasUtiles(Texto);
     dao::Transaction transaccion(db);
-    db.Execute("DELETE FROM TMPACTA WHERE tipo_asist=?", {dao::Value(definicion.tipoAsist)});
-    auto rs = db.OpenRecordset("SELECT * FROM TMPACTA WHERE tipo_asist=?",
-                               {dao::Value(definicion.tipoAsist)}, dao::RecordsetType::Dynaset);
+    static const std::string kBorra = db::sqlText("DELETE FROM ", db::table::TMPACTA,
+                                                  " WHERE tipo_asist=?");
+    static const std::string kFilas = db::sqlText("SELECT * FROM ", db::table::TMPACTA,
+                                                  " WHERE tipo_asist=?");
+    db.Execute(kBorra, {dao::Value(definicion.tipoAsist)});
+    auto rs = db.OpenRecordset(kFilas, {dao::Value(definicion.tipoAsist)},
+                               dao::RecordsetType::Dynaset);
     static const char *const kColumnas[] = {"per_pag", "saluti", "compen", "otrcre", "pago_r"};
     for (const std::string &bytes : lineas) {
         // No month half replaced: a stop leaves the rows as they were before the import.

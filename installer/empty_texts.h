@@ -7,7 +7,8 @@
 
 namespace installer {
 
-// The tables tabload treats, in its order (some of them have no column to open).
+// The tables tabload treats, in its order: each annex table with such columns, its working
+// copy and its sent copy.
 const std::vector<std::string> &zeroLengthTables();
 
 // The columns of `table` (upper case) that accept the empty text, in the order they are set;

@@ -1,8 +1,11 @@
 // Opening and storing the demo return on the demo family database, and a return with 1,000
-// stored rows in each asset movement table opened and stored. Under callgrind (scripts/bench)
-// each counts its own iterations: "open demo N" and "open save 1000 N".
+// stored rows in each asset movement table opened and stored, each with its user and system
+// CPU time and page faults. Under callgrind (scripts/bench) each counts its own iterations:
+// "open demo N", "save demo N" and "open save 1000 N". BENCH_ITERATIONS fixes the number of
+// iterations, so that two runs with N and 2N count the system calls of N (scripts/bench-pair).
 #include "return_form/load_save/frm863_load_save.h"
 
+#include "bench/support/cpu_usage.h"
 #include "bench/support/instructions.h"
 #include "db/control_number.h"
 #include "famdb/famdb.h"
@@ -12,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -36,10 +40,12 @@ std::unique_ptr<Abierta> abre()
     return a;
 }
 
-// Under valgrind, a fixed number of iterations.
+// Under valgrind, or where BENCH_ITERATIONS says, a fixed number of iterations.
 benchmark::internal::Benchmark *contado(benchmark::internal::Benchmark *b)
 {
     b->Unit(benchmark::kMillisecond);
+    if (const char *n = std::getenv("BENCH_ITERATIONS"); n && std::atoi(n) > 0)
+        return b->Iterations(std::atoi(n));
     return bench_support::underValgrind() ? b->Iterations(5) : b;
 }
 
@@ -49,12 +55,14 @@ void BM_AbrirDeclaracion(benchmark::State &state)
     msg::Script silencio;
     // The first opening prepares the statements every later one reuses.
     abre();
+    const bench_support::CpuUsage cpu;
     bench_support::startCounting();
     for (auto _ : state) {
         auto a = abre();
         benchmark::DoNotOptimize(a->form.text(128));
     }
     bench_support::stopCounting("open demo " + std::to_string(state.iterations()));
+    cpu.report(state);
 }
 benchmark::internal::Benchmark *const kAbrir = contado(
     benchmark::RegisterBenchmark("BM_AbrirDeclaracion", BM_AbrirDeclaracion));
@@ -64,13 +72,20 @@ void BM_GrabarDeclaracion(benchmark::State &state)
     test_support::sharedDemoFamily();
     msg::Script silencio;
     auto a = abre();
+    // The first save prepares the statements every later one reuses.
+    a->ls.CmdGrabar_Click();
+    const bench_support::CpuUsage cpu;
+    bench_support::startCounting();
     for (auto _ : state) {
         const loadsave::ResultadoGrabar r = a->ls.CmdGrabar_Click();
         if (r.fin != loadsave::FinGrabar::Grabado)
             state.SkipWithError("the demo return was not stored");
     }
+    bench_support::stopCounting("save demo " + std::to_string(state.iterations()));
+    cpu.report(state);
 }
-BENCHMARK(BM_GrabarDeclaracion)->Unit(benchmark::kMillisecond);
+benchmark::internal::Benchmark *const kGrabar = contado(
+    benchmark::RegisterBenchmark("BM_GrabarDeclaracion", BM_GrabarDeclaracion));
 
 // 1,000 stored rows of the demo return in each asset movement table, with their control
 // numbers; taken out again when the benchmark ends.
@@ -128,10 +143,12 @@ void BM_AbrirGrabar1000Movimientos(benchmark::State &state)
             state.SkipWithError("the return was not stored");
     };
     abreGraba();
+    const bench_support::CpuUsage cpu;
     bench_support::startCounting();
     for (auto _ : state)
         abreGraba();
     bench_support::stopCounting("open save 1000 " + std::to_string(state.iterations()));
+    cpu.report(state);
 }
 benchmark::internal::Benchmark *const kAbrirGrabar = contado(
     benchmark::RegisterBenchmark("BM_AbrirGrabar1000Movimientos", BM_AbrirGrabar1000Movimientos));

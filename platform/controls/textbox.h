@@ -44,7 +44,6 @@ public:
 
     // The text is another screen's total (a box assistant's), which no edit of the clerk's
     // changes for long: its menu is a closed box's.
-    bool Derived() const { return m_derived; }
     void setDerived(bool derived) { m_derived = derived; }
 
     void setFiltered(bool filtered);

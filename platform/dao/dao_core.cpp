@@ -1,6 +1,7 @@
 #include "platform/dao/dao.h"
 
 #include "platform/dao/dao_text.h"
+#include "platform/dao/field_value.h"
 #include "platform/format/numfmt.h"
 #include "platform/format/text.h"
 #include "platform/log/log.h"
@@ -109,6 +110,12 @@ std::string standardMessage(int number, std::string_view item)
     if (bar != std::string::npos)
         text.replace(bar, 1, item);
     return text;
+}
+
+std::string numberedMessage(int number, std::string_view text)
+{
+    return (text.empty() ? standardMessage(number) : std::string(text)) + "\n "
+           + std::to_string(number);
 }
 
 std::string Value::toString() const

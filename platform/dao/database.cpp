@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
 #include <set>
 
 #include <cstdint>
@@ -111,12 +112,13 @@ public:
 private:
     static void callFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     {
-        const auto &function = *static_cast<const SqlFunction *>(sqlite3_user_data(ctx));
-        std::vector<Value> args;
-        args.reserve(static_cast<std::size_t>(argc));
-        for (int i = 0; i < argc; ++i)
-            args.push_back(detail::argumentValue(argv[i]));
+        // Nothing may unwind through the engine's C frames.
         try {
+            const auto &function = *static_cast<const SqlFunction *>(sqlite3_user_data(ctx));
+            std::vector<Value> args;
+            args.reserve(static_cast<std::size_t>(argc));
+            for (int i = 0; i < argc; ++i)
+                args.push_back(detail::argumentValue(argv[i]));
             const Value result = function(args);
             if (result.isNull())
                 sqlite3_result_null(ctx);
@@ -128,10 +130,25 @@ private:
                 sqlite3_result_text(ctx, result.text()->data(),
                                     static_cast<int>(result.text()->size()), SQLITE_TRANSIENT);
         } catch (const DaoError &e) {
-            const std::string text = std::to_string(e.number()) + "|" + e.description();
-            sqlite3_result_error(ctx, text.c_str(), -1);
+            resultError(ctx, e.number(), &e.description());
+        } catch (const std::bad_alloc &) {
+            sqlite3_result_error_nomem(ctx);
         } catch (const std::exception &e) {
             sqlite3_result_error(ctx, e.what(), -1);
+        } catch (...) {
+            resultError(ctx, errGeneric, nullptr);
+        }
+    }
+    // The error as the layer reads it back: "number|description", the standard message
+    // without a description.
+    static void resultError(sqlite3_context *ctx, int number, const std::string *description)
+    {
+        try {
+            const std::string text = std::to_string(number) + "|"
+                                     + (description ? *description : standardMessage(number));
+            sqlite3_result_error(ctx, text.c_str(), -1);
+        } catch (...) {
+            sqlite3_result_error_nomem(ctx);
         }
     }
     static void dropFunction(void *function) { delete static_cast<SqlFunction *>(function); }
@@ -297,6 +314,19 @@ void configure(sqlite3 *db, const std::string &path)
 
 } // namespace
 
+// Process-wide settings of the engine, before its first use.
+void configureEngine()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // A page cache takes its pages one by one instead of twenty at a time: a statement's
+        // temporary table of a row or two (an INSERT ... SELECT into a table with triggers)
+        // then takes a page, not 90 KB that go back to the system at its end and are asked
+        // for again at the next.
+        sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+    });
+}
+
 std::unique_ptr<Database> Database::OpenDatabase(const std::string &path,
                                                  const std::string &workgroupFile,
                                                  const Account &account)
@@ -331,6 +361,7 @@ std::unique_ptr<Database> Database::OpenDatabase(const std::string &path,
                              " (borre los demás enlaces) y vuelva a intentarlo.");
     refuseLinkedCompanions(path);
 
+    configureEngine();
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE,
                                    detail::fileLayerName());
@@ -360,6 +391,7 @@ std::unique_ptr<Database> Database::CreateDatabase(const std::string &path)
         ::close(fd);
     else if (errno == EEXIST)
         throw error(errDatabaseExists);
+    configureEngine();
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE

@@ -1,6 +1,7 @@
 #include "platform/dao/file_layer.h"
 
 #include "platform/dao/dao.h"
+#include "platform/dao/field_value.h"
 
 #include <sqlite3.h>
 
@@ -200,23 +201,13 @@ const char *fileLayerName()
 
 namespace dao {
 
-namespace {
-
-// A message with its number under it, as the programs show the database layer's failures.
-std::string numbered(int number)
-{
-    return standardMessage(number) + "\n " + std::to_string(number);
-}
-
-} // namespace
-
 std::string writeProblemText(const std::string &file, const files::WriteResult &result)
 {
     if (result.written && result.error != 0)
-        return "El archivo " + file
-               + " quedó grabado, pero el disco no confirmó la grabación: " + numbered(errDisk);
+        return "El archivo " + file + " quedó grabado, pero el disco no confirmó la grabación: "
+               + numberedMessage(errDisk);
     if (!result.written && result.diskFull())
-        return numbered(errDiskFull);
+        return numberedMessage(errDiskFull);
     return {};
 }
 

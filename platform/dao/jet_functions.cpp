@@ -1,7 +1,9 @@
 // The platform's functions that the module's SQL text calls, with the platform's results.
 // A function given Null returns Null, as the platform's SQL does, so sums skip such rows.
 
+#include "platform/dao/connection_impl.h"
 #include "platform/dao/dao_text.h"
+#include "platform/dao/field_value.h"
 #include "platform/format/numfmt.h"
 #include "platform/format/text.h"
 
@@ -458,6 +460,52 @@ void fnFormat(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     resultText(ctx, numfmt::Format(std::string_view(text), pattern));
 }
 
+// valor_campo(type, value): dao::fieldValue in SQL. A value already of its field's kind is
+// handed back as it is, without a copy.
+void fnValorCampo(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const sqlite3_int64 code = sqlite3_value_int64(argv[0]);
+    if (sqlite3_value_type(argv[0]) != SQLITE_INTEGER || code < 0
+        || code > static_cast<int>(FieldType::Memo)) {
+        resultError(ctx, errInvalidOperation);
+        return;
+    }
+    const auto type = static_cast<FieldType>(code);
+    sqlite3_value *v = argv[1];
+    const int kind = sqlite3_value_type(v);
+    bool same = kind == SQLITE_NULL;
+    switch (type) {
+    case FieldType::Text:
+    case FieldType::Memo: same = same || kind == SQLITE_TEXT; break;
+    case FieldType::Byte:
+    case FieldType::Integer:
+    case FieldType::Long:
+    case FieldType::Currency: same = same || kind == SQLITE_INTEGER; break;
+    case FieldType::Single:
+    case FieldType::Double:
+        same = same || (kind == SQLITE_FLOAT && std::isfinite(sqlite3_value_double(v)));
+        break;
+    default: break;
+    }
+    if (same) {
+        sqlite3_result_value(ctx, v);
+        return;
+    }
+    try {
+        const Value stored = fieldValue(type, argumentValue(v));
+        if (stored.isInteger())
+            sqlite3_result_int64(ctx, stored.toInt());
+        else if (stored.isDouble())
+            sqlite3_result_double(ctx, stored.toDouble());
+        else
+            resultText(ctx, stored.toString());
+    } catch (const DaoError &e) {
+        resultError(ctx, e.number());
+    } catch (...) {
+        sqlite3_result_error_nomem(ctx);
+    }
+}
+
 struct Function {
     const char *name;
     int args;
@@ -469,12 +517,25 @@ struct Function {
 void registerJetFunctions(sqlite3 *db)
 {
     static const Function functions[] = {
-        {"mid", -1, fnMid},    {"left", 2, fnLeft},    {"right", 2, fnRight},
-        {"len", 1, fnLen},     {"trim", 1, fnTrim},    {"ltrim", 1, fnLTrim},
-        {"rtrim", 1, fnRTrim}, {"ucase", 1, fnUCase},  {"lcase", 1, fnLCase},
-        {"val", 1, fnVal},     {"instr", -1, fnInstr}, {"cdbl", 1, fnCDbl},
-        {"clng", 1, fnCLng},   {"cint", 1, fnCInt},    {"cstr", 1, fnCStr},
-        {"nz", -1, fnNz},      {"iif", 3, fnIif},      {"format", -1, fnFormat},
+        {"mid", -1, fnMid},
+        {"left", 2, fnLeft},
+        {"right", 2, fnRight},
+        {"len", 1, fnLen},
+        {"trim", 1, fnTrim},
+        {"ltrim", 1, fnLTrim},
+        {"rtrim", 1, fnRTrim},
+        {"ucase", 1, fnUCase},
+        {"lcase", 1, fnLCase},
+        {"val", 1, fnVal},
+        {"instr", -1, fnInstr},
+        {"cdbl", 1, fnCDbl},
+        {"clng", 1, fnCLng},
+        {"cint", 1, fnCInt},
+        {"cstr", 1, fnCStr},
+        {"nz", -1, fnNz},
+        {"iif", 3, fnIif},
+        {"format", -1, fnFormat},
+        {"valor_campo", 2, fnValorCampo},
     };
     for (const Function &f : functions)
         sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,

@@ -4,6 +4,7 @@
 #include "platform/dao/recordset_impl.h"
 
 #include "platform/dao/dao_text.h"
+#include "platform/dao/field_value.h"
 #include "platform/dao/schema.h"
 #include "platform/format/numfmt.h"
 
@@ -643,3 +644,12 @@ std::unique_ptr<Recordset> openRecordset(const std::shared_ptr<Connection> &conn
 }
 
 } // namespace dao::detail
+
+namespace dao {
+
+Value fieldValue(FieldType type, const Value &value)
+{
+    return detail::convertForField(type, value);
+}
+
+} // namespace dao

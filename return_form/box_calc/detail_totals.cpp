@@ -6,6 +6,7 @@
 #include "platform/dao/dao.h"
 #include "platform/format/numfmt.h"
 #include "platform/log/log.h"
+#include "db/sql_text.h"
 
 #include <array>
 #include <map>
@@ -50,9 +51,10 @@ double Frm863Model::totalPagos(std::string_view tipoAsist, int primera, int ulti
 
     // One read of the month's rows and indexes instead of one query per month.
     std::map<std::string, std::array<dao::Value, 4>> pagos;
-    auto rs = m_db->OpenRecordset(
-        "SELECT per_pag, saluti, compen, otrcre, pago_r FROM TMPACTA WHERE TIPO_ASIST=?",
-        {dao::Value(tipoAsist)});
+    static const std::string kPagos
+        = db::sqlText("SELECT per_pag, saluti, compen, otrcre, pago_r FROM ", db::table::TMPACTA,
+                      " WHERE TIPO_ASIST=?");
+    auto rs = m_db->OpenRecordset(kPagos, {dao::Value(tipoAsist)});
     for (; !rs->EOF_(); rs->MoveNext()) {
         pagos.emplace(rs->field(0).toString(),
                       std::array<dao::Value, 4>{rs->field(1), rs->field(2), rs->field(3),
@@ -127,8 +129,8 @@ double Frm863Model::totalCasillas(int desde, int hasta)
     if (!m_db)
         return 0;
     // A return being prepared reads the working copy its assistants write.
-    std::string sql = bHistorico ? "SELECT casilla, i_valor FROM HDET"
-                                 : "SELECT casilla, i_valor FROM TMPDET";
+    std::string sql = db::sqlText("SELECT casilla, i_valor FROM ",
+                                  bHistorico ? db::table::HDET : db::table::TMPDET);
     sql += " WHERE DOC_ID_D=? AND TIP_DOC_D=6 AND PERIODO=? AND FORMULARIO=?";
     dao::Params params{dao::Value(text::trim(sRuc)), dao::Value(gsPeriodo),
                        dao::Value(gsFormulario)};

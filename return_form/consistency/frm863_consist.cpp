@@ -11,6 +11,7 @@
 #include "shell/data_helpers.h"
 #include "shell/mensajes.h"
 #include "platform/log/log.h"
+#include "db/sql_text.h"
 
 #include <cmath>
 
@@ -551,10 +552,11 @@ int Frm863Consist::filasVehiculos() const
     if (!db)
         return 0;
     try {
-        auto rs = db->OpenRecordset(
-            "SELECT COUNT(*) AS N FROM TMPF863VEHIC WHERE TIP_DOC_D=6 AND DOC_ID_D=? "
-            "AND PERIODO=? AND FORMULARIO=?",
-            {dao::Value(m_ruc), dao::Value(m_form.gsPeriodo), dao::Value(m_form.gsFormulario)});
+        static const std::string kVehiculos
+            = db::sqlText("SELECT COUNT(*) AS N FROM ", db::table::TMPF863VEHIC,
+                          " WHERE TIP_DOC_D=6 AND DOC_ID_D=? AND PERIODO=? AND FORMULARIO=?");
+        auto rs = db->OpenRecordset(kVehiculos, {dao::Value(m_ruc), dao::Value(m_form.gsPeriodo),
+                                                 dao::Value(m_form.gsFormulario)});
         const int n = rs->EOF_() ? 0 : static_cast<int>(rs->field(0).toInt());
         rs->Close();
         return n;
@@ -570,9 +572,10 @@ bool Frm863Consist::sinPerdidas()
 {
     if (!m_form.tabVisible(SSTab4, 2))
         return false;
-    const std::string sql = "SELECT Tip_doc_d, Doc_id_d, Periodo, Formulario, Anho, Importe "
-                            "FROM TMPF863PTCEA WHERE DOC_ID_D=? AND TIP_DOC_D=6 AND PERIODO=? "
-                            "AND FORMULARIO=? ORDER BY ANHO";
+    static const std::string sql = db::sqlText(
+        "SELECT Tip_doc_d, Doc_id_d, Periodo, Formulario, Anho, Importe FROM ",
+        db::table::TMPF863PTCEA,
+        " WHERE DOC_ID_D=? AND TIP_DOC_D=6 AND PERIODO=? AND FORMULARIO=? ORDER BY ANHO");
     const dao::Params params = {dao::Value(text::trim(m_ruc)), dao::Value(m_form.gsPeriodo),
                                 dao::Value(m_form.gsFormulario)};
     if (enlazaPerdidas)

@@ -366,10 +366,8 @@ ResultadoGrabar Frm863LoadSave::CmdGrabar_Click()
         if (sinPerdidas)
             borraPerdidas(ruc);
         grabaPagos();
-        db::ReturnKey clave = db::ReturnKey::current(ruc);
-        clave.periodo = m_form.gsPeriodo;
-        clave.formulario = m_form.gsFormulario;
-        db::storeWorkingCopies(db(), clave);
+        db::storeWorkingCopies(db(),
+                               db::ReturnKey::current(ruc, m_form.gsPeriodo, m_form.gsFormulario));
         t.commit();
     } catch (const std::exception &e) {
         m_form.giEstadoDecl = estadoAntes;

@@ -1,12 +1,7 @@
-// The working copies of the open return and the value lists of the annex grids.
+// The working copies of the open return.
 #include "return_form/load_save/frm863_load_save.h"
 
-#include "return_form/load_save/boxes.h"
-
 #include "db/working_copies.h"
-#include "platform/format/numfmt.h"
-
-#include <vector>
 
 namespace loadsave {
 
@@ -14,10 +9,11 @@ void Frm863LoadSave::pCargaTemporales(const std::string &ruc)
 {
     dao::Database &base = db();
     // A sent return's assistants and boxes read its sent copies.
-    db::ReturnKey clave = m_form.bHistorico ? db::ReturnKey::sent(ruc, m_form.sCorrel)
-                                            : db::ReturnKey::current(ruc);
-    clave.periodo = m_form.gsPeriodo;
-    clave.formulario = m_form.gsFormulario;
+    const db::ReturnKey clave = m_form.bHistorico
+                                    ? db::ReturnKey::sent(ruc, m_form.sCorrel, m_form.gsPeriodo,
+                                                          m_form.gsFormulario)
+                                    : db::ReturnKey::current(ruc, m_form.gsPeriodo,
+                                                             m_form.gsFormulario);
 
     // One opening replaces the copies whole or not at all.
     dao::Transaction t(base);
@@ -28,51 +24,6 @@ void Frm863LoadSave::pCargaTemporales(const std::string &ruc)
 std::string Frm863LoadSave::fTablaDeTrabajoFaltante() const
 {
     return db::missingWorkingCopy(db());
-}
-
-void Frm863LoadSave::pCargaListasGrillas()
-{
-    ListasGrillas = {
-        {"grdDistribucion", "tipo_doc", {}},
-        {"grdInversionesFideicomiso", "tipo_doc_fide", {}},
-        {"grdInversionesFideicomiso", "tipo_doc_ben", {}},
-        {"grdInversionesExtranjero", "cod_vinc", {}},
-        {"grdInversionesExtranjero", "tipo_oper", {}},
-        {"grdInversionesExtranjero", "cod_pais", {}},
-        {"grdInversionesFideicomiso", "tip_emp_fidu", {}},
-        {"grdInversionesFideicomiso", "cod_pat_fide", {}},
-    };
-    const auto filas = [this](const char *numero) {
-        return db().OpenRecordset("SELECT funcion, argumento FROM PARAM WHERE numero=?"
-                                  " ORDER BY val(argumento)",
-                                  {dao::Value(numero)});
-    };
-
-    auto rs = filas("044");
-    for (; !rs->EOF_(); rs->MoveNext()) {
-        const std::string funcion = rs->field(0).toString();
-        if (Medio(funcion, 88, 1) != "1")
-            continue;
-        const ItemValor item{dao::Value(
-                                 static_cast<std::int64_t>(numfmt::Val(rs->field(1).toString()))),
-                             Medio(funcion, 32, 12)};
-        for (int i = 0; i < 3; ++i)
-            ListasGrillas[static_cast<std::size_t>(i)].items.push_back(item);
-    }
-
-    const struct {
-        const char *numero;
-        int lista;
-        int largo;
-    } otras[] = {{"918", 3, 100}, {"919", 4, 60}, {"976", 5, 50}, {"927", 6, 65}, {"926", 7, 80}};
-    for (const auto &o : otras) {
-        rs = filas(o.numero);
-        for (; !rs->EOF_(); rs->MoveNext()) {
-            ListasGrillas[static_cast<std::size_t>(o.lista)].items.push_back(
-                {dao::Value(Recorta(rs->field(1).toString())),
-                 Recorta(Medio(rs->field(0).toString(), 1, o.largo))});
-        }
-    }
 }
 
 } // namespace loadsave

@@ -14,6 +14,7 @@
 #include "shell/app_state.h"
 #include "shell/shared_helpers.h"
 #include "shell/mensajes.h"
+#include "db/sql_text.h"
 
 namespace {
 
@@ -89,8 +90,9 @@ void Frm863::enlazaDistribucion()
 {
     const AppState &app = app_state();
     enlazaLista(dtaDistribucionUtilidades, grdDistribucion,
-                "SELECT * FROM TMPF863REDUIT WHERE TIP_DOC_D=6 and DOC_ID_D = ? AND "
-                "PERIODO = ? AND FORMULARIO = ?",
+                db::sqlText("SELECT * FROM ", db::table::TMPF863REDUIT,
+                            " WHERE TIP_DOC_D=6 and DOC_ID_D = ? AND PERIODO = ? AND"
+                            " FORMULARIO = ?"),
                 {dao::Value(RucDeclaracion()), dao::Value(app.gsPeriodo),
                  dao::Value(app.gsFormulario)});
 }
@@ -99,8 +101,9 @@ void Frm863::enlazaVehiculos()
 {
     const AppState &app = app_state();
     enlazaLista(dtaVehiculos, grdVehiculos,
-                "SELECT * FROM TMPF863VEHIC WHERE TIP_DOC_D=6 and DOC_ID_D = ? AND "
-                "PERIODO = ? AND FORMULARIO = ?",
+                db::sqlText("SELECT * FROM ", db::table::TMPF863VEHIC,
+                            " WHERE TIP_DOC_D=6 and DOC_ID_D = ? AND PERIODO = ? AND"
+                            " FORMULARIO = ?"),
                 {dao::Value(RucDeclaracion()), dao::Value(app.gsPeriodo),
                  dao::Value(app.gsFormulario)});
 }
@@ -111,7 +114,7 @@ void Frm863::enlazaPerdidas()
     dao::Params p = {dao::Value(RucDeclaracion()), dao::Value(app.gsPeriodo),
                      dao::Value(app.gsFormulario)};
     std::string sql = "SELECT Tip_doc_d, Doc_id_d, Periodo, Formulario, Anho, Importe FROM ";
-    sql += m_model.bHistorico ? "HF863PTCEA" : "TMPF863PTCEA";
+    sql += m_model.bHistorico ? db::table::HF863PTCEA : db::table::TMPF863PTCEA;
     sql += " WHERE DOC_ID_D=? AND TIP_DOC_D=6 AND PERIODO=? AND FORMULARIO=?";
     if (m_model.bHistorico) {
         sql += " AND CORREL=?";
@@ -128,8 +131,9 @@ void Frm863::enlazaNoDomiciliados()
                      dao::Value(app.gsFormulario)};
     std::string sql = "SELECT A.Beneficiario, A.cod_pais, A.direccion, A.tipo_doc, A.nro_doc,"
                       " A.No_retencion, A.retencion, A.mto_retenido, MID(B.FUNCION,1,30) AS PAIS";
-    sql += m_model.bHistorico ? " FROM HF863NODOMIC AS A, PARAM AS B "
-                              : " FROM TMPF863NODOMIC AS A, PARAM AS B ";
+    sql += db::sqlText(" FROM ",
+                       m_model.bHistorico ? db::table::HF863NODOMIC : db::table::TMPF863NODOMIC,
+                       " AS A, PARAM AS B ");
     sql += " WHERE A.DOC_ID_D=? AND A.TIP_DOC_D=6 AND A.PERIODO=? AND A.FORMULARIO=?"
            " AND A.SEMANA=0";
     if (m_model.bHistorico) {
@@ -150,7 +154,7 @@ void Frm863::pTotalesNoDomiciliados()
                      dao::Value(app.gsFormulario)};
     std::string sql = "SELECT sum(val(No_retencion) * 1) as NoRetencion, sum(val(Retencion) * 1)"
                       " as SiRetencion FROM ";
-    sql += m_model.bHistorico ? "HF863NODOMIC" : "TMPF863NODOMIC";
+    sql += m_model.bHistorico ? db::table::HF863NODOMIC : db::table::TMPF863NODOMIC;
     sql += " WHERE TIP_DOC_D=6 AND DOC_ID_D=? AND PERIODO=? AND FORMULARIO=? AND SEMANA=0";
     if (m_model.bHistorico) {
         sql += " AND CORREL=?";
@@ -232,16 +236,18 @@ void Frm863::accionLista(controls::DataControl *dta, controls::DBGrid *grd, int 
             p.emplace_back(datos[1]);
             p.emplace_back(datos[2]);
             p.emplace_back(datos[3]);
-            pEjecutaSQL("DELETE FROM TMPF863REDUIT WHERE TIP_DOC_D=6 and DOC_ID_D=? AND "
-                        "PERIODO=? AND FORMULARIO=? AND tipo_doc=? AND nro_doc=? AND "
-                        "format(fec_dist_div,'dd/mm/yyyy')=? AND "
-                        "format(fec_pago,'dd/mm/yyyy')=?",
+            pEjecutaSQL(db::sqlText("DELETE FROM ", db::table::TMPF863REDUIT,
+                                    " WHERE TIP_DOC_D=6 and DOC_ID_D=? AND PERIODO=? AND"
+                                    " FORMULARIO=? AND tipo_doc=? AND nro_doc=? AND"
+                                    " format(fec_dist_div,'dd/mm/yyyy')=? AND"
+                                    " format(fec_pago,'dd/mm/yyyy')=?"),
                         p);
         } else {
             p.emplace_back(datos[0]);
             p.emplace_back(datos[1]);
-            pEjecutaSQL("DELETE FROM TMPF863VEHIC WHERE TIP_DOC_D=6 and DOC_ID_D=? AND "
-                        "PERIODO=? AND FORMULARIO=? AND cod_categ=? AND des_placa=?",
+            pEjecutaSQL(db::sqlText("DELETE FROM ", db::table::TMPF863VEHIC,
+                                    " WHERE TIP_DOC_D=6 and DOC_ID_D=? AND PERIODO=? AND"
+                                    " FORMULARIO=? AND cod_categ=? AND des_placa=?"),
                         p);
         }
         refresca(dta);
@@ -316,13 +322,15 @@ void Frm863::cmdNoDomic_Click(int Index)
         try {
             const std::string documento = dao::sameTextSql("tipo_doc") + " AND "
                                           + dao::sameTextSql("nro_doc");
-            db->Execute("DELETE FROM TMPF863NODOMIC WHERE DOC_ID_D=? AND TIP_DOC_D=6 AND "
-                        "PERIODO=? AND FORMULARIO=? AND SEMANA=0 AND "
-                            + documento,
+            db->Execute(db::sqlText("DELETE FROM ", db::table::TMPF863NODOMIC,
+                                    " WHERE DOC_ID_D=? AND TIP_DOC_D=6 AND PERIODO=? AND"
+                                    " FORMULARIO=? AND SEMANA=0 AND ",
+                                    documento),
                         p);
-            db->Execute("DELETE FROM TMPF863GNDOMRRTA WHERE TIP_DOC_D=6 and DOC_ID_D=? AND "
-                        "PERIODO=? AND FORMULARIO=? AND "
-                            + documento,
+            db->Execute(db::sqlText("DELETE FROM ", db::table::TMPF863GNDOMRRTA,
+                                    " WHERE TIP_DOC_D=6 and DOC_ID_D=? AND PERIODO=? AND"
+                                    " FORMULARIO=? AND ",
+                                    documento),
                         p);
             db->CommitTrans();
         } catch (...) {
@@ -367,8 +375,9 @@ void Frm863::cmdPerdida_Click(int Index)
     if (r != msg::Answer::Yes)
         return;
     try {
-        app.gdbBase->Execute("DELETE FROM TMPF863PTCEA WHERE DOC_ID_D=? AND TIP_DOC_D=6 AND "
-                             "PERIODO=? AND FORMULARIO=? AND ANHO=?",
+        app.gdbBase->Execute(db::sqlText("DELETE FROM ", db::table::TMPF863PTCEA,
+                                         " WHERE DOC_ID_D=? AND TIP_DOC_D=6 AND PERIODO=? AND"
+                                         " FORMULARIO=? AND ANHO=?"),
                              {dao::Value(valor(grdPerdidaTributaria, 1)),
                               dao::Value(app.gsPeriodo), dao::Value(app.gsFormulario),
                               dao::Value(valor(grdPerdidaTributaria, 4))});

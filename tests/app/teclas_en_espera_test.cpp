@@ -354,90 +354,76 @@ TEST_F(TeclasEnEsperaTest, DeadKeysTypedWhileTheReturnOpensMeetTheRuleOfItsAmoun
 }
 
 // A click on a tab turns the page, and the page's entry lets events run (DoEvents) before it
-// puts the focus in its first box. Keys typed meanwhile, the program standing still, reach that
-// box in order: none is lost, none lands in the box the click left. From box 108 of "Impuesto a
-// la Renta" a click on "Estados Financieros" leads to box 300 (85000), from box 300 a click on
-// the sub-page "Pasivo y Patrimonio" to box 331 (95000).
-TEST_F(TeclasEnEsperaTest, KeysTypedAfterAClickThatTurnsThePageReachTheBoxThePageFocuses)
+// puts the focus in its first box. Keys typed after the click, the program standing still,
+// reach that box in order: none is lost, none lands in the box the click left. Keys typed
+// before the click reach the box they were typed in, all of them, and only those typed after it
+// follow the page. From box 108 of "Impuesto a la Renta" a click on "Estados Financieros" leads
+// to box 300 (85000), from box 300 a click on the sub-page "Pasivo y Patrimonio" to box 331
+// (95000).
+TEST_F(TeclasEnEsperaTest, KeysTypedAroundAClickThatTurnsThePageReachTheirBoxes)
 {
+    const std::vector<TeclaX> fin7Tab = {{XK_End}, {XK_7}, {XK_Tab}};
     const struct {
         const char *que;
-        int pagina; // SSTab1's page the clerk starts on, with the focus in `caja`
+        const char *modo; // the program's hold: keys typed after the click, or before and after
+        int pagina;       // SSTab1's page the clerk starts on, with the focus in `caja`
         int caja;
         bool subPagina; // the click on "Pasivo y Patrimonio", else on "Estados Financieros"
-        std::vector<TeclaX> teclas;
+        std::vector<TeclaX> antes;
+        std::vector<TeclaX> despues;
         int llega; // the box the last Tab reaches
         std::map<int, std::string> guardado;
     } casos[] = {
         {"End 7 Tab after Estados Financieros",
+         "busy_click",
          2,
          108,
          false,
-         {{XK_End}, {XK_7}, {XK_Tab}},
+         {},
+         fin7Tab,
          400,
          {{300, "850,007"}, {330, "1,180,007"}, {108, ""}}},
         {"9 8 7 Tab 6 Tab after Estados Financieros",
+         "busy_click",
          2,
          108,
          false,
+         {},
          {{XK_9}, {XK_8}, {XK_7}, {XK_Tab}, {XK_6}, {XK_Tab}},
          301,
          {{300, "987"}, {400, "6"}, {108, ""}}},
         {"End 7 Tab after Pasivo y Patrimonio",
+         "busy_click",
          1,
          300,
          true,
-         {{XK_End}, {XK_7}, {XK_Tab}},
+         {},
+         fin7Tab,
          431,
          {{331, "950,007"}, {300, "85,000"}}},
-    };
-    for (const auto &c : casos) {
-        SCOPED_TRACE(c.que);
-        const Llegada llegada = tecleaAlrededorDeUnClic("busy_click",
-                                                        {c.pagina, c.caja, c.subPagina}, {},
-                                                        c.teclas, c.llega, c.guardado);
-        EXPECT_EQ(llegada.arriba, "Frm863") << "the return never opened";
-        EXPECT_EQ(llegada.guardado, c.guardado);
-        EXPECT_EQ(llegada.pitidos, 0);
-    }
-}
-
-// Keys typed before a click on a tab, the program standing still, reach the box they were
-// typed in, all of them, and only those typed after the click follow the page: from box 108 of
-// "Impuesto a la Renta" to box 300 (85000) of "Estados Financieros", from box 300 to box 331
-// (95000) of the sub-page "Pasivo y Patrimonio".
-TEST_F(TeclasEnEsperaTest, KeysTypedBeforeAClickThatTurnsThePageStayInTheBoxTheyWereTypedIn)
-{
-    const struct {
-        const char *que;
-        int pagina; // SSTab1's page the clerk starts on, with the focus in `caja`
-        int caja;
-        bool subPagina; // the click on "Pasivo y Patrimonio", else on "Estados Financieros"
-        std::vector<TeclaX> antes;
-        int llega; // the box the last Tab reaches
-        std::map<int, std::string> guardado;
-    } casos[] = {
         {"1 2 3, Estados Financieros, End 7 Tab",
+         "busy_keys_then_click",
          2,
          108,
          false,
          {{XK_1}, {XK_2}, {XK_3}},
+         fin7Tab,
          400,
          {{108, "(123)"}, {300, "850,007"}}},
         {"End 1, Pasivo y Patrimonio, End 7 Tab",
+         "busy_keys_then_click",
          1,
          300,
          true,
          {{XK_End}, {XK_1}},
+         fin7Tab,
          431,
          {{300, "850,001"}, {331, "950,007"}}},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.que);
-        const Llegada llegada = tecleaAlrededorDeUnClic("busy_keys_then_click",
-                                                        {c.pagina, c.caja, c.subPagina}, c.antes,
-                                                        {{XK_End}, {XK_7}, {XK_Tab}}, c.llega,
-                                                        c.guardado);
+        const Llegada llegada = tecleaAlrededorDeUnClic(c.modo, {c.pagina, c.caja, c.subPagina},
+                                                        c.antes, c.despues, c.llega, c.guardado);
         EXPECT_EQ(llegada.arriba, "Frm863") << "the return never opened";
         EXPECT_EQ(llegada.guardado, c.guardado);
         EXPECT_EQ(llegada.pitidos, 0);

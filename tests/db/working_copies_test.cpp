@@ -2,10 +2,12 @@
 
 #include "db/control_number.h"
 #include "famdb/famdb.h"
+#include "platform/format/text.h"
 #include "tests/support/demo_family.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -108,10 +110,87 @@ TEST_F(WorkingCopies, DetailBoxFilterBothWays)
               kept);
 }
 
-// Every row the save stores carries the control number that the row by row store gave it:
-// the one fNumeroControl reads from the stored row, over numbers, dates, accented texts,
-// fractions and Nulls alike.
-TEST_F(WorkingCopies, StoredControlNumbersAreTheRecordsetOnes)
+// What the row by row store stored for a copy: each copy row of the return added through a
+// dynaset over the stored table, its fields set from the copy (the return key of the payments
+// from the key), its control number read with fNumeroControl; each row as text, sorted.
+std::vector<std::string> rowStore(dao::Database &db, const db::WorkingCopy &w,
+                                  const db::ReturnKey &key)
+{
+    const std::vector<std::string> annexKey{"tip_doc_d", "doc_id_d", "periodo", "formulario",
+                                            "semana"};
+    const auto has = [](const std::vector<const char *> &names, const std::string &name) {
+        return std::any_of(names.begin(), names.end(),
+                           [&](const char *n) { return text::equalsFolded(n, name); });
+    };
+    const bool payments = w.kind == db::CopyKind::Payments;
+    std::string where = payments ? "" : " WHERE " + key.condition();
+    if (w.kind == db::CopyKind::AssistantBoxes)
+        where += " AND casilla_asistente(casilla)";
+    auto copy = db.OpenRecordset("SELECT * FROM " + std::string(w.copy) + where,
+                                 payments ? dao::Params{} : key.params());
+    auto stored = db.OpenRecordset("SELECT * FROM " + std::string(w.table) + " WHERE 0", {},
+                                   dao::RecordsetType::Dynaset);
+    const dao::Params keyValues = key.params();
+    std::vector<std::string> rows;
+    for (; !copy->EOF_(); copy->MoveNext()) {
+        stored->AddNew();
+        std::string row;
+        for (int i = 0; i + 1 < stored->fieldCount(); ++i) {
+            const std::string name = stored->fieldName(i);
+            const std::string lower = text::lower(name);
+            const auto k = std::find(annexKey.begin(), annexKey.end(), lower);
+            const bool byName = w.kind == db::CopyKind::AssistantBoxes
+                                || w.kind == db::CopyKind::Rows;
+            if (payments && k != annexKey.end() && k - annexKey.begin() < 4) {
+                stored->setField(i, keyValues[static_cast<std::size_t>(k - annexKey.begin())]);
+            } else if (byName || has(w.columns, name) || (!payments && k != annexKey.end())) {
+                const int at = [&] {
+                    try {
+                        return copy->fieldIndex(name);
+                    } catch (const dao::DaoError &) {
+                        return -1;
+                    }
+                }();
+                if (at >= 0)
+                    stored->setField(i, copy->field(at));
+            }
+            const dao::Value v = stored->field(i);
+            row += (v.isNull() ? "Null" : v.toString()) + "|";
+        }
+        row += db::fNumeroControl(*stored, w.controlColumns);
+        stored->CancelUpdate();
+        rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// The return's stored rows of a table as text, sorted; of DET only the assistants' boxes.
+std::vector<std::string> storedRows(dao::Database &db, const db::WorkingCopy &w,
+                                    const db::ReturnKey &key)
+{
+    std::string where = " WHERE " + key.condition();
+    if (w.kind == db::CopyKind::AssistantBoxes)
+        where += " AND casilla_asistente(casilla)";
+    std::vector<std::string> rows;
+    for (auto rs = db.OpenRecordset("SELECT * FROM " + std::string(w.table) + where, key.params());
+         !rs->EOF_(); rs->MoveNext()) {
+        std::string row;
+        for (int i = 0; i < rs->fieldCount(); ++i) {
+            const dao::Value v = rs->field(i);
+            row += (v.isNull() ? "Null" : v.toString()) + (i + 1 < rs->fieldCount() ? "|" : "");
+        }
+        rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// Every row the save stores is the row that the row by row store stored: each value as a
+// field of its column holds it (a fraction in a whole-number column rounded, a date written
+// day first stored in full) and the control number fNumeroControl gave it, over numbers,
+// dates, accented texts, fractions and Nulls alike.
+TEST_F(WorkingCopies, StoredRowsAreTheRowStoreOnes)
 {
     const dao::Value ruc(kRuc);
     db().Execute("INSERT INTO TMPDET (tip_doc_d, doc_id_d, periodo, formulario, casilla, i_valor,"
@@ -150,29 +229,56 @@ TEST_F(WorkingCopies, StoredControlNumbersAreTheRecordsetOnes)
                  " '0863', 0, 6, '20100070970', '0', '01', 'FIDUCIARIA S.A.', 1, '07654321',"
                  " '02', '300')",
                  {ruc});
+    // Values a copy may hold that a field of the stored column holds otherwise: a fraction in
+    // a whole-number column, a date without its time.
+    db().Execute("INSERT INTO TMPF863VEHIC (tip_doc_d, doc_id_d, periodo, formulario, semana,"
+                 " cod_categ, des_placa, des_marca, anho_adquisic, por_deprec) VALUES"
+                 " (6, ?, '2003', '0863', 2.5, 'A2', 'PGA-457', 'TOYOTA', '2001', 20.75),"
+                 " (6.0, ?, 2003, '0863', 3.5, 'B1', 'XYZ-001', NULL, 2002, '15')",
+                 {ruc, ruc});
+    db().Execute("UPDATE TMPF863REDUIT SET fec_pago='2003-06-02', semana=0.4"
+                 " WHERE nro_doc='07654321'");
+
+    db::registerFunctions(db());
+    std::map<std::string, std::vector<std::string>> expected;
+    for (const db::WorkingCopy &w : db::workingCopies())
+        expected[std::string(w.table)] = rowStore(db(), w, key());
     store();
 
-    int checked = 0;
+    int rows = 0;
     for (const db::WorkingCopy &w : db::workingCopies()) {
         const std::string table(w.table);
-        // The demo return's form boxes were stored by the form.
-        const bool det = w.kind == db::CopyKind::AssistantBoxes;
-        auto rs = db().OpenRecordset("SELECT * FROM " + table
-                                         + " WHERE doc_id_d=? AND tip_doc_d=6 AND periodo='2003'"
-                                           " AND formulario='0863'"
-                                         + (det ? " AND casilla IN ('520', '318')" : ""),
-                                     {ruc}, dao::RecordsetType::Dynaset);
-        for (; !rs->EOF_(); rs->MoveNext()) {
-            const std::string stored = rs->field("cnumero").toString();
-            rs->Edit();
-            rs->setField("cnumero", dao::Value());
-            EXPECT_EQ(stored, db::fNumeroControl(*rs, w.controlColumns))
-                << table << " row " << rs->AbsolutePosition();
-            rs->CancelUpdate();
-            ++checked;
-        }
+        EXPECT_EQ(storedRows(db(), w, key()), expected[table]) << table;
+        rows += static_cast<int>(expected[table].size());
     }
-    EXPECT_EQ(checked, 13);
+    EXPECT_EQ(rows, 15);
+}
+
+// A value the row store refused (a date that is no day of the calendar) fails the save, and
+// no stored row changes.
+TEST_F(WorkingCopies, ValueTheRowStoreRefusesFailsTheStore)
+{
+    const dao::Value ruc(kRuc);
+    db().Execute("INSERT INTO TMPF863VEHIC (tip_doc_d, doc_id_d, periodo, formulario, semana,"
+                 " cod_categ, des_placa) VALUES (6, ?, '2003', '0863', 0, 'A2', 'PGA-457')",
+                 {ruc});
+    store();
+    db().Execute("INSERT INTO TMPF863REDUIT (tip_doc_d, doc_id_d, periodo, formulario, semana,"
+                 " tipo_doc, nro_doc, tipo_des, des_razon, fec_dist_div, mto_imp_base,"
+                 " mto_retenc, fec_pago, cnumero) VALUES (6, ?, '2003', '0863', 0, 6,"
+                 " '20100070970', '0', 'MINERA SUR S.A.', '2003-02-30', '5', '0',"
+                 " '2004-01-15 00:00:00', '000000')",
+                 {ruc});
+    db().Execute("DELETE FROM TMPF863VEHIC");
+    try {
+        store();
+        ADD_FAILURE() << "the store went on";
+    } catch (const dao::DaoError &e) {
+        EXPECT_EQ(e.number(), dao::errTypeConversion) << e.description();
+    }
+    EXPECT_EQ(column("SELECT des_placa FROM F863VEHIC WHERE doc_id_d=?", {ruc}),
+              std::vector<std::string>{"PGA-457"});
+    EXPECT_TRUE(column("SELECT nro_doc FROM F863REDUIT WHERE doc_id_d=?", {ruc}).empty());
 }
 
 // A sent return's copies hold its payments and annex lists from its sent copies, of its own

@@ -137,3 +137,17 @@ TEST_F(FunctionsTest, CallersOwnFunctions)
         EXPECT_EQ(eval(c.expression), c.expected) << c.expression;
     EXPECT_EQ(errorOf([&] { eval("eco()"); }), dao::errInvalidOperation);
 }
+
+// Whatever a function of the caller's own throws fails its statement as an error of the layer,
+// and the connection goes on: nothing unwinds through the engine.
+TEST_F(FunctionsTest, AnythingAFunctionThrowsFailsItsStatement)
+{
+    db->CreateFunction("falla", 1, [](const std::vector<Value> &args) -> Value {
+        if (args[0].toInt() == 1)
+            throw std::runtime_error("runtime");
+        throw 7;
+    });
+    EXPECT_NE(errorOf([&] { eval("falla(1)"); }), 0);
+    EXPECT_EQ(errorOf([&] { eval("falla(2)"); }), dao::errGeneric);
+    EXPECT_EQ(eval("1 + 1"), Value(2));
+}
