@@ -16,7 +16,6 @@
 #include <QString>
 
 #include <cerrno>
-#include <cstring>
 
 std::unique_ptr<MDIFrm> Main(InstanceLock &instancia)
 {
@@ -99,9 +98,7 @@ std::string motivoSinBloqueo(const DatabaseLock &bloqueo, DatabaseLock::Result r
     case ENOSYS:
         return "su carpeta no admite bloqueos. Pida al administrador que la ubique en una"
                " carpeta que los admita.";
-    default:
-        return "error del sistema " + std::to_string(error) + " (" + std::strerror(error)
-               + "). Consulte al administrador.";
+    default: return files::systemReason(error) + ". Consulte al administrador.";
     }
 }
 
