@@ -16,6 +16,19 @@
 #include <QString>
 
 #include <cerrno>
+#include <cstdio>
+
+bool fHayPantalla()
+{
+    const std::string problema = displayProblem();
+    if (problema.empty())
+        return true;
+    std::fprintf(stderr,
+                 "rentform necesita una pantalla gráfica: %s. Ejecútelo en una sesión de"
+                 " escritorio, o entre a esta máquina con ssh -X desde una que la tenga.\n",
+                 problema.c_str());
+    return false;
+}
 
 std::unique_ptr<MDIFrm> Main(InstanceLock &instancia)
 {

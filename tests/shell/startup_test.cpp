@@ -1196,6 +1196,43 @@ TEST_F(StartupTest, ARefusedStartLeavesNothingWhateverTheRuntimeFolder)
     }
 }
 
+// Without a display the program says that it needs one and ends with a status, rather than
+// the toolkit's abort.
+TEST_F(StartupTest, WithoutADisplayTheProgramSaysSoAndEnds)
+{
+    const struct {
+        const char *name;
+        std::optional<QString> display; // nullopt: unset
+        std::string why;
+    } cases[] = {
+        {"unset", std::nullopt, "la variable DISPLAY no está definida"},
+        {"empty", QString(), "la variable DISPLAY no está definida"},
+        {"one that is not there", QStringLiteral(":4093"),
+         "no se puede abrir la pantalla \":4093\" que indica la variable DISPLAY"},
+    };
+    ASSERT_FALSE(std::filesystem::exists("/tmp/.X11-unix/X4093"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("QT_QPA_PLATFORM");
+        env.remove("WAYLAND_DISPLAY");
+        if (c.display)
+            env.insert("DISPLAY", *c.display);
+        else
+            env.remove("DISPLAY");
+        QProcess rentform;
+        rentform.setProcessEnvironment(env);
+        rentform.start(QString::fromStdString(buildDir() + "/app/rentform"));
+        ASSERT_TRUE(rentform.waitForFinished(20000));
+        EXPECT_EQ(rentform.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(rentform.exitCode(), 1);
+        EXPECT_EQ(rentform.readAllStandardError().toStdString(),
+                  "rentform necesita una pantalla gráfica: " + c.why
+                      + ". Ejecútelo en una sesión de escritorio, o entre a esta máquina con"
+                        " ssh -X desde una que la tenga.\n");
+    }
+}
+
 // The suite's display has no window manager to give the keyboard to a window as it opens: the
 // main window takes it itself, so that the clerk's first keys (Alt+D) reach its menus.
 TEST_F(StartupTest, TheMainWindowHasTheKeyboardWithoutAWindowManager)
