@@ -20,6 +20,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What a child wrote into its end of a pipe, once it closed it; the parent's end is closed.
+std::string readToEnd(int fd)
+{
+    std::string said;
+    char buffer[512];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<size_t>(n));
+    close(fd);
+    return said;
+}
+
 // Each case works in a runtime folder of its own.
 class InstanceLockTest : public ::testing::Test {
 protected:
@@ -340,11 +351,7 @@ TEST_F(InstanceLockTest, SomeoneElsesFolderOrLockFileIsRefusedWithItsReason)
             _exit(0);
         }
         close(answer[1]);
-        std::string said;
-        char buffer[512];
-        for (ssize_t n; (n = read(answer[0], buffer, sizeof buffer)) > 0;)
-            said.append(buffer, static_cast<size_t>(n));
-        close(answer[0]);
+        const std::string said = readToEnd(answer[0]);
         waitpid(child, nullptr, 0);
         EXPECT_EQ(said, c.error);
     }
@@ -443,11 +450,7 @@ TEST_F(InstanceLockTest, AToolkitFolderLeftByACrashedCopyIsRemovedByTheNextStart
             _exit(0);
         }
         close(ready[1]);
-        std::string said;
-        char buffer[512];
-        for (ssize_t n; (n = read(ready[0], buffer, sizeof buffer)) > 0;)
-            said.append(buffer, static_cast<size_t>(n));
-        close(ready[0]);
+        const std::string said = readToEnd(ready[0]);
         return said;
     };
     pid_t crashed = -1;
