@@ -4,13 +4,18 @@
 # lives in ./demo; delete that folder to start from fresh data. JOBS sets the parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")"
+no_display="No display: run this in a desktop session, or log in to this machine with ssh -X"
+no_display+=" from one that has a display."
+# Said before the first build, which can take half an hour; the build and the demo still run.
+if [ -z "${DISPLAY:-}" ]; then
+    echo "$no_display This run installs, builds and prepares the demo, then stops." >&2
+fi
 ./scripts/install-deps
 ./scripts/build rentform tabload sumprint kalvari-host famdb_tool
 ./scripts/demo
 export TRIVOX_WINDIR="$PWD/demo/"
 if [ -z "${DISPLAY:-}" ]; then
-    echo "No display: run this in a desktop session, or log in to this machine with ssh -X" \
-        "from one that has a display." >&2
+    echo "$no_display" >&2
     exit 1
 fi
 build/host/kalvari-host &

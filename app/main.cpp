@@ -17,6 +17,8 @@
 
 int main(int argc, char *argv[])
 {
+    if (!fHayPantalla())
+        return 1;
     InstanceLock instancia("rentform");
     instancia.settleFolder();
     Aplicacion app(argc, argv);

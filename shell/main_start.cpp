@@ -16,7 +16,19 @@
 #include <QString>
 
 #include <cerrno>
-#include <cstring>
+#include <cstdio>
+
+bool fHayPantalla()
+{
+    const std::string problema = displayProblem();
+    if (problema.empty())
+        return true;
+    std::fprintf(stderr,
+                 "rentform necesita una pantalla gráfica: %s. Ejecútelo en una sesión de"
+                 " escritorio, o entre a esta máquina con ssh -X desde una que la tenga.\n",
+                 problema.c_str());
+    return false;
+}
 
 std::unique_ptr<MDIFrm> Main(InstanceLock &instancia)
 {
@@ -99,9 +111,7 @@ std::string motivoSinBloqueo(const DatabaseLock &bloqueo, DatabaseLock::Result r
     case ENOSYS:
         return "su carpeta no admite bloqueos. Pida al administrador que la ubique en una"
                " carpeta que los admita.";
-    default:
-        return "error del sistema " + std::to_string(error) + " (" + std::strerror(error)
-               + "). Consulte al administrador.";
+    default: return files::systemReason(error) + ". Consulte al administrador.";
     }
 }
 

@@ -11,6 +11,11 @@ class MDIFrm;
 // The host program's main window caption.
 inline constexpr const char *kHostCaption = "Kalvari";
 
+// Whether the program's screens can be shown: before the application exists, since the
+// toolkit ends the program on a missing display with no word of its own. False, after saying
+// why on the standard error.
+bool fHayPantalla();
+
 // The start routine. Returns the main window, shown and loaded, or nullptr when the program
 // must end; every refusal was told to the user. `instancia` stays held while the program
 // runs.

@@ -64,26 +64,27 @@ bool isDatabase(int fd)
            && std::memcmp(head, kMark, sizeof kMark) == 0;
 }
 
-// A small regular file read without following a link and without waiting on a pipe; `opened`
-// (when given) receives what was read.
-std::optional<std::string> readSmallFile(const std::string &path, struct stat *opened = nullptr)
+// A small regular file read from its descriptor.
+std::optional<std::string> readSmallFile(int fd)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > 4096)
+        return std::nullopt;
+    char buffer[4096];
+    const ssize_t n = pread(fd, buffer, sizeof buffer, 0);
+    if (n <= 0)
+        return std::nullopt;
+    return std::string(buffer, static_cast<size_t>(n));
+}
+
+// The same by its name, without following a link and without waiting on a pipe.
+std::optional<std::string> readSmallFile(const std::string &path)
 {
     const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
-    struct stat st;
-    std::string data;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= 4096) {
-        char buffer[4096];
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n >= 0)
-            data.assign(buffer, static_cast<size_t>(n));
-        if (opened)
-            *opened = st;
-    }
+    auto data = readSmallFile(fd);
     close(fd);
-    if (data.empty())
-        return std::nullopt;
     return data;
 }
 
@@ -234,13 +235,13 @@ void DatabaseLock::recordHolder(const struct stat &database)
     const std::string info = m_path + ".lock";
     // The note goes only where the name is free or holds an older note: a file of the clerk's,
     // a link, a folder or a pipe there stays as it is, and the lock goes on without its note.
+    const auto olderNote = [](int fd) {
+        const auto bytes = readSmallFile(fd);
+        return bytes && parseHolderNote(*bytes, nullptr, nullptr);
+    };
     struct stat byName {};
     if (lstat(info.c_str(), &byName) == 0) {
-        struct stat old {};
-        const auto oldBytes = readSmallFile(info, &old);
-        if (!oldBytes || !parseHolderNote(*oldBytes, nullptr, nullptr)
-            || lstat(info.c_str(), &byName) != 0 || !sameInode(old, byName)
-            || unlink(info.c_str()) != 0)
+        if (!files::removeIfOurs(info, olderNote))
             return;
     } else if (errno != ENOENT) {
         return;
@@ -283,12 +284,13 @@ void DatabaseLock::release()
         return;
     // Still held while its note goes, so that it never removes the next holder's; a file put
     // in its place since, or the note written over, is not the program's to remove.
-    const std::string info = m_path + ".lock";
-    struct stat byName;
     struct stat written;
-    if (m_recordFd >= 0 && lstat(info.c_str(), &byName) == 0 && fstat(m_recordFd, &written) == 0
-        && sameInode(byName, written) && readsAs(m_recordFd, m_record))
-        unlink(info.c_str());
+    if (m_recordFd >= 0 && fstat(m_recordFd, &written) == 0) {
+        files::removeIfOurs(m_path + ".lock", [&](int fd) {
+            struct stat st;
+            return fstat(fd, &st) == 0 && sameInode(st, written) && readsAs(fd, m_record);
+        });
+    }
     if (m_recordFd >= 0)
         close(m_recordFd);
     m_recordFd = -1;

@@ -429,7 +429,7 @@ bool isOurTemporary(std::string_view name)
                           [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
-std::string temporaryName(std::string_view base)
+std::string temporaryName(std::string_view base, std::string_view mark = kTemporaryMark)
 {
     static constexpr char kLetters[]
         = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -443,7 +443,7 @@ std::string temporaryName(std::string_view base)
             seed = seed * 6364136223846793005UL + 1442695040888963407UL;
         }
     }
-    std::string name = "." + std::string(base) + std::string(kTemporaryMark);
+    std::string name = "." + std::string(base) + std::string(mark);
     for (unsigned char r : random)
         name += kLetters[r % (sizeof kLetters - 1)];
     return name;
@@ -640,6 +640,71 @@ WriteResult writeBytesAtomic(std::string_view path, std::string_view bytes,
 WriteResult writeTextAtomic(std::string_view path, std::string_view text)
 {
     return writeBytesAtomic(path, utf8ToCp1252(text));
+}
+
+bool removeIfOurs(std::string_view path, const std::function<bool(int fd)> &ours)
+{
+    const std::string target = resolvePath(path);
+    const size_t slash = target.rfind('/');
+    const std::string folderPath = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (base.empty())
+        return false;
+    const int folder = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return false;
+    bool removed = false;
+    const int fd = ::openat(folder, base.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ours(fd)) {
+        // Not swept as a writer's leftover: a file that cannot go back stays under this name.
+        std::string aside;
+        bool moved = false;
+        for (int attempt = 0; attempt < 16 && !moved; ++attempt) {
+            aside = temporaryName(base, ".aparte-");
+            moved = ::renameat2(folder, base.c_str(), folder, aside.c_str(), RENAME_NOREPLACE)
+                    == 0;
+            if (!moved && errno != EEXIST)
+                break;
+        }
+        // Without that rename nothing is moved, and so nothing removed.
+        if (moved) {
+            if (sameFile(folder, aside, fd) && ours(fd))
+                removed = ::unlinkat(folder, aside.c_str(), 0) == 0;
+            else
+                ::renameat2(folder, aside.c_str(), folder, base.c_str(), RENAME_NOREPLACE);
+        }
+    }
+    if (fd >= 0)
+        ::close(fd);
+    ::close(folder);
+    return removed;
+}
+
+std::string systemReason(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM: return "no tiene permiso";
+    case ENOENT: return "no existe";
+    case ENOTDIR: return "una parte de la ruta no es una carpeta";
+    case EISDIR: return "es una carpeta";
+    case EEXIST: return "ya existe";
+    case EROFS: return "el disco es de solo lectura";
+    case ENOSPC: return "el disco está lleno";
+    case EDQUOT: return "se agotó su cuota de disco";
+    case EIO: return "falla de lectura o escritura en el disco";
+    case ELOOP: return "la ruta tiene demasiados enlaces";
+    case ENAMETOOLONG: return "el nombre es demasiado largo";
+    case EMFILE:
+    case ENFILE: return "hay demasiados archivos abiertos";
+    case ENOMEM: return "falta memoria";
+    case EBUSY: return "está en uso";
+    case ENOLCK: return "el sistema de archivos no admite bloqueos";
+    case EOPNOTSUPP:
+    case ENOSYS: return "el sistema no admite esta operación";
+    default: return "error del sistema " + std::to_string(error);
+    }
 }
 
 std::optional<std::string> joinInside(std::string_view folder, std::string_view name)

@@ -4,6 +4,7 @@
 // that comes from outside never leads out of the folder it is meant for.
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,6 +85,16 @@ WriteResult writeBytesAtomic(std::string_view path, std::string_view bytes,
                              std::optional<unsigned> mode = std::nullopt,
                              Existing existing = Existing::Replace);
 WriteResult writeTextAtomic(std::string_view path, std::string_view text);
+
+// Removes the file under `path` only when `ours` accepts it, looking at it through a descriptor
+// of its own (a regular file, never through a link). The file is moved aside under a name of
+// ours first, never over another, and looked at again there: a file put under `path` in the
+// meantime stays, and one that is not ours goes back under its name (where that is still
+// free). False when nothing was removed.
+bool removeIfOurs(std::string_view path, const std::function<bool(int fd)> &ours);
+
+// The reason of a failed system call (its errno) in the user's words, to follow a colon.
+std::string systemReason(int error);
 
 // `folder` joined with a name supplied from outside (settings, command line, archive):
 // nullopt when the name is empty, absolute, carries a drive letter or has a ".." component,

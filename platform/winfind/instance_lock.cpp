@@ -1,15 +1,22 @@
 #include "platform/winfind/instance_lock.h"
 
+#include "platform/files/files.h"
+
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
+
+// Fixed, not $TMPDIR: every copy of the user's must look in the same place, and a start must
+// find the folders that copies run with another TMPDIR left behind.
+constexpr const char *kTempFolder = "/tmp";
 
 bool isSafeName(const std::string &name)
 {
@@ -34,16 +41,20 @@ int lockFile(const std::string &path, std::string &error)
     const std::string notAFile
         = named
           + " no es un archivo común (es una carpeta, un enlace, una tubería o un dispositivo)";
+    const std::string othersFile = named + " es de otro usuario: debe ser suyo";
     struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        error = notAFile;
-        return -1;
+    if (lstat(path.c_str(), &st) == 0) {
+        // Told before the open, which another user's file refuses with no better reason.
+        if (!S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+            error = S_ISREG(st.st_mode) ? othersFile : notAFile;
+            return -1;
+        }
     }
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
                         0600);
     if (fd < 0) {
         error = errno == ELOOP ? notAFile
-                               : "no se puede abrir " + named + ": " + std::strerror(errno);
+                               : "no se puede abrir " + named + ": " + files::systemReason(errno);
         return -1;
     }
     const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
@@ -51,7 +62,7 @@ int lockFile(const std::string &path, std::string &error)
         if (!regular)
             error = notAFile;
         else if (st.st_uid != geteuid())
-            error = named + " es de otro usuario: debe ser suyo";
+            error = othersFile;
         else
             error = named + " tiene otro nombre (un enlace duro): debe tener uno solo";
         close(fd);
@@ -59,7 +70,7 @@ int lockFile(const std::string &path, std::string &error)
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK)
-            error = "no se puede bloquear " + named + ": " + std::strerror(errno);
+            error = "no se puede bloquear " + named + ": " + files::systemReason(errno);
         close(fd);
         return -1;
     }
@@ -75,6 +86,65 @@ void unlockFile(int &fd)
     }
 }
 
+bool sameInode(int fd, const std::string &path)
+{
+    struct stat opened;
+    struct stat byName;
+    return fstat(fd, &opened) == 0 && lstat(path.c_str(), &byName) == 0
+           && opened.st_dev == byName.st_dev && opened.st_ino == byName.st_ino;
+}
+
+constexpr size_t kToolkitTail = 6; // mkdtemp's letters
+
+// A copy that crashed or was killed left its toolkit folder: each running copy holds a lock
+// on its own, so one of the user's that nobody holds is left over.
+void removeLeftToolkitFolders(const std::string &prefix)
+{
+    DIR *dir = opendir(kTempFolder);
+    if (!dir)
+        return;
+    std::vector<std::string> left;
+    while (const dirent *entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() == prefix.size() + kToolkitTail && name.rfind(prefix, 0) == 0)
+            left.push_back(std::string(kTempFolder) + "/" + name);
+    }
+    closedir(dir);
+    for (const std::string &folder : left) {
+        const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        if (fstat(fd, &st) == 0 && st.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0
+            && sameInode(fd, folder)) {
+            std::error_code ec;
+            std::filesystem::remove_all(folder, ec);
+        }
+        close(fd);
+    }
+}
+
+// A new private folder under `prefix`, locked through `fd` for as long as it is in use; empty
+// when none can be made and locked.
+std::string makeToolkitFolder(const std::string &prefix, int &fd)
+{
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        std::string folder = std::string(kTempFolder) + "/" + prefix
+                             + std::string(kToolkitTail, 'X');
+        if (!mkdtemp(folder.data()))
+            return {};
+        fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        // Another start that found it before the lock took it for a leftover.
+        if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 && sameInode(fd, folder))
+            return folder;
+        if (fd >= 0)
+            close(fd);
+        fd = -1;
+        rmdir(folder.c_str());
+    }
+    return {};
+}
+
 } // namespace
 
 InstanceLock::InstanceLock(std::string program) : m_program(std::move(program)) {}
@@ -86,6 +156,11 @@ InstanceLock::~InstanceLock()
         std::error_code ec;
         std::filesystem::remove_all(m_toolkitFolder, ec);
     }
+    unlockFile(m_toolkitFd);
+    if (m_given)
+        setenv("XDG_RUNTIME_DIR", m_given->c_str(), 1);
+    else if (m_runtimeSet)
+        unsetenv("XDG_RUNTIME_DIR");
 }
 
 std::string InstanceLock::runtimeFolder(const std::string &program)
@@ -99,10 +174,15 @@ std::string InstanceLock::findFolder(const std::string &program, std::string &wh
     // A runtime folder named but not there is no reason to look elsewhere: a copy that locked
     // somewhere else would start beside the one that holds the lock in the folder named.
     if (const char *runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+        const std::string named = "la carpeta que indica XDG_RUNTIME_DIR (\""
+                                  + std::string(runtime) + "\")";
         struct stat st;
         if (stat(runtime, &st) != 0 || !S_ISDIR(st.st_mode)) {
-            why = "la carpeta que indica XDG_RUNTIME_DIR (\"" + std::string(runtime)
-                  + "\") no existe o no es una carpeta";
+            why = named + " no existe o no es una carpeta";
+            return {};
+        }
+        if (st.st_uid != geteuid()) {
+            why = named + " es de otro usuario: debe ser suya";
             return {};
         }
         std::string folder = runtime;
@@ -111,15 +191,16 @@ std::string InstanceLock::findFolder(const std::string &program, std::string &wh
         return folder;
     }
     // A shared /tmp: the folder must be ours and private, never a link planted by another.
-    const std::string folder = "/tmp/" + program + "-" + std::to_string(getuid());
+    const std::string folder = std::string(kTempFolder) + "/" + program + "-"
+                               + std::to_string(getuid());
     const std::string named = "la carpeta de ejecución \"" + folder + "\"";
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        why = "no se puede crear " + named + ": " + std::strerror(errno);
+        why = "no se puede crear " + named + ": " + files::systemReason(errno);
         return {};
     }
     struct stat st;
     if (lstat(folder.c_str(), &st) != 0) {
-        why = "no se puede examinar " + named + ": " + std::strerror(errno);
+        why = "no se puede examinar " + named + ": " + files::systemReason(errno);
         return {};
     }
     if (!S_ISDIR(st.st_mode)) {
@@ -138,24 +219,25 @@ void InstanceLock::settleFolder()
 {
     m_folderError.clear();
     m_folder = isSafeName(m_program) ? findFolder(m_program, m_folderError) : std::string();
-    // The toolkit would make the folder named as it starts, and the same command would start
-    // the next time: it works in a private folder of this run instead.
+    // Where the variable names no folder of the user's, the toolkit would make one of its own
+    // (and leave it), or the same command would start the next time: it works in a private
+    // folder of this run instead.
     const char *runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (!m_folder->empty() || !runtime || !*runtime || !m_toolkitFolder.empty())
+    const bool usable = runtime && *runtime && !m_folder->empty();
+    if (usable || !m_toolkitFolder.empty())
         return;
-    std::error_code ec;
-    std::string pattern = std::filesystem::temp_directory_path(ec).string();
-    if (ec || pattern.empty())
-        pattern = "/tmp";
-    pattern += "/" + (isSafeName(m_program) ? m_program : std::string("programa"))
-               + "-toolkit-XXXXXX";
-    if (mkdtemp(pattern.data())) {
-        m_toolkitFolder = pattern;
-        setenv("XDG_RUNTIME_DIR", m_toolkitFolder.c_str(), 1);
-    } else {
-        // Nowhere private for it: a folder that can never be made, rather than the one named.
-        setenv("XDG_RUNTIME_DIR", "/dev/null/ninguna", 1);
+    if (!m_runtimeSet) {
+        m_runtimeSet = true;
+        if (runtime)
+            m_given = runtime;
     }
+    const std::string prefix = (isSafeName(m_program) ? m_program : std::string("programa"))
+                               + "-toolkit-";
+    removeLeftToolkitFolders(prefix);
+    m_toolkitFolder = makeToolkitFolder(prefix, m_toolkitFd);
+    // Nowhere private for it: a folder that can never be made, rather than the one named.
+    setenv("XDG_RUNTIME_DIR",
+           m_toolkitFolder.empty() ? "/dev/null/ninguna" : m_toolkitFolder.c_str(), 1);
 }
 
 bool InstanceLock::acquire()

@@ -19,8 +19,10 @@ public:
 
     // Looks at the runtime folder now, for acquire() to lock there: the toolkit makes a
     // missing $XDG_RUNTIME_DIR as it starts, so a program with one calls this before. Where
-    // the variable names no folder, it then names a private folder made for the toolkit and
-    // removed with this object, so that the refused start leaves nothing behind.
+    // the variable names no folder of the user's (or none at all), it then names a private
+    // folder made for the toolkit in /tmp and removed with this object, which puts the
+    // variable back as it was, so that a refused start leaves nothing behind. One left by a
+    // copy that crashed is removed by the next call.
     void settleFolder();
     // Takes the lock for this copy. False when another running copy holds it, or when the
     // lock cannot be set up at all (then error() says why).
@@ -30,8 +32,8 @@ public:
 
     const std::string &error() const { return m_error; }
 
-    // $XDG_RUNTIME_DIR when it is set (empty when it names no folder: the copy does not
-    // start), else /tmp/<program>-<uid> kept private (0700).
+    // $XDG_RUNTIME_DIR when it is set (empty when it names no folder of the user's: the copy
+    // does not start), else /tmp/<program>-<uid> kept private (0700), whatever $TMPDIR says.
     static std::string runtimeFolder(const std::string &program);
 
 private:
@@ -42,6 +44,9 @@ private:
     std::optional<std::string> m_folder; // as settleFolder() found it
     std::string m_folderError;           // why it found none
     std::string m_toolkitFolder;         // made by settleFolder() for the toolkit
+    int m_toolkitFd = -1;                // its lock, held while this copy runs
+    bool m_runtimeSet = false;           // XDG_RUNTIME_DIR was changed for the toolkit
+    std::optional<std::string> m_given;  // what it was before (nullopt: unset)
     std::string m_error;
     int m_fd = -1;
 };

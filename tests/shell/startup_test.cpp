@@ -51,7 +51,10 @@
 #include <poll.h>
 #include <pwd.h>
 #include <regex>
+#include <set>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1140,6 +1143,111 @@ TEST_F(StartupTest, ARefusedStartLeavesNoRuntimeFolderBehind)
         });
         EXPECT_FALSE(std::filesystem::exists(missing));
         EXPECT_TRUE(std::filesystem::is_empty(temporal));
+    }
+}
+
+// The toolkit folders in /tmp that no running copy holds.
+std::set<std::string> leftToolkitFolders()
+{
+    std::set<std::string> left;
+    for (const auto &entry : std::filesystem::directory_iterator("/tmp")) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("rentform-toolkit-", 0) != 0)
+            continue;
+        const int fd = ::open(entry.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            left.insert(entry.path().string());
+        if (fd >= 0)
+            ::close(fd);
+    }
+    return left;
+}
+
+// Whatever $XDG_RUNTIME_DIR says, a refused start leaves nothing in the temporary folder: the
+// toolkit works in a private folder of the run, which goes with it.
+TEST_F(StartupTest, ARefusedStartLeavesNothingWhateverTheRuntimeFolder)
+{
+    const std::string temporal = m_dir + "tmp";
+    const std::string ajena = m_dir + "ajena";
+    std::filesystem::create_directory(temporal);
+    std::filesystem::create_directory(ajena);
+    const struct {
+        const char *name;
+        std::optional<std::string> runtime; // nullopt: unset
+    } cases[] = {
+        {"unset", std::nullopt},
+        {"empty", std::string()},
+        {"not there", m_dir + "no_existe"},
+        {"another user's folder", ajena},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.runtime == ajena) {
+            if (::geteuid() != 0) {
+                std::printf("skipped \"%s\": giving a folder away needs root\n", c.name);
+                continue;
+            }
+            ASSERT_EQ(::chown(ajena.c_str(), 65534, 65534), 0);
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("TMPDIR", QString::fromStdString(temporal));
+        if (c.runtime)
+            env.insert("XDG_RUNTIME_DIR", QString::fromStdString(*c.runtime));
+        else
+            env.remove("XDG_RUNTIME_DIR");
+        const std::set<std::string> before = leftToolkitFolders();
+        // No host window: refused before it looks for another copy.
+        QProcess rentform;
+        rentform.setProcessEnvironment(env);
+        rentform.start(QString::fromStdString(buildDir() + "/app/rentform"));
+        ASSERT_TRUE(rentform.waitForStarted(5000));
+        esperaRechazo(rentform, "Error al ejecutar el módulo");
+        EXPECT_TRUE(std::filesystem::is_empty(temporal));
+        std::vector<std::string> left;
+        for (const std::string &folder : leftToolkitFolders()) {
+            if (!before.count(folder))
+                left.push_back(folder);
+        }
+        EXPECT_EQ(left, std::vector<std::string>{});
+        EXPECT_TRUE(std::filesystem::is_empty(ajena));
+    }
+}
+
+// Without a display the program says that it needs one and ends with a status, rather than
+// the toolkit's abort.
+TEST_F(StartupTest, WithoutADisplayTheProgramSaysSoAndEnds)
+{
+    const struct {
+        const char *name;
+        std::optional<QString> display; // nullopt: unset
+        std::string why;
+    } cases[] = {
+        {"unset", std::nullopt, "la variable DISPLAY no está definida"},
+        {"empty", QString(), "la variable DISPLAY no está definida"},
+        {"one that is not there", QStringLiteral(":4093"),
+         "no se puede abrir la pantalla \":4093\" que indica la variable DISPLAY"},
+    };
+    ASSERT_FALSE(std::filesystem::exists("/tmp/.X11-unix/X4093"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("QT_QPA_PLATFORM");
+        env.remove("WAYLAND_DISPLAY");
+        if (c.display)
+            env.insert("DISPLAY", *c.display);
+        else
+            env.remove("DISPLAY");
+        QProcess rentform;
+        rentform.setProcessEnvironment(env);
+        rentform.start(QString::fromStdString(buildDir() + "/app/rentform"));
+        ASSERT_TRUE(rentform.waitForFinished(20000));
+        EXPECT_EQ(rentform.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(rentform.exitCode(), 1);
+        EXPECT_EQ(rentform.readAllStandardError().toStdString(),
+                  "rentform necesita una pantalla gráfica: " + c.why
+                      + ". Ejecútelo en una sesión de escritorio, o entre a esta máquina con"
+                        " ssh -X desde una que la tenga.\n");
     }
 }
 

@@ -4,12 +4,20 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
+
+namespace watch { // files_test.cpp
+extern std::function<void()> onUnlink;
+extern std::function<void()> onRename;
+} // namespace watch
 
 namespace {
 
@@ -180,6 +188,55 @@ TEST_F(DatabaseLockTest, ANoteWrittenOverInItsPlaceIsKept)
         std::ofstream(note, std::ios::binary | std::ios::trunc) << "del usuario";
     }
     EXPECT_EQ(bytesOf(note), "del usuario");
+}
+
+// A file put under the note's name while the note goes (at the start an older one, at the close
+// this copy's) is never the one removed: the note is taken aside first, and anything else that
+// was taken goes back.
+TEST_F(DatabaseLockTest, AFileRenamedOverTheNoteAsItGoesIsKept)
+{
+    const std::string note = dir() + "familia.db.lock";
+    const std::string clerks = dir() + "recordatorio.txt";
+    const std::string olderNote = "archivo=2049:131\nusuario=nobody\nmaquina=otra\nproceso=4242"
+                                  "\ndesde=01/02/2026 08:30\n";
+    const auto renameOverNote = [&] {
+        put(clerks, "del usuario");
+        ASSERT_EQ(::rename(clerks.c_str(), note.c_str()), 0);
+    };
+    const struct {
+        const char *name;
+        bool atStart; // else at the close
+        std::function<void()> &hook;
+    } cases[] = {
+        {"older note, renamed over before its removal", true, watch::onUnlink},
+        {"older note, renamed over before it is taken aside", true, watch::onRename},
+        {"own note, renamed over before its removal", false, watch::onUnlink},
+        {"own note, renamed over before it is taken aside", false, watch::onRename},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.atStart) {
+            put(note, olderNote);
+            c.hook = renameOverNote;
+        }
+        {
+            DatabaseLock lock(dir() + "familia.db");
+            ASSERT_EQ(lock.acquire(), DatabaseLock::Result::Held);
+            if (!c.atStart) {
+                ASSERT_EQ(bytesOf(note).rfind("archivo=", 0), 0u);
+                c.hook = renameOverNote;
+            }
+        }
+        EXPECT_FALSE(c.hook) << "the note was never taken";
+        c.hook = nullptr;
+        EXPECT_EQ(bytesOf(note), "del usuario");
+        std::vector<std::string> names;
+        for (const auto &entry : fs::directory_iterator(dir()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"familia.db", "familia.db.lock"}));
+        fs::remove(note);
+    }
 }
 
 } // namespace

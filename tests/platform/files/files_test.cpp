@@ -40,7 +40,22 @@ int failFileWrites = 0;            // errno of every write into a regular file, 
 bool failFolderSync = false;       // a folder's flush fails
 std::function<void()> duringWrite; // run once, at the first write into a regular file
 std::string pipeAfterStat;         // a pipe takes this name's place right after its stat, once
+std::function<void()> onUnlink;    // run once, before the next unlink of any name
+std::function<void()> onRename;    // run once, before the next renameat2
 } // namespace watch
+
+namespace {
+
+void runOnce(std::function<void()> &hook)
+{
+    if (hook) {
+        const std::function<void()> once = std::move(hook);
+        hook = nullptr;
+        once();
+    }
+}
+
+} // namespace
 
 template<typename F>
 F next(const char *name)
@@ -129,8 +144,23 @@ extern "C" int stat(const char *path, struct stat *st)
     return rc;
 }
 
+extern "C" int unlinkat(int folder, const char *path, int flags)
+{
+    runOnce(watch::onUnlink);
+    return next<int (*)(int, const char *, int)>("unlinkat")(folder, path, flags);
+}
+
+extern "C" int renameat2(int fromFolder, const char *from, int toFolder, const char *to,
+                         unsigned int flags)
+{
+    runOnce(watch::onRename);
+    using Renameat2 = int (*)(int, const char *, int, const char *, unsigned int);
+    return next<Renameat2>("renameat2")(fromFolder, from, toFolder, to, flags);
+}
+
 extern "C" int unlink(const char *path)
 {
+    runOnce(watch::onUnlink);
     const int rc = next<int (*)(const char *)>("unlink")(path);
     if (!watch::plantAfterUnlink.empty() && watch::plantAfterUnlink == path) {
         watch::plantAfterUnlink.clear();

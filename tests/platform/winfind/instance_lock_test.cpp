@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -17,6 +19,17 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// What a child wrote into its end of a pipe, once it closed it; the parent's end is closed.
+std::string readToEnd(int fd)
+{
+    std::string said;
+    char buffer[512];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<size_t>(n));
+    close(fd);
+    return said;
+}
 
 // Each case works in a runtime folder of its own.
 class InstanceLockTest : public ::testing::Test {
@@ -283,6 +296,185 @@ TEST_F(InstanceLockTest, ALockFileThatIsNoFileOfTheUsersIsNamedAndLeftAsItWas)
         fs::remove_all(lock);
         fs::remove(elsewhere);
     }
+}
+
+// A folder or lock file of someone else's is refused by its name in the user's words, whoever
+// runs the copy: root, or a user whom the system itself refuses the file.
+TEST_F(InstanceLockTest, SomeoneElsesFolderOrLockFileIsRefusedWithItsReason)
+{
+    if (geteuid() != 0) {
+        std::printf("skipped: giving files away and running as another user need root\n");
+        return;
+    }
+    constexpr uid_t kOther = 65534;
+    const std::string others = m_folder + "/ajena";
+    const std::string usersOwn = m_folder + "/propia";
+    fs::create_directory(others);
+    ASSERT_EQ(chown(others.c_str(), kOther, kOther), 0);
+    fs::create_directory(usersOwn);
+    fs::permissions(usersOwn, fs::perms::owner_all);
+    ASSERT_EQ(chown(usersOwn.c_str(), kOther, kOther), 0);
+    close(open((usersOwn + "/rentform.lock").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600));
+    // The other user reaches the folders inside, not what they hold.
+    fs::permissions(m_folder, fs::perms::owner_all | fs::perms::others_exec);
+    const auto folderNamed = [](const std::string &folder) {
+        return "la carpeta que indica XDG_RUNTIME_DIR (\"" + folder
+               + "\") es de otro usuario: debe ser suya";
+    };
+    const struct {
+        const char *name;
+        uid_t runAs;
+        std::string runtime;
+        std::string error;
+    } cases[] = {
+        {"another user's folder, to root", 0, others, folderNamed(others)},
+        {"root's folder, to another user", kOther, m_folder, folderNamed(m_folder)},
+        {"root's lock file in the user's folder", kOther, usersOwn,
+         "el archivo de bloqueo \"" + usersOwn
+             + "/rentform.lock\" es de otro usuario: debe ser"
+               " suyo"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        int answer[2];
+        ASSERT_EQ(pipe(answer), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(answer[0]);
+            if (c.runAs != 0 && (setgid(c.runAs) != 0 || setuid(c.runAs) != 0))
+                _exit(2);
+            setenv("XDG_RUNTIME_DIR", c.runtime.c_str(), 1);
+            InstanceLock copy("rentform");
+            const std::string said = copy.acquire() ? "held" : copy.error();
+            (void)!write(answer[1], said.data(), said.size());
+            _exit(0);
+        }
+        close(answer[1]);
+        const std::string said = readToEnd(answer[0]);
+        waitpid(child, nullptr, 0);
+        EXPECT_EQ(said, c.error);
+    }
+    EXPECT_FALSE(fs::exists(others + "/rentform.lock"));
+}
+
+// Where $XDG_RUNTIME_DIR names no folder of the user's, the toolkit would make its own in the
+// temporary folder and leave it: it is given a private one of this run in /tmp, whatever
+// $TMPDIR says, which goes with the copy, and the variable is put back as it was.
+TEST_F(InstanceLockTest, TheToolkitGetsAPrivateFolderWhereTheRuntimeFolderIsNotTheUsers)
+{
+    const std::string program = "rentform_prueba_" + std::to_string(getpid());
+    const std::string prefix = "/tmp/" + program + "-toolkit-";
+    const std::string others = m_folder + "/ajena";
+    fs::create_directory(others);
+    const std::string temporal = m_folder + "/temporal";
+    fs::create_directory(temporal);
+    setenv("TMPDIR", temporal.c_str(), 1);
+    const struct {
+        const char *name;
+        std::optional<std::string> runtime; // nullopt: unset
+        bool privateFolder;                 // else the variable is left as it is
+    } cases[] = {
+        {"unset", std::nullopt, true},
+        {"empty", std::string(), true},
+        {"a folder that is not there", m_folder + "/no_existe", true},
+        {"another user's folder", others, true},
+        {"the user's own folder", m_folder, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.runtime == others) {
+            if (geteuid() != 0) {
+                std::printf("skipped \"%s\": giving a folder away needs root\n", c.name);
+                continue;
+            }
+            ASSERT_EQ(chown(others.c_str(), 65534, 65534), 0);
+        }
+        if (c.runtime)
+            setenv("XDG_RUNTIME_DIR", c.runtime->c_str(), 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+        std::string given;
+        {
+            InstanceLock copy(program);
+            copy.settleFolder();
+            const char *now = std::getenv("XDG_RUNTIME_DIR");
+            ASSERT_NE(now, nullptr);
+            given = now;
+            if (c.privateFolder) {
+                EXPECT_EQ(given.rfind(prefix, 0), 0u) << given;
+                struct stat st {};
+                ASSERT_EQ(lstat(given.c_str(), &st), 0);
+                EXPECT_TRUE(S_ISDIR(st.st_mode));
+                EXPECT_EQ(st.st_uid, geteuid());
+                EXPECT_EQ(st.st_mode & 07777, 0700u);
+            } else {
+                EXPECT_EQ(given, *c.runtime);
+            }
+            copy.acquire();
+        }
+        const char *after = std::getenv("XDG_RUNTIME_DIR");
+        EXPECT_EQ(after ? std::optional<std::string>(after) : std::nullopt, c.runtime);
+        if (c.privateFolder) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(given)));
+        }
+        EXPECT_TRUE(fs::is_empty(temporal));
+    }
+    unsetenv("TMPDIR");
+    fs::remove_all("/tmp/" + program + "-" + std::to_string(getuid()));
+}
+
+// A copy that crashed leaves its toolkit folder: the next start removes it, and keeps the
+// folder of a copy still running.
+TEST_F(InstanceLockTest, AToolkitFolderLeftByACrashedCopyIsRemovedByTheNextStart)
+{
+    const std::string program = "rentform_prueba_" + std::to_string(getpid());
+    unsetenv("XDG_RUNTIME_DIR");
+    // A copy in a process of its own: its toolkit folder, once it has one.
+    const auto startCopy = [&](bool crash, pid_t &child) {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return std::string();
+        child = fork();
+        if (child == 0) {
+            close(ready[0]);
+            InstanceLock copy(program);
+            copy.settleFolder();
+            const char *folder = std::getenv("XDG_RUNTIME_DIR");
+            const std::string said = folder ? folder : "";
+            (void)!write(ready[1], said.data(), said.size());
+            close(ready[1]);
+            if (crash)
+                std::abort(); // ends without removing anything
+            pause();
+            _exit(0);
+        }
+        close(ready[1]);
+        const std::string said = readToEnd(ready[0]);
+        return said;
+    };
+    pid_t crashed = -1;
+    pid_t running = -1;
+    // The crashed copy starts after the running one, which would have removed its folder.
+    const std::string runningFolder = startCopy(false, running);
+    const std::string crashedFolder = startCopy(true, crashed);
+    waitpid(crashed, nullptr, 0);
+    const bool bothMade = fs::is_directory(crashedFolder) && fs::is_directory(runningFolder);
+    if (bothMade) {
+        InstanceLock next(program);
+        next.settleFolder();
+        EXPECT_FALSE(fs::exists(crashedFolder));
+        EXPECT_TRUE(fs::is_directory(runningFolder));
+    }
+    kill(running, SIGKILL);
+    waitpid(running, nullptr, 0);
+    ASSERT_TRUE(bothMade) << "\"" << crashedFolder << "\", \"" << runningFolder << "\"";
+    {
+        InstanceLock next(program);
+        next.settleFolder();
+        EXPECT_FALSE(fs::exists(runningFolder));
+    }
+    fs::remove_all("/tmp/" + program + "-" + std::to_string(getuid()));
 }
 
 } // namespace
