@@ -7,9 +7,11 @@
 #include "famdb/famdb.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/fault_points.h"
+#include "platform/files/database_lock.h"
 #include "platform/files/files.h"
 #include "platform/msg/msgbox.h"
 #include "tests/support/plain_sqlite.h"
+#include "tests/support/program_run.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -926,6 +928,47 @@ TEST_F(TabloadRun, DatabaseHeldByAnotherProgramOrReadOnly)
     ASSERT_EQ(m_script.shown().size(), 1u);
     EXPECT_EQ(m_script.shown()[0].text, locked);
     EXPECT_FALSE(open()->HasTable("F863CASEF"));
+}
+
+// A return open in rentform relies on its working copies and stored rows: the program run while
+// a copy holds the database refuses at once, naming who holds it, and changes nothing, not even
+// a working copy of another column that it would make again, nor TMPACTA.
+TEST_F(TabloadRun, TheProgramRefusesADatabaseThatACopyOfRentformHolds)
+{
+    ASSERT_EQ(run(), 0) << m_err;
+    const auto schema = [this] {
+        return test_support::plainSql(dbFile(), "SELECT type || ' ' || name || ' ' ||"
+                                                " ifnull(sql, '') FROM sqlite_master ORDER BY 1");
+    };
+    std::map<std::string, Rows> before;
+    {
+        auto db = open();
+        dao::TableDef older = installer::moduleTable("TMPF863VEHIC");
+        older.fields.push_back({"sobra", dao::FieldType::Text, 5});
+        db->DropTable(older.name);
+        db->CreateTable(older);
+        db->Execute("INSERT INTO TMPF863VEHIC (tip_doc_d, doc_id_d, periodo, formulario, semana,"
+                    " cod_categ, des_placa) VALUES (6, ?, '2003', '0863', 0, 'A2', 'PGA-457')",
+                    {famdb::kRucUnsent});
+        db->Execute("INSERT INTO TMPACTA VALUES ('200301', '1', '0', '0', '1', '4', 1.0)");
+        before = everyTable(*db);
+    }
+    const std::string schemaBefore = schema();
+    DatabaseLock held(dbFile());
+    ASSERT_EQ(held.acquire(), DatabaseLock::Result::Held);
+    const test_support::ProgramRun program = test_support::runProgram(test_support::builtProgram(
+                                                                          "installer/tabload"),
+                                                                      {}, m_dir + "/stderr.txt");
+    EXPECT_NE(program.status, 0);
+    const auto holder = held.holder();
+    ASSERT_TRUE(holder);
+    EXPECT_NE(program.errors.find("ya está abierta en otra copia de la Aplicación, del usuario "
+                                  + holder->user + " en la máquina " + holder->machine
+                                  + " desde el " + holder->since),
+              std::string::npos)
+        << program.errors;
+    EXPECT_EQ(schema(), schemaBefore);
+    EXPECT_EQ(everyTable(*open()), before);
 }
 
 // ---- runs stopped half-way ----
