@@ -243,6 +243,12 @@ public:
     virtual void BeginTrans() = 0;
     virtual void CommitTrans() = 0;
     virtual void Rollback() = 0;
+    // One read transaction: every read until EndRead sees the file as it stood at BeginRead,
+    // whatever other programs commit meanwhile. It holds no other program back, and this
+    // connection writes nothing while it lasts (errReadOnly). Not inside a transaction
+    // (errInvalidOperation).
+    virtual void BeginRead() = 0;
+    virtual void EndRead() = 0;
 
     // Makes `function` callable as `name` in this connection's SQL, taking `args` arguments
     // (-1: any number). A name this connection has already been given keeps its first
@@ -271,6 +277,18 @@ public:
 private:
     Database &m_db;
     bool m_done = false;
+};
+
+// One snapshot for the reads made while it lives.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(Database &db) : m_db(db) { m_db.BeginRead(); }
+    ~ReadTransaction() { m_db.EndRead(); }
+    ReadTransaction(const ReadTransaction &) = delete;
+    ReadTransaction &operator=(const ReadTransaction &) = delete;
+
+private:
+    Database &m_db;
 };
 
 // A statement that finds the file locked by another program waits for it, up to ten seconds,

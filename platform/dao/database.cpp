@@ -89,6 +89,8 @@ public:
     void BeginTrans() override { m_connection->begin(); }
     void CommitTrans() override { m_connection->commit(); }
     void Rollback() override { m_connection->rollback(); }
+    void BeginRead() override { m_connection->beginRead(); }
+    void EndRead() override { m_connection->endRead(); }
 
     void CreateFunction(std::string_view name, int args, SqlFunction function) override
     {
