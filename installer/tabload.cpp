@@ -35,15 +35,17 @@ bool sameColumns(const std::vector<std::string> &a, const std::vector<std::strin
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameName);
 }
 
-// The same columns, in order, of the same types and sizes, and the same key columns.
-bool sameTable(const dao::TableDef &a, const dao::TableDef &b)
+// A table as the run leaves it: made from its definition, then opened to the empty text.
+dao::TableDef asInstalled(const dao::TableDef &def)
 {
-    return std::equal(a.fields.begin(), a.fields.end(), b.fields.begin(), b.fields.end(),
-                      [](const dao::FieldDef &x, const dao::FieldDef &y) {
-                          return sameName(x.name, y.name) && x.type == y.type
-                                 && (x.type != dao::FieldType::Text || x.size == y.size);
-                      })
-           && sameColumns(a.primaryKey, b.primaryKey);
+    dao::TableDef out = def;
+    for (const std::string &column : zeroLengthColumns(upper(def.name))) {
+        for (dao::FieldDef &field : out.fields) {
+            if (sameName(field.name, column))
+                field.allowZeroLength = true;
+        }
+    }
+    return out;
 }
 
 std::string joined(const std::vector<std::string> &names)
@@ -256,10 +258,11 @@ void Tabload::pCreaTablas()
 
 void Tabload::remakeWorkingCopy(const dao::TableDef &def)
 {
-    // A working copy holds only the return open in the editor, which may run meanwhile, and
-    // nothing that must outlive it: one missing, of other columns or key, or something else
-    // under its name is made again, empty, dropped and created together so it is never left
-    // missing. One that is right keeps its rows.
+    // A working copy holds only the return open in the editor, and the run never meets an
+    // open return: one that is not exactly as the run makes it (missing, of other columns,
+    // types, collation or key, with a trigger or an index of someone else's, or something
+    // else under its name) is made again, empty, dropped and created together so it is never
+    // left missing. One that is right keeps its rows.
     try {
         std::string kind;
         auto rs = gdbBase->OpenRecordset("SELECT type FROM sqlite_master WHERE name = ?"
@@ -268,7 +271,7 @@ void Tabload::remakeWorkingCopy(const dao::TableDef &def)
         if (!rs->EOF_())
             kind = rs->field(0).toString();
         rs->Close();
-        if (kind == "table" && sameTable(gdbBase->GetTableDef(def.name), def))
+        if (kind == "table" && gdbBase->IsMadeAs(asInstalled(def)))
             return;
         dao::Transaction t(*gdbBase);
         if (kind == "table")

@@ -225,6 +225,10 @@ public:
     virtual std::vector<std::string> TableNames() const = 0;
     virtual bool HasTable(std::string_view table) const = 0;
     virtual TableDef GetTableDef(std::string_view table) const = 0;
+    // True when the table stands exactly as CreateTable(def) makes it, with the AllowZeroLength
+    // and Required that `def` gives: under that name, its columns in order with their declared
+    // types and collation, its key, and beside it nothing of anyone else's (a trigger, an index).
+    virtual bool IsMadeAs(const TableDef &def) const = 0;
     virtual void CreateTable(const TableDef &def) = 0;
     virtual void DropTable(std::string_view table) = 0;
     virtual void SetAllowZeroLength(std::string_view table, std::string_view field, bool allow)

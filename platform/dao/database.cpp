@@ -67,6 +67,11 @@ public:
         return detail::tableDef(*m_connection, table);
     }
 
+    bool IsMadeAs(const TableDef &def) const override
+    {
+        return detail::madeAs(*m_connection, def);
+    }
+
     void CreateTable(const TableDef &def) override { detail::createTable(*m_connection, def); }
     void DropTable(std::string_view table) override { detail::dropTable(*m_connection, table); }
 
