@@ -2,8 +2,10 @@
 // Settings and the shared database, as every program of the module reads and opens them.
 
 #include "platform/dao/dao.h"
+#include "platform/files/database_lock.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace db {
@@ -43,5 +45,18 @@ std::string openFailureText(int errorNumber,
 // standard message.
 std::string openFailureText(const dao::DaoError &error,
                             OpenFailureWording wording = OpenFailureWording::Editor);
+
+// Why a program may not change the database: a copy of rentform edits it (`heldByAnother`;
+// the text names the file and, where the holder wrote them down, its user, machine and since
+// when), or the lock that guards it cannot be taken (the text says why and what to do).
+struct LockRefusal {
+    std::string text;
+    bool heldByAnother = false;
+};
+
+// Takes `lock` for a program about to change the database, before its open (`opened` false)
+// and again once it is open. Nothing when the program may go on: the lock is held, or, before
+// the open, the file is missing or no database, which the open tells.
+std::optional<LockRefusal> lockDatabase(DatabaseLock &lock, bool opened);
 
 } // namespace db

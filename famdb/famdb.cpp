@@ -589,10 +589,8 @@ void createFamily(const std::string &dir)
     // without a name: the family stays as it is. Held here until the old file is gone.
     const std::string databaseFile = folder + kDatabaseName;
     DatabaseLock held(databaseFile);
-    if (held.acquire() == DatabaseLock::Result::HeldByAnother)
-        throw std::runtime_error("La base de datos " + held.path()
-                                 + " está abierta en otra copia de la Aplicación. Cierre esa copia"
-                                   " y vuelva a intentarlo.");
+    if (const auto refusal = db::lockDatabase(held, false); refusal && refusal->heldByAnother)
+        throw std::runtime_error(refusal->text);
 
     // The new family is made whole in a folder of its own beside the old one, and only then
     // takes its place by renames, which need no room: a failure on the way (a full disk) leaves
@@ -630,6 +628,26 @@ void createFamily(const std::string &dir)
         fs::rename(staging + name, folder + name);
     std::error_code ignored;
     fs::remove_all(staging, ignored);
+}
+
+bool addDemoAnnexes(const std::string &dir)
+{
+    const std::string folder = dir.empty() || dir.back() != '/' ? dir + '/' : dir;
+    const std::string databaseFile = folder + kDatabaseName;
+    // The rows replaced here are the stored rows that a return open in rentform saves over.
+    DatabaseLock held(databaseFile);
+    // What else keeps the lock from being taken is the open's to tell, or refused once open.
+    if (const auto refusal = db::lockDatabase(held, false); refusal && refusal->heldByAnother)
+        throw std::runtime_error(refusal->text);
+    auto database = db::openShared(folder, databaseFile);
+    if (const auto refusal = db::lockDatabase(held, true)) {
+        database->Close();
+        throw std::runtime_error(refusal->text);
+    }
+    const bool added = addDemoAnnexes(*database);
+    // Closed before the lock goes: dropping it closes a descriptor of the file.
+    database->Close();
+    return added;
 }
 
 } // namespace famdb

@@ -40,6 +40,9 @@ void createFamily(const std::string &dir);
 // Adds the annex rows of the demo returns to the module's tables. Returns false, writing
 // nothing, when tabload has not installed those tables yet.
 bool addDemoAnnexes(dao::Database &database);
+// The same on the family in `dir`, refused (std::runtime_error, nothing written) while a copy
+// of rentform edits its database. Raises dao::DaoError when the database cannot be opened.
+bool addDemoAnnexes(const std::string &dir);
 
 // The ten digits followed by their modulus-11 check digit.
 std::string rucWithCheckDigit(std::string_view firstTen);

@@ -2,7 +2,6 @@
 // famdb --annexes DIR  adds the demo annex rows once tabload has installed the module tables;
 //                       without them it ends with status 1
 
-#include "db/connection.h"
 #include "famdb/famdb.h"
 #include "platform/msg/msgbox.h"
 
@@ -18,19 +17,14 @@ int main(int argc, char **argv)
         std::cerr << "uso: famdb CARPETA | famdb --annexes CARPETA\n";
         return 2;
     }
-    std::string dir = argv[argc - 1];
+    const std::string dir = argv[argc - 1];
     try {
         if (!annexes) {
             famdb::createFamily(dir);
             return 0;
         }
-        if (dir.empty() || dir.back() != '/')
-            dir += '/';
-        auto database = db::openShared(dir, dir + famdb::kDatabaseName);
-        const bool added = famdb::addDemoAnnexes(*database);
-        database->Close();
         // A step after a tabload that failed must not pass for done.
-        if (!added) {
+        if (!famdb::addDemoAnnexes(dir)) {
             std::cerr << "famdb: las tablas del módulo no están instaladas; ejecute tabload\n";
             return 1;
         }

@@ -35,15 +35,17 @@ bool sameColumns(const std::vector<std::string> &a, const std::vector<std::strin
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameName);
 }
 
-// The same columns, in order, of the same types and sizes, and the same key columns.
-bool sameTable(const dao::TableDef &a, const dao::TableDef &b)
+// A table as the run leaves it: made from its definition, then opened to the empty text.
+dao::TableDef asInstalled(const dao::TableDef &def)
 {
-    return std::equal(a.fields.begin(), a.fields.end(), b.fields.begin(), b.fields.end(),
-                      [](const dao::FieldDef &x, const dao::FieldDef &y) {
-                          return sameName(x.name, y.name) && x.type == y.type
-                                 && (x.type != dao::FieldType::Text || x.size == y.size);
-                      })
-           && sameColumns(a.primaryKey, b.primaryKey);
+    dao::TableDef out = def;
+    for (const std::string &column : zeroLengthColumns(upper(def.name))) {
+        for (dao::FieldDef &field : out.fields) {
+            if (sameName(field.name, column))
+                field.allowZeroLength = true;
+        }
+    }
+    return out;
 }
 
 std::string joined(const std::vector<std::string> &names)
@@ -122,7 +124,20 @@ int Tabload::Main()
     }
     gdbBase = nullptr;
     m_owned.reset();
+    m_lock.reset();
     return (status != 0 || m_failures != 0) ? 1 : 0;
+}
+
+bool Tabload::fBloqueaBase(bool opened)
+{
+    const auto refusal = db::lockDatabase(*m_lock, opened);
+    // Before the open only a copy that holds the database refuses: a file the run may not
+    // write is the open's to tell, and once open the run goes on only under the lock.
+    if (!refusal || (!opened && !refusal->heldByAnother))
+        return true;
+    msg::show(refusal->text, msg::Buttons::Ok,
+              refusal->heldByAnother ? msg::Icon::Information : msg::Icon::Critical, kTitleRun);
+    return false;
 }
 
 bool Tabload::fAbreBaseDatos(const std::string &sysPath)
@@ -133,9 +148,19 @@ bool Tabload::fAbreBaseDatos(const std::string &sysPath)
         if (!files::joinInside(sysPath, dbName))
             throw dao::DaoError(dao::errCouldNotOpen, dao::standardMessage(dao::errCouldNotOpen));
         const std::string folder = sysPath.ends_with('/') ? sysPath : sysPath + "/";
+        // A return open in rentform relies on its working copies and stored rows: nothing is
+        // opened under it.
+        m_lock = std::make_unique<DatabaseLock>(sysPath + dbName);
+        if (!fBloqueaBase(false))
+            return false;
         m_owned = db::openShared(folder, sysPath + dbName);
         gdbBase = m_owned.get();
-        return true;
+        if (fBloqueaBase(true))
+            return true;
+        m_owned->Close();
+        gdbBase = nullptr;
+        m_owned.reset();
+        return false;
     } catch (const dao::DaoError &e) {
         msg::show(db::openFailureText(e, db::OpenFailureWording::Installer), msg::Buttons::Ok,
                   msg::Icon::None, kTitleConnection);
@@ -233,10 +258,11 @@ void Tabload::pCreaTablas()
 
 void Tabload::remakeWorkingCopy(const dao::TableDef &def)
 {
-    // A working copy holds only the return open in the editor, which may run meanwhile, and
-    // nothing that must outlive it: one missing, of other columns or key, or something else
-    // under its name is made again, empty, dropped and created together so it is never left
-    // missing. One that is right keeps its rows.
+    // A working copy holds only the return open in the editor, and the run never meets an
+    // open return: one that is not exactly as the run makes it (missing, of other columns,
+    // types, collation or key, with a trigger or an index of someone else's, or something
+    // else under its name) is made again, empty, dropped and created together so it is never
+    // left missing. One that is right keeps its rows.
     try {
         std::string kind;
         auto rs = gdbBase->OpenRecordset("SELECT type FROM sqlite_master WHERE name = ?"
@@ -245,7 +271,7 @@ void Tabload::remakeWorkingCopy(const dao::TableDef &def)
         if (!rs->EOF_())
             kind = rs->field(0).toString();
         rs->Close();
-        if (kind == "table" && sameTable(gdbBase->GetTableDef(def.name), def))
+        if (kind == "table" && gdbBase->IsMadeAs(asInstalled(def)))
             return;
         dao::Transaction t(*gdbBase);
         if (kind == "table")

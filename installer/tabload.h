@@ -5,9 +5,11 @@
 // ACTA and HACTA, opens the listed text columns to empty values, writes the reference rows
 // and loads the transfer definitions. A run that could not do part of its work says so on `err`
 // and ends with a status other than 0; a statement that waited out another program's write lock
-// ends the run there.
+// ends the run there. A database that a copy of rentform edits is refused before anything is
+// read or written, and the run holds it so that no copy opens it meanwhile.
 
 #include "platform/dao/dao.h"
+#include "platform/files/database_lock.h"
 
 #include <initializer_list>
 #include <iosfwd>
@@ -49,6 +51,8 @@ public:
 
 private:
     bool fAbreBaseDatos(const std::string &sysPath);
+    // False, after telling why, when the run may not change the database.
+    bool fBloqueaBase(bool opened);
     void createFamily(const std::string &family, std::initializer_list<const char *> prefixes);
     void addMissingKey(const dao::TableDef &def);
     void remakeWorkingCopy(const dao::TableDef &def);
@@ -70,6 +74,9 @@ private:
     std::ostream &m_err;
     int m_failures = 0;
     std::string gsSysPath;
+    // Released only after the database is closed: dropping it closes a descriptor of the file,
+    // which would drop the engine's own locks too.
+    std::unique_ptr<DatabaseLock> m_lock;
     std::unique_ptr<dao::Database> m_owned;
     dao::Database *gdbBase = nullptr;
 };

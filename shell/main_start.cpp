@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QString>
 
-#include <cerrno>
 #include <cstdio>
 
 bool fHayPantalla()
@@ -86,69 +85,16 @@ bool pLeeConfiguracion()
     return true;
 }
 
-namespace {
-
-// Why the lock could not be taken, and what to do about it.
-std::string motivoSinBloqueo(const DatabaseLock &bloqueo, DatabaseLock::Result resultado)
-{
-    if (resultado == DatabaseLock::Result::Missing)
-        return "no se encuentra el archivo. Revise DBPath y DBName en Trivox.INI.";
-    if (resultado == DatabaseLock::Result::NotAFile
-        || resultado == DatabaseLock::Result::NotADatabase)
-        return "no es un archivo de base de datos. Revise DBPath y DBName en Trivox.INI.";
-    switch (const int error = bloqueo.systemError()) {
-    case EACCES:
-    case EPERM:
-        return "no tiene permiso para escribir en ella. Pida al administrador permiso de lectura"
-               " y escritura sobre el archivo.";
-    case EROFS:
-        return "está en un disco de solo lectura. Pida al administrador que la ubique en una"
-               " carpeta donde se pueda escribir.";
-    case ELOOP: return "su nombre es ahora un enlace. Revise DBPath y DBName en Trivox.INI.";
-    case ENOLCK:
-    case EINVAL:
-    case EOPNOTSUPP:
-    case ENOSYS:
-        return "su carpeta no admite bloqueos. Pida al administrador que la ubique en una"
-               " carpeta que los admita.";
-    default: return files::systemReason(error) + ". Consulte al administrador.";
-    }
-}
-
-} // namespace
-
 bool fBloqueaBase(std::unique_ptr<DatabaseLock> &bloqueo)
 {
     if (!bloqueo)
         bloqueo = std::make_unique<DatabaseLock>(app_state().gsBaseDatos);
-    const DatabaseLock::Result resultado = bloqueo->acquire();
-    // Before the open, a missing file, or one that is no database, is the open's to tell.
-    const bool loDiraLaApertura = resultado == DatabaseLock::Result::Missing
-                                  || resultado == DatabaseLock::Result::NotADatabase;
-    if (resultado == DatabaseLock::Result::Held || (loDiraLaApertura && !app_state().gdbBase))
+    const auto rechazo = db::lockDatabase(*bloqueo, app_state().gdbBase != nullptr);
+    if (!rechazo)
         return true;
-    const std::string &archivo = bloqueo->path();
-    if (resultado == DatabaseLock::Result::HeldByAnother) {
-        std::string quien;
-        if (const auto holder = bloqueo->holder()) {
-            if (!holder->user.empty())
-                quien += ", del usuario " + holder->user;
-            if (!holder->machine.empty())
-                quien += " en la máquina " + holder->machine;
-            if (!holder->since.empty())
-                quien += " desde el " + holder->since;
-        }
-        msg::show("La base de datos " + archivo + " ya está abierta en otra copia de la Aplicación"
-                      + quien
-                      + ". Cierre esa copia (si no responde, termínela en su máquina) y vuelva a"
-                        " intentarlo.",
-                  msg::Buttons::Ok, msg::Icon::Information, mensajes::kTituloVentanaPrincipal);
-    } else {
-        msg::show("No se puede asegurar que la base de datos " + archivo
-                      + " se use en una sola copia de la Aplicación: "
-                      + motivoSinBloqueo(*bloqueo, resultado),
-                  msg::Buttons::Ok, msg::Icon::Critical, mensajes::kTituloVentanaPrincipal);
-    }
+    msg::show(rechazo->text, msg::Buttons::Ok,
+              rechazo->heldByAnother ? msg::Icon::Information : msg::Icon::Critical,
+              mensajes::kTituloVentanaPrincipal);
     bloqueo.reset();
     return false;
 }

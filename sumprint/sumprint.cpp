@@ -451,11 +451,20 @@ std::string Sumprint::fResumenEnvio(const std::string &tip_doc_d, const std::str
         return sNombreBase;
     }
 
+    // One run reads one return: the header, its boxes and the header again come from one
+    // snapshot, whatever is stored meanwhile. Without it nothing is read.
+    std::optional<dao::ReadTransaction> lectura;
+    try {
+        lectura.emplace(*gdbBase);
+    } catch (const std::exception &e) {
+        falla(salidaConfiguracion, "No se pudo leer la declaración para el resumen", e);
+    }
+
     // 2-5. The tagged summary.
     m_salida.clear();
     try {
         Cabecera cab;
-        if (leeCabecera(cab)) {
+        if (lectura && leeCabecera(cab)) {
             const std::string sTipoDoc = fTipoDocCorto(m_tipo);
             const std::string sNombre = fNombreContribuyente(m_tipo, doc_id_d);
             const std::string sBanco = GetBanco(text::trim(texto(cab.bcolibrad)));
@@ -504,7 +513,7 @@ std::string Sumprint::fResumenEnvio(const std::string &tip_doc_d, const std::str
     // 6-9. The plain summary, from a second read of the header and the amounts read above.
     try {
         Cabecera plano;
-        if (leeCabecera(plano)) {
+        if (lectura && leeCabecera(plano)) {
             const std::string sTipoDoc = fTipoDocCorto(m_tipo);
             const std::string sNombre = fNombreContribuyente(m_tipo, doc_id_d);
             const std::string sBanco = GetBanco(text::trim(texto(plano.bcolibrad)));
@@ -517,6 +526,7 @@ std::string Sumprint::fResumenEnvio(const std::string &tip_doc_d, const std::str
     } catch (const std::exception &e) {
         falla(salidaConfiguracion, "No se pudo leer la declaración para el resumen", e);
     }
+    lectura.reset();
     const std::optional<std::string> rutaPlana = files::joinInside(gsRutaRpt,
                                                                    sNombreBase + ".PRN");
     const files::WriteResult plano = rutaPlana ? pCierraSalida(*rutaPlana)

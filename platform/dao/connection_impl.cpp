@@ -187,6 +187,7 @@ void Connection::close()
     m_db = nullptr;
     m_depth = 0;
     m_doomed = false;
+    m_reading = false;
 }
 
 void Connection::clearCache()
@@ -339,6 +340,8 @@ void Connection::checkWritable() const
 {
     if (!m_db)
         throw error(3420);
+    if (m_reading)
+        throw error(errReadOnly);
     if (m_depth > 0 && (m_doomed || sqlite3_get_autocommit(m_db)))
         throw DaoError(errGeneric, "La transacción se deshizo; no se guardó ningún cambio.");
 }
@@ -346,6 +349,8 @@ void Connection::checkWritable() const
 void Connection::begin()
 {
     handle();
+    if (m_reading)
+        throw error(errReadOnly);
     if (m_depth == 0) {
         m_endedByFailedCommit = false;
         // Immediate: two programs that read and then write never both get to write.
@@ -418,6 +423,33 @@ void Connection::rollback()
     --m_depth;
     // An inner rollback undoes the outer transaction too; the outer one can only end.
     m_doomed = m_depth > 0;
+}
+
+void Connection::beginRead()
+{
+    handle();
+    if (m_reading || !sqlite3_get_autocommit(m_db))
+        throw error(errInvalidOperation);
+    run("BEGIN DEFERRED");
+    // The snapshot is the one the first read takes: taken now, not at the caller's first read.
+    try {
+        rows("SELECT count(*) FROM sqlite_master");
+    } catch (...) {
+        if (!sqlite3_get_autocommit(m_db))
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    m_reading = true;
+}
+
+void Connection::endRead()
+{
+    if (!m_reading)
+        return;
+    m_reading = false;
+    // Nothing was written: ending it cannot lose anything, nor fail in a way worth telling.
+    if (m_db && !sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void Connection::atomically(const std::function<void()> &work)

@@ -69,7 +69,8 @@ public:
     // Raises the error the engine reports for the last call on this connection.
     [[noreturn]] void raise(int rc, std::string_view sql = {});
 
-    // Refuses writes once a nested rollback has undone the outer transaction.
+    // Refuses writes once a nested rollback has undone the outer transaction, and while a read
+    // transaction lasts.
     void checkWritable() const;
 
     void begin();
@@ -77,6 +78,9 @@ public:
     void rollback();
     // Runs `work` all or nothing, inside the caller's transaction when there is one.
     void atomically(const std::function<void()> &work);
+    // Every read until endRead sees one snapshot of the file; nothing is written meanwhile.
+    void beginRead();
+    void endRead();
 
 private:
     // After a COMMIT that failed: whatever it left open is undone, and the rollback that
@@ -115,6 +119,7 @@ private:
     // rollback that follows has nothing left to undo.
     bool m_endedByFailedCommit = false;
     int m_savepoints = 0;
+    bool m_reading = false;
 };
 
 // The error the engine reports for a failed call, as the platform's number and text.

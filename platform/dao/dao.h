@@ -225,6 +225,10 @@ public:
     virtual std::vector<std::string> TableNames() const = 0;
     virtual bool HasTable(std::string_view table) const = 0;
     virtual TableDef GetTableDef(std::string_view table) const = 0;
+    // True when the table stands exactly as CreateTable(def) makes it, with the AllowZeroLength
+    // and Required that `def` gives: under that name, its columns in order with their declared
+    // types and collation, its key, and beside it nothing of anyone else's (a trigger, an index).
+    virtual bool IsMadeAs(const TableDef &def) const = 0;
     virtual void CreateTable(const TableDef &def) = 0;
     virtual void DropTable(std::string_view table) = 0;
     virtual void SetAllowZeroLength(std::string_view table, std::string_view field, bool allow)
@@ -243,6 +247,12 @@ public:
     virtual void BeginTrans() = 0;
     virtual void CommitTrans() = 0;
     virtual void Rollback() = 0;
+    // One read transaction: every read until EndRead sees the file as it stood at BeginRead,
+    // whatever other programs commit meanwhile. It holds no other program back, and this
+    // connection writes nothing while it lasts (errReadOnly). Not inside a transaction
+    // (errInvalidOperation).
+    virtual void BeginRead() = 0;
+    virtual void EndRead() = 0;
 
     // Makes `function` callable as `name` in this connection's SQL, taking `args` arguments
     // (-1: any number). A name this connection has already been given keeps its first
@@ -271,6 +281,18 @@ public:
 private:
     Database &m_db;
     bool m_done = false;
+};
+
+// One snapshot for the reads made while it lives.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(Database &db) : m_db(db) { m_db.BeginRead(); }
+    ~ReadTransaction() { m_db.EndRead(); }
+    ReadTransaction(const ReadTransaction &) = delete;
+    ReadTransaction &operator=(const ReadTransaction &) = delete;
+
+private:
+    Database &m_db;
 };
 
 // A statement that finds the file locked by another program waits for it, up to ten seconds,

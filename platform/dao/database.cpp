@@ -68,6 +68,11 @@ public:
         return detail::tableDef(*m_connection, table);
     }
 
+    bool IsMadeAs(const TableDef &def) const override
+    {
+        return detail::madeAs(*m_connection, def);
+    }
+
     void CreateTable(const TableDef &def) override { detail::createTable(*m_connection, def); }
     void DropTable(std::string_view table) override { detail::dropTable(*m_connection, table); }
 
@@ -90,6 +95,8 @@ public:
     void BeginTrans() override { m_connection->begin(); }
     void CommitTrans() override { m_connection->commit(); }
     void Rollback() override { m_connection->rollback(); }
+    void BeginRead() override { m_connection->beginRead(); }
+    void EndRead() override { m_connection->endRead(); }
 
     void CreateFunction(std::string_view name, int args, SqlFunction function) override
     {

@@ -154,38 +154,64 @@ std::string ruleCase(const TableDef &def)
     return cases;
 }
 
-void writeRules(Connection &connection, const TableDef &def)
+struct Rule {
+    std::string name;
+    std::string sql;
+};
+
+// The triggers that enforce the definition's rules, as they are created.
+std::vector<Rule> rules(const TableDef &def)
 {
-    const std::string insertName = quoteIdent(std::string("__dao_ins_") + def.name);
-    const std::string updateName = quoteIdent(std::string("__dao_upd_") + def.name);
-    connection.run("DROP TRIGGER IF EXISTS " + insertName);
-    connection.run("DROP TRIGGER IF EXISTS " + updateName);
     const std::string cases = ruleCase(def);
     if (cases.empty())
-        return;
+        return {};
     const std::string body = " ON " + quoteIdent(def.name) + " BEGIN SELECT CASE" + cases
                              + " END; END";
-    connection.run("CREATE TRIGGER " + insertName + " BEFORE INSERT" + body);
-    connection.run("CREATE TRIGGER " + updateName + " BEFORE UPDATE" + body);
+    const std::string insertName = std::string("__dao_ins_") + def.name;
+    const std::string updateName = std::string("__dao_upd_") + def.name;
+    return {{insertName, "CREATE TRIGGER " + quoteIdent(insertName) + " BEFORE INSERT" + body},
+            {updateName, "CREATE TRIGGER " + quoteIdent(updateName) + " BEFORE UPDATE" + body}};
+}
+
+void writeRules(Connection &connection, const TableDef &def)
+{
+    for (const char *prefix : {"__dao_ins_", "__dao_upd_"})
+        connection.run("DROP TRIGGER IF EXISTS " + quoteIdent(prefix + def.name));
+    for (const Rule &rule : rules(def))
+        connection.run(rule.sql);
+}
+
+std::string keyColumnsText(const TableDef &def)
+{
+    std::string keyColumns;
+    for (std::size_t i = 0; i < def.primaryKey.size(); ++i)
+        keyColumns += (i > 0 ? "," : "") + def.primaryKey[i];
+    return keyColumns;
+}
+
+// One row of __dao_fields for each column, in order.
+std::vector<Params> fieldRows(const TableDef &def)
+{
+    std::vector<Params> out;
+    int position = 0;
+    for (const FieldDef &f : def.fields)
+        out.push_back({Value(def.name), Value(position++), Value(f.name), Value(typeName(f.type)),
+                       Value(f.size), Value(f.allowZeroLength ? 1 : 0),
+                       Value(f.required ? 1 : 0)});
+    return out;
 }
 
 void writeMeta(Connection &connection, const TableDef &def)
 {
     createMetaTables(connection);
-    std::string keyColumns;
-    for (std::size_t i = 0; i < def.primaryKey.size(); ++i)
-        keyColumns += (i > 0 ? "," : "") + def.primaryKey[i];
     connection.run("DELETE FROM __dao_tables WHERE name = ?", {Value(def.name)});
     connection.run("DELETE FROM __dao_fields WHERE tbl = ?", {Value(def.name)});
     connection.run("INSERT INTO __dao_tables (name, pk_name, pk_columns) VALUES (?, ?, ?)",
-                   {Value(def.name), Value(def.primaryKeyName), Value(keyColumns)});
-    int position = 0;
-    for (const FieldDef &f : def.fields)
+                   {Value(def.name), Value(def.primaryKeyName), Value(keyColumnsText(def))});
+    for (const Params &row : fieldRows(def))
         connection.run("INSERT INTO __dao_fields (tbl, pos, name, type, size, allow_zero,"
                        " required) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                       {Value(def.name), Value(position++), Value(f.name), Value(typeName(f.type)),
-                        Value(f.size), Value(f.allowZeroLength ? 1 : 0),
-                        Value(f.required ? 1 : 0)});
+                       row);
 }
 
 void validate(const TableDef &def)
@@ -418,17 +444,90 @@ TableDef tableDef(Connection &connection, std::string_view table)
     return def;
 }
 
+namespace {
+
+// The definition as createTable stores it: key columns spelt as their fields are.
+TableDef asStored(const TableDef &def)
+{
+    TableDef stored = def;
+    for (std::string &k : stored.primaryKey)
+        for (const FieldDef &f : def.fields)
+            if (equalsNoCase(f.name, k))
+                k = f.name;
+    return stored;
+}
+
+bool sameValues(const std::vector<Value> &a, const Params &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Value &x, const Value &y) {
+        return x.isNull() == y.isNull() && x.toString() == y.toString();
+    });
+}
+
+} // namespace
+
+bool madeAs(Connection &connection, const TableDef &def)
+{
+    const TableDef stored = asStored(def);
+    if (!metaExists(connection))
+        return false;
+    // Everything the engine keeps under the name or on the table: the table as created, the
+    // index of its key (which the engine names and the table's text implies) and the rules.
+    std::vector<Rule> expected = rules(stored);
+    bool table = false;
+    for (const auto &row : connection.rows("SELECT type, name, sql FROM sqlite_master"
+                                           " WHERE name = ? COLLATE NOCASE"
+                                           " OR tbl_name = ? COLLATE NOCASE",
+                                           {Value(def.name), Value(def.name)})) {
+        const std::string type = row[0].toString();
+        const std::string name = row[1].toString();
+        if (type == "table" && name == stored.name
+            && row[2].toString() == createSql(stored, stored.name)) {
+            table = true;
+            continue;
+        }
+        if (type == "index" && row[2].isNull() && name.rfind("sqlite_autoindex_", 0) == 0)
+            continue;
+        const auto rule = std::find_if(expected.begin(), expected.end(), [&](const Rule &r) {
+            return type == "trigger" && r.name == name && r.sql == row[2].toString();
+        });
+        if (rule == expected.end())
+            return false;
+        expected.erase(rule);
+    }
+    if (!table || !expected.empty())
+        return false;
+    const auto tableRows = connection.rows("SELECT name, pk_name, pk_columns FROM __dao_tables"
+                                           " WHERE name = ?",
+                                           {Value(stored.name)});
+    if (tableRows.size() != 1
+        || !sameValues(tableRows[0], {Value(stored.name), Value(stored.primaryKeyName),
+                                      Value(keyColumnsText(stored))}))
+        return false;
+    // Only a text column's size is its own; another's follows from its type, stored as 0 or as
+    // that size alike.
+    auto sized = [](std::vector<Value> row) {
+        if (row[3].toString() != typeName(FieldType::Text))
+            row[4] = Value();
+        return row;
+    };
+    const auto fields = connection.rows("SELECT tbl, pos, name, type, size, allow_zero, required"
+                                        " FROM __dao_fields WHERE tbl = ? ORDER BY pos",
+                                        {Value(stored.name)});
+    const std::vector<Params> wanted = fieldRows(stored);
+    return std::equal(fields.begin(), fields.end(), wanted.begin(), wanted.end(),
+                      [&](const std::vector<Value> &a, const Params &b) {
+                          return sameValues(sized(a), sized(b));
+                      });
+}
+
 void createTable(Connection &connection, const TableDef &def)
 {
     connection.checkWritable();
     validate(def);
     if (storedTableName(connection, def.name))
         throw error(errTableExists, def.name);
-    TableDef stored = def;
-    for (std::string &k : stored.primaryKey)
-        for (const FieldDef &f : def.fields)
-            if (equalsNoCase(f.name, k))
-                k = f.name;
+    const TableDef stored = asStored(def);
     connection.atomically([&] {
         connection.run(createSql(stored, stored.name));
         writeMeta(connection, stored);

@@ -23,6 +23,7 @@ std::vector<std::string> tableNames(Connection &connection);
 TableDef tableDef(Connection &connection, std::string_view table);
 
 void createTable(Connection &connection, const TableDef &def);
+bool madeAs(Connection &connection, const TableDef &def);
 void dropTable(Connection &connection, std::string_view table);
 void setAllowZeroLength(Connection &connection, std::string_view table, std::string_view field,
                         bool allow);

@@ -2,17 +2,16 @@
 #include "db/control_number.h"
 #include "famdb/famdb.h"
 #include "installer/tabload.h"
+#include "platform/files/database_lock.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
-
-#include <sys/wait.h>
+#include <vector>
 
 namespace {
 
@@ -61,17 +60,67 @@ TEST(DemoAnnexes, TheProgramFailsWithoutTheModuleTables)
     ScopedEnv password("TRIVOX_DBPASSWORD", nullptr);
     TempFolder folder;
     famdb::createFamily(folder.path());
-    const char *buildDir = std::getenv("RENTFORM_BUILD_DIR");
-    const std::string program = std::string(buildDir ? buildDir : RENTFORM_BUILD_DIR_DEFAULT)
-                                + "/famdb/famdb";
-    const std::string errors = folder.path() + "stderr.txt";
-    const int status = std::system(
-        ("'" + program + "' --annexes '" + folder.path() + "' 2>'" + errors + "'").c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    std::ifstream err(errors);
-    const std::string said((std::istreambuf_iterator<char>(err)), {});
-    EXPECT_NE(said.find("tabload"), std::string::npos) << said;
+    const test_support::ProgramRun run = test_support::runProgram(test_support::builtProgram(
+                                                                      "famdb/famdb"),
+                                                                  {"--annexes", folder.path()},
+                                                                  folder.path() + "stderr.txt");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find("tabload"), std::string::npos) << run.errors;
+}
+
+std::map<std::string, std::vector<std::vector<std::string>>> everyTable(dao::Database &database)
+{
+    std::map<std::string, std::vector<std::vector<std::string>>> all;
+    for (const std::string &table : database.TableNames()) {
+        auto rs = database.OpenRecordset("SELECT * FROM " + table);
+        for (; !rs->EOF_(); rs->MoveNext()) {
+            std::vector<std::string> row;
+            for (int i = 0; i < rs->fieldCount(); ++i)
+                row.push_back(rs->field(i).isNull() ? "<Null>" : rs->field(i).toString());
+            all[table].push_back(row);
+        }
+    }
+    return all;
+}
+
+// The stored annex rows are what a return open in rentform saves over: while a copy holds the
+// database the step refuses, naming who holds it, and every table stays as it was.
+TEST(DemoAnnexes, TheProgramRefusesADatabaseThatACopyOfRentformHolds)
+{
+    ScopedEnv user("TRIVOX_DBUSER", nullptr);
+    ScopedEnv password("TRIVOX_DBPASSWORD", nullptr);
+    TempFolder folder;
+    famdb::createFamily(folder.path());
+    const std::string file = folder.path() + famdb::kDatabaseName;
+    std::map<std::string, std::vector<std::vector<std::string>>> before;
+    {
+        auto database = db::openShared(folder.path(), file);
+        std::ostringstream err;
+        installer::Tabload tabload(err);
+        tabload.setDatabase(database.get());
+        tabload.pCreaTablas();
+        ASSERT_TRUE(famdb::addDemoAnnexes(*database));
+        // What a run of the step would put back.
+        database->Execute("UPDATE F863VEHIC SET des_marca = 'MAZDA'");
+        before = everyTable(*database);
+        database->Close();
+    }
+    DatabaseLock held(file);
+    ASSERT_EQ(held.acquire(), DatabaseLock::Result::Held);
+    const test_support::ProgramRun run = test_support::runProgram(test_support::builtProgram(
+                                                                      "famdb/famdb"),
+                                                                  {"--annexes", folder.path()},
+                                                                  folder.path() + "stderr.txt");
+    EXPECT_EQ(run.status, 1);
+    const auto holder = held.holder();
+    ASSERT_TRUE(holder);
+    EXPECT_NE(run.errors.find("ya está abierta en otra copia de la Aplicación, del usuario "
+                              + holder->user + " en la máquina " + holder->machine),
+              std::string::npos)
+        << run.errors;
+    auto database = db::openShared(folder.path(), file);
+    EXPECT_EQ(everyTable(*database), before);
+    database->Close();
 }
 
 } // namespace

@@ -7,9 +7,11 @@
 #include "famdb/famdb.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/fault_points.h"
+#include "platform/files/database_lock.h"
 #include "platform/files/files.h"
 #include "platform/msg/msgbox.h"
 #include "tests/support/plain_sqlite.h"
+#include "tests/support/program_run.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -360,8 +362,13 @@ TEST_F(TabloadRun, SecondRunChangesNothing)
     std::map<std::string, Rows> before;
     {
         auto db = open();
-        // The payments of a return open in the editor stay for its next save.
+        // The payments of a return open in the editor stay for its next save, and so do the
+        // rows of a copy that the run opened to empty texts.
         db->Execute("INSERT INTO TMPACTA VALUES ('200301', '1', '0', '0', '1', '4', 1.0)");
+        db->Execute("INSERT INTO TMPF863VEHIC (tip_doc_d, doc_id_d, periodo, formulario, semana,"
+                    " cod_categ, des_placa, anho_adquisic) VALUES (6, ?, '2003', '0863', 0,"
+                    " 'A2', 'PGA-457', '')",
+                    {famdb::kRucUnsent});
         before = everyTable(*db);
     }
     ASSERT_EQ(run(), 0) << m_err;
@@ -369,6 +376,7 @@ TEST_F(TabloadRun, SecondRunChangesNothing)
     auto db = open();
     const std::map<std::string, Rows> after = everyTable(*db);
     EXPECT_EQ(after.at("TMPACTA").size(), 1u);
+    EXPECT_EQ(after.at("TMPF863VEHIC").size(), 1u);
     EXPECT_EQ(after, before);
     EXPECT_EQ(db->GetTableDef("ACTA").primaryKeyName, "PK_ACTA");
     EXPECT_EQ(db->GetTableDef("HACTA").primaryKeyName, "PK_HACTA");
@@ -413,11 +421,20 @@ TEST_F(TabloadRun, TmpActaOfOtherColumnsIsMadeAgain)
     }
 }
 
-// Any working copy of other columns or key, or something else under its name, is made again
-// empty, and a return then opens on it and stores from it.
+// Any working copy that stores otherwise than the one the run makes (other columns, types,
+// collation or key, a trigger of someone else's), or something else under its name, is made
+// again empty, exactly as a fresh run makes it, and a return then opens on it and stores from it.
 TEST_F(TabloadRun, WorkingCopyOfOtherSchemaIsMadeAgain)
 {
     ASSERT_EQ(run(), 0) << m_err;
+    const auto objects = [this](const std::string &copy) {
+        return test_support::plainSql(dbFile(), "SELECT type || ' ' || name || ' ' || ifnull(sql,"
+                                                " '') FROM sqlite_master WHERE tbl_name = '"
+                                                    + copy + "' ORDER BY name");
+    };
+    std::map<std::string, std::string> made;
+    for (const char *copy : {"TMPDET", "TMPF863PTCEA", "TMPF863VEHIC"})
+        made[copy] = objects(copy);
     using Plant = std::function<void(dao::Database &, const dao::TableDef &)>;
     const auto planted = [](const std::function<void(dao::TableDef &)> &change) {
         return [change](dao::Database &db, const dao::TableDef &def) {
@@ -452,6 +469,37 @@ TEST_F(TabloadRun, WorkingCopyOfOtherSchemaIsMadeAgain)
              db.Execute("CREATE INDEX " + def.name + " ON PARAM (Numero)");
          },
          false},
+        // Opening a return fills the copy: the trigger would delete a stored surname.
+        {"a trigger of someone else's",
+         [](dao::Database &db, const dao::TableDef &def) {
+             db.Execute("CREATE TRIGGER borra AFTER INSERT ON " + def.name
+                        + " BEGIN DELETE FROM DET WHERE casilla = '815'; END");
+         },
+         true},
+        // The stored definition still says Text: the engine's own table says otherwise.
+        {"a column of another type, without its collation and rules",
+         [this](dao::Database &, const dao::TableDef &def) {
+             const auto text = std::find_if(def.fields.rbegin(), def.fields.rend(),
+                                            [&](const dao::FieldDef &f) {
+                                                return f.type == dao::FieldType::Text
+                                                       && std::find(def.primaryKey.begin(),
+                                                                    def.primaryKey.end(), f.name)
+                                                              == def.primaryKey.end();
+                                            });
+             ASSERT_NE(text, def.fields.rend());
+             std::string sql = test_support::plainSql(
+                 dbFile(), "SELECT sql FROM sqlite_master WHERE name = '" + def.name + "'");
+             sql.pop_back();
+             for (std::size_t at; (at = sql.find(" COLLATE NOCASE")) != std::string::npos;)
+                 sql.erase(at, 15);
+             const std::string column = "\"" + text->name + "\" VARCHAR("
+                                        + std::to_string(text->size) + ")";
+             ASSERT_NE(sql.find(column), std::string::npos) << sql;
+             sql.replace(sql.find(column), column.size(), "\"" + text->name + "\" DOUBLE");
+             EXPECT_EQ(test_support::plainSql(dbFile(), "DROP TABLE " + def.name + "; " + sql),
+                       "");
+         },
+         true},
     };
     for (const char *copy : {"TMPDET", "TMPF863PTCEA", "TMPF863VEHIC"}) {
         const dao::TableDef &def = installer::moduleTable(copy);
@@ -464,6 +512,7 @@ TEST_F(TabloadRun, WorkingCopyOfOtherSchemaIsMadeAgain)
             }
             ASSERT_EQ(run(), 0) << m_err;
             EXPECT_EQ(m_err, "");
+            EXPECT_EQ(objects(copy), made[copy]);
             auto db = open();
             const dao::TableDef got = db->GetTableDef(copy);
             EXPECT_EQ(got.primaryKey, def.primaryKey);
@@ -926,6 +975,47 @@ TEST_F(TabloadRun, DatabaseHeldByAnotherProgramOrReadOnly)
     ASSERT_EQ(m_script.shown().size(), 1u);
     EXPECT_EQ(m_script.shown()[0].text, locked);
     EXPECT_FALSE(open()->HasTable("F863CASEF"));
+}
+
+// A return open in rentform relies on its working copies and stored rows: the program run while
+// a copy holds the database refuses at once, naming who holds it, and changes nothing, not even
+// a working copy of another column that it would make again, nor TMPACTA.
+TEST_F(TabloadRun, TheProgramRefusesADatabaseThatACopyOfRentformHolds)
+{
+    ASSERT_EQ(run(), 0) << m_err;
+    const auto schema = [this] {
+        return test_support::plainSql(dbFile(), "SELECT type || ' ' || name || ' ' ||"
+                                                " ifnull(sql, '') FROM sqlite_master ORDER BY 1");
+    };
+    std::map<std::string, Rows> before;
+    {
+        auto db = open();
+        dao::TableDef older = installer::moduleTable("TMPF863VEHIC");
+        older.fields.push_back({"sobra", dao::FieldType::Text, 5});
+        db->DropTable(older.name);
+        db->CreateTable(older);
+        db->Execute("INSERT INTO TMPF863VEHIC (tip_doc_d, doc_id_d, periodo, formulario, semana,"
+                    " cod_categ, des_placa) VALUES (6, ?, '2003', '0863', 0, 'A2', 'PGA-457')",
+                    {famdb::kRucUnsent});
+        db->Execute("INSERT INTO TMPACTA VALUES ('200301', '1', '0', '0', '1', '4', 1.0)");
+        before = everyTable(*db);
+    }
+    const std::string schemaBefore = schema();
+    DatabaseLock held(dbFile());
+    ASSERT_EQ(held.acquire(), DatabaseLock::Result::Held);
+    const test_support::ProgramRun program = test_support::runProgram(test_support::builtProgram(
+                                                                          "installer/tabload"),
+                                                                      {}, m_dir + "/stderr.txt");
+    EXPECT_NE(program.status, 0);
+    const auto holder = held.holder();
+    ASSERT_TRUE(holder);
+    EXPECT_NE(program.errors.find("ya está abierta en otra copia de la Aplicación, del usuario "
+                                  + holder->user + " en la máquina " + holder->machine
+                                  + " desde el " + holder->since),
+              std::string::npos)
+        << program.errors;
+    EXPECT_EQ(schema(), schemaBefore);
+    EXPECT_EQ(everyTable(*open()), before);
 }
 
 // ---- runs stopped half-way ----

@@ -12,6 +12,7 @@
 #include "tests/support/demo_family.h"
 #include "tests/support/disk_faults.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/plain_sqlite.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,16 @@
 namespace disco {
 bool lleno = false;
 bool carpetaSinVolcar = false;
+// Run once, at the first write into a file of the report folder.
+std::function<void()> alEscribirEnRpt;
+
+bool enRpt(int fd)
+{
+    char ruta[4096] = {};
+    const std::string enlace = "/proc/self/fd/" + std::to_string(fd);
+    return ::readlink(enlace.c_str(), ruta, sizeof ruta - 1) > 0
+           && std::string_view(ruta).find("/RPT/") != std::string_view::npos;
+}
 } // namespace disco
 
 template<typename F>
@@ -48,6 +59,11 @@ F siguiente(const char *name)
 
 extern "C" ssize_t write(int fd, const void *data, size_t size)
 {
+    if (disco::alEscribirEnRpt && disco::enRpt(fd)) {
+        const std::function<void()> accion = std::move(disco::alEscribirEnRpt);
+        disco::alEscribirEnRpt = nullptr;
+        accion();
+    }
     struct stat st;
     if (disco::lleno && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         errno = ENOSPC;
@@ -384,6 +400,39 @@ TEST_F(SumprintTest, DemoReturnWritesBothSummariesAndSpoolRow)
     const std::string cab = "SELECT * FROM CAB WHERE Tip_doc_d= 6 AND Doc_id_d='20451789032'"
                             "  AND PERIODO='2003' AND Formulario='0863'";
     EXPECT_EQ(lines(dir() + "Trace.txt"), (std::vector<std::string>{cab, cab}));
+}
+
+// A save committed while the run writes its first summary: both summaries show the return as the
+// run began to read it, and the next run shows the saved one.
+TEST_F(SumprintTest, OneRunReadsOneReturn)
+{
+    Sumprint &s = abierto();
+    exec("UPDATE CAB SET rectifica = '0' WHERE doc_id_d = ?", {dao::Value(famdb::kRucUnsent)});
+    const std::string file = dir() + famdb::kDatabaseName;
+    bool guardada = false;
+    disco::alEscribirEnRpt = [&] {
+        guardada = test_support::plainSql(file, "UPDATE CAB SET rectifica = '1'"
+                                                " WHERE doc_id_d = '20451789032'")
+                   == "";
+    };
+    auto rectificatoria = [this](const std::string &archivo) {
+        std::vector<std::string> encontradas;
+        for (const std::string &linea : lines(rpt(archivo)))
+            if (linea.find("RECTIFICATORIA") != std::string::npos)
+                encontradas.push_back(linea);
+        return encontradas;
+    };
+    for (const char *esperada : {"NO", "SI"}) {
+        SCOPED_TRACE(esperada);
+        const std::string base = s.fResumenEnvio("06", famdb::kRucUnsent, "0863", "200300",
+                                                 std::string("R") + esperada, "1");
+        EXPECT_EQ(rectificatoria(s.gsArchivo),
+                  (std::vector<std::string>{"pPos|300|3250|RECTIFICATORIA  : "
+                                            + std::string(esperada) + "|False|10|0|"}));
+        EXPECT_EQ(rectificatoria(base + ".PRN"),
+                  (std::vector<std::string>{"RECTIFICATORIA : " + std::string(esperada)}));
+    }
+    EXPECT_TRUE(guardada);
 }
 
 TEST_F(SumprintTest, PaymentAndRectifyingLines)

@@ -175,6 +175,25 @@ TEST_F(TransactionTest, OtherConnectionsSeeOnlyCommittedWork)
     EXPECT_EQ(count(*other), 1);
 }
 
+// A read transaction sees one snapshot while another connection commits, holds that one back
+// in nothing, and refuses every write of its own until it ends.
+TEST_F(TransactionTest, AReadTransactionSeesOneSnapshotAndWritesNothing)
+{
+    add("1.PRN");
+    auto other = open();
+    {
+        dao::ReadTransaction read(*db);
+        other->Execute("INSERT INTO SPOOL (Archivo) VALUES ('2.PRN')");
+        EXPECT_EQ(count(*db), 1);
+        EXPECT_EQ(errorOf([&] { add("3.PRN"); }), dao::errReadOnly);
+        EXPECT_EQ(errorOf([&] { db->BeginTrans(); }), dao::errReadOnly);
+        EXPECT_EQ(errorOf([&] { dao::ReadTransaction again(*db); }), dao::errInvalidOperation);
+    }
+    EXPECT_EQ(count(*db), 2);
+    add("3.PRN");
+    EXPECT_EQ(count(*other), 3);
+}
+
 TEST_F(TransactionTest, WaitForAnotherProgramsLockIsReportedWhileItLasts)
 {
     // This connection holds the write lock until the other has waited a second.
