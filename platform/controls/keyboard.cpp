@@ -1,6 +1,7 @@
 #include "platform/controls/keyboard.h"
 
 #include "platform/controls/beep.h"
+#include "platform/controls/dbgrid.h"
 #include "platform/controls/key_hold.h"
 #include "platform/controls/locked_click.h"
 #include "platform/controls/optionbutton.h"
@@ -202,15 +203,34 @@ bool takesText(const QObject *watched)
     return combo && combo->isEditable();
 }
 
-// An Alt chord that reached a box was taken by no control: it types nothing there.
+// A control in which a typed character lands: a box, a list chosen by typing, a grid whose
+// KeyPress takes the character.
+bool takesTyping(const QObject *watched)
+{
+    return takesText(watched) || qobject_cast<const QComboBox *>(watched)
+           || qobject_cast<const DBGrid *>(watched);
+}
+
+// A key that would type a character. With Ctrl too, X turns a letter into its control
+// character (Ctrl+Alt+H would be a Backspace) and leaves a digit as it is.
+bool typesACharacter(const QKeyEvent *key)
+{
+    const QString text = key->text();
+    if (text.isEmpty())
+        return false;
+    return text.at(0).isPrint()
+           || (key->key() >= Qt::Key_Space && key->key() <= Qt::Key_ydiaeresis);
+}
+
+// An Alt chord that reached a box was taken by no control: it types nothing there, with Ctrl
+// or Shift as without. AltGr is no Alt: X reports it as a modifier of its own, and what it
+// types goes in.
 bool altChordInABox(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress || !takesText(watched))
+    if (event->type() != QEvent::KeyPress || !takesTyping(watched))
         return false;
     const auto *key = static_cast<QKeyEvent *>(event);
-    const Qt::KeyboardModifiers mods = key->modifiers();
-    if (!(mods & Qt::AltModifier) || (mods & (Qt::ControlModifier | Qt::MetaModifier))
-        || key->text().isEmpty() || !key->text().at(0).isPrint())
+    if (!(key->modifiers() & Qt::AltModifier) || !typesACharacter(key))
         return false;
     Beep();
     return true;

@@ -45,8 +45,9 @@
 //   asks its own questions, guarded. The buttons answer their access letters, with or without
 //   Alt; a key that no button of a message box takes beeps.
 // - A key refused anywhere sounds: a locked box, a full box, a note's box.
-// - An Alt chord never types into a box: Alt with a key that no control of the screen takes
-//   only beeps.
+// - An Alt chord never types into a box, a list or a grid: Alt with a key that no control of the
+//   screen takes only beeps, with Ctrl or Shift held too. AltGr is no Alt chord: what it types
+//   goes in.
 //
 // The one application-wide filter meets each key with the hold first, then a question's
 // refusal, the refusal after a click into a box that takes no typing, the pending Tab, the

@@ -1,7 +1,9 @@
 // Questions and the keys a clerk types without looking, at a human pace.
 
 #include "platform/controls/beep.h"
+#include "platform/controls/combo.h"
 #include "platform/controls/commandbutton.h"
+#include "platform/controls/dbgrid.h"
 #include "platform/controls/keyboard.h"
 #include "platform/controls/msgbox_qt.h"
 #include "platform/controls/textbox.h"
@@ -20,6 +22,8 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -150,19 +154,79 @@ TEST_F(QuestionTest, AConfirmationAskedByACommandAnswersItsLettersAtOnce)
     }
 }
 
-// An Alt chord that no control takes types nothing into the box.
+// An Alt chord that no control takes types nothing, with Ctrl or Shift held too: not into a
+// box, nor into a cell that takes digits only, nor into a list chosen by typing, nor into a
+// grid's KeyPress.
 TEST_F(QuestionTest, AnAltChordTypesNothingIntoABox)
 {
-    Screen s;
-    s.amount->setText(QStringLiteral("PAREDES LUNA"));
-    s.amount->end(false);
-    Clerk clerk({{Qt::Key_N, Qt::AltModifier},
-                 {Qt::Key_E, Qt::AltModifier},
-                 {Qt::Key_W, Qt::AltModifier},
-                 {Qt::Key_X, Qt::AltModifier | Qt::ShiftModifier}});
-    clerk.type();
-    EXPECT_EQ(s.amount->Text(), QStringLiteral("PAREDES LUNA"));
-    EXPECT_EQ(QApplication::focusWidget(), s.amount);
+    const std::vector<Key> chords = {{Qt::Key_N, Qt::AltModifier},
+                                     {Qt::Key_E, Qt::AltModifier},
+                                     {Qt::Key_W, Qt::AltModifier},
+                                     {Qt::Key_X, Qt::AltModifier | Qt::ShiftModifier},
+                                     {Qt::Key_X, Qt::ControlModifier | Qt::AltModifier},
+                                     {Qt::Key_1, Qt::ControlModifier | Qt::AltModifier},
+                                     {Qt::Key_2, Qt::AltModifier},
+                                     {Qt::Key_D, Qt::ControlModifier | Qt::AltModifier}};
+    const struct {
+        const char *what;
+        // Makes the control on the screen, focused, and returns what it shows.
+        std::function<std::function<QString()>(Screen &)> make;
+        const char *shown;
+    } cases[] = {
+        {"a box",
+         [](Screen &s) {
+             s.amount->setText(QStringLiteral("PAREDES LUNA"));
+             s.amount->end(false);
+             return [&s] { return s.amount->Text(); };
+         },
+         "PAREDES LUNA"},
+        {"a cell that takes digits only",
+         [](Screen &s) {
+             s.amount->setFiltered(true);
+             QObject::connect(s.amount, &TextBox::KeyPress, s.amount, [](int &KeyAscii) {
+                 if (KeyAscii != 8 && (KeyAscii < '0' || KeyAscii > '9'))
+                     KeyAscii = 0;
+             });
+             s.amount->setText(QStringLiteral("12"));
+             s.amount->end(false);
+             return [&s] { return s.amount->Text(); };
+         },
+         "12"},
+        {"a list",
+         [](Screen &s) {
+             auto *list = new Combo(&s.form);
+             for (const char *item : {"uno", "nueve", "dos"})
+                 list->AddItem(QString::fromLatin1(item));
+             list->setListIndex(0);
+             s.form.layout()->addWidget(list);
+             list->show();
+             list->setFocus();
+             return [list] { return list->currentText(); };
+         },
+         "uno"},
+        {"a grid",
+         [](Screen &s) {
+             auto *grid = new DBGrid(&s.form);
+             const auto raised = std::make_shared<QString>();
+             QObject::connect(grid, &DBGrid::KeyPress, grid,
+                              [raised](int &KeyAscii) { raised->append(QChar(KeyAscii)); });
+             s.form.layout()->addWidget(grid);
+             grid->show();
+             grid->setFocus();
+             return [raised] { return *raised; };
+         },
+         ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen s;
+        const std::function<QString()> shown = c.make(s);
+        QWidget *focused = QApplication::focusWidget();
+        Clerk clerk(chords);
+        clerk.type();
+        EXPECT_EQ(shown().toStdString(), c.shown);
+        EXPECT_EQ(QApplication::focusWidget(), focused);
+    }
 }
 
 // A message box is at least as wide as its title, drawn bold in the caption beside the

@@ -1447,6 +1447,46 @@ TEST_F(WindowManagerTest, TheMenuKeysOpenTheBoxsMenuButNoneAfterAClickIntoAClose
     }
 }
 
+// Alt chords as the X server sends them to a box, which X translates with Ctrl held into a
+// control character or leaves a digit: they type nothing and delete nothing, and the 9 after
+// them goes in. AltGr is no Alt (X reports it as Mod5): what it types goes in. An access key
+// presses its button, which takes the focus.
+TEST_F(WindowManagerTest, AnAltChordTypesNothingButAltGrTypesAndAnAccessKeyPresses)
+{
+    const struct {
+        const char *que;
+        TeclaX tecla;
+        const char *texto;
+        int clics;
+    } casos[] = {
+        {"Alt+X", {XK_x, Mod1Mask}, "129", 0},
+        {"Shift+Alt+X", {XK_x, Mod1Mask | ShiftMask}, "129", 0},
+        {"Ctrl+Alt+X", {XK_x, Mod1Mask | ControlMask}, "129", 0},
+        {"Ctrl+Alt+1", {XK_1, Mod1Mask | ControlMask}, "129", 0},
+        {"Ctrl+Alt+H, a Backspace with Ctrl alone", {XK_h, Mod1Mask | ControlMask}, "129", 0},
+        {"AltGr+3", {XK_3, Mod5Mask}, "1239", 0},
+        {"the access key Alt+A", {XK_a, Mod1Mask}, "12", 1},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.que);
+        Principal p(QStringLiteral("&Abrir"));
+        ASSERT_TRUE(p.activa);
+        int clics = 0;
+        QObject::connect(p.boton, &controls::CommandButton::Click, [&] { ++clics; });
+        p.campo->setText(QStringLiteral("12"));
+        ASSERT_TRUE(waitFor([&] { return p.campo->hasFocus(); }));
+        p.campo->end(false);
+        // A 9 after it says that the key before it has been handled.
+        sendKeys(p.campo, {c.tecla, {XK_9}});
+        EXPECT_TRUE(
+            waitFor([&] { return p.campo->Text().endsWith(QLatin1Char('9')) || clics > 0; }, 5000))
+            << "the keys never arrived";
+        QTest::qWait(100);
+        EXPECT_EQ(p.campo->Text().toStdString(), c.texto);
+        EXPECT_EQ(clics, c.clics);
+    }
+}
+
 // A note shown from inside a handler's DoEvents (an event the wait lets run shows it) is a
 // screen of its own, a loop deeper than the wait: Enter typed while it is up answers it.
 TEST_F(WindowManagerTest, ANoteShownWhileAHandlerWaitsTakesItsKeys)
