@@ -16,7 +16,7 @@ echo "== Tests (ctest, $jobs jobs)"
 cd build
 # One X server for the tests that need a real display; the rest run offscreen.
 status=0
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$jobs" --timeout 600 \
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j"$jobs" --timeout 600 \
     | tee ctest.out || status=$?
 # ctest names a skipped test but not why: each reason the test gave follows.
 if [ -f Testing/Temporary/LastTest.log ]; then

@@ -1088,7 +1088,7 @@ void esperaRechazo(QProcess &rentform, const std::string &titulo,
         return rentform.state() == QProcess::NotRunning || anyWindowNamed(titulo)
                || anyWindowNamed(kTituloVentana);
     });
-    EXPECT_TRUE(anyWindowNamed(titulo)) << "the copy said nothing";
+    const bool said = anyWindowNamed(titulo);
     EXPECT_FALSE(anyWindowNamed(kTituloVentana));
     if (mientras)
         mientras();
@@ -1098,6 +1098,8 @@ void esperaRechazo(QProcess &rentform, const std::string &titulo,
         rentform.waitForFinished(3000);
         ADD_FAILURE() << "the copy kept running";
     }
+    EXPECT_TRUE(said) << "the copy said nothing: "
+                      << rentform.readAllStandardError().toStdString();
     EXPECT_EQ(rentform.exitCode(), 1);
 }
 

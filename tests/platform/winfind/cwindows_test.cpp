@@ -120,7 +120,7 @@ protected:
             m_savedDisplay = d;
         // Xvfb writes its display number to stdout (-displayfd 1) once it accepts clients.
         if (!m_xvfb.start({"Xvfb", "-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten",
-                           "tcp"},
+                           "tcp", "-noreset"},
                           {})) {
             GTEST_SKIP() << "Xvfb cannot be started";
         }
