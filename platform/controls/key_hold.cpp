@@ -315,6 +315,31 @@ void KeyHold::letXKeyThrough()
         Qt::QueuedConnection);
 }
 
+bool KeyHold::noteKey(const xcb_key_press_event_t &event)
+{
+    if ((event.response_type & ~0x80) == XCB_KEY_RELEASE) {
+        m_down.erase(event.detail);
+        m_lastRelease = std::make_pair(event.detail, event.time);
+        return false;
+    }
+    // A key typed again within the same millisecond as its release is no key a clerk can type;
+    // keys stamped with no moment (XCB_CURRENT_TIME) are never taken for a repeat by it.
+    const bool paired = m_lastRelease && m_lastRelease->first == event.detail
+                        && m_lastRelease->second == event.time && event.time != XCB_CURRENT_TIME;
+    m_lastRelease.reset();
+    const bool repeat = paired || m_down.count(event.detail) > 0;
+    m_down.insert(event.detail);
+    if (!repeat)
+        m_typedIn[event.detail] = event.event;
+    return repeat;
+}
+
+bool KeyHold::repeatBelongsTo(const xcb_key_press_event_t &event, xcb_window_t window) const
+{
+    const auto typed = m_typedIn.find(event.detail);
+    return typed != m_typedIn.end() && typed->second == window;
+}
+
 void KeyHold::scheduleHandOn()
 {
     if (m_handOnScheduled || m_keys.empty())
@@ -343,6 +368,9 @@ void KeyHold::handOn()
         const HeldKey key = m_keys.front();
         m_keys.pop_front();
         if (key.xEvent) {
+            if (key.repeat
+                && !repeatBelongsTo(*key.xEvent, static_cast<xcb_window_t>(to->window()->winId())))
+                continue;
             // The next key goes once this one has come back and been delivered; one that cannot
             // go is refused aloud, as every refused key is.
             if (!sendXEventAgain(*key.xEvent, to) && key.type == QEvent::KeyPress)
@@ -460,7 +488,13 @@ bool KeyHold::nativeEventFilter(const QByteArray &eventType, void *message, qint
         m_keys.push_front(key);
         return true;
     }
+    key.repeat = noteKey(*x);
     if (!holding() && !m_xKeyBeingDelivered) {
+        // The toolkit sends a key to its focus window, else to the window it was typed into.
+        const QWindow *focus = QGuiApplication::focusWindow();
+        const auto to = focus ? static_cast<xcb_window_t>(focus->winId()) : x->event;
+        if (key.repeat && !repeatBelongsTo(*x, to))
+            return true;
         letXKeyThrough();
         return false;
     }

@@ -14,7 +14,10 @@
 #include <xcb/xcb.h>
 
 #include <deque>
+#include <map>
+#include <set>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QKeyEvent;
@@ -48,6 +51,8 @@ struct HeldKey {
     quint32 nativeModifiers = 0;
     quint64 timestamp = 0;
     std::optional<xcb_key_press_event_t> xEvent;
+    // An X key press that repeats a key held down.
+    bool repeat = false;
 };
 
 class KeyHold : public QObject, public QAbstractNativeEventFilter {
@@ -89,6 +94,13 @@ private:
     // equivalent): true when it is held.
     bool holdClick(const xcb_key_press_event_t &click);
     void letXKeyThrough();
+    // Whether an X key press from the server repeats a key held down; notes the window each key
+    // held down was typed into.
+    bool noteKey(const xcb_key_press_event_t &event);
+    // A repeat goes only to the window its key was typed into: once that window has left the
+    // keyboard (closed by the key itself, say), the repeats do nothing and sound nothing there
+    // or elsewhere.
+    bool repeatBelongsTo(const xcb_key_press_event_t &event, xcb_window_t window) const;
     void scheduleHandOn();
     void handOn();
 
@@ -109,6 +121,11 @@ private:
     bool m_xKeyBeingDelivered = false;
     // The event loop levels of the handlers running, one entry each.
     std::vector<int> m_waits;
+    // The window each key was last typed into, the keys down, and the last key released with
+    // its moment (X sends each repeat as a release and a press stamped alike).
+    std::map<xcb_keycode_t, xcb_window_t> m_typedIn;
+    std::set<xcb_keycode_t> m_down;
+    std::optional<std::pair<xcb_keycode_t, xcb_timestamp_t>> m_lastRelease;
 };
 
 } // namespace controls

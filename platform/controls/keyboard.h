@@ -15,7 +15,9 @@
 //   activated (a window manager that refuses it) lets them go to the modal screen of the
 //   moment after two seconds. A lone Shift, Ctrl or Alt is never handed on. A click that
 //   came after keys still on their way waits behind them, so that they reach the control
-//   they were typed in. (key_hold.h)
+//   they were typed in. A key held down repeats only into the window it was typed into: once
+//   that window has left the keyboard (the key closed it), its repeats, read then or late after
+//   the program was busy, do nothing and sound nothing anywhere. (key_hold.h)
 // - Keys typed while a handler runs wait for it (KeysWait): a handler that lets events run
 //   (DoEvents) hands none of them to the control it is leaving, and once it has ended they go,
 //   in order, to the control it put the focus in. So do the keys typed after a click on a tab,

@@ -1342,6 +1342,89 @@ TEST_F(WindowManagerTest, KeysTypedWhileAHandlerLetsEventsRunWaitForItUnlessThey
     msg::setHandler(previo);
 }
 
+// A key held down repeats, as the X server sends it: a release and a press stamped alike, each
+// 40 ms. Alt+S held on a screen that it closes: the repeats, read after it closed (sent then to
+// the window below, which has the keyboard) or all together once the program was busy, do
+// nothing and sound nothing in the window below. Held in the box below, where nothing takes
+// Alt+S, the key and every repeat are refused there, each with a beep.
+TEST_F(WindowManagerTest, TheRepeatsOfAKeyHeldDownGoOnlyToTheWindowItWasTypedInto)
+{
+    constexpr int kRepeticiones = 3;
+    const struct {
+        const char *que;
+        bool enLaPantalla; // typed on the screen it closes, else in the box below
+        bool ocupado;      // the program stands still while the key is held
+        int pitidos;
+    } casos[] = {
+        {"held on the screen it closes", true, false, 0},
+        {"held on the screen it closes, the program busy", true, true, 0},
+        {"held in the box below", false, false, 1 + kRepeticiones},
+    };
+    const TeclaX altS{XK_s, Mod1Mask};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.que);
+        Principal p(QStringLiteral("&Abrir"));
+        ASSERT_TRUE(p.activa);
+        controls::Form pantalla(&p.ventana);
+        pantalla.resize(200, 80);
+        auto *salir = new controls::CommandButton(QStringLiteral("&Salir"), &pantalla);
+        QObject::connect(salir, &controls::CommandButton::Click, &pantalla, &QDialog::accept);
+        if (c.enLaPantalla) {
+            pantalla.setWindowModality(Qt::ApplicationModal);
+            pantalla.show();
+            ASSERT_TRUE(waitFor([&] {
+                return QApplication::activeWindow() == &pantalla && !controls::keysHeld();
+            }));
+        }
+        const auto ventanaX = [](QWidget *w) { return static_cast<Window>(w->winId()); };
+        const Window tecleada = ventanaX(c.enLaPantalla ? &pantalla : &p.ventana);
+        const int antes = controls::beepCount();
+        // The press where it is typed; the repeats and the release where the X server has the
+        // keyboard then: once the screen has closed, the window below.
+        const auto teclea = [&](bool pulsa, Window repiteEn) {
+            Display *x = XOpenDisplay(nullptr);
+            const Window sello = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+            if (pulsa)
+                test_support::sendXKeyEvent(x, tecleada, altS, true,
+                                            test_support::xServerTime(x, sello));
+            XSync(x, False);
+            for (int i = 0; repiteEn != None && i < kRepeticiones; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(40));
+                const Time t = test_support::xServerTime(x, sello);
+                test_support::sendXKeyEvent(x, repiteEn, altS, false, t);
+                test_support::sendXKeyEvent(x, repiteEn, altS, true, t);
+                XSync(x, False);
+            }
+            if (repiteEn != None)
+                test_support::sendXKeyEvent(x, repiteEn, altS, false,
+                                            test_support::xServerTime(x, sello));
+            XSync(x, False);
+            XDestroyWindow(x, sello);
+            XCloseDisplay(x);
+        };
+        if (c.enLaPantalla && !c.ocupado) {
+            teclea(true, None);
+            ASSERT_TRUE(waitFor([&] {
+                return !pantalla.isVisible() && QApplication::activeWindow() == &p.ventana;
+            }));
+            teclea(false, ventanaX(&p.ventana));
+        } else {
+            // Read together once the program has stood still, as after a busy moment.
+            std::thread clerk(teclea, true, tecleada);
+            if (c.ocupado)
+                QThread::msleep(40 * kRepeticiones + 500);
+            clerk.join();
+        }
+        waitFor([&] { return !pantalla.isVisible() && !controls::keysHeld(); }, 5000);
+        // Long enough for a held key handed on late.
+        QTest::qWait(2500);
+        EXPECT_FALSE(pantalla.isVisible());
+        EXPECT_TRUE(p.ventana.isVisible());
+        EXPECT_EQ(p.campo->Text(), QString());
+        EXPECT_EQ(controls::beepCount() - antes, c.pitidos);
+    }
+}
+
 // A key that the X server sent before a handler began, and that the toolkit delivers only
 // inside it, goes ahead of the X keys held after it, not of every held key: a click whose
 // handler holds the keys, and meanwhile takes a letter composed from a dead key, then 1 and 2
