@@ -282,15 +282,15 @@ std::vector<CopyStatements> buildStatements(dao::Database &db)
         const std::vector<Column> copy = columnsOf(db, w.copy);
         const std::vector<Column> stored = columnsOf(db, w.table);
         const std::vector<Column> none;
+        const Statement condition = returnCondition(w, false);
         s.empty.sql = "DELETE FROM " + std::string(w.copy);
         s.fill = insertSelect(w.copy, copy, fillSources(w, copy, byName(w) ? stored : none), 0,
-                              w.table, returnCondition(w, false));
+                              w.table, condition);
         if (fromSent(w)) {
             const std::string sent = "H" + std::string(w.table);
             s.fillFromSent = insertSelect(w.copy, copy, fillSources(w, copy, none), 0, sent,
                                           returnCondition(w, true));
         }
-        const Statement condition = returnCondition(w, false);
         s.deleteStored = {"DELETE FROM " + std::string(w.table) + condition.sql, condition.slots};
         s.store = insertSelect(w.table, stored, storeSources(w, stored, byName(w) ? copy : none),
                                w.controlColumns, w.copy,

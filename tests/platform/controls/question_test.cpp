@@ -60,6 +60,14 @@ struct Screen {
         amount->setFocus();
         QApplication::processEvents();
     }
+
+    // The amount box holding `text`, the caret at its end; returns what it shows.
+    std::function<QString()> amountShowing(const char *text)
+    {
+        amount->setText(QString::fromLatin1(text));
+        amount->end(false);
+        return [this] { return amount->Text(); };
+    }
 };
 
 class QuestionTest : public ::testing::Test {
@@ -173,13 +181,7 @@ TEST_F(QuestionTest, AnAltChordTypesNothingIntoABox)
         std::function<std::function<QString()>(Screen &)> make;
         const char *shown;
     } cases[] = {
-        {"a box",
-         [](Screen &s) {
-             s.amount->setText(QStringLiteral("PAREDES LUNA"));
-             s.amount->end(false);
-             return [&s] { return s.amount->Text(); };
-         },
-         "PAREDES LUNA"},
+        {"a box", [](Screen &s) { return s.amountShowing("PAREDES LUNA"); }, "PAREDES LUNA"},
         {"a cell that takes digits only",
          [](Screen &s) {
              s.amount->setFiltered(true);
@@ -187,9 +189,7 @@ TEST_F(QuestionTest, AnAltChordTypesNothingIntoABox)
                  if (KeyAscii != 8 && (KeyAscii < '0' || KeyAscii > '9'))
                      KeyAscii = 0;
              });
-             s.amount->setText(QStringLiteral("12"));
-             s.amount->end(false);
-             return [&s] { return s.amount->Text(); };
+             return s.amountShowing("12");
          },
          "12"},
         {"a list",

@@ -31,6 +31,29 @@ std::string readToEnd(int fd)
     return said;
 }
 
+// Runs `say` in a child process of its own (`child`) and returns what it said, once the child
+// has closed its end of the pipe; the child then runs `afterwards`, which may wait or crash,
+// and ends.
+std::string sayInChild(
+    pid_t &child, const std::function<std::string()> &say,
+    const std::function<void()> &afterwards = [] {})
+{
+    int answer[2];
+    if (pipe(answer) != 0)
+        return {};
+    child = fork();
+    if (child == 0) {
+        close(answer[0]);
+        const std::string said = say();
+        (void)!write(answer[1], said.data(), said.size());
+        close(answer[1]);
+        afterwards();
+        _exit(0);
+    }
+    close(answer[1]);
+    return readToEnd(answer[0]);
+}
+
 // Each case works in a runtime folder of its own.
 class InstanceLockTest : public ::testing::Test {
 protected:
@@ -336,22 +359,15 @@ TEST_F(InstanceLockTest, SomeoneElsesFolderOrLockFileIsRefusedWithItsReason)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        int answer[2];
-        ASSERT_EQ(pipe(answer), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(answer[0]);
+        pid_t child = -1;
+        const std::string said = sayInChild(child, [&c] {
             if (c.runAs != 0 && (setgid(c.runAs) != 0 || setuid(c.runAs) != 0))
                 _exit(2);
             setenv("XDG_RUNTIME_DIR", c.runtime.c_str(), 1);
             InstanceLock copy("rentform");
-            const std::string said = copy.acquire() ? "held" : copy.error();
-            (void)!write(answer[1], said.data(), said.size());
-            _exit(0);
-        }
-        close(answer[1]);
-        const std::string said = readToEnd(answer[0]);
+            return copy.acquire() ? std::string("held") : copy.error();
+        });
+        ASSERT_GE(child, 0);
         waitpid(child, nullptr, 0);
         EXPECT_EQ(said, c.error);
     }
@@ -432,26 +448,20 @@ TEST_F(InstanceLockTest, AToolkitFolderLeftByACrashedCopyIsRemovedByTheNextStart
     unsetenv("XDG_RUNTIME_DIR");
     // A copy in a process of its own: its toolkit folder, once it has one.
     const auto startCopy = [&](bool crash, pid_t &child) {
-        int ready[2];
-        if (pipe(ready) != 0)
-            return std::string();
-        child = fork();
-        if (child == 0) {
-            close(ready[0]);
-            InstanceLock copy(program);
-            copy.settleFolder();
-            const char *folder = std::getenv("XDG_RUNTIME_DIR");
-            const std::string said = folder ? folder : "";
-            (void)!write(ready[1], said.data(), said.size());
-            close(ready[1]);
-            if (crash)
-                std::abort(); // ends without removing anything
-            pause();
-            _exit(0);
-        }
-        close(ready[1]);
-        const std::string said = readToEnd(ready[0]);
-        return said;
+        std::optional<InstanceLock> copy;
+        return sayInChild(
+            child,
+            [&] {
+                copy.emplace(program);
+                copy->settleFolder();
+                const char *folder = std::getenv("XDG_RUNTIME_DIR");
+                return std::string(folder ? folder : "");
+            },
+            [crash] {
+                if (crash)
+                    std::abort(); // ends without removing anything
+                pause();
+            });
     };
     pid_t crashed = -1;
     pid_t running = -1;
