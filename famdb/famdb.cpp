@@ -586,10 +586,11 @@ void createFamily(const std::string &dir)
         folder += '/';
 
     // A copy of the program that holds the database would go on storing returns into a file
-    // without a name: the family stays as it is. Held here until the old file is gone.
+    // without a name: the family stays as it is. Held here until the old file is gone; a lock
+    // that cannot be taken (a file this user may not write) cannot say that nobody holds it.
     const std::string databaseFile = folder + kDatabaseName;
     DatabaseLock held(databaseFile);
-    if (const auto refusal = db::lockDatabase(held, false); refusal && refusal->heldByAnother)
+    if (const auto refusal = db::lockDatabase(held, false))
         throw std::runtime_error(refusal->text);
 
     // The new family is made whole in a folder of its own beside the old one, and only then
