@@ -167,6 +167,13 @@ void FrmImportar::CmdGrabar_Click()
         lblbar1->setCaption(QString());
         return;
     }
+    const QString elegido = flListaFiles->Elegido();
+    if (elegido.isEmpty()) {
+        msg::show(flListaFiles->MensajeVarios(), msg::Buttons::Ok, msg::Icon::Exclamation,
+                  windowTitle().toStdString());
+        lblbar1->setCaption(QString());
+        return;
+    }
     controls::setMousePointer(controls::MousePointer::Hourglass);
     Frame3->show();
     Frame3->setCaption(QStringLiteral("Espere un momento..."));
@@ -179,8 +186,7 @@ void FrmImportar::CmdGrabar_Click()
         return;
     }
 
-    const std::string archivo
-        = QDir(DirList->Path()).filePath(flListaFiles->List(0)).toStdString();
+    const std::string archivo = QDir(DirList->Path()).filePath(elegido).toStdString();
     CmdGrabar->setEnabled(false);
     const ResultadoZip r = m_importador.Importar(archivo);
     CmdGrabar->setEnabled(true);

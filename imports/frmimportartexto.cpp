@@ -147,7 +147,13 @@ void FrmImportarTexto::cmdTransferir_Click()
                   msg::Icon::Critical, windowTitle().toStdString());
         return;
     }
-    const std::string ruta = QDir(DirDirectorio->Path()).filePath(flFiles->List(0)).toStdString();
+    const QString elegido = flFiles->Elegido();
+    if (elegido.isEmpty()) {
+        msg::show(flFiles->MensajeVarios(), msg::Buttons::Ok, msg::Icon::Critical,
+                  windowTitle().toStdString());
+        return;
+    }
+    const std::string ruta = QDir(DirDirectorio->Path()).filePath(elegido).toStdString();
     controls::setMousePointer(controls::MousePointer::Hourglass);
     const ResultadoImportacion r = m_importador->ImportarArchivo(ruta);
     controls::setMousePointer(controls::MousePointer::Default);

@@ -130,6 +130,10 @@ ResultadoImportacion ImportadorTexto::ImportarArchivo(const std::string &ruta)
             throw errorDeArchivo(files::fileExists(ruta) ? errAccesoArchivo
                                                          : errArchivoNoEncontrado);
         lineas = lineasDe(*bytes);
+        if (const std::optional<std::string> m = fMensajeByteAjeno(lineas, ruta)) {
+            msg::show(*m, msg::Buttons::Ok, msg::Icon::Critical, sTitulo);
+            return r;
+        }
         if (!fPreverifica(lineas))
             return r;
         m_reporte.Iniciar(db, sRuc, app_state().gsUsuario, app_state().gsRutaRpt);

@@ -18,7 +18,6 @@ namespace {
 using mensajes::kTituloModulo;
 const char kErrorDescomprimir[]
     = "¡Ha ocurrido un error al descomprimir. Reintente la operación!.";
-const char kDanado[] = "El Archivo esta dañado";
 const char kTerminado[] = "La importación ha terminado satisfactoriamente";
 
 // Lines longer than 16-bit positions reach are outside the line format.
@@ -160,12 +159,16 @@ bool ImportadorZip::TraDatos(const std::string &Texto)
     return true;
 }
 
-ResultadoZip ImportadorZip::Transferencia(const std::string &Texto)
+ResultadoZip ImportadorZip::Transferencia(const std::string &Texto, const std::string &sArchivo)
 {
     if (!sigue(continuar))
         return ResultadoZip::Detenido;
     if (!CuentaPye(Texto, definicion.numPipes)) {
         msg::show(kDanado, msg::Buttons::Ok, msg::Icon::Critical, kTituloModulo);
+        return ResultadoZip::ArchivoDanado;
+    }
+    if (const std::optional<std::string> m = fMensajeByteAjeno(lineasUtiles(Texto), sArchivo)) {
+        msg::show(*m, msg::Buttons::Ok, msg::Icon::Critical, kTituloModulo);
         return ResultadoZip::ArchivoDanado;
     }
     if (alAvanzar)
@@ -204,7 +207,7 @@ ResultadoZip ImportadorZip::Importar(const std::string &sArchivo)
 
     ResultadoZip resultado = ResultadoZip::ArchivoDanado;
     try {
-        resultado = Transferencia(r.bytes);
+        resultado = Transferencia(r.bytes, sArchivo);
         if (resultado == ResultadoZip::Importado)
             msg::show(kTerminado, msg::Buttons::Ok, msg::Icon::Information, definicion.caption);
     } catch (const dao::DaoError &e) {

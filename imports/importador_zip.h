@@ -34,7 +34,8 @@ const DefinicionZip &kAnticipoAdicional();
 
 enum class ResultadoZip {
     ErrorDescompresion, // the archive could not be unpacked (or is too large); nothing changed
-    ArchivoDanado,      // the text file is missing or failed the line check; nothing changed
+    ArchivoDanado,      // the text file is missing, failed the line check or holds a byte that
+                        // is no text; nothing changed
     Error,              // the transfer failed and was undone
     Detenido,           // the clerk stopped it; nothing changed and nothing was said
     Importado,
@@ -54,8 +55,9 @@ public:
     ResultadoZip Importar(const std::string &sArchivo);
 
     // The line check and the transfer of the text file's bytes (no unzip, no final message):
-    // Importado, ArchivoDanado or Detenido.
-    ResultadoZip Transferencia(const std::string &Texto);
+    // Importado, ArchivoDanado or Detenido. A byte that is no text refuses the file, named
+    // by `sArchivo`, the archive that holds it.
+    ResultadoZip Transferencia(const std::string &Texto, const std::string &sArchivo);
     // False when stopped: what it wrote is undone.
     bool TraDatos(const std::string &Texto);
 

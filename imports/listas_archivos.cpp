@@ -224,6 +224,27 @@ QString ListaArchivos::List(int i) const
     return it ? it->text() : QString();
 }
 
+QString ListaArchivos::Elegido() const
+{
+    if (count() == 1)
+        return List(0);
+    for (int i = 0; i < count(); ++i) {
+        if (List(i) == m_pattern)
+            return List(i);
+    }
+    return {};
+}
+
+std::string ListaArchivos::MensajeVarios() const
+{
+    std::string nombres;
+    for (int i = 0; i < count(); ++i)
+        nombres += List(i).toStdString() + "\n";
+    return "En el directorio hay más de un archivo llamado " + m_pattern.toStdString()
+           + ", con mayúsculas y minúsculas distintas:\n" + nombres
+           + "Deje en el directorio solo el que desea importar.";
+}
+
 void ListaArchivos::Refresh()
 {
     clear();

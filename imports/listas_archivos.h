@@ -9,6 +9,8 @@
 #include <QListWidget>
 #include <QString>
 
+#include <string>
+
 namespace imports {
 
 // `fuente`, narrowed where `texto` would be wider than `ancho` pixels in it, so that the text
@@ -57,6 +59,12 @@ public:
     int ListCount() const { return count(); }
     QString List(int i) const;
     void Refresh();
+    // The file an import reads: the one named exactly as the pattern, else the only one
+    // listed; empty when none is, or when several differ from the pattern only in case and
+    // none is it: which one was meant cannot be told.
+    QString Elegido() const;
+    // Aceptar's refusal of such a folder, naming the files.
+    std::string MensajeVarios() const;
 
 private:
     QString m_path;

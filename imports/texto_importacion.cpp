@@ -3,6 +3,8 @@
 #include "platform/format/text.h"
 #include "platform/dao/dao.h"
 
+#include <cstdio>
+
 namespace imports {
 
 ErrorImportacion::ErrorImportacion(int number, const std::string &description)
@@ -41,6 +43,24 @@ std::vector<std::string> lineasDe(std::string_view bytes)
             ++start;
     }
     return lines;
+}
+
+std::optional<std::string> fMensajeByteAjeno(const std::vector<std::string> &lineas,
+                                             const std::string &archivo)
+{
+    for (size_t n = 0; n < lineas.size(); ++n) {
+        for (const char c : lineas[n]) {
+            const auto b = static_cast<unsigned char>(c);
+            const bool control = (b < 0x20 && b != '\t') || b == 0x7F;
+            if (!control && b != 0x81 && b != 0x8D && b != 0x8F && b != 0x90 && b != 0x9D)
+                continue;
+            char codigo[8];
+            std::snprintf(codigo, sizeof codigo, "0x%02X", b);
+            return std::string(kDanado) + ": " + archivo + "\nLa línea " + std::to_string(n + 1)
+                   + " tiene un carácter que no es texto (código " + codigo + ").";
+        }
+    }
+    return std::nullopt;
 }
 
 std::string Trim(std::string_view texto)

@@ -3,6 +3,7 @@
 // write them, and the error that stops an import.
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -32,6 +33,15 @@ ErrorImportacion errorDeArchivo(int number);
 // The lines of a file's bytes as the platform reads them line by line: ended by CR LF, CR or
 // LF; a last line without its end counts, the end of the last line adds none.
 std::vector<std::string> lineasDe(std::string_view bytes);
+
+inline constexpr char kDanado[] = "El Archivo esta dañado";
+
+// The refusal of a file whose lines hold a byte that is no text, naming `archivo` and where
+// the first such byte stands: a control character other than the tab, or one of the five
+// bytes Windows-1252 leaves undefined. Read as text, such a byte would be stored where no one
+// sees it, or dropped. None when every byte is text.
+std::optional<std::string> fMensajeByteAjeno(const std::vector<std::string> &lineas,
+                                             const std::string &archivo);
 
 // Blanks (spaces only) removed at both ends.
 std::string Trim(std::string_view text);

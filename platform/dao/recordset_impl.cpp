@@ -108,10 +108,16 @@ std::optional<std::string> dateValue(const std::string &text)
         y = digits(0, 4);
         m = digits(5, 2);
         d = digits(8, 2);
-        if (text.size() == 19 && text[10] == ' ')
+        if (text.size() == 19 && text[10] == ' ' && text[13] == ':' && text[16] == ':') {
+            const int h = digits(11, 2);
+            const int min = digits(14, 2);
+            const int s = digits(17, 2);
+            if (h < 0 || h > 23 || min < 0 || min > 59 || s < 0 || s > 59)
+                return std::nullopt;
             time = text.substr(11);
-        else if (text.size() != 10)
+        } else if (text.size() != 10) {
             return std::nullopt;
+        }
     } else if (text.size() == 10 && text[2] == '/' && text[5] == '/') {
         // The platform reads typed dates day first, as the Spanish settings write them.
         d = digits(0, 2);

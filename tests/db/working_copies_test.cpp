@@ -254,31 +254,43 @@ TEST_F(WorkingCopies, StoredRowsAreTheRowStoreOnes)
     EXPECT_EQ(rows, 15);
 }
 
-// A value the row store refused (a date that is no day of the calendar) fails the save, and
-// no stored row changes.
+// A value the row store refused (a date that is no day of the calendar, a time that is no
+// time of the day) fails the save, and no stored row changes.
 TEST_F(WorkingCopies, ValueTheRowStoreRefusesFailsTheStore)
 {
     const dao::Value ruc(kRuc);
-    db().Execute("INSERT INTO TMPF863VEHIC (tip_doc_d, doc_id_d, periodo, formulario, semana,"
-                 " cod_categ, des_placa) VALUES (6, ?, '2003', '0863', 0, 'A2', 'PGA-457')",
-                 {ruc});
-    store();
-    db().Execute("INSERT INTO TMPF863REDUIT (tip_doc_d, doc_id_d, periodo, formulario, semana,"
-                 " tipo_doc, nro_doc, tipo_des, des_razon, fec_dist_div, mto_imp_base,"
-                 " mto_retenc, fec_pago, cnumero) VALUES (6, ?, '2003', '0863', 0, 6,"
-                 " '20100070970', '0', 'MINERA SUR S.A.', '2003-02-30', '5', '0',"
-                 " '2004-01-15 00:00:00', '000000')",
-                 {ruc});
-    db().Execute("DELETE FROM TMPF863VEHIC");
-    try {
+    const struct {
+        const char *fecDistDiv;
+        const char *fecPago;
+    } cases[] = {
+        {"2003-02-30", "2004-01-15 00:00:00"},
+        {"2003-02-28", "2003-07-15 99:99:99"},
+        {"2003-02-28", "2003-07-15 abcdefgh"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.fecDistDiv) + ", " + c.fecPago);
+        db().Execute("DELETE FROM TMPF863REDUIT");
+        db().Execute("INSERT INTO TMPF863VEHIC (tip_doc_d, doc_id_d, periodo, formulario,"
+                     " semana, cod_categ, des_placa) VALUES (6, ?, '2003', '0863', 0, 'A2',"
+                     " 'PGA-457')",
+                     {ruc});
         store();
-        ADD_FAILURE() << "the store went on";
-    } catch (const dao::DaoError &e) {
-        EXPECT_EQ(e.number(), dao::errTypeConversion) << e.description();
+        db().Execute("INSERT INTO TMPF863REDUIT (tip_doc_d, doc_id_d, periodo, formulario, semana,"
+                     " tipo_doc, nro_doc, tipo_des, des_razon, fec_dist_div, mto_imp_base,"
+                     " mto_retenc, fec_pago, cnumero) VALUES (6, ?, '2003', '0863', 0, 6,"
+                     " '20100070970', '0', 'MINERA SUR S.A.', ?, '5', '0', ?, '000000')",
+                     {ruc, dao::Value(c.fecDistDiv), dao::Value(c.fecPago)});
+        db().Execute("DELETE FROM TMPF863VEHIC");
+        try {
+            store();
+            ADD_FAILURE() << "the store went on";
+        } catch (const dao::DaoError &e) {
+            EXPECT_EQ(e.number(), dao::errTypeConversion) << e.description();
+        }
+        EXPECT_EQ(column("SELECT des_placa FROM F863VEHIC WHERE doc_id_d=?", {ruc}),
+                  std::vector<std::string>{"PGA-457"});
+        EXPECT_TRUE(column("SELECT nro_doc FROM F863REDUIT WHERE doc_id_d=?", {ruc}).empty());
     }
-    EXPECT_EQ(column("SELECT des_placa FROM F863VEHIC WHERE doc_id_d=?", {ruc}),
-              std::vector<std::string>{"PGA-457"});
-    EXPECT_TRUE(column("SELECT nro_doc FROM F863REDUIT WHERE doc_id_d=?", {ruc}).empty());
 }
 
 // A sent return's copies hold its payments and annex lists from its sent copies, of its own

@@ -265,6 +265,14 @@ TEST_F(RetencionesTest, PreCheckStopsBeforeAnythingIsWritten)
          "Cada línea del archivo debe terminar con el separardor |"},
         {{"1|41234567|1|" + std::string(250, 'A') + "|Diaz|Ana||20030131|1000|20030410|"},
          "Error Número  6 - Desbordamiento"},
+        // A byte that is no text, where it would be stored unseen or dropped.
+        {{"1|41234567|1|Perez|Diaz|Ana||20030131|1000|20030410|",
+          "1|41234568|1|Pe" + std::string(1, '\0') + "rez|Diaz|Ana||20030131|1000|20030410|"},
+         "El Archivo esta dañado: " + m_dir
+             + "caso.txt\nLa línea 2 tiene un carácter que no es texto (código 0x00)."},
+        {{"1|41234567|1|Pe\xC2\x81rez|Diaz|Ana||20030131|1000|20030410|"},
+         "El Archivo esta dañado: " + m_dir
+             + "caso.txt\nLa línea 1 tiene un carácter que no es texto (código 0x81)."},
     };
     for (const auto &c : cases) {
         m_script->clear();

@@ -152,6 +152,61 @@ TEST_F(ZipTest, DamagedOrMismatchedFilesChangeNothing)
     EXPECT_THAT(filas("7"), ElementsAre(Fila{"200312", "1", "2", "3", "4"}));
 }
 
+// A byte that is no text in a line the import reads (a control character, one that
+// Windows-1252 leaves undefined) refuses the file, naming the archive and where the byte
+// stands, and the rows stay; every character of the code page is kept, and what follows the
+// first blank line is never read.
+TEST_F(ZipTest, AByteThatIsNoTextRefusesTheFileNamingIt)
+{
+    const auto &d = imports::kPagosACuenta();
+    const std::string primera = "200301|0|0|0|11|\r\n";
+    const auto segunda = [](char byte) { return std::string("200302|x") + byte + "y|0|0|1|\r\n"; };
+    const struct {
+        std::string texto;
+        const char *codigo; // of the byte refused, on the second line; nullptr: imported
+        const char *saluti; // of the second month, when imported
+    } cases[] = {
+        {primera + std::string("200302|0|0|0|11") + '\0' + "11|\r\n", "0x00", nullptr},
+        {primera + segunda('\x01'), "0x01", nullptr},
+        {primera + segunda('\x1F'), "0x1F", nullptr},
+        {primera + segunda('\x7F'), "0x7F", nullptr},
+        {primera + segunda('\x81'), "0x81", nullptr},
+        {primera + segunda('\x8D'), "0x8D", nullptr},
+        {primera + segunda('\x8F'), "0x8F", nullptr},
+        {primera + segunda('\x90'), "0x90", nullptr},
+        {primera + segunda('\x9D'), "0x9D", nullptr},
+        {primera + segunda('\x80'), nullptr, "X€Y"},
+        {primera + segunda('\xF1'), nullptr, "XÑY"},
+        {primera + segunda('\t'), nullptr, "X\tY"},
+        {primera + segunda('x') + "\r\n" + segunda('\0'), nullptr, "XXY"},
+    };
+    const std::string zip = m_dir + ImportadorZip(d).fNombreArchivo(kRuc);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.codigo ? c.codigo : c.saluti);
+        db().Execute("DELETE FROM TMPACTA WHERE tipo_asist='4'");
+        db().Execute("INSERT INTO TMPACTA (per_pag, saluti, tipo_asist) VALUES ('200312', '1',"
+                     " '4')");
+        m_script->clear();
+        archivo(d, {{texto(d), c.texto}});
+        const ResultadoZip r = ImportadorZip(d).Importar(zip);
+        if (c.codigo) {
+            EXPECT_EQ(r, ResultadoZip::ArchivoDanado);
+            EXPECT_THAT(messages(), ElementsAre("El Archivo esta dañado: " + zip
+                                                + "\nLa línea 2 tiene un carácter que no es"
+                                                  " texto (código "
+                                                + c.codigo + ")."));
+            EXPECT_EQ(m_script->shown()[0].title, "Declaración Pago Anual Impuesto a la Renta");
+            EXPECT_EQ(m_script->shown()[0].icon, msg::Icon::Critical);
+            EXPECT_THAT(filas("4"),
+                        ElementsAre(Fila{"200312", "1", "<null>", "<null>", "<null>"}));
+        } else {
+            EXPECT_EQ(r, ResultadoZip::Importado);
+            EXPECT_THAT(filas("4"), ElementsAre(Fila{"200301", "0", "0", "0", "11"},
+                                                Fila{"200302", c.saluti, "0", "0", "1"}));
+        }
+    }
+}
+
 TEST_F(ZipTest, RefusedArchivesAreUnzipErrors)
 {
     const auto &d = imports::kPagosACuenta();

@@ -168,6 +168,130 @@ TEST_F(PantallasTest, ZipScreenImportsTheArchiveOfTheRuc)
     EXPECT_EQ(count("SELECT count(*) FROM TMPACTA WHERE tipo_asist='4'"), 3);
 }
 
+// Names that differ only in case: Aceptar reads the file of exactly the expected name, or,
+// without one, refuses naming every file that matches and changes nothing. A single file is
+// read whatever the case of its name.
+TEST_F(PantallasTest, ZipScreenReadsTheArchiveOfExactlyItsNameOrRefuses)
+{
+    const std::string nombre
+        = imports::ImportadorZip(imports::kPagosACuenta()).fNombreArchivo(kRuc);
+    const std::string clave = nombre.substr(0, nombre.size() - std::string("_PC.zip").size());
+    const struct {
+        std::vector<const char *> sufijos;
+        const char *mes; // the month imported; nullptr: refused
+    } casos[] = {
+        {{"_PC.zip", "_pc.zip"}, "200301"},
+        {{"_PC.ZIP", "_PC.zip", "_Pc.Zip"}, "200301"},
+        {{"_Pc.Zip"}, "200305"},
+        {{"_pc.zip", "_Pc.Zip"}, nullptr},
+    };
+    int n = 0;
+    for (const auto &c : casos) {
+        const std::string carpeta = "entrada/caso" + std::to_string(++n);
+        SCOPED_TRACE(carpeta);
+        std::filesystem::create_directory(m_dir + carpeta);
+        for (const std::string sufijo : c.sufijos) {
+            const std::string archivo = clave + sufijo;
+            const std::string mes = archivo == nombre ? "200301" : "200305";
+            writeZip(carpeta + "/" + archivo,
+                     {{imports::ImportadorZip::fNombreTexto(archivo), mes + "|0|0|0|1|\r\n"}});
+        }
+        db().Execute("DELETE FROM TMPACTA");
+        db().Execute("INSERT INTO TMPACTA (per_pag, tipo_asist) VALUES ('200312', '4')");
+        m_script->clear();
+        imports::FrmImportar pantalla;
+        pantalla.sRuc = kRuc;
+        pantalla.sCarpetaInicial = QString::fromStdString(m_dir + carpeta);
+        pantalla.Form_Load();
+        ASSERT_EQ(pantalla.flListaFiles->ListCount(), static_cast<int>(c.sufijos.size()));
+        pantalla.CmdGrabar->click();
+        const auto meses = [&] {
+            std::vector<std::string> m;
+            auto rs = db().OpenRecordset("SELECT per_pag FROM TMPACTA WHERE tipo_asist='4'");
+            for (; !rs->EOF_(); rs->MoveNext())
+                m.push_back(rs->field(0).toString());
+            return m;
+        };
+        if (c.mes) {
+            EXPECT_THAT(messages(), ElementsAre("La importación ha terminado satisfactoriamente"));
+            EXPECT_THAT(meses(), ElementsAre(c.mes));
+            EXPECT_TRUE(pantalla.gbImportado);
+            continue;
+        }
+        std::string nombres;
+        for (int i = 0; i < pantalla.flListaFiles->ListCount(); ++i)
+            nombres += pantalla.flListaFiles->List(i).toStdString() + "\n";
+        EXPECT_THAT(messages(),
+                    ElementsAre("En el directorio hay más de un archivo llamado " + nombre
+                                + ", con mayúsculas y minúsculas"
+                                  " distintas:\n"
+                                + nombres
+                                + "Deje en el directorio solo el que desea"
+                                  " importar."));
+        EXPECT_EQ(m_script->shown()[0].title, "Importar Pagos a Cuenta");
+        EXPECT_EQ(m_script->shown()[0].icon, msg::Icon::Exclamation);
+        EXPECT_THAT(meses(), ElementsAre("200312"));
+        EXPECT_FALSE(pantalla.gbImportado);
+    }
+}
+
+// The text imports choose their file the same way.
+TEST_F(PantallasTest, TextScreenReadsTheFileOfExactlyItsNameOrRefuses)
+{
+    const std::string clave = "0863" + std::string(kRuc);
+    const std::string nombre = clave + "RETENC41.TXT";
+    // The file of the exact name imports quietly; any other fails its pre-check out loud.
+    enum class Lee { Exacto, Otro, Ninguno };
+    const struct {
+        std::vector<const char *> sufijos;
+        Lee lee;
+    } casos[] = {
+        {{"RETENC41.TXT", "retenc41.txt", "Retenc41.Txt"}, Lee::Exacto},
+        {{"retenc41.TXT"}, Lee::Otro},
+        {{"retenc41.txt", "RETENC41.txt"}, Lee::Ninguno},
+    };
+    int n = 0;
+    for (const auto &c : casos) {
+        const std::string carpeta = m_carpeta + "/caso" + std::to_string(++n);
+        SCOPED_TRACE(carpeta);
+        std::filesystem::create_directory(carpeta);
+        for (const std::string sufijo : c.sufijos) {
+            const std::string archivo = clave + sufijo;
+            std::filesystem::copy_file(fixture(archivo == nombre
+                                                   ? "retention_file_valid_rows.txt"
+                                                   : "retention_file_short_line.txt"),
+                                       carpeta + "/" + archivo);
+        }
+        m_script->clear();
+        imports::frmImportarU41 pantalla;
+        pantalla.sRuc = kRuc;
+        pantalla.sCarpetaInicial = QString::fromStdString(carpeta);
+        pantalla.Form_Load();
+        pantalla.cmdTransferir->click();
+        switch (c.lee) {
+        case Lee::Exacto: EXPECT_THAT(messages(), ::testing::IsEmpty()); break;
+        case Lee::Otro:
+            EXPECT_THAT(messages(),
+                        ElementsAre("El archivo de Importación no tiene el número de campos"
+                                    " correctos"));
+            break;
+        case Lee::Ninguno:
+            ASSERT_EQ(messages().size(), 1u);
+            EXPECT_EQ(messages()[0].rfind("En el directorio hay más de un archivo llamado "
+                                              + nombre + ",",
+                                          0),
+                      0u)
+                << messages()[0];
+            for (const std::string sufijo : c.sufijos)
+                EXPECT_NE(messages()[0].find("\n" + clave + sufijo + "\n"), std::string::npos)
+                    << sufijo;
+            EXPECT_EQ(m_script->shown()[0].icon, msg::Icon::Critical);
+            EXPECT_EQ(pantalla.lblTransferidos->Caption(), "0          Registros Transferidos");
+            break;
+        }
+    }
+}
+
 // Salir stays usable while the archive's lines are read, by its access key too: Alt+S typed
 // during the transfer runs there and then, not once the import is over.
 TEST_F(PantallasTest, SalirTypedDuringTheTransferActsAtOnce)

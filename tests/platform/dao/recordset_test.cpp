@@ -1,5 +1,7 @@
 #include "dao_fixture.h"
 
+#include "platform/dao/field_value.h"
+
 using dao::FieldType;
 using dao::RecordsetType;
 using dao::Value;
@@ -191,6 +193,41 @@ TEST_F(RecordsetTest, AssignmentsThatTheFieldTypeCannotHoldAreRefused)
     EXPECT_EQ(rs->field("monto").toDouble(), 1500.25);
     rs->setField("des_placa", 12);
     EXPECT_EQ(rs->field("des_placa"), Value("12"));
+}
+
+// A date field holds a day of the calendar at a time of the day, or refuses the text: a copy
+// written by another client may hold anything.
+TEST_F(RecordsetTest, ADateFieldTakesOnlyARealDayAndTime)
+{
+    const struct {
+        const char *text;
+        const char *stored; // nullptr: refused
+    } cases[] = {
+        {"2003-07-15", "2003-07-15 00:00:00"},
+        {"15/07/2003", "2003-07-15 00:00:00"},
+        {"2003-07-15 23:59:59", "2003-07-15 23:59:59"},
+        {"2004-02-29 00:00:00", "2004-02-29 00:00:00"},
+        {"2003-06-31", nullptr},
+        {"2003-02-29 00:00:00", nullptr},
+        {"2003-07-15 99:99:99", nullptr},
+        {"2003-07-15 abcdefgh", nullptr},
+        {"2003-07-15 24:00:00", nullptr},
+        {"2003-07-15 12:60:00", nullptr},
+        {"2003-07-15 12:00:60", nullptr},
+        {"2003-07-15 12-00-00", nullptr},
+        {"2003-07-15 1:2:3456", nullptr},
+        {"2003-07-15 -1:00:00", nullptr},
+        {"2003-07-15T12:00:00", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        if (c.stored) {
+            EXPECT_EQ(dao::fieldValue(FieldType::Date, Value(c.text)), Value(c.stored));
+        } else {
+            EXPECT_EQ(errorOf([&] { dao::fieldValue(FieldType::Date, Value(c.text)); }),
+                      dao::errTypeConversion);
+        }
+    }
 }
 
 TEST_F(RecordsetTest, QueriesOverExpressionsOrSeveralTablesAreReadOnly)
