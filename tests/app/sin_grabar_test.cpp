@@ -1221,12 +1221,19 @@ std::vector<std::string> casillas(Frm863 &f, dao::Database &base)
 }
 
 // A taxpayer chosen in a new return after typing: the one the form holds chosen again keeps
-// everything; another starts the form as it opens, and what is then typed is stored as a form
-// opened for it stores it; the first choice empties the boxes only.
+// everything; another, also one of the same name, starts the form as it opens, and what is
+// then typed is stored as a form opened for it stores it; the first choice empties the boxes
+// only.
 TEST_F(SinGrabarTest, ATaxpayerChosenAgainKeepsWhatWasTypedAndAnotherStartsAfresh)
 {
     const char *agro = famdb::kRucOtherUser2;
     const char *otro = famdb::kRucGuest;
+    // A taxpayer of the other's name, under another RUC.
+    const char *tocayo = "10123456781";
+    base().Execute("CREATE TEMP TABLE tocayo AS SELECT * FROM CONT WHERE doc_id_d=?",
+                   {dao::Value(otro)});
+    base().Execute("UPDATE tocayo SET doc_id_d=?", {dao::Value(tocayo)});
+    base().Execute("INSERT INTO CONT SELECT * FROM tocayo");
     const auto tecleaPoco = [this] {
         teclea(m_form->TxtTelefono, "777777");
         teclea(m_form->TxtValor->item(300), "2500");
@@ -1263,6 +1270,7 @@ TEST_F(SinGrabarTest, ATaxpayerChosenAgainKeepsWhatWasTypedAndAnotherStartsAfres
         {"the same taxpayer once saved", agro, true, true, agro, Queda::Todo},
         {"another taxpayer", agro, true, false, otro, Queda::Nada},
         {"another taxpayer after a save", agro, true, true, otro, Queda::Nada},
+        {"another taxpayer of the same name", tocayo, true, false, otro, Queda::Nada},
         {"the first choice", nullptr, false, false, otro, Queda::Identificacion},
     };
     for (const auto &c : casos) {
@@ -1312,7 +1320,7 @@ TEST_F(SinGrabarTest, ATaxpayerChosenAgainKeepsWhatWasTypedAndAnotherStartsAfres
         }
         m_form->close();
         m_form.reset();
-        for (const char *ruc : {agro, otro})
+        for (const char *ruc : {agro, otro, tocayo})
             borra(ruc);
     }
 }
