@@ -148,6 +148,17 @@ void Frm863Model::setText(BoxNo box, std::string_view text)
     TxtValor_Change(box);
 }
 
+void Frm863Model::blankBox(BoxNo box)
+{
+    BoxState *b = find(box);
+    if (!b || b->text.empty())
+        return;
+    b->text.clear();
+    m_amountRead[static_cast<std::size_t>(box.value - kFirstBox)] = 0;
+    if (m_listener)
+        m_listener->boxTextChanged(box);
+}
+
 void Frm863Model::notifyBoxState(BoxNo box)
 {
     if (m_listener)

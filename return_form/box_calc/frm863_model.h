@@ -7,6 +7,8 @@
 // the write returns, so a change spreads along the dependent boxes synchronously; a write of
 // the text a box already holds raises nothing, which is what ends every chain.
 
+#include "return_form/box_calc/control_names.h"
+
 #include <array>
 #include <cstdint>
 #include <map>
@@ -72,35 +74,15 @@ struct PaymentData {
     std::string importe;
 };
 
-// Names of controls the calculations and rules use, so that a misspelling fails to compile.
-namespace ctl {
-inline constexpr const char *TxtValor = "TxtValor"; // focus target of a box
-inline constexpr const char *SSTab1 = "SSTab1";
-inline constexpr const char *SSTab2 = "SSTab2";
-inline constexpr const char *SSTab3 = "SSTab3";
-inline constexpr const char *SSTab4 = "SSTab4";
-inline constexpr const char *SSTab5 = "SSTab5";
-inline constexpr const char *CmbRuc = "CmbRuc";
-inline constexpr const char *TxtNumRuc = "TxtNumRuc";
-inline constexpr const char *TxtTotalPatGen = "TxtTotalPatGen";
-inline constexpr const char *cboTipDocRepLegal = "cboTipDocRepLegal";
-inline constexpr const char *OptRectifica = "OptRectifica";
-inline constexpr const char *OptAgraria = "OptAgraria";
-inline constexpr const char *OptTipoCont = "OptTipoCont";
-inline constexpr const char *OptConvEstab = "OptConvEstab";
-inline constexpr const char *OptDomiciliado = "OptDomiciliado";
-inline constexpr const char *OptLeyAmazonia = "OptLeyAmazonia";
-inline constexpr const char *OptUbicAmazonia = "OptUbicAmazonia";
-inline constexpr const char *OptDomFiscal = "OptDomFiscal";
-inline constexpr const char *OptZona = "OptZona";
-} // namespace ctl
-
 // The answers the form is created with, before any of their rules runs; a new return's
 // taxpayer starts from them. The domicile comes first: its "No" closes three of the others.
 inline constexpr std::pair<const char *, int> kRespuestasIniciales[] = {
     {ctl::OptDomiciliado, 1}, {ctl::OptRectifica, 0}, {ctl::OptAgraria, 0},
-    {ctl::OptTipoCont, 0},    {ctl::OptConvEstab, 0}, {"OptIngAnual", 0},
+    {ctl::OptTipoCont, 0},    {ctl::OptConvEstab, 0}, {ctl::OptIngAnual, 0},
 };
+
+// The boxes that total a detail list, each computed from its rows.
+inline constexpr int kCasillasDeDetalle[] = {103, 105, 317, 328, 417, 428};
 
 // What a screen listens to. Every call comes after the model has stored the new state; a
 // box's text notice comes before its change handling runs.
@@ -151,6 +133,8 @@ public:
     void closeBox(BoxNo box);
     // Puts every box in the state in which the form creates it (texts emptied, no handling).
     void resetBoxes();
+    // Empties a box's text without its change handling, as the form creates it.
+    void blankBox(BoxNo box);
 
     // ---- Other controls.
     const ControlState &control(std::string_view name, int index = -1) const;

@@ -19,6 +19,11 @@ namespace consistency {
 
 namespace {
 
+using boxcalc::ctl::CmdCancelar;
+using boxcalc::ctl::CmdZona1;
+using boxcalc::ctl::Frame19;
+using boxcalc::ctl::Frame21;
+using boxcalc::ctl::MkePeriodo;
 using boxcalc::ctl::OptAgraria;
 using boxcalc::ctl::OptConvEstab;
 using boxcalc::ctl::OptDomFiscal;
@@ -31,23 +36,17 @@ using boxcalc::ctl::OptZona;
 using boxcalc::ctl::SSTab1;
 using boxcalc::ctl::SSTab2;
 using boxcalc::ctl::SSTab4;
+using boxcalc::ctl::TxtActFijAmazonia;
+using boxcalc::ctl::TxtAsiento;
+using boxcalc::ctl::TxtBaseLegal;
+using boxcalc::ctl::TxtFicha;
+using boxcalc::ctl::TxtFolio;
+using boxcalc::ctl::TxtNumOrdenF2119;
+using boxcalc::ctl::TxtNumOrdenF2305;
+using boxcalc::ctl::TxtOfReg;
+using boxcalc::ctl::TxtTelefono;
+using boxcalc::ctl::TxtUbigeo;
 using boxcalc::ctl::TxtValor;
-
-constexpr const char *CmdCancelar = "CmdCancelar";
-constexpr const char *CmdZona1 = "CmdZona1";
-constexpr const char *MkePeriodo = "MkePeriodo";
-constexpr const char *TxtTelefono = "TxtTelefono";
-constexpr const char *TxtBaseLegal = "TxtBaseLegal";
-constexpr const char *TxtNumOrdenF2119 = "TxtNumOrdenF2119";
-constexpr const char *TxtNumOrdenF2305 = "TxtNumOrdenF2305";
-constexpr const char *TxtUbigeo = "TxtUbigeo";
-constexpr const char *TxtOfReg = "TxtOfReg";
-constexpr const char *TxtFicha = "TxtFicha";
-constexpr const char *TxtFolio = "TxtFolio";
-constexpr const char *TxtAsiento = "TxtAsiento";
-constexpr const char *TxtActFijAmazonia = "TxtActFijAmazonia";
-constexpr const char *Frame19 = "Frame19";
-constexpr const char *Frame21 = "Frame21";
 
 const char *const kIdGen = "Identificación-Datos Generales : ";
 const char *const kIdExo = "Identificación-Exoneración, Convenios, Otros : ";

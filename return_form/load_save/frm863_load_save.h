@@ -29,6 +29,8 @@ class Frm863Consist;
 
 namespace loadsave {
 
+namespace ctl = boxcalc::ctl;
+
 // Messages of the save, as the form shows them (critical icon, the form's caption).
 inline constexpr const char *kMsgSinContribuyente = "Debe seleccionar un Contribuyente.";
 inline constexpr const char *kMsgDeclaracionExiste
@@ -198,7 +200,8 @@ public:
     // Change of TxtRazon: loads the stored boxes, or empties the box list without any; a new
     // return's is always emptied.
     void TxtRazon_Change();
-    // Click of the taxpayer list (new returns): item `index` of CmbRucItems.
+    // Click of the taxpayer list (new returns): item `index` of CmbRucItems. A taxpayer other
+    // than the one the form holds starts the return afresh; the same one changes nothing.
     void CmbRuc_Click(int index);
 
     // ---- Grabar.
@@ -221,6 +224,8 @@ private:
     // The identification and complementary fields, answers and payment data as the form
     // opens a new return.
     void vaciaIdentificacion();
+    // Every box as the form opens a return without stored boxes.
+    void vaciaCasillas();
     void precioDiciembre();
 
     // Grabar, in its steps.
@@ -246,6 +251,8 @@ private:
     ResultadoGrabar registraNumeroOrden(const std::string &ruc);
 
     boxcalc::Frm863Model &m_form;
+    // The RUC of the taxpayer chosen last in the list of a new return; "" before the first.
+    std::string m_rucElegido;
     std::unique_ptr<consistency::Frm863Consist> m_consist;
 };
 

@@ -3,7 +3,6 @@
 #include "return_form/load_save/frm863_load_save.h"
 
 #include "return_form/load_save/boxes.h"
-#include "return_form/load_save/control_names.h"
 
 #include "return_form/consistency/frm863_consist.h"
 
@@ -18,8 +17,6 @@
 #include <stdexcept>
 
 namespace loadsave {
-
-namespace bc = boxcalc::ctl;
 
 namespace {
 
@@ -123,15 +120,9 @@ std::string Frm863LoadSave::fValorOpcion(const char *opcion) const
 void Frm863LoadSave::seleccionaOpcion(const char *opcion, int index)
 {
     m_form.selectOption(opcion, index);
-    static const std::pair<const char *, int> flags[] = {
-        {bc::OptAgraria, 802},      {bc::OptTipoCont, 803},    {bc::OptConvEstab, 804},
-        {bc::OptRectifica, 805},    {bc::OptDomiciliado, 807}, {ctl::OptIngAnual, 808},
-        {bc::OptUbicAmazonia, 809}, {bc::OptLeyAmazonia, 810}, {bc::OptZona, 811},
-        {bc::OptDomFiscal, 860},
-    };
-    for (const auto &[nombre, casilla] : flags) {
-        if (std::string_view(nombre) == opcion) {
-            *flag(casilla) = index == 0 ? "0" : "1";
+    for (const auto &r : kRespuestasCodificadas) {
+        if (std::string_view(r.opcion) == opcion) {
+            *flag(r.casilla) = index == 0 ? "0" : "1";
             break;
         }
     }
@@ -189,10 +180,10 @@ void Frm863LoadSave::amazoniaNo()
 {
     // Both Amazon-region questions start at "No", their handling run even when the buttons
     // were selected already.
-    m_form.selectOption(bc::OptLeyAmazonia, 0);
-    m_form.selectOption(bc::OptUbicAmazonia, 0);
-    seleccionaOpcion(bc::OptLeyAmazonia, 0);
-    seleccionaOpcion(bc::OptUbicAmazonia, 0);
+    m_form.selectOption(ctl::OptLeyAmazonia, 0);
+    m_form.selectOption(ctl::OptUbicAmazonia, 0);
+    seleccionaOpcion(ctl::OptLeyAmazonia, 0);
+    seleccionaOpcion(ctl::OptUbicAmazonia, 0);
 }
 
 void Frm863LoadSave::vaciaIdentificacion()
@@ -206,17 +197,12 @@ void Frm863LoadSave::vaciaIdentificacion()
     amazoniaNo();
     sZona.clear();
     sDomFiscal.clear();
-    for (const char *campo :
-         {ctl::TxtTelefono, ctl::TxtBaseLegal, ctl::TxtNumOrdenF2119, ctl::TxtNumOrdenF2305,
-          ctl::TxtActFijAmazonia, ctl::TxtOfReg, ctl::TxtFicha, ctl::TxtFolio, ctl::TxtAsiento,
-          ctl::TxtUbigeo, ctl::TxtNombreN, ctl::TxtNombreA, ctl::txtApellidoRL,
-          ctl::txtNombreRL}) {
-        m_form.setControlText(campo, -1, "");
-    }
+    for (const auto &c : kCamposCodificados)
+        m_form.setControlText(c.campo, -1, "");
     m_form.setControlText(ctl::MkePeriodo, -1, ctl::kMascaraVacia);
     app_state().gsUbigeo.clear();
     seleccionaCombo(ctl::CmbZona, CmbZonaItems, -1);
-    seleccionaCombo(bc::cboTipDocRepLegal, cboTipDocRepLegalItems, -1);
+    seleccionaCombo(ctl::cboTipDocRepLegal, cboTipDocRepLegalItems, -1);
     m_form.setFormaPago("X");
     m_form.setBanco("");
     m_form.setNumCheque("");
@@ -228,11 +214,11 @@ void Frm863LoadSave::pCargaIdent(int iAccion)
         pCargaComboRuc();
         if (BarraEstado)
             BarraEstado("", "", m_form.gsPeriodo, m_form.gsFormulario);
-        m_form.setControlVisible(bc::TxtNumRuc, -1, false);
-        m_form.setControlEnabled(bc::TxtNumRuc, -1, false);
-        m_form.setControlVisible(bc::CmbRuc, -1, true);
-        m_form.setControlEnabled(bc::CmbRuc, -1, true);
-        m_form.setControlNumber(bc::CmbRuc, -1, -1);
+        m_form.setControlVisible(ctl::TxtNumRuc, -1, false);
+        m_form.setControlEnabled(ctl::TxtNumRuc, -1, false);
+        m_form.setControlVisible(ctl::CmbRuc, -1, true);
+        m_form.setControlEnabled(ctl::CmbRuc, -1, true);
+        m_form.setControlNumber(ctl::CmbRuc, -1, -1);
         m_form.setControlEnabled(ctl::TxtRazon, -1, false);
         m_form.setControlEnabled(ctl::TxtTelefono, -1, true);
         m_form.setControlEnabled(ctl::Label1, 15, false);
@@ -247,14 +233,14 @@ void Frm863LoadSave::pCargaIdent(int iAccion)
 
     if (BarraEstado)
         BarraEstado(m_form.sRuc, sRazon, m_form.gsPeriodo, m_form.gsFormulario);
-    m_form.setControlVisible(bc::CmbRuc, -1, false);
-    m_form.setControlEnabled(bc::CmbRuc, -1, false);
-    m_form.setControlEnabled(bc::TxtNumRuc, -1, false);
+    m_form.setControlVisible(ctl::CmbRuc, -1, false);
+    m_form.setControlEnabled(ctl::CmbRuc, -1, false);
+    m_form.setControlEnabled(ctl::TxtNumRuc, -1, false);
     m_form.setControlEnabled(ctl::TxtRazon, -1, false);
     m_form.setControlEnabled(ctl::TxtTelefono, -1, true);
 
     // The boxes are loaded here whether or not the name changes the field's text.
-    m_form.setControlText(bc::TxtNumRuc, -1, m_form.sRuc);
+    m_form.setControlText(ctl::TxtNumRuc, -1, m_form.sRuc);
     m_form.setControlText(ctl::TxtRazon, -1, sRazon);
     TxtRazon_Change();
 
@@ -268,41 +254,24 @@ void Frm863LoadSave::pCargaIdent(int iAccion)
     const std::string tipoDoc = Recorta(m_form.text(225));
     for (std::size_t i = 0; i < cboTipDocRepLegalItems.size(); ++i) {
         if (Izquierda(cboTipDocRepLegalItems[i], 2) == tipoDoc) {
-            seleccionaCombo(bc::cboTipDocRepLegal, cboTipDocRepLegalItems, static_cast<int>(i));
+            seleccionaCombo(ctl::cboTipDocRepLegal, cboTipDocRepLegalItems, static_cast<int>(i));
             break;
         }
     }
 
-    // Each answer is read when its turn comes: an earlier answer's handling may change it.
-    const std::pair<const char *, int> preguntas[] = {
-        {bc::OptTipoCont, 803},     {ctl::OptIngAnual, 808},   {bc::OptConvEstab, 804},
-        {bc::OptAgraria, 802},      {bc::OptDomiciliado, 807}, {bc::OptLeyAmazonia, 810},
-        {bc::OptUbicAmazonia, 809}, {bc::OptDomFiscal, 860},
-    };
-    for (const auto &[opcion, casilla] : preguntas) {
-        const std::string valor = Recorta(*flag(casilla));
-        if (valor == "0")
-            seleccionaOpcion(opcion, 0);
-        else if (valor == "1")
-            seleccionaOpcion(opcion, 1);
-    }
-
-    const std::string zonaDomicilio = Recorta(sZona);
-    if (zonaDomicilio == "0" || zonaDomicilio == "1") {
-        seleccionaOpcion(bc::OptZona, zonaDomicilio == "0" ? 0 : 1);
-        m_form.setControlEnabled(ctl::CmdZona1, -1, true);
-    }
-
-    const std::string rectifica = Recorta(sRectifica);
-    if (rectifica == "0") {
-        seleccionaOpcion(bc::OptRectifica, 0);
-        if (!m_form.optionSelected(bc::OptAgraria, 0)
-            && !m_form.optionSelected(bc::OptAgraria, 1)) {
+    for (const auto &r : kRespuestasCodificadas) {
+        const std::string valor = Recorta(*flag(r.casilla));
+        if (valor != "0" && valor != "1")
+            continue;
+        seleccionaOpcion(r.opcion, valor == "0" ? 0 : 1);
+        if (std::string_view(r.opcion) == ctl::OptZona)
+            m_form.setControlEnabled(ctl::CmdZona1, -1, true);
+        if (std::string_view(r.opcion) == ctl::OptRectifica && valor == "0"
+            && !m_form.optionSelected(ctl::OptAgraria, 0)
+            && !m_form.optionSelected(ctl::OptAgraria, 1)) {
             m_form.setControlEnabled(ctl::Label1, 9, false);
             m_form.setControlEnabled(ctl::MkePeriodo, -1, false);
         }
-    } else if (rectifica == "1") {
-        seleccionaOpcion(bc::OptRectifica, 1);
     }
 
     m_form.Calcular113();
@@ -315,24 +284,37 @@ void Frm863LoadSave::pCargaIdent(int iAccion)
 // ---------------------------------------------------------------------------------------------
 // Handlers that load a taxpayer's boxes
 
-void Frm863LoadSave::TxtRazon_Change()
+void Frm863LoadSave::vaciaCasillas()
 {
-    // A taxpayer chosen for a new return has no stored boxes (a choice of one that has is
-    // refused), while the RUC held still is the one chosen before: a load would bring that
-    // one's saved return. Each choice starts empty instead, working copies and answers too,
-    // so nothing typed for one taxpayer is shown or stored for another.
-    if (m_form.iAccion == 0 && !m_form.bHistorico) {
-        pCargaTemporales(std::string());
-        vaciaIdentificacion();
-    } else if (CargaCasillas()) {
-        return;
-    }
     for (int n : boxcalc::Frm863Model::aCasillas())
         m_form.setText(n, "");
+    // A box that totals its detail was computed again from the emptied detail as the boxes
+    // before it were emptied: the form as it opens leaves it blank, and stores no row for it.
+    for (int n : boxcalc::kCasillasDeDetalle) {
+        if (m_form.ValorCasilla(n) == 0)
+            m_form.blankBox(n);
+    }
     // Emptied in order, the debt boxes are recomputed from emptied boxes before the total is
     // emptied in its turn: it is recomputed last, so that the empty return shows, stores and
     // reopens one debt.
     m_form.Calcular505_138y139ConEstado();
+}
+
+void Frm863LoadSave::TxtRazon_Change()
+{
+    // A taxpayer chosen for a new return has no stored boxes (a choice of one that has is
+    // refused), while the RUC held still is the one chosen before: a load would bring that
+    // one's saved return. Each new taxpayer starts empty instead, working copies and answers
+    // too, so nothing typed for one taxpayer is shown or stored for another; before the
+    // first choice nothing typed belongs to a taxpayer, and only the boxes start empty.
+    if (m_form.iAccion == 0 && !m_form.bHistorico) {
+        pCargaTemporales(std::string());
+        if (!m_rucElegido.empty())
+            vaciaIdentificacion();
+    } else if (CargaCasillas()) {
+        return;
+    }
+    vaciaCasillas();
 }
 
 void Frm863LoadSave::CmbRuc_Click(int index)
@@ -340,16 +322,28 @@ void Frm863LoadSave::CmbRuc_Click(int index)
     if (index < 0 || index >= static_cast<int>(CmbRucItems.size()))
         return;
     const std::string &item = CmbRucItems[static_cast<std::size_t>(index)];
-    m_form.setControlNumber(bc::CmbRuc, -1, index);
-    m_form.setControlText(bc::CmbRuc, -1, item);
+    const std::string ruc = Recorta(Izquierda(item, 11));
+    m_form.setControlNumber(ctl::CmbRuc, -1, index);
+    m_form.setControlText(ctl::CmbRuc, -1, item);
     // The item's name starts after the 11 digits and 7 blanks: the window from position 16
-    // shows it after three of those blanks, and box 801 is stored with them.
+    // shows it after three of those blanks, which the save trims from box 801.
     m_form.setControlText(ctl::TxtRazon, -1, Medio(item, 16, 50));
-    TxtRazon_Change();
+    // The taxpayer decides, not the name that two of them may share: the one the form holds
+    // chosen again keeps everything typed for it.
+    const bool otro = ruc != m_rucElegido;
+    if (otro) {
+        TxtRazon_Change();
+        m_rucElegido = ruc;
+    }
     if (m_form.iAccion != 0)
         return;
+    // Once saved, the taxpayer the form holds has a stored return: its own, which a choice
+    // of it again neither refuses nor marks changed.
+    if (!otro && m_form.sNueva == "S" && m_form.sRuc == ruc) {
+        m_form.SetFocus(ctl::TxtTelefono);
+        return;
+    }
 
-    const std::string ruc = Recorta(Izquierda(item, 11));
     auto rs = db().OpenRecordset("SELECT doc_id_d FROM CAB WHERE doc_id_d=? AND tip_doc_d=6"
                                  " AND periodo=? AND formulario=?",
                                  {dao::Value(ruc), dao::Value(m_form.gsPeriodo),
@@ -366,11 +360,11 @@ void Frm863LoadSave::CmbRuc_Click(int index)
         m_form.AlgunCambio = true;
         return;
     }
-    m_form.setTab(bc::SSTab1, 0);
+    m_form.setTab(ctl::SSTab1, 0);
     m_form.sNueva = "N";
     msg::show(kMsgDeclaracionExiste, msg::Buttons::Ok, msg::Icon::Critical,
               boxcalc::kFrm863Caption);
-    m_form.SetFocus(bc::CmbRuc);
+    m_form.SetFocus(ctl::CmbRuc);
     m_form.sRuc.clear();
     sRazon.clear();
 }
@@ -389,8 +383,8 @@ void Frm863LoadSave::precioDiciembre()
         m_form.gsFactorDic = Recorta(rs->field(1).toString());
     } else if (m_form.iAccion == 0) {
         // Without the index no new return can be adjusted: only Salir stays usable.
-        m_form.setControlEnabled(bc::SSTab1, -1, false);
-        m_form.setControlEnabled(bc::SSTab2, -1, false);
+        m_form.setControlEnabled(ctl::SSTab1, -1, false);
+        m_form.setControlEnabled(ctl::SSTab2, -1, false);
         m_form.setControlEnabled(ctl::CmdValidar, -1, false);
         m_form.setControlEnabled(ctl::CmdGrabar, -1, false);
         bCancelarPorDefecto = true;
@@ -408,12 +402,12 @@ void Frm863LoadSave::soloLectura()
         m_form.setBackColor(n, boxcalc::kButtonFace);
     }
     m_form.setControlEnabled(ctl::TxtTelefono, -1, false);
-    m_form.setControlEnabled(bc::OptRectifica, 0, false);
-    m_form.setControlEnabled(bc::OptRectifica, 1, false);
+    m_form.setControlEnabled(ctl::OptRectifica, 0, false);
+    m_form.setControlEnabled(ctl::OptRectifica, 1, false);
     m_form.setControlEnabled(ctl::frame1, 4, false);
     for (const char *marco : kMarcosSoloLectura)
         m_form.setControlEnabled(marco, -1, false);
-    for (const char *c : {ctl::TxtNombreA, ctl::TxtNombreN, ctl::CmbZona, bc::cboTipDocRepLegal,
+    for (const char *c : {ctl::TxtNombreA, ctl::TxtNombreN, ctl::CmbZona, ctl::cboTipDocRepLegal,
                           ctl::txtApellidoRL, ctl::txtNombreRL}) {
         m_form.setControlEnabled(c, -1, false);
     }
@@ -449,7 +443,7 @@ bool Frm863LoadSave::Form_Load()
         app.gsAcepta.clear();
         m_form.giEstadoDecl = 0;
         app.giEstadoDecl = 0;
-        m_form.setTab(bc::SSTab1, 0);
+        m_form.setTab(ctl::SSTab1, 0);
         iTabActual = 0;
         m_form.bCargando = true;
 
@@ -457,11 +451,11 @@ bool Frm863LoadSave::Form_Load()
         cboTipDocRepLegalItems.clear();
         if (CargaComboTipoDocRepLegal)
             cboTipDocRepLegalItems = CargaComboTipoDocRepLegal();
-        m_form.setControlNumber(bc::cboTipDocRepLegal, -1, -1);
+        m_form.setControlNumber(ctl::cboTipDocRepLegal, -1, -1);
         m_form.setFormaPago("X");
         if (m_form.controlText(ctl::MkePeriodo).empty())
             m_form.setControlText(ctl::MkePeriodo, -1, ctl::kMascaraVacia);
-        m_form.setTabVisible(bc::SSTab4, 2, false);
+        m_form.setTabVisible(ctl::SSTab4, 2, false);
         if (!m_form.bHistorico)
             m_form.setControlVisible(ctl::fraNOrden, -1, false);
 
@@ -520,7 +514,6 @@ bool Frm863LoadSave::Form_Load()
 
 void Frm863LoadSave::cuadraDetalle()
 {
-    const int cajas[] = {103, 105, 317, 328, 417, 428};
     std::map<int, std::string> guardados;
     auto rs = db().OpenRecordset("SELECT casilla, i_valor FROM DET WHERE doc_id_d=?"
                                  " AND tip_doc_d=6 AND periodo=? AND formulario=?"
@@ -543,7 +536,7 @@ void Frm863LoadSave::cuadraDetalle()
             pagosDistintos = true;
     }
     std::vector<int> distintas;
-    for (int n : cajas) {
+    for (int n : boxcalc::kCasillasDeDetalle) {
         const std::string &guardado = guardados[n];
         const double detalle = m_form.TotalDelDetalle(n);
         if (TextoCasilla(n, guardado.empty() ? "0" : guardado)
@@ -576,15 +569,15 @@ void Frm863LoadSave::Form_Activate()
             BarraEstado(m_form.sRuc, sRazon, m_form.gsPeriodo, m_form.gsFormulario);
     }
     if (m_form.iAccion == 0) {
-        if (m_form.controlEnabled(bc::CmbRuc))
-            m_form.SetFocus(bc::CmbRuc);
+        if (m_form.controlEnabled(ctl::CmbRuc))
+            m_form.SetFocus(ctl::CmbRuc);
     } else if (m_form.iAccion == 1) {
         if (m_form.controlEnabled(ctl::TxtTelefono))
             m_form.SetFocus(ctl::TxtTelefono);
     }
     m_form.setControlText(ctl::TxtUbigeo, -1, app.gsUbigeo);
     app.gsUbigeo = Recorta(app.gsUbigeo);
-    m_form.setTabVisible(bc::SSTab1, 6, false);
+    m_form.setTabVisible(ctl::SSTab1, 6, false);
 }
 
 } // namespace loadsave

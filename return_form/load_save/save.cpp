@@ -3,7 +3,6 @@
 #include "return_form/load_save/frm863_load_save.h"
 
 #include "return_form/load_save/boxes.h"
-#include "return_form/load_save/control_names.h"
 
 #include "return_form/box_calc/payment_factors.h"
 #include "return_form/consistency/frm863_consist.h"
@@ -20,8 +19,6 @@
 #include <QDate>
 
 namespace loadsave {
-
-namespace bc = boxcalc::ctl;
 
 namespace {
 
@@ -42,11 +39,11 @@ std::string Frm863LoadSave::rucGrabar() const
 
 bool Frm863LoadSave::rechaza(const char *mensaje, int pagina, const char *control, int indice)
 {
-    m_form.setTab(bc::SSTab1, pagina);
+    m_form.setTab(ctl::SSTab1, pagina);
     if (pagina == 5)
-        m_form.setTab(bc::SSTab4, 0);
+        m_form.setTab(ctl::SSTab4, 0);
     msg::show(mensaje, msg::Buttons::Ok, msg::Icon::Critical, boxcalc::kFrm863Caption);
-    const bool esCasilla = std::string_view(control) == bc::TxtValor;
+    const bool esCasilla = std::string_view(control) == ctl::TxtValor;
     const bool habilitado = esCasilla ? m_form.enabled(indice)
                                       : m_form.controlEnabled(control, indice);
     if (habilitado)
@@ -62,10 +59,10 @@ bool Frm863LoadSave::rucValido(const std::string &texto) const
 bool Frm863LoadSave::chequeos(const std::string &ruc)
 {
     if (m_form.iAccion == 0) {
-        if (Recorta(Izquierda(m_form.controlText(bc::CmbRuc), 11)).empty())
-            return rechaza(kMsgSinContribuyente, 0, bc::CmbRuc, -1);
+        if (Recorta(Izquierda(m_form.controlText(ctl::CmbRuc), 11)).empty())
+            return rechaza(kMsgSinContribuyente, 0, ctl::CmbRuc, -1);
         if (m_form.sNueva == "N")
-            return rechaza(kMsgDeclaracionExiste, 0, bc::CmbRuc, -1);
+            return rechaza(kMsgDeclaracionExiste, 0, ctl::CmbRuc, -1);
     }
 
     // A date box the screen never wrote reads as the empty mask.
@@ -85,24 +82,24 @@ bool Frm863LoadSave::chequeos(const std::string &ruc)
     };
 
     if (const char *m = rucDe(231))
-        return rechaza(m, 5, bc::TxtValor, 231);
+        return rechaza(m, 5, ctl::TxtValor, 231);
     if (const char *m = rucDe(232))
-        return rechaza(m, 5, bc::TxtValor, 232);
+        return rechaza(m, 5, ctl::TxtValor, 232);
     if (!texto(231).empty() && texto(231) == texto(232))
-        return rechaza(kMsgRucBeneficiarios, 5, bc::TxtValor, 231);
+        return rechaza(kMsgRucBeneficiarios, 5, ctl::TxtValor, 231);
     if (m_form.ValorCasilla(234) + m_form.ValorCasilla(235) > m_form.ValorCasilla(230))
-        return rechaza(kMsgCasilla230, 5, bc::TxtValor, 230);
+        return rechaza(kMsgCasilla230, 5, ctl::TxtValor, 230);
     if (const char *m = rucDe(208))
-        return rechaza(m, 5, bc::TxtValor, 208);
+        return rechaza(m, 5, ctl::TxtValor, 208);
 
-    const std::string tipo = Izquierda(m_form.controlText(bc::cboTipDocRepLegal), 2);
+    const std::string tipo = Izquierda(m_form.controlText(ctl::cboTipDocRepLegal), 2);
     if (tipo == "06") {
         if (!texto(226).empty() && !rucValido(m_form.text(226)))
-            return rechaza(kMsgRucInvalido, 5, bc::TxtValor, 226);
+            return rechaza(kMsgRucInvalido, 5, ctl::TxtValor, 226);
         if (texto(226) == ruc)
-            return rechaza(kMsgRucIgual, 5, bc::TxtValor, 226);
+            return rechaza(kMsgRucIgual, 5, ctl::TxtValor, 226);
     } else if (tipo == "01" && Largo(m_form.text(226)) != 8) {
-        return rechaza(kMsgDni, 5, bc::TxtValor, 226);
+        return rechaza(kMsgDni, 5, ctl::TxtValor, 226);
     }
     return true;
 }
@@ -158,7 +155,7 @@ void Frm863LoadSave::grabaCabecera(const std::string &ruc)
     m_form.giEstadoDecl = esCompleta ? 1 : 3;
     app_state().giEstadoDecl = m_form.giEstadoDecl;
     rs->setField("estado", dao::Value(esCompleta ? 0 : 9));
-    rs->setField("rectifica", dao::Value(fValorOpcion(bc::OptRectifica)));
+    rs->setField("rectifica", dao::Value(fValorOpcion(ctl::OptRectifica)));
     rs->setField("cnumero", dao::Value(db::fNumeroControl(*rs, 5)));
     rs->Update();
     rs->Close();
@@ -186,13 +183,10 @@ void Frm863LoadSave::grabaCasillas(const std::string &ruc)
 
 void Frm863LoadSave::grabaCodificadas(const std::string &ruc, bool sinAmazonia)
 {
-    const auto texto = [this](const char *control) {
-        return Recorta(m_form.controlText(control));
+    const auto amazonia = [&](bool deAmazonia, const std::string &valor) {
+        return sinAmazonia && deAmazonia ? std::string() : valor;
     };
-    const auto amazonia = [&](const std::string &valor) {
-        return sinAmazonia ? std::string() : valor;
-    };
-    const std::string rectifica = fValorOpcion(bc::OptRectifica);
+    const std::string rectifica = fValorOpcion(ctl::OptRectifica);
     const std::string fecha = m_form.controlText(ctl::MkePeriodo);
     const std::string fechaAlmacenada = Recorta(Derecha(fecha, 4)) + Medio(fecha, 4, 2)
                                         + Recorta(Izquierda(fecha, 2));
@@ -201,42 +195,25 @@ void Frm863LoadSave::grabaCodificadas(const std::string &ruc, bool sinAmazonia)
     // The name field of a new return shows the name after blanks of the taxpayer list's
     // entry; box 801 holds the name itself, however the return was opened.
     const std::string razon = Izquierda(Recorta(m_form.controlText(ctl::TxtRazon)), 15);
-    std::vector<std::pair<const char *, std::string>> codificadas = {
-        {"002", m_form.sRuc},
-        {"801", razon},
-        {"805", rectifica},
-        {"005", rectifica},
-        {"871", rectifica},
-        {"028", texto(ctl::TxtTelefono)},
-        {"802", fValorOpcion(bc::OptAgraria)},
-        {"200", fechaAlmacenada},
-        {"803", fValorOpcion(bc::OptTipoCont)},
-        {"808", fValorOpcion(ctl::OptIngAnual)},
-        {"210", texto(ctl::TxtBaseLegal)},
-        {"220", texto(ctl::TxtNumOrdenF2119)},
-        {"804", fValorOpcion(bc::OptConvEstab)},
-        {"224", texto(ctl::TxtNumOrdenF2305)},
-        {"807", fValorOpcion(bc::OptDomiciliado)},
-        {"809", amazonia(fValorOpcion(bc::OptUbicAmazonia))},
-        {"810", amazonia(fValorOpcion(bc::OptLeyAmazonia))},
-        {"860", amazonia(fValorOpcion(bc::OptDomFiscal))},
-        {"811", amazonia(fValorOpcion(bc::OptZona))},
-        {"812", amazonia(texto(ctl::TxtUbigeo))},
-        {"280", amazonia(texto(ctl::TxtOfReg))},
-        {"281", amazonia(texto(ctl::TxtFicha))},
-        {"282", amazonia(texto(ctl::TxtFolio))},
-        {"283", amazonia(texto(ctl::TxtAsiento))},
-        {"223", amazonia(texto(ctl::TxtActFijAmazonia))},
-        {"599", pago.formapago},
-        {"012", pago.numcheque},
+    std::vector<std::pair<std::string, std::string>> codificadas = {
+        {"002", m_form.sRuc}, {"801", razon},           {"005", rectifica},
+        {"871", rectifica},   {"200", fechaAlmacenada},
     };
+    for (const auto &r : kRespuestasCodificadas) {
+        codificadas.emplace_back(numfmt::ZeroPad(r.casilla, 3),
+                                 amazonia(r.amazonia, fValorOpcion(r.opcion)));
+    }
+    for (const auto &c : kCamposCodificados) {
+        const std::string &t = m_form.controlText(c.campo);
+        codificadas.emplace_back(numfmt::ZeroPad(c.casilla, 3),
+                                 amazonia(c.amazonia,
+                                          c.largo > 0 ? Izquierda(t, c.largo) : Recorta(t)));
+    }
+    codificadas.emplace_back("599", pago.formapago);
+    codificadas.emplace_back("012", pago.numcheque);
     if (pago.formapago == "C")
         codificadas.emplace_back("015", pago.banco);
     codificadas.emplace_back("721", "1.1");
-    codificadas.emplace_back("815", Izquierda(m_form.controlText(ctl::TxtNombreA), 15));
-    codificadas.emplace_back("814", Izquierda(m_form.controlText(ctl::TxtNombreN), 15));
-    codificadas.emplace_back("817", Izquierda(m_form.controlText(ctl::txtApellidoRL), 15));
-    codificadas.emplace_back("818", Izquierda(m_form.controlText(ctl::txtNombreRL), 15));
     if (m_form.text(140).find('-') != std::string::npos)
         codificadas.emplace_back("142", m_form.text(140));
 
@@ -246,13 +223,13 @@ void Frm863LoadSave::grabaCodificadas(const std::string &ruc, bool sinAmazonia)
 
 void Frm863LoadSave::limpiaAmazonia()
 {
-    for (const char *opcion :
-         {bc::OptLeyAmazonia, bc::OptUbicAmazonia, bc::OptDomFiscal, bc::OptZona}) {
-        m_form.clearOption(opcion);
+    for (const auto &r : kRespuestasCodificadas) {
+        if (r.amazonia)
+            m_form.clearOption(r.opcion);
     }
-    for (const char *campo : {ctl::TxtUbigeo, ctl::TxtOfReg, ctl::TxtFicha, ctl::TxtFolio,
-                              ctl::TxtAsiento, ctl::TxtActFijAmazonia}) {
-        m_form.setControlText(campo, -1, "");
+    for (const auto &c : kCamposCodificados) {
+        if (c.amazonia)
+            m_form.setControlText(c.campo, -1, "");
     }
     app_state().gsUbigeo.clear();
 }
@@ -354,8 +331,8 @@ ResultadoGrabar Frm863LoadSave::CmdGrabar_Click()
 
     // What the screen shows at this moment decides; the screen itself changes only once
     // the rows are stored.
-    const bool sinAmazonia = !m_form.tabVisible(bc::SSTab2, 2);
-    const bool sinPerdidas = !m_form.tabVisible(bc::SSTab4, 2);
+    const bool sinAmazonia = !m_form.tabVisible(ctl::SSTab2, 2);
+    const bool sinPerdidas = !m_form.tabVisible(ctl::SSTab4, 2);
     const int estadoAntes = m_form.giEstadoDecl;
     try {
         dao::Transaction t(db());

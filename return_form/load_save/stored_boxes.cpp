@@ -2,7 +2,6 @@
 #include "return_form/load_save/frm863_load_save.h"
 
 #include "return_form/load_save/boxes.h"
-#include "return_form/load_save/control_names.h"
 
 #include "db/control_number.h"
 #include "platform/format/numfmt.h"
@@ -108,6 +107,14 @@ void Frm863LoadSave::MuestraCasilla(const std::string &casilla, const std::strin
         *f = valor;
         return;
     }
+    for (const auto &c : kCamposCodificados) {
+        if (c.casilla == n) {
+            if (n == 812)
+                app_state().gsUbigeo = valor;
+            m_form.setControlText(c.campo, -1, valor);
+            return;
+        }
+    }
     switch (n) {
     case 142:
         if (valor.find('-') != std::string::npos) {
@@ -115,30 +122,13 @@ void Frm863LoadSave::MuestraCasilla(const std::string &casilla, const std::strin
             m_form.sCasilla140 = valor;
         }
         break;
-    case 28: m_form.setControlText(ctl::TxtTelefono, -1, valor); break;
     case 200:
         m_form.setControlText(ctl::MkePeriodo, -1,
                               Medio(valor, 7, 2) + "/" + Medio(valor, 5, 2) + "/"
                                   + Medio(valor, 1, 4));
         break;
-    case 210: m_form.setControlText(ctl::TxtBaseLegal, -1, valor); break;
-    case 220: m_form.setControlText(ctl::TxtNumOrdenF2119, -1, valor); break;
-    case 223: m_form.setControlText(ctl::TxtActFijAmazonia, -1, valor); break;
-    case 224: m_form.setControlText(ctl::TxtNumOrdenF2305, -1, valor); break;
-    case 280: m_form.setControlText(ctl::TxtOfReg, -1, valor); break;
-    case 281: m_form.setControlText(ctl::TxtFicha, -1, valor); break;
-    case 282: m_form.setControlText(ctl::TxtFolio, -1, valor); break;
-    case 283: m_form.setControlText(ctl::TxtAsiento, -1, valor); break;
     case 599: m_form.setFormaPago(valor); break;
     case 806: m_form.setControlText(ctl::TxtNumOrdenE, 1, valor); break;
-    case 812:
-        app_state().gsUbigeo = valor;
-        m_form.setControlText(ctl::TxtUbigeo, -1, valor);
-        break;
-    case 814: m_form.setControlText(ctl::TxtNombreN, -1, valor); break;
-    case 815: m_form.setControlText(ctl::TxtNombreA, -1, valor); break;
-    case 817: m_form.setControlText(ctl::txtApellidoRL, -1, valor); break;
-    case 818: m_form.setControlText(ctl::txtNombreRL, -1, valor); break;
     default:
         // 820 and 872-875 are accepted without effect; the identity rows (002, 005, 012,
         // 015, 721, 801, 871) and the assistants' rows are not shown; any other row has no

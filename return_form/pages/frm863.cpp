@@ -765,7 +765,7 @@ QWidget *Frm863::creaPaginaComplementaria()
              q("¿ Ha sido Ud. parte de una Asociación, Entidad o Contrato de Colaboración "
                "Empresarial ?"),
              120, 240, 4260, 420);
-    creaOpciones(ingresos, "OptIngAnual", q("No"), q("Si"), 240, 690, 1200);
+    creaOpciones(ingresos, boxcalc::ctl::OptIngAnual, q("No"), q("Si"), 240, 690, 1200);
     etiqueta(ingresos, q("Total ingresos anuales :"), 120, 1080, 2000);
     etiqueta(ingresos, q("215"), 2040, 1080, 360)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     creaCasilla(ingresos, 215, 2460, 1050, 1800);
@@ -1100,7 +1100,7 @@ void Frm863::ordenTabulacion()
            CmbZona, TxtValor->item(211), TxtValor->item(212), cboTipDocRepLegal,
            TxtValor->item(226), TxtValor->item(225), txtApellidoRL, txtNombreRL});
     casillas({230, 231, 234, 232, 235});
-    opciones("OptIngAnual");
+    opciones(boxcalc::ctl::OptIngAnual);
     casillas({215});
     anade({grdDistribucion});
     botones(cmdDistribucion);

@@ -416,7 +416,7 @@ void Frm863::OptClick(const std::string &nombre, int Index)
         m_model.Calcular113();
         return;
     }
-    if (nombre == "OptIngAnual") {
+    if (nombre == ctl::OptIngAnual) {
         m_ls->sIngAnual = bandera;
         if (si) {
             m_model.openBox(215);

@@ -18,7 +18,9 @@
 #include "platform/controls/controlarray.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/dbgrid.h"
+#include "platform/controls/formadepagozrv.h"
 #include "platform/controls/maskedbox.h"
+#include "platform/controls/optionbutton.h"
 #include "platform/controls/tabstrip.h"
 #include "platform/controls/textbox.h"
 #include "platform/msg/msgbox.h"
@@ -283,6 +285,31 @@ protected:
     {
         m_form->CmdGrabar->click();
         processEvents();
+    }
+
+    // The clerk's typing in a field, over what it held.
+    void teclea(controls::TextBox *campo, const char *texto)
+    {
+        alFrente(campo, false);
+        campo->setFocus(Qt::MouseFocusReason);
+        campo->selectAll();
+        QTest::keyClicks(campo, QString::fromLatin1(texto));
+        processEvents();
+    }
+
+    // A cheque of the first bank in the list, with its number.
+    void pagaConCheque(const char *numero)
+    {
+        controls::FormaDePagoZRV *pago = m_form->FormaDePagoZRV1;
+        alFrente(pago, true);
+        pago->optCheque()->click();
+        processEvents();
+        pago->cboBanco()->setFocus();
+        QTest::keyClick(pago->cboBanco(), Qt::Key_Down);
+        processEvents();
+        teclea(pago->txtCheque(), numero);
+        ASSERT_EQ(m_form->model().FormaDePagoZRV1().formapago, "C");
+        ASSERT_NE(m_form->model().FormaDePagoZRV1().banco, "");
     }
 
     // A stored return opened again: each box that totals a detail equals its stored detail,
@@ -707,13 +734,13 @@ TEST_F(SinGrabarTest, ANewReturnsDetailFollowsItsTaxpayer)
     elige(agro);
     asistente(103, "5000", QStringLiteral("5,000"));
     elige(otro);
-    EXPECT_EQ(caja(103), QStringLiteral("0"));
+    EXPECT_EQ(caja(103), QString());
     elige(agro);
     // The boxes were emptied: so was the detail that 103 counted.
-    EXPECT_EQ(caja(103), QStringLiteral("0"));
+    EXPECT_EQ(caja(103), QString());
     EXPECT_TRUE(test_support::rows(base(), "SELECT * FROM TMPDET").empty());
     grabar();
-    EXPECT_EQ(det(base(), agro, "103"), "0");
+    EXPECT_EQ(det(base(), agro, "103"), "");
     EXPECT_EQ(detalle(base(), agro), kSinDetalle);
     m_form->close();
     m_form.reset();
@@ -731,15 +758,15 @@ TEST_F(SinGrabarTest, ANewReturnSavedThenAnotherTaxpayerChosenStoresNoDetailOfTh
     grabar();
     ASSERT_EQ(det(base(), agro, "103"), "5000");
     // The next taxpayer's boxes come from the return saved before: the boxes that total a
-    // detail show the new taxpayer's, which is empty.
+    // detail show the new taxpayer's, which is empty: blank, as in a form just opened.
     elige(otro);
     ASSERT_EQ(m_form->model().sRuc, otro);
-    EXPECT_EQ(caja(103), QStringLiteral("0"));
-    EXPECT_EQ(caja(317), QStringLiteral("0"));
+    EXPECT_EQ(caja(103), QString());
+    EXPECT_EQ(caja(317), QString());
     grabar();
     EXPECT_EQ(detalle(base(), otro), kSinDetalle);
-    EXPECT_EQ(det(base(), otro, "103"), "0");
-    EXPECT_EQ(det(base(), otro, "317"), "0");
+    EXPECT_EQ(det(base(), otro, "103"), "");
+    EXPECT_EQ(det(base(), otro, "317"), "");
     EXPECT_EQ(det(base(), agro, "318"), "40000");
     m_form->close();
     m_form.reset();
@@ -1078,11 +1105,11 @@ TEST_F(SinGrabarTest, AVehicleEnteredThroughItsScreenStaysWithItsTaxpayer)
     processEvents();
     ASSERT_EQ(m_form->SSTab1->Tab(), 5);
     EXPECT_EQ(m_form->grdVehiculos->DataSource()->rowCount(), 0);
-    EXPECT_EQ(caja(317), QStringLiteral("0"));
+    EXPECT_EQ(caja(317), QString());
     grabar();
     EXPECT_EQ(detalle(base(), otro), kSinDetalle);
     EXPECT_EQ(detalle(base(), agro), kSinDetalle);
-    EXPECT_EQ(det(base(), otro, "317"), "0");
+    EXPECT_EQ(det(base(), otro, "317"), "");
     m_form->close();
     m_form.reset();
     cuadra(otro);
@@ -1102,16 +1129,6 @@ std::map<std::string, Filas> filasDe(dao::Database &base, const std::string &ruc
         }
     }
     return suyas;
-}
-
-// A box that totals a detail shows 0 once it held an amount and its detail was emptied, where
-// a form that never held one leaves it blank: no amount of anyone's, so no row is kept for it.
-std::map<std::string, Filas> sinCerosDeDetalle(std::map<std::string, Filas> filas)
-{
-    std::erase_if(filas["DET"], [](const std::vector<std::string> &fila) {
-        return (fila[4] == "103" || fila[4] == "105") && fila[5] == "0";
-    });
-    return filas;
 }
 
 // A new return saved with typed boxes and fields, an answer, two assistants and a list row;
@@ -1134,13 +1151,6 @@ TEST_F(SinGrabarTest, ANewReturnSavedThenAnotherTaxpayerChosenShowsAndStoresNoth
                        {dao::Value(otro)});
     ASSERT_TRUE(filasDe(base(), otro).empty());
 
-    const auto teclea = [this](controls::TextBox *campo, const char *texto) {
-        alFrente(campo, false);
-        campo->setFocus(Qt::MouseFocusReason);
-        campo->selectAll();
-        QTest::keyClicks(campo, QString::fromLatin1(texto));
-        processEvents();
-    };
     abre(DatosDeclaracion());
     elige(agro);
     teclea(m_form->TxtTelefono, "444555");
@@ -1165,18 +1175,154 @@ TEST_F(SinGrabarTest, ANewReturnSavedThenAnotherTaxpayerChosenShowsAndStoresNoth
     elige(otro);
     for (int n : {108, 111, 150, 215})
         EXPECT_EQ(caja(n), QString()) << "box " << n;
-    EXPECT_EQ(caja(103), QStringLiteral("0"));
+    EXPECT_EQ(caja(103), QString());
     EXPECT_EQ(caja(128), QStringLiteral("(0)"));
     EXPECT_EQ(m_form->TxtTelefono->text(), QString());
     EXPECT_EQ(m_form->TxtNombreA->text(), QString());
     EXPECT_TRUE(m_form->model().optionSelected("OptIngAnual", 0));
     grabar();
-    EXPECT_EQ(sinCerosDeDetalle(filasDe(base(), otro)), soloElegido);
+    EXPECT_EQ(filasDe(base(), otro), soloElegido);
     EXPECT_EQ(filasDe(base(), agro), primero);
     m_form->close();
     m_form.reset();
     cuadra(otro);
     cuadra(agro);
+}
+
+// What the form shows of the identification and the payment: the telephone, every answer and
+// the payment data.
+std::vector<std::string> identificacion(Frm863 &f)
+{
+    std::vector<std::string> v{f.TxtTelefono->text().toStdString()};
+    for (const char *o :
+         {"OptRectifica", "OptAgraria", "OptDomiciliado", "OptTipoCont", "OptConvEstab",
+          "OptIngAnual", "OptLeyAmazonia", "OptUbicAmazonia", "OptDomFiscal", "OptZona"}) {
+        v.push_back(std::string(o)
+                    + (f.model().optionSelected(o, 0)   ? " No"
+                       : f.model().optionSelected(o, 1) ? " Si"
+                                                        : " -"));
+    }
+    v.push_back(f.FormaDePagoZRV1->formapago().toStdString());
+    v.push_back(f.FormaDePagoZRV1->banco().toStdString());
+    v.push_back(f.FormaDePagoZRV1->numcheque().toStdString());
+    return v;
+}
+
+// What the form shows in its boxes, and the detail its assistants hold.
+std::vector<std::string> casillas(Frm863 &f, dao::Database &base)
+{
+    std::vector<std::string> v;
+    for (int n : boxcalc::Frm863Model::aCasillas())
+        v.push_back(std::to_string(n) + "|" + f.TxtValor->item(n)->text().toStdString());
+    for (const auto &fila : test_support::rows(base, "SELECT casilla, i_valor FROM TMPDET"
+                                                     " ORDER BY casilla"))
+        v.push_back("TMPDET " + fila[0] + "|" + fila[1]);
+    return v;
+}
+
+// A taxpayer chosen in a new return after typing: the one the form holds chosen again keeps
+// everything; another, also one of the same name, starts the form as it opens, and what is
+// then typed is stored as a form opened for it stores it; the first choice empties the boxes
+// only.
+TEST_F(SinGrabarTest, ATaxpayerChosenAgainKeepsWhatWasTypedAndAnotherStartsAfresh)
+{
+    const char *agro = famdb::kRucOtherUser2;
+    const char *otro = famdb::kRucGuest;
+    // A taxpayer of the other's name, under another RUC.
+    const char *tocayo = "10123456781";
+    base().Execute("CREATE TEMP TABLE tocayo AS SELECT * FROM CONT WHERE doc_id_d=?",
+                   {dao::Value(otro)});
+    base().Execute("UPDATE tocayo SET doc_id_d=?", {dao::Value(tocayo)});
+    base().Execute("INSERT INTO CONT SELECT * FROM tocayo");
+    const auto tecleaPoco = [this] {
+        teclea(m_form->TxtTelefono, "777777");
+        teclea(m_form->TxtValor->item(300), "2500");
+    };
+    const auto borra = [this](const char *ruc) {
+        for (const char *tabla : {"CAB", "DET"})
+            base().Execute(std::string("DELETE FROM ") + tabla + " WHERE doc_id_d=?",
+                           {dao::Value(ruc)});
+    };
+    // The form opened for the other taxpayer, and what it stores of the short typing.
+    abre(DatosDeclaracion());
+    elige(otro);
+    const auto identificacionFresca = identificacion(*m_form);
+    const auto casillasFrescas = casillas(*m_form, base());
+    tecleaPoco();
+    grabar();
+    const auto filasFrescas = filasDe(base(), otro);
+    ASSERT_EQ(det(base(), otro, "028"), "777777");
+    m_form->close();
+    m_form.reset();
+    borra(otro);
+
+    enum class Queda { Todo, Nada, Identificacion };
+    const struct {
+        const char *que;
+        const char *antes; // the taxpayer chosen before the typing; nullptr for none
+        bool asistentes;
+        bool graba;
+        const char *elegido;
+        Queda queda;
+    } casos[] = {
+        {"the same taxpayer after typing", agro, false, false, agro, Queda::Todo},
+        {"the same taxpayer after the assistants", agro, true, false, agro, Queda::Todo},
+        {"the same taxpayer once saved", agro, true, true, agro, Queda::Todo},
+        {"another taxpayer", agro, true, false, otro, Queda::Nada},
+        {"another taxpayer after a save", agro, true, true, otro, Queda::Nada},
+        {"another taxpayer of the same name", tocayo, true, false, otro, Queda::Nada},
+        {"the first choice", nullptr, false, false, otro, Queda::Identificacion},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.que);
+        abre(DatosDeclaracion());
+        if (c.antes)
+            elige(c.antes);
+        teclea(m_form->TxtTelefono, "121212");
+        teclea(m_form->TxtValor->item(108), "3000");
+        m_form->Opt("OptIngAnual")->item(1)->click();
+        m_form->Opt("OptLeyAmazonia")->item(1)->click();
+        processEvents();
+        ASSERT_NO_FATAL_FAILURE(pagaConCheque("445566"));
+        if (c.asistentes) {
+            asistente(103, "5000", QStringLiteral("5,000"));
+            asistente(317, "40000", QStringLiteral("40,000"));
+        }
+        if (c.graba) {
+            grabar();
+            ASSERT_EQ(det(base(), c.antes, "599"), "C");
+        }
+        const auto identificacionAntes = identificacion(*m_form);
+        const auto casillasAntes = casillas(*m_form, base());
+        const bool cambio = m_form->model().AlgunCambio;
+        m_script.clear();
+
+        elige(c.elegido);
+        EXPECT_EQ(test_support::shownTexts(m_script), std::vector<std::string>{});
+        EXPECT_EQ(m_form->model().sRuc, c.elegido);
+        switch (c.queda) {
+        case Queda::Todo:
+            EXPECT_EQ(identificacion(*m_form), identificacionAntes);
+            EXPECT_EQ(casillas(*m_form, base()), casillasAntes);
+            EXPECT_EQ(m_form->model().AlgunCambio, cambio);
+            break;
+        case Queda::Nada:
+            EXPECT_EQ(identificacion(*m_form), identificacionFresca);
+            EXPECT_EQ(casillas(*m_form, base()), casillasFrescas);
+            tecleaPoco();
+            grabar();
+            EXPECT_EQ(filasDe(base(), c.elegido), filasFrescas);
+            break;
+        case Queda::Identificacion:
+            EXPECT_EQ(identificacion(*m_form), identificacionAntes);
+            EXPECT_EQ(casillas(*m_form, base()), casillasFrescas);
+            break;
+        }
+        m_form->close();
+        m_form.reset();
+        for (const char *ruc : {agro, otro, tocayo})
+            borra(ruc);
+    }
 }
 
 } // namespace

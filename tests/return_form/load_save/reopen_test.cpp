@@ -4,7 +4,6 @@
 #include "load_save_fixture.h"
 
 #include "return_form/load_save/boxes.h"
-#include "return_form/load_save/control_names.h"
 
 #include "platform/format/numfmt.h"
 #include "printing/imprep.h"
@@ -52,7 +51,7 @@ protected:
                               bc::OptDomFiscal, bc::OptZona}) {
             v[o] = m_ls->fValorOpcion(o);
         }
-        for (const char *c : {loadsave::ctl::TxtTelefono, loadsave::ctl::MkePeriodo})
+        for (const char *c : {boxcalc::ctl::TxtTelefono, boxcalc::ctl::MkePeriodo})
             v[c] = m_form->controlText(c);
         return v;
     }
@@ -107,7 +106,7 @@ protected:
         ASSERT_GE(indice, 0);
         m_ls->CmbRuc_Click(indice);
         ASSERT_EQ(m_form->sRuc, c.ruc);
-        m_form->setControlText(loadsave::ctl::TxtTelefono, -1, "215678");
+        m_form->setControlText(boxcalc::ctl::TxtTelefono, -1, "215678");
         // A non-domiciled beneficiary and its service, waiting in their working copies as the
         // annex entry leaves them: stored by the save, brought back by the opening.
         db().Execute(
@@ -135,7 +134,7 @@ protected:
         for (const auto &[o, i] : c.opciones)
             m_form->selectOption(o, i);
         if (m_form->optionSelected(bc::OptAgraria, 1))
-            m_form->setControlText(loadsave::ctl::MkePeriodo, -1, "15/04/2003");
+            m_form->setControlText(boxcalc::ctl::MkePeriodo, -1, "15/04/2003");
         for (const auto &[periodo, importe] : c.pagos) {
             db().Execute("INSERT INTO TMPACTA (per_pag, saluti, compen, otrcre, pago_r,"
                          " tipo_asist) VALUES (?, ?, '0', '0', '0', '4')",

@@ -194,9 +194,10 @@ TEST_F(Frm863TecladoTest, EachPageAndSubPageEnteredByKeysPutsTheFocusWhereItsEnt
 }
 
 // Shift+Tab goes back where Tab came from: out of the accountant's surname, whether the page's
-// entry or a click put the caret there, to the sub-strip's tabs and on to the main strip's, and
-// out of the first box of the credits page to the main strip's tabs; the entries of the strips
-// it reaches leave the focus there, and Tab then walks in again.
+// entry or a click put the caret there, to the sub-strip's tabs and on to the main strip's; out
+// of the first box of the credits page and of the tax page to the main strip's tabs; and out of
+// the first box of the balance sheet to its inner strip's tabs and on; the entries of the
+// strips it reaches leave the focus there, and Tab then walks in again.
 TEST_F(Frm863TecladoTest, ShiftTabGoesBackWhereTabCameFrom)
 {
     abreModificar(famdb::kRucUnsent, kRazon);
@@ -208,6 +209,7 @@ TEST_F(Frm863TecladoTest, ShiftTabGoesBackWhereTabCameFrom)
         QWidget *desde;
         bool clic;
         std::vector<QWidget *> atras; // where each Shift+Tab leaves the focus
+        QWidget *entrada = nullptr;   // where the page's entry leaves it, when not at `desde`
     } casos[] = {
         {"the surname as the page's entry left it",
          5,
@@ -220,13 +222,24 @@ TEST_F(Frm863TecladoTest, ShiftTabGoesBackWhereTabCameFrom)
          true,
          {f.SSTab4->tabBar(), f.SSTab1->tabBar()}},
         {"the first box of the credits page", 3, casillaW(123), false, {f.SSTab1->tabBar()}},
+        {"the first box of the tax page after a click",
+         2,
+         casillaW(100),
+         true,
+         {f.SSTab1->tabBar()},
+         casillaW(103)},
+        {"the first box of the balance sheet",
+         1,
+         casillaW(300),
+         false,
+         {f.SSTab3->tabBar(), f.SSTab1->tabBar()}},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.que);
         clicPestana(c.pagina == 3 ? 5 : 3);
         clicPestana(c.pagina);
         ASSERT_EQ(nombre(QApplication::focusWidget()).toStdString(),
-                  nombre(c.desde).toStdString());
+                  nombre(c.entrada ? c.entrada : c.desde).toStdString());
         if (c.clic) {
             QTest::mouseClick(c.desde, Qt::LeftButton, {},
                               QPoint(c.desde->width() - 4, c.desde->height() / 2));

@@ -1,9 +1,28 @@
 #pragma once
-// Names of the form's controls that the loading and the save read or write on the model,
-// beyond those the box model names.
+// Names of the return form's controls that its engines read or write on the model, so that a
+// misspelling fails to compile: the box model, the rules, the opening and the save name them
+// from here.
 
-namespace loadsave::ctl {
-
+namespace boxcalc::ctl {
+inline constexpr const char *TxtValor = "TxtValor"; // focus target of a box
+inline constexpr const char *SSTab1 = "SSTab1";
+inline constexpr const char *SSTab2 = "SSTab2";
+inline constexpr const char *SSTab3 = "SSTab3";
+inline constexpr const char *SSTab4 = "SSTab4";
+inline constexpr const char *SSTab5 = "SSTab5";
+inline constexpr const char *CmbRuc = "CmbRuc";
+inline constexpr const char *TxtNumRuc = "TxtNumRuc";
+inline constexpr const char *TxtTotalPatGen = "TxtTotalPatGen";
+inline constexpr const char *cboTipDocRepLegal = "cboTipDocRepLegal";
+inline constexpr const char *OptRectifica = "OptRectifica";
+inline constexpr const char *OptAgraria = "OptAgraria";
+inline constexpr const char *OptTipoCont = "OptTipoCont";
+inline constexpr const char *OptConvEstab = "OptConvEstab";
+inline constexpr const char *OptDomiciliado = "OptDomiciliado";
+inline constexpr const char *OptLeyAmazonia = "OptLeyAmazonia";
+inline constexpr const char *OptUbicAmazonia = "OptUbicAmazonia";
+inline constexpr const char *OptDomFiscal = "OptDomFiscal";
+inline constexpr const char *OptZona = "OptZona";
 inline constexpr const char *TxtRazon = "TxtRazon";
 inline constexpr const char *TxtTelefono = "TxtTelefono";
 inline constexpr const char *MkePeriodo = "MkePeriodo";
@@ -31,8 +50,10 @@ inline constexpr const char *CmdCancelar = "CmdCancelar";
 inline constexpr const char *CmdZona1 = "CmdZona1";
 inline constexpr const char *Label1 = "Label1";
 inline constexpr const char *frame1 = "frame1";
+inline constexpr const char *Frame19 = "Frame19";
+inline constexpr const char *Frame21 = "Frame21";
 
 // The empty date mask of MkePeriodo.
 inline constexpr const char *kMascaraVacia = "__/__/____";
 
-} // namespace loadsave::ctl
+} // namespace boxcalc::ctl
