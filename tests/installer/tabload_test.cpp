@@ -476,6 +476,39 @@ TEST_F(TabloadRun, WorkingCopyOfOtherSchemaIsMadeAgain)
                         + " BEGIN DELETE FROM DET WHERE casilla = '815'; END");
          },
          true},
+        // The engine's table alone differs: its rules and its definition rows stand.
+        {"a column without its collation",
+         [this](dao::Database &, const dao::TableDef &def) {
+             const std::string of = " FROM sqlite_master WHERE tbl_name = '" + def.name + "'";
+             std::string sql = test_support::plainSql(dbFile(),
+                                                      "SELECT sql" + of + " AND type = 'table'");
+             const std::string rules = test_support::plainSql(dbFile(),
+                                                              "SELECT sql || ';'" + of
+                                                                  + " AND type = 'trigger'");
+             ASSERT_NE(rules.find("BEFORE INSERT"), std::string::npos) << rules;
+             const std::size_t at = sql.rfind(" COLLATE NOCASE");
+             ASSERT_NE(at, std::string::npos) << sql;
+             sql.erase(at, 15);
+             sql.back() = ';';
+             EXPECT_EQ(test_support::plainSql(dbFile(),
+                                              "DROP TABLE " + def.name + "; " + sql + rules),
+                       "");
+         },
+         true},
+        {"a unique index of someone else's",
+         [](dao::Database &db, const dao::TableDef &def) {
+             db.Execute("CREATE UNIQUE INDEX solo ON " + def.name + " (" + def.fields.back().name
+                        + ")");
+         },
+         true},
+        // Without it the copy takes what its definition refuses (a text past its length).
+        {"its insert rule dropped",
+         [this](dao::Database &, const dao::TableDef &def) {
+             EXPECT_EQ(test_support::plainSql(dbFile(),
+                                              "DROP TRIGGER \"__dao_ins_" + def.name + "\""),
+                       "");
+         },
+         true},
         // The stored definition still says Text: the engine's own table says otherwise.
         {"a column of another type, without its collation and rules",
          [this](dao::Database &, const dao::TableDef &def) {
