@@ -4,6 +4,7 @@
 #include "platform/dao/dao.h"
 #include "platform/files/database_lock.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,9 +47,10 @@ std::string openFailureText(int errorNumber,
 std::string openFailureText(const dao::DaoError &error,
                             OpenFailureWording wording = OpenFailureWording::Editor);
 
-// Why a program may not change the database: a copy of rentform edits it (`heldByAnother`;
-// the text names the file and, where the holder wrote them down, its user, machine and since
-// when), or the lock that guards it cannot be taken (the text says why and what to do).
+// Why a program may not change the database: another program holds it (`heldByAnother`; the
+// text names the file and, where the holder's note tells them, the program when it is not a
+// copy of rentform, its user, machine and since when), or the lock that guards it cannot be
+// taken (the text says why and what to do).
 struct LockRefusal {
     std::string text;
     bool heldByAnother = false;
@@ -58,5 +60,14 @@ struct LockRefusal {
 // and again once it is open. Nothing when the program may go on: the lock is held, or, before
 // the open, the file is missing or no database, which the open tells.
 std::optional<LockRefusal> lockDatabase(DatabaseLock &lock, bool opened);
+
+// Opens the database for a program that changes it, as openShared() does, under `lock`: taken
+// before the open, so nothing is opened under another program that holds it, and again once
+// it is open; `beforeOpen` runs between the two. Null, with `refusal` set and the database
+// closed, when the lock refuses; the open's failures raise dao::DaoError.
+std::unique_ptr<dao::Database> openHeld(DatabaseLock &lock, const std::string &sysPath,
+                                        const std::string &databaseFile,
+                                        std::optional<LockRefusal> &refusal,
+                                        const std::function<void()> &beforeOpen = {});
 
 } // namespace db

@@ -25,6 +25,9 @@ namespace fs = std::filesystem;
 using dao::Value;
 using Column = std::pair<const char *, Value>;
 
+// This program as the database lock's note names it to a copy it refuses.
+constexpr const char *kProgram = "famdb";
+
 // Fixed positions count characters, not the bytes of their UTF-8 form.
 std::string padRight(std::string_view text, std::size_t width)
 {
@@ -589,7 +592,7 @@ void createFamily(const std::string &dir)
     // without a name: the family stays as it is. Held here until the old file is gone; a lock
     // that cannot be taken (a file this user may not write) cannot say that nobody holds it.
     const std::string databaseFile = folder + kDatabaseName;
-    DatabaseLock held(databaseFile);
+    DatabaseLock held(databaseFile, kProgram);
     if (const auto refusal = db::lockDatabase(held, false))
         throw std::runtime_error(refusal->text);
 
@@ -636,15 +639,11 @@ bool addDemoAnnexes(const std::string &dir)
     const std::string folder = dir.empty() || dir.back() != '/' ? dir + '/' : dir;
     const std::string databaseFile = folder + kDatabaseName;
     // The rows replaced here are the stored rows that a return open in rentform saves over.
-    DatabaseLock held(databaseFile);
-    // What else keeps the lock from being taken is the open's to tell, or refused once open.
-    if (const auto refusal = db::lockDatabase(held, false); refusal && refusal->heldByAnother)
+    DatabaseLock held(databaseFile, kProgram);
+    std::optional<db::LockRefusal> refusal;
+    const auto database = db::openHeld(held, folder, databaseFile, refusal);
+    if (refusal)
         throw std::runtime_error(refusal->text);
-    auto database = db::openShared(folder, databaseFile);
-    if (const auto refusal = db::lockDatabase(held, true)) {
-        database->Close();
-        throw std::runtime_error(refusal->text);
-    }
     const bool added = addDemoAnnexes(*database);
     // Closed before the lock goes: dropping it closes a descriptor of the file.
     database->Close();

@@ -128,18 +128,6 @@ int Tabload::Main()
     return (status != 0 || m_failures != 0) ? 1 : 0;
 }
 
-bool Tabload::fBloqueaBase(bool opened)
-{
-    const auto refusal = db::lockDatabase(*m_lock, opened);
-    // Before the open only a copy that holds the database refuses: a file the run may not
-    // write is the open's to tell, and once open the run goes on only under the lock.
-    if (!refusal || (!opened && !refusal->heldByAnother))
-        return true;
-    msg::show(refusal->text, msg::Buttons::Ok,
-              refusal->heldByAnother ? msg::Icon::Information : msg::Icon::Critical, kTitleRun);
-    return false;
-}
-
 bool Tabload::fAbreBaseDatos(const std::string &sysPath)
 {
     try {
@@ -149,18 +137,18 @@ bool Tabload::fAbreBaseDatos(const std::string &sysPath)
             throw dao::DaoError(dao::errCouldNotOpen, dao::standardMessage(dao::errCouldNotOpen));
         const std::string folder = sysPath.ends_with('/') ? sysPath : sysPath + "/";
         // A return open in rentform relies on its working copies and stored rows: nothing is
-        // opened under it.
-        m_lock = std::make_unique<DatabaseLock>(sysPath + dbName);
-        if (!fBloqueaBase(false))
+        // opened under it, and the run holds the database to its end.
+        m_lock = std::make_unique<DatabaseLock>(sysPath + dbName, "tabload");
+        std::optional<db::LockRefusal> refusal;
+        m_owned = db::openHeld(*m_lock, folder, sysPath + dbName, refusal);
+        if (refusal) {
+            msg::show(refusal->text, msg::Buttons::Ok,
+                      refusal->heldByAnother ? msg::Icon::Information : msg::Icon::Critical,
+                      kTitleRun);
             return false;
-        m_owned = db::openShared(folder, sysPath + dbName);
+        }
         gdbBase = m_owned.get();
-        if (fBloqueaBase(true))
-            return true;
-        m_owned->Close();
-        gdbBase = nullptr;
-        m_owned.reset();
-        return false;
+        return true;
     } catch (const dao::DaoError &e) {
         msg::show(db::openFailureText(e, db::OpenFailureWording::Installer), msg::Buttons::Ok,
                   msg::Icon::None, kTitleConnection);

@@ -50,9 +50,9 @@ public:
     int failures() const { return m_failures; }
 
 private:
+    // False, after telling why, when the database cannot be opened or the run may not change
+    // it.
     bool fAbreBaseDatos(const std::string &sysPath);
-    // False, after telling why, when the run may not change the database.
-    bool fBloqueaBase(bool opened);
     void createFamily(const std::string &family, std::initializer_list<const char *> prefixes);
     void addMissingKey(const dao::TableDef &def);
     void remakeWorkingCopy(const dao::TableDef &def);

@@ -16,6 +16,8 @@
 #include <QString>
 
 #include <cstdio>
+#include <functional>
+#include <optional>
 
 bool fHayPantalla()
 {
@@ -85,35 +87,31 @@ bool pLeeConfiguracion()
     return true;
 }
 
-bool fBloqueaBase(std::unique_ptr<DatabaseLock> &bloqueo)
-{
-    if (!bloqueo)
-        bloqueo = std::make_unique<DatabaseLock>(app_state().gsBaseDatos);
-    const auto rechazo = db::lockDatabase(*bloqueo, app_state().gdbBase != nullptr);
-    if (!rechazo)
-        return true;
-    msg::show(rechazo->text, msg::Buttons::Ok,
-              rechazo->heldByAnother ? msg::Icon::Information : msg::Icon::Critical,
-              mensajes::kTituloVentanaPrincipal);
-    bloqueo.reset();
-    return false;
-}
-
-bool fAbreBaseDatos()
+bool fAbreBaseDatos(std::unique_ptr<DatabaseLock> &bloqueo, const std::function<void()> &alAbrir)
 {
     AppState &st = app_state();
+    bloqueo = std::make_unique<DatabaseLock>(st.gsBaseDatos);
+    std::optional<db::LockRefusal> rechazo;
     try {
-        const std::string workgroup = st.gsSysPath + "Trivox.MDW";
-        profile::WritePrivateProfileString("Options", "SystemDB", workgroup, "Trivox.INI");
-        st.gdbBase = db::openShared(st.gsSysPath, st.gsBaseDatos);
-        controls::DataControl::setSharedDatabase(st.gdbBase.get());
-        return true;
+        st.gdbBase = db::openHeld(*bloqueo, st.gsSysPath, st.gsBaseDatos, rechazo, [&] {
+            alAbrir();
+            const std::string workgroup = st.gsSysPath + "Trivox.MDW";
+            profile::WritePrivateProfileString("Options", "SystemDB", workgroup, "Trivox.INI");
+        });
     } catch (const dao::DaoError &e) {
         msg::show(db::openFailureText(e), msg::Buttons::Ok, msg::Icon::None, "Error de Conección");
     } catch (const std::exception &e) {
         msg::show(db::openFailureText(dao::errGeneric), msg::Buttons::Ok, msg::Icon::None,
                   "Error de Conección");
     }
-    st.gdbBase.reset();
-    return false;
+    if (rechazo)
+        msg::show(rechazo->text, msg::Buttons::Ok,
+                  rechazo->heldByAnother ? msg::Icon::Information : msg::Icon::Critical,
+                  mensajes::kTituloVentanaPrincipal);
+    if (!st.gdbBase) {
+        bloqueo.reset();
+        return false;
+    }
+    controls::DataControl::setSharedDatabase(st.gdbBase.get());
+    return true;
 }

@@ -2,6 +2,7 @@
 // How rentform comes up: the host window must be open, only one copy runs, then the main
 // window loads the settings and opens the shared database.
 
+#include <functional>
 #include <memory>
 
 class DatabaseLock;
@@ -25,12 +26,9 @@ std::unique_ptr<MDIFrm> Main(InstanceLock &instancia);
 // working folder. False, after telling the user, when SysPath is empty or names no folder.
 bool pLeeConfiguracion();
 
-// Takes the lock on the database for this copy, into `bloqueo`. False, after telling the user,
-// when another copy of the program edits that database, whoever runs it and by whichever name,
-// and when the lock cannot be taken at all. A file that is not there yet is left to the open;
-// called again once it is open, it takes the lock or refuses.
-bool fBloqueaBase(std::unique_ptr<DatabaseLock> &bloqueo);
-
-// Opens the shared database through the workgroup file. False, after telling the user under
-// "Error de Conección", when it cannot be opened.
-bool fAbreBaseDatos();
+// Takes the lock on the database for this copy, into `bloqueo`, then opens the shared
+// database through the workgroup file; `alAbrir` runs between the two. False, after telling
+// the user, when another program edits that database, whoever runs it and by whichever name,
+// when the lock cannot be taken at all (both before `alAbrir`, a file that is not there yet
+// aside), and under "Error de Conección" when the database cannot be opened.
+bool fAbreBaseDatos(std::unique_ptr<DatabaseLock> &bloqueo, const std::function<void()> &alAbrir);

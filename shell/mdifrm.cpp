@@ -285,15 +285,13 @@ bool MDIFrm::Form_Load()
     pUbicaFormulario(this, -60, -60, 7320, 9720);
     screen_state().MDIFrm = this;
     // A copy refused on the database shows only its refusal.
-    if (!pLeeConfiguracion() || !fBloqueaBase(m_bloqueoBase)) {
-        Form_Unload();
-        return false;
-    }
-    show();
-    // Without a window manager nobody gives the keyboard to the window as it opens.
-    activateWindow();
-    setMousePointer(MousePointer::Hourglass);
-    if (!fAbreBaseDatos() || !fBloqueaBase(m_bloqueoBase)) {
+    const auto muestra = [this] {
+        show();
+        // Without a window manager nobody gives the keyboard to the window as it opens.
+        activateWindow();
+        setMousePointer(MousePointer::Hourglass);
+    };
+    if (!pLeeConfiguracion() || !fAbreBaseDatos(m_bloqueoBase, muestra)) {
         setMousePointer(MousePointer::Default);
         Form_Unload();
         return false;

@@ -73,6 +73,13 @@ public:
     using DaoError::DaoError;
 };
 
+// A database file this user may not write (its permissions), refused at the open as
+// errLocked, with a text that says so and names the file.
+class NotWritable : public DaoError {
+public:
+    using DaoError::DaoError;
+};
+
 // The platform's standard message text for an error number ("" when it has none). Where
 // the text names an object ("No se encuentra el archivo '|'.") `item` takes the place of "|".
 std::string standardMessage(int number, std::string_view item = {});

@@ -353,9 +353,13 @@ std::unique_ptr<Database> Database::OpenDatabase(const std::string &path,
         throw error(errNotWorkgroupAccount);
     // The module writes to its database: a file that cannot be written is refused now,
     // also for an account that the permissions would let through anyway.
-    if (!S_ISREG(info.st_mode) || (info.st_mode & 0222) == 0 || (info.st_mode & 0444) == 0
-        || ::access(path.c_str(), R_OK | W_OK) != 0)
+    if (!S_ISREG(info.st_mode))
         throw error(errLocked, path);
+    if ((info.st_mode & 0222) == 0 || (info.st_mode & 0444) == 0
+        || ::access(path.c_str(), R_OK | W_OK) != 0)
+        throw NotWritable(errLocked, "No tiene permiso para escribir en la base de datos '" + path
+                                         + "'. Pida al administrador permiso de lectura y"
+                                           " escritura sobre el archivo.");
     checkFormat(path, static_cast<std::uintmax_t>(info.st_size));
     // The engine keeps its log and index beside the name it opened: a program that opens the
     // file by another of its names neither sees nor keeps out the changes held there, and the

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -14,6 +13,7 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -22,14 +22,31 @@ namespace {
 // end of the file is allowed and changes nothing in it.
 constexpr off_t kLockByte = 0x40010000;
 
-int lockByte(int fd, short type)
+// An open-file lock from `start` on, `length` bytes (0: to the end, however far it grows).
+int lockRange(int fd, short type, off_t start, off_t length)
 {
     struct flock fl {};
     fl.l_type = type;
     fl.l_whence = SEEK_SET;
-    fl.l_start = kLockByte;
-    fl.l_len = 1;
+    fl.l_start = start;
+    fl.l_len = length;
     return fcntl(fd, F_OFD_SETLK, &fl);
+}
+
+int lockByte(int fd, short type)
+{
+    return lockRange(fd, type, kLockByte, 1);
+}
+
+// The note's writer keeps a lock on it for as long as it holds the database, and only then: a
+// note that nobody holds was left by a copy that is gone, where the copy that holds the
+// database now could not put its own.
+bool writerHoldsNote(int fd)
+{
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    return fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
 }
 
 std::string fileId(const struct stat &st)
@@ -77,17 +94,6 @@ std::optional<std::string> readSmallFile(int fd)
     return std::string(buffer, static_cast<size_t>(n));
 }
 
-// The same by its name, without following a link and without waiting on a pipe.
-std::optional<std::string> readSmallFile(const std::string &path)
-{
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    auto data = readSmallFile(fd);
-    close(fd);
-    return data;
-}
-
 bool allDigits(std::string_view text)
 {
     return !text.empty()
@@ -110,42 +116,54 @@ bool isSince(std::string_view text)
     return true;
 }
 
-// The holder's note exactly as recordHolder() writes it, field by field and in that order;
-// anything else under its name is somebody else's file.
-std::optional<DatabaseLock::Holder> parseHolderNote(const std::string &bytes, std::string *fileId,
-                                                    int *process)
+// A program's name as a note gives it: lower-case letters, digits and hyphens.
+bool isProgramName(std::string_view text)
 {
-    static constexpr const char *kKeys[] = {"archivo", "usuario", "maquina", "proceso", "desde"};
+    return !text.empty() && text.size() <= 32 && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+    });
+}
+
+// The holder's note exactly as recordHolder() writes it, field by field and in that order (a
+// note of an earlier version ends before "programa": the program was rentform); anything else
+// under its name is somebody else's file.
+std::optional<DatabaseLock::Holder> parseHolderNote(const std::string &bytes,
+                                                    std::string *fileId = nullptr)
+{
+    static constexpr const char *kKeys[] = {"archivo", "usuario", "maquina",
+                                            "proceso", "desde",   "programa"};
     std::string values[std::size(kKeys)];
     size_t pos = 0;
-    for (size_t i = 0; i < std::size(kKeys); ++i) {
-        const std::string key = std::string(kKeys[i]) + "=";
+    size_t read = 0;
+    for (; read < std::size(kKeys) && pos < bytes.size(); ++read) {
+        const std::string key = std::string(kKeys[read]) + "=";
         const size_t end = bytes.find('\n', pos);
         if (end == std::string::npos || bytes.compare(pos, key.size(), key) != 0)
             return std::nullopt;
-        values[i] = bytes.substr(pos + key.size(), end - pos - key.size());
-        if (values[i].find_first_of(std::string_view("\r\0", 2)) != std::string::npos)
+        values[read] = bytes.substr(pos + key.size(), end - pos - key.size());
+        if (values[read].find_first_of(std::string_view("\r\0", 2)) != std::string::npos)
             return std::nullopt;
         pos = end + 1;
     }
     const std::string &archivo = values[0];
     const size_t colon = archivo.find(':');
-    if (pos != bytes.size() || colon == std::string::npos
+    if (pos != bytes.size() || read < std::size(kKeys) - 1 || colon == std::string::npos
         || !allDigits(std::string_view(archivo).substr(0, colon))
         || !allDigits(std::string_view(archivo).substr(colon + 1)) || values[1].empty()
-        || !allDigits(values[3]) || values[3].size() > 9 || !isSince(values[4]))
+        || !allDigits(values[3]) || values[3].size() > 9 || !isSince(values[4])
+        || (read == std::size(kKeys) && !isProgramName(values[5])))
         return std::nullopt;
     if (fileId)
         *fileId = archivo;
-    if (process)
-        *process = std::atoi(values[3].c_str());
     return DatabaseLock::Holder{files::cp1252ToUtf8(values[1]), files::cp1252ToUtf8(values[2]),
-                                values[4]};
+                                values[4],
+                                read == std::size(kKeys) ? values[5] : DatabaseLock::kEditor};
 }
 
-bool sameInode(const struct stat &a, const struct stat &b)
+bool isHolderNote(int fd)
 {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    const auto bytes = readSmallFile(fd);
+    return bytes && parseHolderNote(*bytes);
 }
 
 // The open file holds exactly `bytes`.
@@ -158,7 +176,8 @@ bool readsAs(int fd, const std::string &bytes)
 
 } // namespace
 
-DatabaseLock::DatabaseLock(const std::string &databaseFile)
+DatabaseLock::DatabaseLock(const std::string &databaseFile, std::string program)
+    : m_program(std::move(program))
 {
     const std::string found = files::resolvePath(databaseFile);
     char *real = found.empty() ? nullptr : realpath(found.c_str(), nullptr);
@@ -230,18 +249,17 @@ void DatabaseLock::recordHolder(const struct stat &database)
         std::strftime(since, sizeof since, "%d/%m/%Y %H:%M", &local);
     const std::string text = "archivo=" + fileId(database) + "\nusuario=" + userName()
                              + "\nmaquina=" + hostName() + "\nproceso=" + std::to_string(getpid())
-                             + "\ndesde=" + since + "\n";
+                             + "\ndesde=" + since + "\nprograma=" + m_program + "\n";
     const std::string bytes = files::utf8ToCp1252(text);
     const std::string info = m_path + ".lock";
+    // A copy that ended while its note stood aside left it there: now that this copy holds
+    // the database, no other is removing a note.
+    files::removeLeftAside(info, [](int fd) { return isHolderNote(fd) && !writerHoldsNote(fd); });
     // The note goes only where the name is free or holds an older note: a file of the clerk's,
     // a link, a folder or a pipe there stays as it is, and the lock goes on without its note.
-    const auto olderNote = [](int fd) {
-        const auto bytes = readSmallFile(fd);
-        return bytes && parseHolderNote(*bytes, nullptr, nullptr);
-    };
     struct stat byName {};
     if (lstat(info.c_str(), &byName) == 0) {
-        if (!files::removeIfOurs(info, olderNote))
+        if (!files::removeIfOurs(info, isHolderNote))
             return;
     } else if (errno != ENOENT) {
         return;
@@ -251,7 +269,7 @@ void DatabaseLock::recordHolder(const struct stat &database)
              .written)
         return;
     const int fd = open(info.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0 && readsAs(fd, bytes)) {
+    if (fd >= 0 && readsAs(fd, bytes) && lockRange(fd, F_RDLCK, 0, 0) == 0) {
         m_recordFd = fd;
         m_record = bytes;
     } else if (fd >= 0) {
@@ -264,17 +282,17 @@ std::optional<DatabaseLock::Holder> DatabaseLock::holder() const
     struct stat database;
     if (stat(m_path.c_str(), &database) != 0)
         return std::nullopt;
-    const auto bytes = readSmallFile(m_path + ".lock");
-    if (!bytes)
+    const int fd = open((m_path + ".lock").c_str(),
+                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
+    const auto bytes = readSmallFile(fd);
     std::string archivo;
-    int pid = 0;
-    auto found = parseHolderNote(*bytes, &archivo, &pid);
-    // Another file's note, or that of a copy on this machine that is gone, tells nothing.
-    if (!found || archivo != fileId(database))
-        return std::nullopt;
-    if (found->machine == hostName() && (pid <= 0 || (kill(pid, 0) != 0 && errno == ESRCH)))
-        return std::nullopt;
+    auto found = bytes ? parseHolderNote(*bytes, &archivo) : std::nullopt;
+    // Another file's note, or one that no running copy holds, tells nothing.
+    if (found && (archivo != fileId(database) || !writerHoldsNote(fd)))
+        found.reset();
+    close(fd);
     return found;
 }
 
@@ -288,7 +306,7 @@ void DatabaseLock::release()
     if (m_recordFd >= 0 && fstat(m_recordFd, &written) == 0) {
         files::removeIfOurs(m_path + ".lock", [&](int fd) {
             struct stat st;
-            return fstat(fd, &st) == 0 && sameInode(st, written) && readsAs(fd, m_record);
+            return fstat(fd, &st) == 0 && files::sameInode(st, written) && readsAs(fd, m_record);
         });
     }
     if (m_recordFd >= 0)

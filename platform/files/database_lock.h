@@ -12,9 +12,11 @@ struct stat;
 // and folder that leads to the file meets it, a file planted beside the database changes
 // nothing, and the kernel drops it when the copy ends, however it ends.
 // Beside the database (beside the file itself when a link names it), "<file>.lock" tells who
-// holds it (user, machine, since when); the lock never depends on that note. The note is
-// written only where that name is free or holds an older note, never over a file of anyone
-// else's, and it goes at the end only while it is still the one this copy wrote.
+// holds it (program, user, machine, since when); the lock never depends on that note. The note
+// is written only where that name is free or holds an older note, never over a file of anyone
+// else's, and it goes at the end only while it is still the one this copy wrote. Its writer
+// keeps a lock on it while it holds the database, so a note left by a copy that is gone, which
+// the holder could not replace (another user's in a shared folder), is never taken for its.
 class DatabaseLock {
 public:
     enum class Result {
@@ -30,11 +32,16 @@ public:
     struct Holder {
         std::string user;
         std::string machine;
-        std::string since; // "dd/mm/yyyy hh:mm"
+        std::string since;   // "dd/mm/yyyy hh:mm"
+        std::string program; // "rentform", "tabload", "famdb"
     };
 
+    // The editor, whose copies a refusal names as copies of the program.
+    static constexpr const char *kEditor = "rentform";
+
     // `databaseFile` as the settings name it; links and the case of its name are resolved.
-    explicit DatabaseLock(const std::string &databaseFile);
+    // `program` is the one that takes the lock, as its note names it.
+    explicit DatabaseLock(const std::string &databaseFile, std::string program = kEditor);
     // Closes the descriptor: only once the engine has closed the database, since closing any
     // descriptor of the file drops the locks the engine holds on it in this process.
     ~DatabaseLock();
@@ -56,6 +63,7 @@ private:
     void recordHolder(const struct stat &database);
 
     std::string m_path;
+    std::string m_program;
     int m_errno = 0;
     int m_fd = -1;
     // The holder's note this copy wrote, kept open so that only that file is removed (its

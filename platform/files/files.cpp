@@ -415,18 +415,27 @@ unsigned newFileMode()
 namespace {
 
 constexpr std::string_view kTemporaryMark = ".rentform-";
+constexpr std::string_view kAsideMark = ".aparte-";
 constexpr size_t kTemporaryTail = 6;
 
-// ".<name>.rentform-" and six letters or digits: a file of ours being written.
-bool isOurTemporary(std::string_view name)
+// ".<name>" and `mark` and six letters or digits, as temporaryName() makes them; with `base`
+// given, of that name only.
+bool isHiddenName(std::string_view name, std::string_view mark, std::string_view base = {})
 {
-    if (name.size() < 1 + kTemporaryMark.size() + kTemporaryTail || name.front() != '.')
+    if (name.size() < 1 + mark.size() + kTemporaryTail || name.front() != '.')
         return false;
     const std::string_view tail = name.substr(name.size() - kTemporaryTail);
-    return name.substr(name.size() - kTemporaryTail - kTemporaryMark.size(), kTemporaryMark.size())
-               == kTemporaryMark
+    const size_t markAt = name.size() - kTemporaryTail - mark.size();
+    return name.substr(markAt, mark.size()) == mark
+           && (base.empty() || name.substr(1, markAt - 1) == base)
            && std::all_of(tail.begin(), tail.end(),
                           [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+// A file of ours being written.
+bool isOurTemporary(std::string_view name)
+{
+    return isHiddenName(name, kTemporaryMark);
 }
 
 std::string temporaryName(std::string_view base, std::string_view mark = kTemporaryMark)
@@ -453,13 +462,13 @@ bool sameFile(int folder, const std::string &name, int fd)
 {
     struct stat byName, opened;
     return ::fstatat(folder, name.c_str(), &byName, AT_SYMLINK_NOFOLLOW) == 0
-           && ::fstat(fd, &opened) == 0 && byName.st_dev == opened.st_dev
-           && byName.st_ino == opened.st_ino;
+           && ::fstat(fd, &opened) == 0 && sameInode(byName, opened);
 }
 
-// A write that ended before its rename (a crash, a kill) leaves its temporary file. Each
-// writer holds a lock on its own while it has a name, so one nobody holds is left over.
-void removeLeftTemporaries(int folder)
+// Removes each regular file of `folder` whose name `named` accepts and that `left` accepts,
+// looked at through a descriptor of its own; a file put under its name meanwhile stays.
+void removeLeftFiles(int folder, const std::function<bool(std::string_view)> &named,
+                     const std::function<bool(int fd)> &left)
 {
     const int listing = ::dup(folder);
     if (listing < 0)
@@ -469,23 +478,30 @@ void removeLeftTemporaries(int folder)
         ::close(listing);
         return;
     }
-    std::vector<std::string> left;
+    std::vector<std::string> found;
     while (const dirent *entry = ::readdir(dir)) {
-        if (isOurTemporary(entry->d_name))
-            left.emplace_back(entry->d_name);
+        if (named(entry->d_name))
+            found.emplace_back(entry->d_name);
     }
     ::closedir(dir);
-    for (const std::string &name : left) {
+    for (const std::string &name : found) {
         const int fd = ::openat(folder, name.c_str(),
                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
         struct stat st;
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-            && sameFile(folder, name, fd))
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && left(fd) && sameFile(folder, name, fd))
             ::unlinkat(folder, name.c_str(), 0);
         ::close(fd);
     }
+}
+
+// A write that ended before its rename (a crash, a kill) leaves its temporary file. Each
+// writer holds a lock on its own while it has a name, so one nobody holds is left over.
+void removeLeftTemporaries(int folder)
+{
+    removeLeftFiles(folder, isOurTemporary,
+                    [](int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; });
 }
 
 // The file system keeps no flock (some network and user-space file systems). A write then goes
@@ -642,15 +658,26 @@ WriteResult writeTextAtomic(std::string_view path, std::string_view text)
     return writeBytesAtomic(path, utf8ToCp1252(text));
 }
 
-bool removeIfOurs(std::string_view path, const std::function<bool(int fd)> &ours)
+namespace {
+
+// The folder of `path`, opened, and the name in it; -1 when there is none.
+int openFolderOf(std::string_view path, std::string &base)
 {
     const std::string target = resolvePath(path);
     const size_t slash = target.rfind('/');
     const std::string folderPath = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    base = slash == std::string::npos ? target : target.substr(slash + 1);
     if (base.empty())
-        return false;
-    const int folder = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        return -1;
+    return ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+} // namespace
+
+bool removeIfOurs(std::string_view path, const std::function<bool(int fd)> &ours)
+{
+    std::string base;
+    const int folder = openFolderOf(path, base);
     if (folder < 0)
         return false;
     bool removed = false;
@@ -661,7 +688,7 @@ bool removeIfOurs(std::string_view path, const std::function<bool(int fd)> &ours
         std::string aside;
         bool moved = false;
         for (int attempt = 0; attempt < 16 && !moved; ++attempt) {
-            aside = temporaryName(base, ".aparte-");
+            aside = temporaryName(base, kAsideMark);
             moved = ::renameat2(folder, base.c_str(), folder, aside.c_str(), RENAME_NOREPLACE)
                     == 0;
             if (!moved && errno != EEXIST)
@@ -679,6 +706,22 @@ bool removeIfOurs(std::string_view path, const std::function<bool(int fd)> &ours
         ::close(fd);
     ::close(folder);
     return removed;
+}
+
+void removeLeftAside(std::string_view path, const std::function<bool(int fd)> &ours)
+{
+    std::string base;
+    const int folder = openFolderOf(path, base);
+    if (folder < 0)
+        return;
+    removeLeftFiles(
+        folder, [&](std::string_view name) { return isHiddenName(name, kAsideMark, base); }, ours);
+    ::close(folder);
+}
+
+bool sameInode(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 std::string systemReason(int error)

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+struct stat;
+
 namespace files {
 
 // Windows-1252 bytes to UTF-8. The five bytes the code page leaves undefined map to the
@@ -92,6 +94,12 @@ WriteResult writeTextAtomic(std::string_view path, std::string_view text);
 // meantime stays, and one that is not ours goes back under its name (where that is still
 // free). False when nothing was removed.
 bool removeIfOurs(std::string_view path, const std::function<bool(int fd)> &ours);
+// A removeIfOurs that ended between its two steps (a crash) left the file under its name
+// aside: each such file of `path` that `ours` accepts now goes.
+void removeLeftAside(std::string_view path, const std::function<bool(int fd)> &ours);
+
+// The two are one file: the same inode of the same device.
+bool sameInode(const struct stat &a, const struct stat &b);
 
 // The reason of a failed system call (its errno) in the user's words, to follow a colon.
 std::string systemReason(int error);

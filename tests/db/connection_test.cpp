@@ -1,4 +1,5 @@
 #include "db/connection.h"
+#include "platform/files/database_lock.h"
 #include "famdb/famdb.h"
 #include "tests/support/temp_folder.h"
 
@@ -160,6 +161,51 @@ TEST(OpenFailureText, AsTheStartUpShowsIt)
     EXPECT_EQ(db::openFailureText(3024), dao::standardMessage(3024) + "\n 3024");
     EXPECT_EQ(db::openFailureText(3029, db::OpenFailureWording::Installer),
               dao::standardMessage(3029) + "\n 3029");
+}
+
+// A refusal names the file and, as the holder's note tells them, its user, machine and time: a
+// copy of the editor as such, another program by its name. Without a note it names nobody.
+TEST(LockDatabase, TheRefusalSaysWhoHoldsTheDatabase)
+{
+    TempFolder folder;
+    const std::string file = folder.path() + "familia.db";
+    std::ofstream(file, std::ios::binary)
+        << std::string("SQLite format 3\0", 16) << std::string(84, '\0');
+    const std::string copy = " ya está abierta en otra copia de la Aplicación";
+    const std::string closeIt = ". Cierre esa copia (si no responde, termínela en su máquina) y"
+                                " vuelva a intentarlo.";
+    const std::string waitFor = ". Espere a que termine (si no responde, termínelo en su"
+                                " máquina) y vuelva a intentarlo.";
+    const struct {
+        const char *program;
+        bool note;
+        std::string holds; // the words before the holder
+        std::string then;
+    } cases[] = {
+        {"rentform", true, copy, closeIt},
+        {"tabload", true, " está en uso por el programa tabload", waitFor},
+        {"famdb", true, " está en uso por el programa famdb", waitFor},
+        {"tabload", false, copy, closeIt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.program) + (c.note ? "" : ", without its note"));
+        DatabaseLock held(file, c.program);
+        ASSERT_EQ(held.acquire(), DatabaseLock::Result::Held);
+        std::string who;
+        if (c.note) {
+            const auto holder = held.holder();
+            ASSERT_TRUE(holder);
+            who = ", del usuario " + holder->user + " en la máquina " + holder->machine
+                  + " desde el " + holder->since;
+        } else {
+            fs::remove(file + ".lock");
+        }
+        DatabaseLock other(file);
+        const auto refusal = db::lockDatabase(other, false);
+        ASSERT_TRUE(refusal);
+        EXPECT_TRUE(refusal->heldByAnother);
+        EXPECT_EQ(refusal->text, "La base de datos " + file + c.holds + who + c.then);
+    }
 }
 
 } // namespace

@@ -293,6 +293,28 @@ TEST_F(WorkingCopies, ValueTheRowStoreRefusesFailsTheStore)
     }
 }
 
+// A sent return's key is refused before anything is stored: its copies' conditions are those of
+// a return being prepared, so a store under it would replace that taxpayer's unsent rows.
+TEST_F(WorkingCopies, StoreUnderASentReturnsKeyIsRefused)
+{
+    const dao::Value ruc(kRuc);
+    db().Execute("INSERT INTO TMPF863VEHIC (tip_doc_d, doc_id_d, periodo, formulario, semana,"
+                 " cod_categ, des_placa) VALUES (6, ?, '2003', '0863', 0, 'A2', 'PGA-457')",
+                 {ruc});
+    store();
+    db().Execute("DELETE FROM TMPF863VEHIC");
+    try {
+        dao::Transaction t(db());
+        db::storeWorkingCopies(db(), db::ReturnKey::sent(kRuc, "001"));
+        t.commit();
+        ADD_FAILURE() << "the store went on";
+    } catch (const dao::DaoError &e) {
+        EXPECT_EQ(e.number(), dao::errInvalidOperation) << e.description();
+    }
+    EXPECT_EQ(column("SELECT des_placa FROM F863VEHIC WHERE doc_id_d=?", {ruc}),
+              std::vector<std::string>{"PGA-457"});
+}
+
 // A sent return's copies hold its payments and annex lists from its sent copies, of its own
 // correlative only, with the names the grids show; the copies of its detail stay empty.
 TEST_F(WorkingCopies, SentReturnFillsFromItsSentCopies)

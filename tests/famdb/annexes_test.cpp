@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -84,7 +85,8 @@ std::map<std::string, std::vector<std::vector<std::string>>> everyTable(dao::Dat
 }
 
 // The stored annex rows are what a return open in rentform saves over: while a copy holds the
-// database the step refuses, naming who holds it, and every table stays as it was.
+// database the step refuses, naming who holds it, as it refuses one the user may not write,
+// saying so; every table stays as it was.
 TEST(DemoAnnexes, TheProgramRefusesADatabaseThatACopyOfRentformHolds)
 {
     ScopedEnv user("TRIVOX_DBUSER", nullptr);
@@ -105,22 +107,32 @@ TEST(DemoAnnexes, TheProgramRefusesADatabaseThatACopyOfRentformHolds)
         before = everyTable(*database);
         database->Close();
     }
-    DatabaseLock held(file);
-    ASSERT_EQ(held.acquire(), DatabaseLock::Result::Held);
-    const test_support::ProgramRun run = test_support::runProgram(test_support::builtProgram(
-                                                                      "famdb/famdb"),
-                                                                  {"--annexes", folder.path()},
-                                                                  folder.path() + "stderr.txt");
-    EXPECT_EQ(run.status, 1);
-    const auto holder = held.holder();
-    ASSERT_TRUE(holder);
-    EXPECT_NE(run.errors.find("ya está abierta en otra copia de la Aplicación, del usuario "
-                              + holder->user + " en la máquina " + holder->machine),
-              std::string::npos)
-        << run.errors;
-    auto database = db::openShared(folder.path(), file);
-    EXPECT_EQ(everyTable(*database), before);
-    database->Close();
+    namespace fs = std::filesystem;
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "a copy holds it" : "the user may not write it");
+        DatabaseLock lock(file);
+        std::string told;
+        if (held) {
+            ASSERT_EQ(lock.acquire(), DatabaseLock::Result::Held);
+            const auto holder = lock.holder();
+            ASSERT_TRUE(holder);
+            told = "ya está abierta en otra copia de la Aplicación, del usuario " + holder->user
+                   + " en la máquina " + holder->machine;
+        } else {
+            fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
+            told = "No tiene permiso para escribir en la base de datos '" + file + "'";
+        }
+        const test_support::ProgramRun run
+            = test_support::runProgram(test_support::builtProgram("famdb/famdb"),
+                                       {"--annexes", folder.path()}, folder.path() + "stderr.txt");
+        fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+        lock.release();
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.errors.find(told), std::string::npos) << run.errors;
+        auto database = db::openShared(folder.path(), file);
+        EXPECT_EQ(everyTable(*database), before);
+        database->Close();
+    }
 }
 
 } // namespace

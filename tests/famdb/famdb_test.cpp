@@ -15,7 +15,10 @@
 #include <map>
 #include <sqlite3.h>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -277,6 +280,46 @@ TEST(FamilyAgain, AFamilyWhoseDatabaseIsHeldIsLeftAsItIs)
     struct stat again {};
     ASSERT_EQ(::stat(database.c_str(), &again), 0);
     EXPECT_NE(again.st_ino, before.st_ino);
+}
+
+// Nor is one whose database the user may not write, though the folder is the user's to write:
+// its lock cannot be taken, so nothing tells that no copy holds it. Run as another user, in a
+// child, since root writes any file.
+TEST(FamilyAgain, AFamilyWhoseDatabaseCannotBeLockedIsLeftAsItIs)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's run needs root to change its uid";
+    constexpr uid_t kNobody = 65534;
+    TempFolder folder;
+    const std::string dir = folder.path() + "demo/";
+    famdb::createFamily(dir);
+    const std::string database = dir + famdb::kDatabaseName;
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(database.c_str(), 0644), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(database.c_str(), &before), 0);
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(2);
+        try {
+            famdb::createFamily(dir);
+        } catch (const std::exception &e) {
+            const bool told = std::string(e.what()).find("no tiene permiso para escribir en ella")
+                              != std::string::npos;
+            ::_exit(told ? 1 : 3);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "0: made again; 2: no other user; 3: another refusal";
+    struct stat after {};
+    ASSERT_EQ(::stat(database.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
 }
 
 // A family made again on a full disk fails and leaves the old family whole: its database, its

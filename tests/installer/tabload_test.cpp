@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,7 @@
 #include <sstream>
 #include <thread>
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -474,6 +476,39 @@ TEST_F(TabloadRun, WorkingCopyOfOtherSchemaIsMadeAgain)
          [](dao::Database &db, const dao::TableDef &def) {
              db.Execute("CREATE TRIGGER borra AFTER INSERT ON " + def.name
                         + " BEGIN DELETE FROM DET WHERE casilla = '815'; END");
+         },
+         true},
+        // The engine's table alone differs: its rules and its definition rows stand.
+        {"a column without its collation",
+         [this](dao::Database &, const dao::TableDef &def) {
+             const std::string of = " FROM sqlite_master WHERE tbl_name = '" + def.name + "'";
+             std::string sql = test_support::plainSql(dbFile(),
+                                                      "SELECT sql" + of + " AND type = 'table'");
+             const std::string rules = test_support::plainSql(dbFile(),
+                                                              "SELECT sql || ';'" + of
+                                                                  + " AND type = 'trigger'");
+             ASSERT_NE(rules.find("BEFORE INSERT"), std::string::npos) << rules;
+             const std::size_t at = sql.rfind(" COLLATE NOCASE");
+             ASSERT_NE(at, std::string::npos) << sql;
+             sql.erase(at, 15);
+             sql.back() = ';';
+             EXPECT_EQ(test_support::plainSql(dbFile(),
+                                              "DROP TABLE " + def.name + "; " + sql + rules),
+                       "");
+         },
+         true},
+        {"a unique index of someone else's",
+         [](dao::Database &db, const dao::TableDef &def) {
+             db.Execute("CREATE UNIQUE INDEX solo ON " + def.name + " (" + def.fields.back().name
+                        + ")");
+         },
+         true},
+        // Without it the copy takes what its definition refuses (a text past its length).
+        {"its insert rule dropped",
+         [this](dao::Database &, const dao::TableDef &def) {
+             EXPECT_EQ(test_support::plainSql(dbFile(),
+                                              "DROP TRIGGER \"__dao_ins_" + def.name + "\""),
+                       "");
          },
          true},
         // The stored definition still says Text: the engine's own table says otherwise.
@@ -967,14 +1002,86 @@ TEST_F(TabloadRun, DatabaseHeldByAnotherProgramOrReadOnly)
         EXPECT_EQ(m_script.shown()[0].text, locked);
         EXPECT_EQ(m_script.shown()[0].title, "Error de Conección");
     }
+    // One the user may not write is told as such.
     m_script.clear();
     fs::permissions(dbFile(),
                     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     EXPECT_NE(run(), 0);
     fs::permissions(dbFile(), fs::perms::owner_write, fs::perm_options::add);
     ASSERT_EQ(m_script.shown().size(), 1u);
-    EXPECT_EQ(m_script.shown()[0].text, locked);
+    EXPECT_EQ(m_script.shown()[0].text,
+              "No tiene permiso para escribir en la base de datos '" + dbFile()
+                  + "'. Pida al administrador permiso de lectura y escritura sobre el archivo.\n"
+                    " 3051");
     EXPECT_FALSE(open()->HasTable("F863CASEF"));
+
+    // Another user, who may not write it, cannot take its lock: the run says so before the open.
+    if (::geteuid() != 0) {
+        std::printf("skipped another user's run: changing the uid needs root\n");
+        return;
+    }
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(::chmod(m_dir.c_str(), 0755), 0);
+    int said[2];
+    ASSERT_EQ(::pipe(said), 0);
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        ::close(said[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(2);
+        m_script.clear();
+        const int status = run();
+        const std::string text = m_script.shown().empty() ? "" : m_script.shown()[0].text;
+        if (::write(said[1], text.data(), text.size()) < 0)
+            ::_exit(3);
+        ::_exit(status == 0 ? 0 : 1);
+    }
+    ::close(said[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(n));
+    ::close(said[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(text, "No se puede asegurar que la base de datos " + dbFile()
+                        + " se use en una sola copia de la Aplicación: no tiene permiso para"
+                          " escribir en ella. Pida al administrador permiso de lectura y"
+                          " escritura sobre el archivo.");
+    EXPECT_FALSE(open()->HasTable("F863CASEF"));
+}
+
+std::string gRunDatabase;
+std::vector<std::string> gRefusals;
+
+// Every statement of the run finds the database held, by the program, as a copy of rentform
+// started then would.
+void refusalMeanwhile(std::string_view, bool)
+{
+    DatabaseLock other(gRunDatabase);
+    const auto refusal = db::lockDatabase(other, false);
+    gRefusals.push_back(refusal ? refusal->text : "");
+}
+
+// The run holds the database from before its open to its end, and who holds it is told by the
+// program's name.
+TEST_F(TabloadRun, TheDatabaseIsHeldForTheWholeRunByName)
+{
+    gRunDatabase = dbFile();
+    gRefusals.clear();
+    dao::faults::setStatementHook(refusalMeanwhile);
+    const int status = run();
+    dao::faults::setStatementHook(nullptr);
+    ASSERT_EQ(status, 0) << m_err;
+    ASSERT_GT(gRefusals.size(), 10u);
+    const std::string told = "La base de datos " + dbFile()
+                             + " está en uso por el programa tabload, del usuario ";
+    for (const std::string &refusal : gRefusals)
+        ASSERT_EQ(refusal.rfind(told, 0), 0u) << refusal;
+    DatabaseLock after(dbFile());
+    EXPECT_EQ(after.acquire(), DatabaseLock::Result::Held);
 }
 
 // A return open in rentform relies on its working copies and stored rows: the program run while

@@ -3,6 +3,7 @@
 
 #include "family_fixture.h"
 
+#include "db/connection.h"
 #include "famdb/famdb.h"
 #include "platform/controls/barradeestadozrv.h"
 #include "platform/dao/dao.h"
@@ -285,12 +286,9 @@ public:
             // The database this process may have open is not this copy's to touch.
             (void)app_state().gdbBase.release();
             app_state().gsBaseDatos = database;
-            msg::Script script;
-            std::unique_ptr<DatabaseLock> bloqueo;
-            const bool corre = fBloqueaBase(bloqueo);
-            const std::string informe = (corre ? "1" : "0")
-                                        + (script.shown().empty() ? std::string()
-                                                                  : script.shown().front().text);
+            DatabaseLock bloqueo(database);
+            const auto rechazo = db::lockDatabase(bloqueo, false);
+            const std::string informe = rechazo ? "0" + rechazo->text : "1";
             if (::write(respuesta[1], informe.data(), informe.size()) < 0)
                 ::_exit(3);
             ::close(respuesta[1]);
@@ -602,6 +600,21 @@ TEST_F(StartupTest, StartUpOutcomesOverTheStatesOfTheLockAndTheDatabase)
          [] {},
          corre,
          {false, yaAbierta(b, yo)}},
+        // The holder cannot replace that note, nor may a refusal name it.
+        {"another user's stale note in the folder shared with the sticky bit",
+         [&] {
+             struct stat st {};
+             ASSERT_EQ(::stat(base.c_str(), &st), 0);
+             std::ofstream(registro) << "archivo=" << st.st_dev << ":" << st.st_ino
+                                     << "\nusuario=CONTADOR\nmaquina=pc-caja2\nproceso=4242"
+                                        "\ndesde=01/02/2026 08:30\n";
+             ASSERT_EQ(::chown(registro.c_str(), kOtraPersona - 1, kGrupoOficina), 0);
+             ASSERT_EQ(::chmod(m_dir.c_str(), 03770), 0);
+         },
+         true,
+         [] {},
+         {false, yaAbierta(b)},
+         {false, yaAbierta(b)}},
         {"another user's copy under umask 077 holds it",
          [] {},
          true,
@@ -755,6 +768,7 @@ TEST_F(StartupTest, StartUpOutcomesOverTheStatesOfTheLockAndTheDatabase)
         setOption("DBPath", m_dir);
         setOption("DBName", famdb::kDatabaseName);
         ASSERT_EQ(::chmod(base.c_str(), 0660), 0);
+        ASSERT_EQ(::chmod(m_dir.c_str(), 02770), 0);
         for (const std::string &resto : {registro, victima, base + "-wal", base + "-shm",
                                          m_dir + "otra.db", m_dir + "tubo.db"})
             std::filesystem::remove(resto);
@@ -871,19 +885,51 @@ TEST_F(StartupTest, ASecondCopyWithoutTheHostGetsTheHostMessage)
     EXPECT_EQ(m.text, "Debe ejecutar este módulo desde el Velmorin del ZRV");
 }
 
+// A database another program holds exclusively is "bloqueda"; one the user may not write is
+// told as such, whatever lets this user take its lock.
 TEST_F(StartupTest, RefusedOnALockedDatabase)
 {
     Host host;
     ASSERT_TRUE(host.ready() && Host::waitForHost());
-    ::chmod((m_dir + famdb::kDatabaseName).c_str(), 0444);
-    bool running = true;
-    const msg::Message m = start(&running);
-    EXPECT_FALSE(running);
-    EXPECT_EQ(m.text, " 3051- Base esta bloqueda");
-    EXPECT_EQ(m.title, "Error de Conección");
-    EXPECT_EQ(m.icon, msg::Icon::None);
-    EXPECT_EQ(m.buttons, msg::Buttons::Ok);
-    EXPECT_EQ(app_state().gdbBase, nullptr);
+    const std::string base = m_dir + famdb::kDatabaseName;
+    sqlite3 *holder = nullptr;
+    ASSERT_EQ(sqlite3_open(base.c_str(), &holder), SQLITE_OK);
+    const struct {
+        const char *name;
+        std::function<void()> lock;
+        std::function<void()> unlock;
+        std::string text;
+    } cases[] = {
+        {"held exclusively by another program",
+         [&] {
+             ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;",
+                                    nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+         },
+         [&] { sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr); },
+         " 3051- Base esta bloqueda"},
+        {"read-only", [&] { ASSERT_EQ(::chmod(base.c_str(), 0444), 0); },
+         [&] { ASSERT_EQ(::chmod(base.c_str(), 0644), 0); },
+         "No tiene permiso para escribir en la base de datos '" + base
+             + "'. Pida al administrador permiso de lectura y escritura sobre el archivo.\n"
+               " 3051"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.lock();
+        bool running = true;
+        const msg::Message m = start(&running);
+        c.unlock();
+        EXPECT_FALSE(running);
+        EXPECT_EQ(m.text, c.text);
+        EXPECT_EQ(m.title, "Error de Conección");
+        EXPECT_EQ(m.icon, msg::Icon::None);
+        EXPECT_EQ(m.buttons, msg::Buttons::Ok);
+        EXPECT_EQ(app_state().gdbBase, nullptr);
+        m_window.reset();
+        QDir::setCurrent(m_cwd);
+    }
+    sqlite3_close(holder);
 }
 
 TEST_F(StartupTest, OtherOpenFailuresShowTheStandardTextAndTheNumber)

@@ -913,6 +913,14 @@ TEST_P(SumprintFailure, SaysWhatFailedAndExitsNonZero)
 INSTANTIATE_TEST_SUITE_P(
     Runs, SumprintFailure,
     ::testing::Values(
+        // A database the user may not write is told as such, naming the file.
+        FalloCaso{"database_read_only",
+                  [](SumprintFailure &t) {
+                      fs::permissions(t.database(), fs::perms::owner_read | fs::perms::group_read
+                                                        | fs::perms::others_read);
+                  },
+                  sumprint::salidaConfiguracion,
+                  "No tiene permiso para escribir en la base de datos '", false},
         FalloCaso{"spool_number",
                   [](SumprintFailure &t) {
                       t.exec("INSERT INTO SPOOL (CodRep, Secuencia, Archivo)"

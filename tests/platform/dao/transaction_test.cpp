@@ -192,6 +192,12 @@ TEST_F(TransactionTest, AReadTransactionSeesOneSnapshotAndWritesNothing)
     EXPECT_EQ(count(*db), 2);
     add("3.PRN");
     EXPECT_EQ(count(*other), 3);
+    // Nor does one begin inside a write transaction, whose work stays open.
+    db->BeginTrans();
+    add("4.PRN");
+    EXPECT_EQ(errorOf([&] { dao::ReadTransaction inside(*db); }), dao::errInvalidOperation);
+    db->CommitTrans();
+    EXPECT_EQ(count(*other), 4);
 }
 
 TEST_F(TransactionTest, WaitForAnotherProgramsLockIsReportedWhileItLasts)

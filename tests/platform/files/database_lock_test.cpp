@@ -10,7 +10,10 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -43,6 +46,14 @@ protected:
         put(dir() + "familia.db", std::string("SQLite format 3\0", 16) + std::string(84, '\0'));
     }
     std::string dir() const { return m_dir.path().toStdString() + "/"; }
+    // A note of the database as a copy on another machine, gone since, left it.
+    std::string staleNote() const
+    {
+        struct stat database {};
+        EXPECT_EQ(::stat((dir() + "familia.db").c_str(), &database), 0);
+        return "archivo=" + std::to_string(database.st_dev) + ":" + std::to_string(database.st_ino)
+               + "\nusuario=CONTADOR\nmaquina=pc-caja2\nproceso=4242\ndesde=01/02/2026 08:30\n";
+    }
     QTemporaryDir m_dir;
 };
 
@@ -108,7 +119,10 @@ TEST_F(DatabaseLockTest, TheNoteGoesOnlyWhereTheNameIsFreeOrHoldsAnOlderNote)
          planted("archivo=1:2\nusuario=ana\nmaquina=m\n"
                  "proceso=7\ndesde=\n"),
          true},
+        {"an older note naming its program", planted(olderNote + "programa=tabload\n"), true},
         {"the clerk's note", planted("no borrar: copia del 12/12\n"), false},
+        {"a note naming no program", planted(olderNote + "programa=\n"), false},
+        {"a note whose program is no name", planted(olderNote + "programa=Tab Load\n"), false},
         {"an empty file", planted(""), false},
         {"a note cut short", planted("archivo=1:2\nusuario=ana\n"), false},
         {"a note with a line more", planted(olderNote + "clave=1\n"), false},
@@ -150,7 +164,9 @@ TEST_F(DatabaseLockTest, TheNoteGoesOnlyWhereTheNameIsFreeOrHoldsAnOlderNote)
                         << ours;
                     DatabaseLock other(dir() + "familia.db");
                     EXPECT_EQ(other.acquire(), DatabaseLock::Result::HeldByAnother);
-                    EXPECT_TRUE(other.holder().has_value()) << "the note is not read back";
+                    const auto holder = other.holder();
+                    ASSERT_TRUE(holder.has_value()) << "the note is not read back";
+                    EXPECT_EQ(holder->program, "rentform");
                 } else {
                     EXPECT_EQ(kindOf(note), kind);
                     if (kind == fs::file_type::regular) {
@@ -236,6 +252,132 @@ TEST_F(DatabaseLockTest, AFileRenamedOverTheNoteAsItGoesIsKept)
         std::sort(names.begin(), names.end());
         EXPECT_EQ(names, (std::vector<std::string>{"familia.db", "familia.db.lock"}));
         fs::remove(note);
+    }
+}
+
+// The holder's note tells who holds the database, each program by its name; a note that no
+// running copy holds tells nothing: one left on this machine or another, by a copy that is gone,
+// or one the holder could not replace.
+TEST_F(DatabaseLockTest, OnlyTheHoldersOwnNoteTellsWhoHoldsIt)
+{
+    const std::string stale = staleNote();
+    for (const char *program : {"rentform", "tabload", "famdb"}) {
+        SCOPED_TRACE(program);
+        DatabaseLock lock(dir() + "familia.db", program);
+        ASSERT_EQ(lock.acquire(), DatabaseLock::Result::Held);
+        DatabaseLock other(dir() + "familia.db");
+        ASSERT_EQ(other.acquire(), DatabaseLock::Result::HeldByAnother);
+        const auto holder = other.holder();
+        ASSERT_TRUE(holder.has_value());
+        EXPECT_EQ(holder->program, program);
+        EXPECT_FALSE(holder->user.empty());
+    }
+    // The stale note stands under the name once the holder's goes (as where the holder could
+    // not remove it): it names nobody.
+    for (const std::string &note : {stale, stale + "programa=tabload\n"}) {
+        DatabaseLock lock(dir() + "familia.db");
+        ASSERT_EQ(lock.acquire(), DatabaseLock::Result::Held);
+        fs::remove(dir() + "familia.db.lock");
+        put(dir() + "familia.db.lock", note);
+        DatabaseLock other(dir() + "familia.db");
+        ASSERT_EQ(other.acquire(), DatabaseLock::Result::HeldByAnother);
+        EXPECT_FALSE(other.holder().has_value()) << note;
+    }
+}
+
+// In a folder shared with the sticky bit, another user's stale note cannot be replaced by the
+// copy that takes the lock: that copy goes without a note, and no refusal names the stale one.
+TEST_F(DatabaseLockTest, AStaleNoteTheHolderCouldNotReplaceNamesNobody)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's copy needs root to change its uid";
+    constexpr uid_t kHolder = 65534;
+    constexpr uid_t kNoteWriter = 65533;
+    const std::string note = dir() + "familia.db.lock";
+    ASSERT_EQ(::chmod(dir().c_str(), 01777), 0);
+    ASSERT_EQ(::chmod((dir() + "familia.db").c_str(), 0666), 0);
+    const std::string stale = staleNote();
+    put(note, stale);
+    ASSERT_EQ(::chown(note.c_str(), kNoteWriter, kNoteWriter), 0);
+    int told[2];
+    int done[2];
+    ASSERT_EQ(::pipe(told), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        ::close(told[0]);
+        ::close(done[1]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kHolder) != 0 || ::setuid(kHolder) != 0)
+            ::_exit(2);
+        DatabaseLock lock(dir() + "familia.db");
+        const char held = lock.acquire() == DatabaseLock::Result::Held ? '1' : '0';
+        if (::write(told[1], &held, 1) != 1)
+            ::_exit(3);
+        char c;
+        while (::read(done[0], &c, 1) > 0) {}
+        ::_exit(0);
+    }
+    ::close(told[1]);
+    ::close(done[0]);
+    char held = 0;
+    EXPECT_EQ(::read(told[0], &held, 1), 1);
+    EXPECT_EQ(held, '1');
+    EXPECT_EQ(bytesOf(note), stale) << "the stale note was replaced";
+    DatabaseLock other(dir() + "familia.db");
+    EXPECT_EQ(other.acquire(), DatabaseLock::Result::HeldByAnother);
+    EXPECT_FALSE(other.holder().has_value());
+    ::close(done[1]);
+    ::close(told[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// A copy that ended while a note stood aside, before its removal, left it under a hidden name:
+// the next copy that takes the lock removes it, and nothing else of that shape.
+TEST_F(DatabaseLockTest, ANoteLeftAsideByACopyThatEndedIsSwept)
+{
+    const std::string olderNote = "archivo=2049:131\nusuario=nobody\nmaquina=otra\nproceso=4242"
+                                  "\ndesde=01/02/2026 08:30\n";
+    const struct {
+        const char *name;
+        std::string file;
+        std::string bytes;
+        bool heldOpen; // a running copy keeps its lock on it
+        bool swept;
+    } cases[] = {
+        {"a note aside", ".familia.db.lock.aparte-Ab12Cd", olderNote, false, true},
+        {"a note of the program's aside", ".familia.db.lock.aparte-000000",
+         olderNote + "programa=tabload\n", false, true},
+        {"a note a running copy holds", ".familia.db.lock.aparte-Zz9Yy8", olderNote, true, false},
+        {"the clerk's file aside", ".familia.db.lock.aparte-Qq1Ww2", "del usuario", false, false},
+        {"another database's note aside", ".otra.db.lock.aparte-Ab12Cd", olderNote, false, false},
+        {"a longer hidden name", ".familia.db.lock.aparte-Ab12Cde", olderNote, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir() + c.file;
+        put(path, c.bytes);
+        int fd = -1;
+        if (c.heldOpen) {
+            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            struct flock fl {};
+            fl.l_type = F_RDLCK;
+            fl.l_whence = SEEK_SET;
+            ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &fl), 0);
+        }
+        {
+            DatabaseLock lock(dir() + "familia.db");
+            ASSERT_EQ(lock.acquire(), DatabaseLock::Result::Held);
+            EXPECT_NE(fs::exists(path), c.swept);
+        }
+        if (fd >= 0)
+            ::close(fd);
+        if (!c.swept) {
+            EXPECT_EQ(bytesOf(path), c.bytes);
+        }
+        fs::remove(path);
     }
 }
 

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstring>
 #include <dlfcn.h>
@@ -706,6 +707,24 @@ TEST(JoinInside, RefusesNamesThatEscapeTheFolder)
     for (const char *name : refused)
         EXPECT_FALSE(files::joinInside("/base/", name)) << name;
     EXPECT_EQ(files::joinInside("/base/", "x"), std::optional<std::string>("/base/x"));
+}
+
+// Each reason in the user's words; a number only for what has no words of its own.
+TEST(SystemReason, SaysWhatFailedInTheUsersWords)
+{
+    const std::pair<int, const char *> cases[] = {
+        {EACCES, "no tiene permiso"},
+        {EPERM, "no tiene permiso"},
+        {ENOENT, "no existe"},
+        {EISDIR, "es una carpeta"},
+        {ENOTDIR, "una parte de la ruta no es una carpeta"},
+        {EROFS, "el disco es de solo lectura"},
+        {ENOSPC, "el disco está lleno"},
+        {ENOLCK, "el sistema de archivos no admite bloqueos"},
+        {EXDEV, "error del sistema 18"},
+    };
+    for (const auto &[error, reason] : cases)
+        EXPECT_EQ(files::systemReason(error), reason) << std::strerror(error);
 }
 
 // A write that keeps what stands under the name writes only where it is free: whatever is there
