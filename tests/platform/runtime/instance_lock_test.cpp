@@ -74,6 +74,13 @@ protected:
         else
             unsetenv("XDG_RUNTIME_DIR");
         fs::remove_all(m_folder);
+        // What the cases' copies make in /tmp under this process's test name, also when a case
+        // stopped half-way or a copy it ended left it.
+        const std::string ours = "rentform_prueba_" + std::to_string(getpid()) + "-";
+        for (const auto &entry : fs::directory_iterator("/tmp")) {
+            if (entry.path().filename().string().rfind(ours, 0) == 0)
+                fs::remove_all(entry.path());
+        }
     }
 
     std::string m_folder;
@@ -615,7 +622,7 @@ TEST_F(InstanceLockTest, ACopyEndedByASignalRemovesItsToolkitFolder)
 }
 
 // Once the copy's toolkit folder has gone, those signals do again what they did before; with
-// two copies in one process too, whichever ends first.
+// two copies in one process too, each with a toolkit folder, whichever ends first.
 TEST_F(InstanceLockTest, TheSignalsAreHandedBackWithTheToolkitFolder)
 {
     const std::string program = "rentform_prueba_" + std::to_string(getpid());
@@ -632,6 +639,8 @@ TEST_F(InstanceLockTest, TheSignalsAreHandedBackWithTheToolkitFolder)
         SCOPED_TRACE(firstEndsFirst ? "the first copy ends first" : "the second ends first");
         std::optional<InstanceLock> first(std::in_place, program);
         first->settleFolder();
+        // The first named its toolkit folder in the variable; the second starts without one.
+        unsetenv("XDG_RUNTIME_DIR");
         std::optional<InstanceLock> second(std::in_place, program);
         second->settleFolder();
         for (const int signal : kSignals)
