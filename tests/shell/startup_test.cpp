@@ -1176,6 +1176,9 @@ TEST_F(StartupTest, ARefusedStartLeavesNothingWhateverTheRuntimeFolder)
     std::filesystem::create_directory(ajena);
     std::filesystem::create_directory(abierta);
     ASSERT_EQ(::chmod(abierta.c_str(), 0755), 0);
+    // Where the lock goes without the variable; the run takes away what it made.
+    const std::string sinVariable = "/tmp/rentform-" + std::to_string(::getuid());
+    const bool habia = std::filesystem::exists(std::filesystem::symlink_status(sinVariable));
     const struct {
         const char *name;
         std::optional<std::string> runtime; // nullopt: unset
@@ -1219,6 +1222,8 @@ TEST_F(StartupTest, ARefusedStartLeavesNothingWhateverTheRuntimeFolder)
         EXPECT_TRUE(std::filesystem::is_empty(ajena));
         EXPECT_TRUE(std::filesystem::is_empty(abierta));
     }
+    if (!habia)
+        std::filesystem::remove_all(sinVariable);
 }
 
 // Without a display to show its windows on, the program and the host stand-in say what they
