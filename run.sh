@@ -4,18 +4,37 @@
 # lives in ./demo; delete that folder to start from fresh data. JOBS sets the parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")"
-no_display="No display: run this in a desktop session, or log in to this machine with ssh -X"
-no_display+=" from one that has a display."
+# Why the windows cannot show here ("" when they can). The display is tried by xdpyinfo, once
+# x11-utils is installed.
+display_problem() {
+    case "${QT_QPA_PLATFORM:-xcb}" in
+    xcb | xcb[:\;]*) ;;
+    *)
+        echo "QT_QPA_PLATFORM is \"$QT_QPA_PLATFORM\": the programs show only on X11; unset it or" \
+            "set it to xcb (on a Wayland desktop they show through XWayland)."
+        return
+        ;;
+    esac
+    local elsewhere="run this in a desktop session, or log in to this machine with ssh -X from"
+    elsewhere+=" one that has a display."
+    if [ -z "${DISPLAY:-}" ]; then
+        echo "No display: $elsewhere"
+    elif command -v xdpyinfo >/dev/null && ! xdpyinfo >/dev/null 2>&1; then
+        echo "The display \"$DISPLAY\" cannot be opened: $elsewhere"
+    fi
+}
 # Said before the first build, which can take half an hour; the build and the demo still run.
-if [ -z "${DISPLAY:-}" ]; then
-    echo "$no_display This run installs, builds and prepares the demo, then stops." >&2
+problem=$(display_problem)
+if [ -n "$problem" ]; then
+    echo "$problem This run installs, builds and prepares the demo, then stops." >&2
 fi
 ./scripts/install-deps
 ./scripts/build rentform tabload sumprint kalvari-host famdb_tool
 ./scripts/demo
 export TRIVOX_WINDIR="$PWD/demo/"
-if [ -z "${DISPLAY:-}" ]; then
-    echo "$no_display" >&2
+problem=$(display_problem)
+if [ -n "$problem" ]; then
+    echo "$problem" >&2
     exit 1
 fi
 build/host/kalvari-host &
@@ -28,4 +47,9 @@ for _ in $(seq 100); do
     kill -0 $host_pid 2>/dev/null || break
     sleep 0.1
 done
+# It said why it could not show its window.
+if ! kill -0 $host_pid 2>/dev/null; then
+    wait $host_pid || true
+    exit 1
+fi
 build/app/rentform

@@ -4,7 +4,7 @@
 #include "platform/controls/msgbox_qt.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/controls/start_up.h"
-#include "platform/winfind/instance_lock.h"
+#include "platform/runtime/instance_lock.h"
 #include "shell/aplicacion.h"
 #include "shell/lock_wait_pointer.h"
 #include "shell/main_start.h"

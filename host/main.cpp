@@ -2,6 +2,8 @@
 // is closed. --caption TEXT shows another caption; --hidden creates the window unmapped.
 // Prints "ready" on standard output once the window exists.
 
+#include "platform/runtime/display.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QLabel>
@@ -9,9 +11,14 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <string>
 
 int main(int argc, char *argv[])
 {
+    if (const std::string problem = displayProblem("kalvari-host"); !problem.empty()) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName("kalvari-host");
 

@@ -34,7 +34,7 @@ std::string fMensajeMuyGrande(const std::string &sArchivo)
 {
     return "El archivo comprimido " + sArchivo + " es demasiado grande: el archivo de texto "
            + "que contiene pasa de "
-           + std::to_string(unzip::kMaxEntryBytes / (std::uint64_t{1024} * 1024)) + " MB.";
+           + std::to_string(unzip::kMaxEntryBytes / (std::uint64_t{1024} * 1024)) + " MiB.";
 }
 
 bool sigue(const std::function<bool()> &continuar)

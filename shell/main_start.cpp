@@ -7,7 +7,8 @@
 #include "platform/profile/profile.h"
 #include "platform/winfind/cwindows.h"
 #include "platform/files/database_lock.h"
-#include "platform/winfind/instance_lock.h"
+#include "platform/runtime/display.h"
+#include "platform/runtime/instance_lock.h"
 #include "shell/app_state.h"
 #include "shell/mdifrm.h"
 #include "shell/mensajes.h"
@@ -21,13 +22,10 @@
 
 bool fHayPantalla()
 {
-    const std::string problema = displayProblem();
+    const std::string problema = displayProblem("rentform");
     if (problema.empty())
         return true;
-    std::fprintf(stderr,
-                 "rentform necesita una pantalla gráfica: %s. Ejecútelo en una sesión de"
-                 " escritorio, o entre a esta máquina con ssh -X desde una que la tenga.\n",
-                 problema.c_str());
+    std::fprintf(stderr, "%s\n", problema.c_str());
     return false;
 }
 

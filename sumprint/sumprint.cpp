@@ -8,7 +8,7 @@
 #include "platform/format/numfmt.h"
 #include "platform/msg/msgbox.h"
 #include "platform/profile/profile.h"
-#include "platform/winfind/instance_lock.h"
+#include "platform/runtime/instance_lock.h"
 #include "platform/log/log.h"
 
 #include <algorithm>

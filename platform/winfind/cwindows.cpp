@@ -6,9 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <cstdlib>
 #include <deque>
-#include <string_view>
 #include <vector>
 
 namespace {
@@ -132,20 +130,4 @@ bool cWindows::CorreApp(const std::string &sApp) const
     }
     XCloseDisplay(display);
     return found;
-}
-
-std::string displayProblem()
-{
-    const char *platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform && *platform && std::string_view(platform).substr(0, 3) != "xcb")
-        return {};
-    const char *name = std::getenv("DISPLAY");
-    if (!name || !*name)
-        return "la variable DISPLAY no está definida";
-    Display *display = XOpenDisplay(name);
-    if (!display)
-        return "no se puede abrir la pantalla \"" + std::string(name)
-               + "\" que indica la variable DISPLAY";
-    XCloseDisplay(display);
-    return {};
 }

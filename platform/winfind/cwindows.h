@@ -13,8 +13,3 @@ private:
     // The caption of a window as UTF-8: _NET_WM_NAME, else WM_NAME; "" when it has none.
     std::string fTituloVentana(void *display, unsigned long window) const;
 };
-
-// Why the X display named by DISPLAY cannot be opened, for a program about to show its
-// screens there ("" when it can, or when QT_QPA_PLATFORM names another platform of the
-// toolkit's, such as offscreen, that needs none).
-std::string displayProblem();

@@ -34,6 +34,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -470,6 +471,11 @@ void desplazaALaDerecha(QWidget *w)
 
 TEST_F(PantallasCabenTest, EveryScreenShowsItsTextsWholeAndUncovered)
 {
+    // The pictures' folder is made where it is missing, rather than leave no picture unsaid.
+    if (const QString fotos = qEnvironmentVariable("SCREENS_FIT_PNG"); !fotos.isEmpty()) {
+        ASSERT_TRUE(QDir().mkpath(fotos))
+            << "SCREENS_FIT_PNG names a folder that cannot be made: " << fotos.toStdString();
+    }
     // Placed as its load places it (the rest of that load needs the settings file).
     MDIFrm principal;
     pUbicaFormulario(&principal, -60, -60, 7320, 9720);

@@ -236,7 +236,7 @@ TEST_F(ZipTest, AnArchiveWhoseTextPassesTheLimitIsRefusedAsTooLarge)
     EXPECT_EQ(ImportadorZip(d).Importar(zip), ResultadoZip::ErrorDescompresion);
     EXPECT_THAT(messages(), ElementsAre("El archivo comprimido " + zip
                                         + " es demasiado grande: el archivo de texto que"
-                                          " contiene pasa de 4 MB."));
+                                          " contiene pasa de 4 MiB."));
     EXPECT_EQ(m_script->shown()[0].title, "Importar Pagos a Cuenta");
     EXPECT_EQ(m_script->shown()[0].icon, msg::Icon::Critical);
     EXPECT_THAT(filas("4"), ElementsAre(Fila{"200312", "1", "2", "3", "4"}));

@@ -11,7 +11,7 @@
 #include "platform/profile/profile.h"
 #include "platform/winfind/cwindows.h"
 #include "platform/files/database_lock.h"
-#include "platform/winfind/instance_lock.h"
+#include "platform/runtime/instance_lock.h"
 #include "return_form/box_calc/frm863_model.h"
 #include "return_form/load_save/frm863_load_save.h"
 #include "shell/app_state.h"
@@ -1217,8 +1217,14 @@ TEST_F(StartupTest, ARefusedStartLeavesNothingWhateverTheRuntimeFolder)
 {
     const std::string temporal = m_dir + "tmp";
     const std::string ajena = m_dir + "ajena";
+    const std::string abierta = m_dir + "abierta";
     std::filesystem::create_directory(temporal);
     std::filesystem::create_directory(ajena);
+    std::filesystem::create_directory(abierta);
+    ASSERT_EQ(::chmod(abierta.c_str(), 0755), 0);
+    // Where the lock goes without the variable; the run takes away what it made.
+    const std::string sinVariable = "/tmp/rentform-" + std::to_string(::getuid());
+    const bool habia = std::filesystem::exists(std::filesystem::symlink_status(sinVariable));
     const struct {
         const char *name;
         std::optional<std::string> runtime; // nullopt: unset
@@ -1227,6 +1233,7 @@ TEST_F(StartupTest, ARefusedStartLeavesNothingWhateverTheRuntimeFolder)
         {"empty", std::string()},
         {"not there", m_dir + "no_existe"},
         {"another user's folder", ajena},
+        {"the user's own folder open to others (0755)", abierta},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -1259,43 +1266,68 @@ TEST_F(StartupTest, ARefusedStartLeavesNothingWhateverTheRuntimeFolder)
         }
         EXPECT_EQ(left, std::vector<std::string>{});
         EXPECT_TRUE(std::filesystem::is_empty(ajena));
+        EXPECT_TRUE(std::filesystem::is_empty(abierta));
     }
+    if (!habia)
+        std::filesystem::remove_all(sinVariable);
 }
 
-// Without a display the program says that it needs one and ends with a status, rather than
-// the toolkit's abort.
+// Without a display to show its windows on, the program and the host stand-in say what they
+// need and end with a status, rather than the toolkit's abort: a display unset or not there, or
+// a platform of the toolkit's other than X11 (a Wayland desktop's setting), whatever DISPLAY.
 TEST_F(StartupTest, WithoutADisplayTheProgramSaysSoAndEnds)
 {
+    const std::string elsewhere = ". Ejecútelo en una sesión de escritorio, o entre a esta"
+                                  " máquina con ssh -X desde una que la tenga.";
+    const auto x11Only = [](const std::string &platforms) {
+        return "QT_QPA_PLATFORM indica \"" + platforms
+               + "\", y el programa solo se muestra en X11. Ejecútelo con QT_QPA_PLATFORM=xcb"
+                 " (en un escritorio Wayland, por XWayland).";
+    };
+    const QString open = QString::fromLocal8Bit(std::getenv("DISPLAY"));
     const struct {
         const char *name;
-        std::optional<QString> display; // nullopt: unset
-        std::string why;
+        std::optional<QString> platform; // nullopt: unset
+        std::optional<QString> display;  // nullopt: unset
+        std::string why;                 // after "<program> necesita una pantalla gráfica: "
     } cases[] = {
-        {"unset", std::nullopt, "la variable DISPLAY no está definida"},
-        {"empty", QString(), "la variable DISPLAY no está definida"},
-        {"one that is not there", QStringLiteral(":4093"),
-         "no se puede abrir la pantalla \":4093\" que indica la variable DISPLAY"},
+        {"unset", std::nullopt, std::nullopt, "la variable DISPLAY no está definida" + elsewhere},
+        {"empty", std::nullopt, QString(), "la variable DISPLAY no está definida" + elsewhere},
+        {"one that is not there", std::nullopt, QStringLiteral(":4093"),
+         "no se puede abrir la pantalla \":4093\" que indica la variable DISPLAY" + elsewhere},
+        {"Wayland, without a display", QStringLiteral("wayland"), std::nullopt,
+         x11Only("wayland")},
+        {"Wayland, beside a display that opens", QStringLiteral("wayland"), open,
+         x11Only("wayland")},
+        {"Wayland then X11, beside a display that opens", QStringLiteral("wayland;xcb"), open,
+         x11Only("wayland;xcb")},
+        {"Wayland then X11, without a display", QStringLiteral("wayland;xcb"), std::nullopt,
+         x11Only("wayland;xcb")},
     };
     ASSERT_FALSE(std::filesystem::exists("/tmp/.X11-unix/X4093"));
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("QT_QPA_PLATFORM");
-        env.remove("WAYLAND_DISPLAY");
-        if (c.display)
-            env.insert("DISPLAY", *c.display);
-        else
-            env.remove("DISPLAY");
-        QProcess rentform;
-        rentform.setProcessEnvironment(env);
-        rentform.start(QString::fromStdString(buildDir() + "/app/rentform"));
-        ASSERT_TRUE(rentform.waitForFinished(20000));
-        EXPECT_EQ(rentform.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(rentform.exitCode(), 1);
-        EXPECT_EQ(rentform.readAllStandardError().toStdString(),
-                  "rentform necesita una pantalla gráfica: " + c.why
-                      + ". Ejecútelo en una sesión de escritorio, o entre a esta máquina con"
-                        " ssh -X desde una que la tenga.\n");
+        for (const std::string program : {"rentform", "kalvari-host"}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + program);
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            if (c.platform)
+                env.insert("QT_QPA_PLATFORM", *c.platform);
+            else
+                env.remove("QT_QPA_PLATFORM");
+            env.remove("WAYLAND_DISPLAY");
+            if (c.display)
+                env.insert("DISPLAY", *c.display);
+            else
+                env.remove("DISPLAY");
+            QProcess started;
+            started.setProcessEnvironment(env);
+            started.start(QString::fromStdString(
+                buildDir() + (program == "rentform" ? "/app/rentform" : "/host/kalvari-host")));
+            ASSERT_TRUE(started.waitForFinished(20000));
+            EXPECT_EQ(started.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(started.exitCode(), 1);
+            EXPECT_EQ(started.readAllStandardError().toStdString(),
+                      program + " necesita una pantalla gráfica: " + c.why + "\n");
+        }
     }
 }
 

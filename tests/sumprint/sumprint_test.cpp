@@ -8,7 +8,7 @@
 #include "platform/files/files.h"
 #include "platform/msg/msgbox.h"
 #include "platform/profile/profile.h"
-#include "platform/winfind/instance_lock.h"
+#include "platform/runtime/instance_lock.h"
 #include "tests/support/demo_family.h"
 #include "tests/support/disk_faults.h"
 #include "tests/support/log_capture.h"

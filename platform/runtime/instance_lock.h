@@ -19,10 +19,11 @@ public:
 
     // Looks at the runtime folder now, for acquire() to lock there: the toolkit makes a
     // missing $XDG_RUNTIME_DIR as it starts, so a program with one calls this before. Where
-    // the variable names no folder of the user's (or none at all), it then names a private
-    // folder made for the toolkit in /tmp and removed with this object, which puts the
-    // variable back as it was, so that a refused start leaves nothing behind. One left by a
-    // copy that crashed is removed by the next call.
+    // the variable names no private folder of the user's (mode 0700), or none at all, it then
+    // names a private folder made for the toolkit in /tmp and removed with this object, or
+    // when a hang-up, an interrupt or a termination ends the process; the variable is put back
+    // as it was, so that a refused start leaves nothing behind. The folders of copies that
+    // crashed are removed by every call.
     void settleFolder();
     // Takes the lock for this copy. False when another running copy holds it, or when the
     // lock cannot be set up at all (then error() says why).
@@ -32,8 +33,9 @@ public:
 
     const std::string &error() const { return m_error; }
 
-    // $XDG_RUNTIME_DIR when it is set (empty when it names no folder of the user's: the copy
-    // does not start), else /tmp/<program>-<uid> kept private (0700), whatever $TMPDIR says.
+    // $XDG_RUNTIME_DIR when it is set (empty when it names no private folder of the user's:
+    // the copy does not start), else /tmp/<program>-<uid> kept private (0700), whatever $TMPDIR
+    // says.
     static std::string runtimeFolder(const std::string &program);
 
 private:

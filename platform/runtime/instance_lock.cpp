@@ -1,9 +1,14 @@
-#include "platform/winfind/instance_lock.h"
+#include "platform/runtime/instance_lock.h"
 
 #include "platform/files/files.h"
 
+#include <array>
 #include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <dirent.h>
 #include <fcntl.h>
@@ -124,6 +129,88 @@ void removeLeftToolkitFolders(const std::string &prefix)
     }
 }
 
+// The toolkit folder of this copy, for the signals that end it without its destructor: logout
+// and shutdown (SIGHUP, SIGTERM) and Ctrl+C in its terminal.
+char g_ownToolkitFolder[PATH_MAX];
+constexpr std::array kEndingSignals = {SIGHUP, SIGINT, SIGTERM};
+std::array<struct sigaction, kEndingSignals.size()> g_previousActions;
+std::array<bool, kEndingSignals.size()> g_handled{};
+
+// What a folder holds, removed with system calls alone: it runs in a signal handler.
+void removeInside(int folderFd, int depth)
+{
+    alignas(struct dirent64) char buffer[2048];
+    for (bool removed = true; removed;) {
+        removed = false;
+        lseek(folderFd, 0, SEEK_SET);
+        for (ssize_t n; (n = getdents64(folderFd, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const auto *entry = reinterpret_cast<const struct dirent64 *>(buffer + at);
+                at += entry->d_reclen;
+                const char *name = entry->d_name;
+                if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+                    continue;
+                if (unlinkat(folderFd, name, 0) == 0) {
+                    removed = true;
+                    continue;
+                }
+                const int inner = depth < 8
+                                      ? openat(folderFd, name,
+                                               O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                                      : -1;
+                if (inner >= 0) {
+                    removeInside(inner, depth + 1);
+                    close(inner);
+                }
+                removed = unlinkat(folderFd, name, AT_REMOVEDIR) == 0 || removed;
+            }
+        }
+    }
+}
+
+void removeOwnToolkitFolder(int signal)
+{
+    const int fd = open(g_ownToolkitFolder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        removeInside(fd, 0);
+        close(fd);
+        rmdir(g_ownToolkitFolder);
+    }
+    // Ends as the signal would have, for whoever waits on the copy; it is blocked until the
+    // handler returns.
+    struct sigaction plain {};
+    plain.sa_handler = SIG_DFL;
+    sigaction(signal, &plain, nullptr);
+    raise(signal);
+}
+
+// Only signals that would end the copy as they stand: one ignored (nohup) stays ignored.
+void removeOnEndingSignals(const std::string &folder)
+{
+    // The name is /tmp/, a program name of at most 64 characters and the folder's tail.
+    std::memcpy(g_ownToolkitFolder, folder.c_str(), folder.size() + 1);
+    for (size_t i = 0; i < kEndingSignals.size(); ++i) {
+        struct sigaction action {};
+        action.sa_handler = removeOwnToolkitFolder;
+        sigemptyset(&action.sa_mask);
+        for (const int other : kEndingSignals)
+            sigaddset(&action.sa_mask, other);
+        g_handled[i] = sigaction(kEndingSignals[i], nullptr, &g_previousActions[i]) == 0
+                       && g_previousActions[i].sa_handler == SIG_DFL
+                       && sigaction(kEndingSignals[i], &action, nullptr) == 0;
+    }
+}
+
+void keepOnEndingSignals()
+{
+    for (size_t i = 0; i < kEndingSignals.size(); ++i) {
+        if (g_handled[i])
+            sigaction(kEndingSignals[i], &g_previousActions[i], nullptr);
+        g_handled[i] = false;
+    }
+    g_ownToolkitFolder[0] = '\0';
+}
+
 // A new private folder under `prefix`, locked through `fd` for as long as it is in use; empty
 // when none can be made and locked.
 std::string makeToolkitFolder(const std::string &prefix, int &fd)
@@ -153,6 +240,8 @@ InstanceLock::~InstanceLock()
 {
     release();
     if (!m_toolkitFolder.empty()) {
+        if (m_toolkitFolder == g_ownToolkitFolder)
+            keepOnEndingSignals();
         std::error_code ec;
         std::filesystem::remove_all(m_toolkitFolder, ec);
     }
@@ -183,6 +272,13 @@ std::string InstanceLock::findFolder(const std::string &program, std::string &wh
         }
         if (st.st_uid != geteuid()) {
             why = named + " es de otro usuario: debe ser suya";
+            return {};
+        }
+        // The toolkit refuses any other and works in a folder of its own that it leaves.
+        if ((st.st_mode & 0777) != 0700) {
+            char mode[8];
+            std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+            why = named + " tiene permisos " + mode + ": debe ser solo suya (permisos 0700)";
             return {};
         }
         std::string folder = runtime;
@@ -224,6 +320,9 @@ void InstanceLock::settleFolder()
     // folder of this run instead.
     const char *runtime = std::getenv("XDG_RUNTIME_DIR");
     const bool usable = runtime && *runtime && !m_folder->empty();
+    const std::string prefix = (isSafeName(m_program) ? m_program : std::string("programa"))
+                               + "-toolkit-";
+    removeLeftToolkitFolders(prefix);
     if (usable || !m_toolkitFolder.empty())
         return;
     if (!m_runtimeSet) {
@@ -231,10 +330,9 @@ void InstanceLock::settleFolder()
         if (runtime)
             m_given = runtime;
     }
-    const std::string prefix = (isSafeName(m_program) ? m_program : std::string("programa"))
-                               + "-toolkit-";
-    removeLeftToolkitFolders(prefix);
     m_toolkitFolder = makeToolkitFolder(prefix, m_toolkitFd);
+    if (!m_toolkitFolder.empty() && g_ownToolkitFolder[0] == '\0')
+        removeOnEndingSignals(m_toolkitFolder);
     // Nowhere private for it: a folder that can never be made, rather than the one named.
     setenv("XDG_RUNTIME_DIR",
            m_toolkitFolder.empty() ? "/dev/null/ninguna" : m_toolkitFolder.c_str(), 1);

@@ -1,4 +1,4 @@
-#include "platform/winfind/instance_lock.h"
+#include "platform/runtime/instance_lock.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -73,6 +74,13 @@ protected:
         else
             unsetenv("XDG_RUNTIME_DIR");
         fs::remove_all(m_folder);
+        // What the cases' copies make in /tmp under this process's test name, also when a case
+        // stopped half-way or a copy it ended left it.
+        const std::string ours = "rentform_prueba_" + std::to_string(getpid()) + "-";
+        for (const auto &entry : fs::directory_iterator("/tmp")) {
+            if (entry.path().filename().string().rfind(ours, 0) == 0)
+                fs::remove_all(entry.path());
+        }
     }
 
     std::string m_folder;
@@ -167,6 +175,38 @@ TEST_F(InstanceLockTest, ARuntimeFolderNamedButNotThereRefuses)
         EXPECT_FALSE(copy.acquire());
         EXPECT_EQ(copy.error(), "la carpeta que indica XDG_RUNTIME_DIR (\"" + runtime
                                     + "\") no existe o no es una carpeta");
+    }
+}
+
+// The user's own runtime folder is taken only when private to the user (mode 0700), as the
+// toolkit takes it: it would refuse any other and make a folder of its own that it leaves.
+TEST_F(InstanceLockTest, AUsersRuntimeFolderThatIsNotPrivateIsRefusedNamingItsMode)
+{
+    const std::string folder = m_folder + "/ejecucion";
+    fs::create_directory(folder);
+    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    const struct {
+        mode_t mode;
+        const char *said; // nullptr: taken
+    } cases[] = {
+        {0755, "0755"}, {0750, "0750"},  {0711, "0711"},  {0701, "0701"},
+        {0500, "0500"}, {01755, "1755"}, {0700, nullptr}, {01700, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_EQ(chmod(folder.c_str(), c.mode), 0);
+        InstanceLock copy("rentform");
+        if (!c.said) {
+            EXPECT_EQ(InstanceLock::runtimeFolder("rentform"), folder + "/");
+            EXPECT_TRUE(copy.acquire()) << copy.error();
+            continue;
+        }
+        EXPECT_EQ(InstanceLock::runtimeFolder("rentform"), "");
+        EXPECT_FALSE(copy.acquire());
+        EXPECT_EQ(copy.error(), "la carpeta que indica XDG_RUNTIME_DIR (\"" + folder
+                                    + "\") tiene permisos " + c.said
+                                    + ": debe ser solo suya (permisos 0700)");
+        EXPECT_FALSE(fs::exists(folder + "/rentform.lock"));
     }
 }
 
@@ -383,6 +423,10 @@ TEST_F(InstanceLockTest, TheToolkitGetsAPrivateFolderWhereTheRuntimeFolderIsNotT
     const std::string prefix = "/tmp/" + program + "-toolkit-";
     const std::string others = m_folder + "/ajena";
     fs::create_directory(others);
+    const std::string shared = m_folder + "/abierta";
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
+                                | fs::perms::others_read | fs::perms::others_exec);
     const std::string temporal = m_folder + "/temporal";
     fs::create_directory(temporal);
     setenv("TMPDIR", temporal.c_str(), 1);
@@ -395,6 +439,7 @@ TEST_F(InstanceLockTest, TheToolkitGetsAPrivateFolderWhereTheRuntimeFolderIsNotT
         {"empty", std::string(), true},
         {"a folder that is not there", m_folder + "/no_existe", true},
         {"another user's folder", others, true},
+        {"the user's own folder open to others (0755)", shared, true},
         {"the user's own folder", m_folder, false},
     };
     for (const auto &c : cases) {
@@ -483,6 +528,129 @@ TEST_F(InstanceLockTest, AToolkitFolderLeftByACrashedCopyIsRemovedByTheNextStart
         InstanceLock next(program);
         next.settleFolder();
         EXPECT_FALSE(fs::exists(runningFolder));
+    }
+    fs::remove_all("/tmp/" + program + "-" + std::to_string(getuid()));
+}
+
+// A copy that crashed leaves its toolkit folder; every later start removes it, also one whose
+// runtime folder needs none.
+TEST_F(InstanceLockTest, EveryStartRemovesTheToolkitFolderOfACrashedCopy)
+{
+    const std::string program = "rentform_prueba_" + std::to_string(getpid());
+    const struct {
+        const char *name;
+        std::optional<std::string> runtime; // nullopt: unset
+    } starts[] = {
+        {"a start with a runtime folder of its own", m_folder},
+        {"a start without one", std::nullopt},
+    };
+    for (const auto &start : starts) {
+        SCOPED_TRACE(start.name);
+        unsetenv("XDG_RUNTIME_DIR");
+        pid_t crashed = -1;
+        std::optional<InstanceLock> copy;
+        const std::string left = sayInChild(
+            crashed,
+            [&] {
+                copy.emplace(program);
+                copy->settleFolder();
+                const char *folder = std::getenv("XDG_RUNTIME_DIR");
+                return std::string(folder ? folder : "");
+            },
+            [] { std::abort(); });
+        waitpid(crashed, nullptr, 0);
+        ASSERT_TRUE(fs::is_directory(left)) << "\"" << left << "\"";
+        if (start.runtime)
+            setenv("XDG_RUNTIME_DIR", start.runtime->c_str(), 1);
+        InstanceLock next(program);
+        next.settleFolder();
+        EXPECT_FALSE(fs::exists(left));
+    }
+    fs::remove_all("/tmp/" + program + "-" + std::to_string(getuid()));
+}
+
+// A copy ended by a hang-up (logout), an interrupt (Ctrl+C) or a termination (shutdown) runs no
+// destructor: its toolkit folder goes all the same, with what the toolkit put in it, and the
+// copy ends by that signal. A signal that the copy was started to ignore (nohup) stays ignored.
+TEST_F(InstanceLockTest, ACopyEndedByASignalRemovesItsToolkitFolder)
+{
+    const std::string program = "rentform_prueba_" + std::to_string(getpid());
+    unsetenv("XDG_RUNTIME_DIR");
+    const struct {
+        const char *name;
+        std::vector<int> sent;
+        int ignored; // 0: none
+        int endedBy;
+    } cases[] = {
+        {"a hang-up", {SIGHUP}, 0, SIGHUP},
+        {"an interrupt", {SIGINT}, 0, SIGINT},
+        {"a termination", {SIGTERM}, 0, SIGTERM},
+        {"a hang-up ignored, then a termination", {SIGHUP, SIGTERM}, SIGHUP, SIGTERM},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        pid_t child = -1;
+        std::optional<InstanceLock> copy;
+        const std::string folder = sayInChild(
+            child,
+            [&] {
+                if (c.ignored)
+                    std::signal(c.ignored, SIG_IGN);
+                copy.emplace(program);
+                copy->settleFolder();
+                const char *made = std::getenv("XDG_RUNTIME_DIR");
+                const std::string inner = std::string(made ? made : "") + "/dconf/sub";
+                fs::create_directories(inner);
+                close(open((inner + "/user").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600));
+                return std::string(made ? made : "");
+            },
+            [] {
+                for (;;)
+                    pause();
+            });
+        ASSERT_TRUE(fs::is_directory(folder + "/dconf/sub")) << "\"" << folder << "\"";
+        for (const int signal : c.sent)
+            kill(child, signal);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), c.endedBy);
+        EXPECT_FALSE(fs::exists(folder));
+        fs::remove_all(folder);
+    }
+    fs::remove_all("/tmp/" + program + "-" + std::to_string(getuid()));
+}
+
+// Once the copy's toolkit folder has gone, those signals do again what they did before; with
+// two copies in one process too, each with a toolkit folder, whichever ends first.
+TEST_F(InstanceLockTest, TheSignalsAreHandedBackWithTheToolkitFolder)
+{
+    const std::string program = "rentform_prueba_" + std::to_string(getpid());
+    unsetenv("XDG_RUNTIME_DIR");
+    constexpr int kSignals[] = {SIGHUP, SIGINT, SIGTERM};
+    const auto handler = [](int signal) {
+        struct sigaction action {};
+        sigaction(signal, nullptr, &action);
+        return action.sa_handler;
+    };
+    for (const int signal : kSignals)
+        std::signal(signal, SIG_DFL);
+    for (const bool firstEndsFirst : {true, false}) {
+        SCOPED_TRACE(firstEndsFirst ? "the first copy ends first" : "the second ends first");
+        std::optional<InstanceLock> first(std::in_place, program);
+        first->settleFolder();
+        // The first named its toolkit folder in the variable; the second starts without one.
+        unsetenv("XDG_RUNTIME_DIR");
+        std::optional<InstanceLock> second(std::in_place, program);
+        second->settleFolder();
+        for (const int signal : kSignals)
+            EXPECT_NE(handler(signal), SIG_DFL) << signal;
+        if (firstEndsFirst)
+            first.reset();
+        second.reset();
+        first.reset();
+        for (const int signal : kSignals)
+            EXPECT_EQ(handler(signal), SIG_DFL) << signal;
     }
     fs::remove_all("/tmp/" + program + "-" + std::to_string(getuid()));
 }
