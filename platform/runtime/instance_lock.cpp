@@ -96,7 +96,7 @@ bool sameInode(int fd, const std::string &path)
     struct stat opened;
     struct stat byName;
     return fstat(fd, &opened) == 0 && lstat(path.c_str(), &byName) == 0
-           && opened.st_dev == byName.st_dev && opened.st_ino == byName.st_ino;
+           && files::sameInode(opened, byName);
 }
 
 constexpr size_t kToolkitTail = 6; // mkdtemp's letters
