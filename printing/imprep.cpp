@@ -77,6 +77,23 @@ std::string textOf(const dao::Value &value)
     return value.isNull() ? std::string() : value.toString();
 }
 
+// The report file after `archivo` ("00000009.PRN" after "00000008.PRN").
+std::string siguienteArchivo(const std::string &archivo)
+{
+    return numfmt::ZeroPad(std::stoll(archivo.substr(0, 8)) + 1, 8) + archivo.substr(8);
+}
+
+// Why the report file `path` in `carpeta` could not be written, naming it.
+std::string textoNoEscrito(const std::string &carpeta, const std::string &path,
+                           const files::WriteResult &escrito)
+{
+    if (!files::folderExists(carpeta))
+        return "No existe la carpeta de reportes " + carpeta;
+    const std::string problema = dao::writeProblemText(path, escrito);
+    return "No se pudo escribir el reporte " + path + ": "
+           + (problema.empty() ? files::systemReason(escrito.error) : problema);
+}
+
 } // namespace
 
 void registerAnnexPages(AnnexPages pages)
@@ -178,16 +195,28 @@ std::string ImpRep::pImprimeReporte()
         // stands whole in the report folder.
         dao::Database &db = database();
         dao::Transaction transaction(db);
-        const std::string archivo = db::fRegistraSpool(db, gsCodReporte, dao::Value(6), gsRuc,
-                                                       app_state().gsUsuario);
-        const std::optional<std::string> path = files::joinInside(app_state().gsRutaRpt, archivo);
+        const std::string &carpeta = app_state().gsRutaRpt;
+        std::string archivo = db::fRegistraSpool(db, gsCodReporte, dao::Value(6), gsRuc,
+                                                 app_state().gsUsuario);
+        std::optional<std::string> path = files::joinInside(carpeta, archivo);
         if (!path)
             throw markup::ReportError(markup::errFileAccess,
                                       "Nombre de archivo no válido: " + archivo);
+        // A name in the way in the report folder (a folder, a file no row names) is stepped
+        // past: the row takes the next free number, and later reports number on from it.
+        if (files::nameInTheWay(*path)) {
+            const std::string registrado = archivo;
+            do {
+                archivo = siguienteArchivo(archivo);
+                path = files::joinInside(carpeta, archivo);
+            } while (files::nameInTheWay(*path));
+            db.Execute("UPDATE SPOOL SET Archivo=? WHERE Archivo=?",
+                       {dao::Value(archivo), dao::Value(registrado)});
+        }
         const files::WriteResult escrito = files::writeBytesAtomic(*path, fileBytes());
         if (!escrito.written)
             throw markup::ReportError(markup::errFileAccess,
-                                      "Error de acceso a la ruta o el archivo");
+                                      textoNoEscrito(carpeta, *path, escrito));
         try {
             transaction.commit();
         } catch (...) {
