@@ -295,7 +295,9 @@ void ImpRep::pCuentaHojas()
 int ImpRep::fEstimaHojas(int d, int v, int w, bool conAnexos, int hojasCasillas)
 {
     const int hojasRetencion = v / 50 + (v % 50 ? 1 : 0);
-    const int hojasVehiculo = w / 23 + (w % 23 ? 1 : 0);
+    // The vehicle table puts 23 rows on its first page and 24 on each later one: rows 24, 48,
+    // ... begin a page.
+    const int hojasVehiculo = w > 0 ? 1 + w / 24 : 0;
     int hojasNoDomic = 0;
     if (d >= 14 && d <= 37)
         hojasNoDomic = 1;

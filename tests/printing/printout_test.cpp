@@ -441,7 +441,8 @@ TEST(PageEstimate, CountsAnnexPages)
         {0, 0, 0, false, 0, 5},  {0, 0, 0, true, 0, 11},  {13, 0, 0, false, 0, 5},
         {14, 0, 0, false, 0, 6}, {37, 0, 0, false, 0, 6}, {38, 0, 0, false, 0, 7},
         {62, 0, 0, false, 0, 8}, {0, 50, 0, false, 0, 6}, {0, 51, 0, false, 0, 7},
-        {0, 0, 23, false, 0, 6}, {0, 0, 24, false, 0, 7}, {0, 0, 0, true, 3, 14},
+        {0, 0, 23, false, 0, 6}, {0, 0, 24, false, 0, 7}, {0, 0, 47, false, 0, 7},
+        {0, 0, 48, false, 0, 8}, {0, 0, 0, true, 3, 14},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(ImpRep::fEstimaHojas(c.d, c.v, c.w, c.anexos, c.casillas), c.hojas)
@@ -493,7 +494,7 @@ TEST_F(AnnexTableTest, VehiclesFill23RowsThen24APage)
     const struct {
         int vehicles;
         int lastPage;
-    } cases[] = {{0, 5}, {23, 5}, {24, 6}, {47, 6}, {48, 7}};
+    } cases[] = {{0, 5}, {1, 5}, {23, 5}, {24, 6}, {47, 6}, {48, 7}, {71, 7}, {72, 8}};
     for (const auto &c : cases) {
         addVehicles(c.vehicles);
         ImpRep r(unsentContext());
@@ -506,6 +507,11 @@ TEST_F(AnnexTableTest, VehiclesFill23RowsThen24APage)
         const auto report = markup::readReport(r.text());
         ASSERT_FALSE(report.error);
         EXPECT_EQ(countKind(report, Kind::NuevaHoja), c.lastPage - 4);
+        // The page estimate counts the table's pages as printed (none without vehicles).
+        if (c.vehicles > 0) {
+            EXPECT_EQ(ImpRep::fEstimaHojas(0, 0, c.vehicles, false, 0) - 5, c.lastPage - 4)
+                << c.vehicles;
+        }
         if (c.vehicles == 24) {
             const markup::Element *row = textAt(report, 6, 300, 2830);
             ASSERT_NE(row, nullptr);
