@@ -3,9 +3,32 @@
 #include "platform/controls/screen_compat.h"
 #include "platform/dao/dao.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
+
+#include <X11/Xlib.h>
+
+namespace {
+
+// The event loop stands still while a statement waits: what it would draw is drawn now, and
+// the X server takes it at once, so a question just answered leaves the screen and the
+// hourglass shows for the whole wait. Nothing else of the event loop runs meanwhile.
+void pMuestraPantalla()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isVisible())
+            w->repaint();
+    }
+    // The toolkit's requests wait for its event loop; a round trip sends them and sees them
+    // done. Xlib shares the toolkit's connection, where there is an X display.
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 && x11->display())
+        XSync(x11->display(), False);
+}
+
+} // namespace
 
 void pRelojEnEsperas()
 {
@@ -14,11 +37,12 @@ void pRelojEnEsperas()
         if (!w.starting || !app || QThread::currentThread() != app->thread())
             return;
         // A screen that shows the hourglass already also takes it away.
-        if (controls::mousePointer() == controls::MousePointer::Hourglass)
-            return;
-        controls::setMousePointer(controls::MousePointer::Hourglass);
-        // The waiting statement ends before the event loop runs again.
-        QTimer::singleShot(0, app,
-                           [] { controls::setMousePointer(controls::MousePointer::Default); });
+        if (controls::mousePointer() != controls::MousePointer::Hourglass) {
+            controls::setMousePointer(controls::MousePointer::Hourglass);
+            // The waiting statement ends before the event loop runs again.
+            QTimer::singleShot(0, app,
+                               [] { controls::setMousePointer(controls::MousePointer::Default); });
+        }
+        pMuestraPantalla();
     });
 }
