@@ -4,6 +4,7 @@
 
 #include "platform/format/text.h"
 #include "platform/dao/file_layer.h"
+#include "db/names.h"
 #include "db/spool.h"
 #include "platform/files/files.h"
 #include "platform/format/numfmt.h"
@@ -117,7 +118,7 @@ ImpRep::ImpRep(const PrintContext &context)
     , gbConAnexos(context.gbConAnexos)
     , giTipoReporte(context.giTipoReporte)
 {
-    gsCodReporte = gbConAnexos ? kCodConAnexos : kCodSinAnexos;
+    gsCodReporte = gbConAnexos ? db::report::declaracionAnexos : db::report::declaracion;
 }
 
 dao::Database &ImpRep::database() const
@@ -392,8 +393,8 @@ bool ImpRep::fCargaPago()
 
 std::string ImpRep::GetBanco(const std::string &codigo)
 {
-    auto rs = database().OpenRecordset(
-        "SELECT Funcion FROM PARAM WHERE Numero='004' AND Argumento=?", {dao::Value(codigo)});
+    auto rs = database().OpenRecordset("SELECT Funcion FROM PARAM WHERE Numero=? AND Argumento=?",
+                                       {dao::Value(db::param::bancos), dao::Value(codigo)});
     std::string nombre;
     if (!rs->EOF_())
         nombre = text::trim(text::mid(textOf(rs->field(0)), 38, 12));
@@ -544,11 +545,11 @@ std::string ImpRep::fTipoDocCorto(const std::string &codigo)
     // The document types are read once per report: the annex lists ask for every row.
     if (!m_tiposDocCortos) {
         std::map<std::string, std::string> tipos;
-        auto rs = database().OpenRecordset(
-            " SELECT format(trim(Par1.Argumento),'00') as Codigo,"
-            " mid(Par1.Funcion,32,11) as TipoDoc "
-            " FROM Param as Par1 "
-            " WHERE Par1.Numero = '044' and mid(Funcion,82,1)='1' ");
+        auto rs = database().OpenRecordset(" SELECT format(trim(Par1.Argumento),'00') as Codigo,"
+                                           " mid(Par1.Funcion,32,11) as TipoDoc "
+                                           " FROM Param as Par1 "
+                                           " WHERE Par1.Numero = ? and mid(Funcion,82,1)='1' ",
+                                           {dao::Value(db::param::tiposDocumento)});
         for (; !rs->EOF_(); rs->MoveNext())
             tipos.emplace(textOf(rs->field("Codigo")), text::trim(textOf(rs->field("TipoDoc"))));
         rs->Close();
