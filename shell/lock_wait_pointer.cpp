@@ -8,12 +8,10 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <X11/Xlib.h>
-
 namespace {
 
-// The event loop stands still while a statement waits: what it would draw is drawn now, and
-// the X server takes it at once, so a question just answered leaves the screen and the
+// The event loop stands still while a statement waits: what it would draw is drawn now (a
+// repaint goes to the display at once), so a question just answered leaves the screen and the
 // hourglass shows for the whole wait. Nothing else of the event loop runs meanwhile.
 void pMuestraPantalla()
 {
@@ -21,11 +19,6 @@ void pMuestraPantalla()
         if (w->isVisible())
             w->repaint();
     }
-    // The toolkit's requests wait for its event loop; a round trip sends them and sees them
-    // done. Xlib shares the toolkit's connection, where there is an X display.
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 && x11->display())
-        XSync(x11->display(), False);
 }
 
 } // namespace
