@@ -24,8 +24,8 @@ std::string fUITAnual()
 {
     auto rs = app_state().gdbBase->OpenRecordset(
         "SELECT MID(ARGUMENTO,1,4) AS PER, trim(FUNCION) AS UIT FROM PARAM "
-        "WHERE numero='404' AND MID(ARGUMENTO,1,4)<=? ORDER BY MID(ARGUMENTO,1,4)",
-        {dao::Value(app_state().gsPeriodo)});
+        "WHERE numero=? AND MID(ARGUMENTO,1,4)<=? ORDER BY MID(ARGUMENTO,1,4)",
+        {dao::Value(db::param::uit), dao::Value(app_state().gsPeriodo)});
     if (rs->EOF_())
         return {};
     rs->MoveLast();

@@ -2,6 +2,7 @@
 
 #include "annex_entry/anexo_form.h"
 #include "annex_entry/casillaef_reglas.h"
+#include "db/names.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/controls/window_style.h"
 #include "platform/format/numfmt.h"
@@ -144,7 +145,8 @@ void frmAsisCasillasEF::CargaTiposDocumento()
     controls::GridColumn &columna = grdDetalleCasilla->Columns(5);
     columna.clearValueItems();
     auto rs = app_state().gdbBase->OpenRecordset(
-        "SELECT funcion, argumento FROM param WHERE numero='044' ORDER BY val(argumento)");
+        "SELECT funcion, argumento FROM param WHERE numero=? ORDER BY val(argumento)",
+        {dao::Value(db::param::tiposDocumento)});
     for (; !rs->EOF_(); rs->MoveNext()) {
         const std::string funcion = rs->field("funcion").toString();
         if (fMid(funcion, 88, 1) != "1")

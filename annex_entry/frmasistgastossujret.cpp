@@ -2,6 +2,7 @@
 
 #include "annex_entry/anexo_form.h"
 #include "annex_entry/nodomic_reglas.h"
+#include "db/names.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/controls/window_style.h"
 #include "platform/msg/msgbox.h"
@@ -134,7 +135,8 @@ void frmAsistGastosSujRet::CargaDenominaciones()
     controls::GridColumn &columna = grdPerdidaTributaria->Columns(6);
     columna.clearValueItems();
     auto rs = app_state().gdbBase->OpenRecordset(
-        "SELECT funcion, argumento FROM param WHERE numero='917' ORDER BY val(argumento)");
+        "SELECT funcion, argumento FROM param WHERE numero=? ORDER BY val(argumento)",
+        {dao::Value(db::param::serviciosNoDomic)});
     for (; !rs->EOF_(); rs->MoveNext())
         columna.addValueItem(qs(rs->field("argumento").toString()),
                              qs(fMid(rs->field("funcion").toString(), 1, 70)));

@@ -123,11 +123,12 @@ void frmFideicomiso::pCargaListas()
 {
     pCargaComboTipoDoc(fide->cboDocumento, 82, false);
     pAnchoListaCombo(this, fide->cboDocumento, 40);
-    pCargaComboParam(cboTipoFid, "927", "*", 45, 1, false, 1);
+    pCargaComboParam(cboTipoFid, db::param::empresasFiduciarias, "*", 45, 1, false, 1);
     pAnchoListaCombo(this, cboTipoFid, 65);
     pCargaComboTipoDocSin99(ben->cboDocumento, 88);
     pAnchoListaCombo(this, ben->cboDocumento, 40);
-    pCargaComboParam(cboPatrimonio, "926", "*", 69, 1, false, 1, CondicionFuncion{71, "1"});
+    pCargaComboParam(cboPatrimonio, db::param::bienesFideicomiso, "*", 69, 1, false, 1,
+                     CondicionFuncion{71, "1"});
     pAnchoListaCombo(this, cboPatrimonio, 80);
 }
 

@@ -129,7 +129,8 @@ void frmGastosNoDomDet::CargaComboGastos()
     // The code and the description; the rate and its flag are a hidden tail.
     cboGastos->setShownLength(87);
     auto rs = app_state().gdbBase->OpenRecordset(
-        "SELECT Argumento, Funcion FROM PARAM WHERE Numero='917' ORDER BY 1");
+        "SELECT Argumento, Funcion FROM PARAM WHERE Numero=? ORDER BY 1",
+        {dao::Value(db::param::serviciosNoDomic)});
     for (; !rs->EOF_(); rs->MoveNext())
         cboGastos->AddItem(qs(fEntradaServicio(rs->field(0).toString(), rs->field(1).toString())));
     controls::setHelpContextID(this, 1036);

@@ -11,8 +11,8 @@
 
 namespace anexo {
 
-void CargaComboPais(controls::Combo *cboCombo, const std::string &sNumParm,
-                    const std::string &slike, int iLenFuncion, int iDesde, bool pbElementoBlanco)
+void CargaComboPais(controls::Combo *cboCombo, std::string_view sNumParm, const std::string &slike,
+                    int iLenFuncion, int iDesde, bool pbElementoBlanco)
 {
     pCargaComboParam(cboCombo, sNumParm, slike, iLenFuncion, iDesde, pbElementoBlanco, 2);
     for (int i = cboCombo->ListCount() - 1; i >= 0; --i) {
@@ -140,13 +140,14 @@ void frmInverExtranjero::setMiembro(std::string_view sNombre, const std::string 
 
 void frmInverExtranjero::pCargaListas()
 {
-    CargaComboPais(cboPais, "976", "*", 50, 1, false);
+    CargaComboPais(cboPais, db::param::paises, "*", 50, 1, false);
     pAnchoListaCombo(this, cboPais, 60);
     // The code and the description; the codes after it are hidden tails.
-    pCargaComboParam(cboVinculacion, "918", "*", 115, 1, false, 1);
+    pCargaComboParam(cboVinculacion, db::param::vinculos, "*", 115, 1, false, 1);
     cboVinculacion->setShownLength(17 + 105);
     pAnchoListaCombo(this, cboVinculacion, 70);
-    pCargaComboParam(cboTipoOper, "919", "*", 75, 1, false, 1, CondicionFuncion{71, "1"});
+    pCargaComboParam(cboTipoOper, db::param::operaciones, "*", 75, 1, false, 1,
+                     CondicionFuncion{71, "1"});
     cboTipoOper->setShownLength(17 + 69);
     pAnchoListaCombo(this, cboTipoOper, 45);
     pAnchoDescripcion(txtDescVinc, cboVinculacion, 17, 69);

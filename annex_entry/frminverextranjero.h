@@ -5,12 +5,14 @@
 #include "annex_entry/anexo_form.h"
 #include "annex_entry/inversion_reglas.h"
 
+#include <string_view>
+
 namespace anexo {
 
 // The countries of PARAM `sNumParm` but the home country 9589, ordered by name: code to 12,
 // five blanks, `iLenFuncion` characters of Funcion from `iDesde`.
-void CargaComboPais(controls::Combo *cboCombo, const std::string &sNumParm,
-                    const std::string &slike, int iLenFuncion, int iDesde, bool pbElementoBlanco);
+void CargaComboPais(controls::Combo *cboCombo, std::string_view sNumParm, const std::string &slike,
+                    int iLenFuncion, int iDesde, bool pbElementoBlanco);
 
 class frmInverExtranjero : public AnexoForm {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "annex_entry/frmnodomic.h"
 
 #include "annex_entry/frminverextranjero.h"
+#include "db/names.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/format/numfmt.h"
 #include "platform/msg/msgbox.h"
@@ -136,7 +137,7 @@ void frmNoDomic::pFormatos(controls::TextBox *box, const char *sEntrada)
 void frmNoDomic::Form_Load()
 {
     pAnchoListaCombo(this, cboPais, 40);
-    CargaComboPais(cboPais, "976", "*", 40, 1, false);
+    CargaComboPais(cboPais, db::param::paises, "*", 40, 1, false);
     if (iAccion == 1) {
         txtTipoDoc->setEnabled(false);
         txtNumDoc->setEnabled(false);

@@ -41,8 +41,8 @@ double fTasaRetencion()
     const std::string &periodo = app_state().gsPeriodo;
     auto rs = app_state().gdbBase->OpenRecordset(
         "SELECT MID(ARGUMENTO,1,8) AS PER, mid(FUNCION,2,6) AS IGV FROM PARAM "
-        "WHERE numero='916' AND MID(ARGUMENTO,1,4)<=? ORDER BY MID(ARGUMENTO,1,8)",
-        {dao::Value(periodo)});
+        "WHERE numero=? AND MID(ARGUMENTO,1,4)<=? ORDER BY MID(ARGUMENTO,1,8)",
+        {dao::Value(db::param::tasaRetencion), dao::Value(periodo)});
     if (rs->EOF_())
         return 0;
     const std::string d1 = fTrim(rs->field("PER").toString());

@@ -1,5 +1,7 @@
 #include "installer/reference_rows.h"
 
+#include "db/names.h"
+
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -58,7 +60,7 @@ std::vector<ParamRow> buildModuleRows()
 
 void add916(std::vector<ParamRow> &rows)
 {
-    rows.push_back({"916", "20030101", "000.04100", ""});
+    rows.push_back({std::string(db::param::tasaRetencion), "20030101", "000.04100", ""});
 }
 
 void add917(std::vector<ParamRow> &rows)
@@ -91,8 +93,8 @@ void add917(std::vector<ParamRow> &rows)
         {"19", "OTROS", "", ""},
     };
     for (const Service &s : services) {
-        rows.push_back(
-            {"917", s.argumento, fixed({{s.service, 70}, {s.base, 6}, {"", 1}, {s.rate, 6}}), ""});
+        rows.push_back({std::string(db::param::serviciosNoDomic), s.argumento,
+                        fixed({{s.service, 70}, {s.base, 6}, {"", 1}, {s.rate, 6}}), ""});
     }
 }
 
@@ -117,46 +119,48 @@ void add918(std::vector<ParamRow> &rows)
         {"99", "OTRO TIPO DE VINCULACION", "0"},
     };
     for (const Link &l : links)
-        rows.push_back({"918", l.argumento, fixed({{l.name, 105}, {l.flag, 1}}), ""});
+        rows.push_back({std::string(db::param::vinculos), l.argumento,
+                        fixed({{l.name, 105}, {l.flag, 1}}), ""});
 }
 
 void add919And926(std::vector<ParamRow> &rows)
 {
     struct Kind {
-        const char *numero;
+        std::string_view numero;
         const char *argumento;
         const char *name;
         const char *pos70;
         const char *pos71;
     };
     static const Kind kinds[] = {
-        {"919", "01", "COMPRA DE BONOS", "1", "1"},
-        {"919", "02", "COMPRA DE CERTIFICADOS", "1", "1"},
-        {"919", "03", "INVERSION EN BOLSA DE VALORES", "1", "1"},
-        {"919", "04", "PRESTAMOS", "0", "1"},
-        {"919", "05", "COMPRA DE ACCIONES", "1", "1"},
-        {"919", "06", "COMPRA DE INMUEBLES", "1", "1"},
-        {"919", "07", "COMPRA DE VEHICULOS, AERONAVES O EMBARCACIONES", "1", "1"},
-        {"919", "99", "OTROS", "1", "1"},
-        {"926", "01", "BIENES MUEBLES", "1", "1"},
-        {"926", "02", "BIENES INMUEBLES", "1", "1"},
-        {"926", "03", "ACTIVOS MOBILIARIOS(CERTIFICADOS,ACCIONES O BONOS DE TITULIZACION)", "1",
-         "1"},
-        {"926", "04", "HIPOTECAS", "1", "1"},
-        {"926", "05", "PRENDAS", "1", "1"},
-        {"926", "06", "CREDITOS (CUENTAS POR COBRAR)", "1", "1"},
-        {"926", "99", "OTROS", "1", "1"},
+        {db::param::operaciones, "01", "COMPRA DE BONOS", "1", "1"},
+        {db::param::operaciones, "02", "COMPRA DE CERTIFICADOS", "1", "1"},
+        {db::param::operaciones, "03", "INVERSION EN BOLSA DE VALORES", "1", "1"},
+        {db::param::operaciones, "04", "PRESTAMOS", "0", "1"},
+        {db::param::operaciones, "05", "COMPRA DE ACCIONES", "1", "1"},
+        {db::param::operaciones, "06", "COMPRA DE INMUEBLES", "1", "1"},
+        {db::param::operaciones, "07", "COMPRA DE VEHICULOS, AERONAVES O EMBARCACIONES", "1", "1"},
+        {db::param::operaciones, "99", "OTROS", "1", "1"},
+        {db::param::bienesFideicomiso, "01", "BIENES MUEBLES", "1", "1"},
+        {db::param::bienesFideicomiso, "02", "BIENES INMUEBLES", "1", "1"},
+        {db::param::bienesFideicomiso, "03",
+         "ACTIVOS MOBILIARIOS(CERTIFICADOS,ACCIONES O BONOS DE TITULIZACION)", "1", "1"},
+        {db::param::bienesFideicomiso, "04", "HIPOTECAS", "1", "1"},
+        {db::param::bienesFideicomiso, "05", "PRENDAS", "1", "1"},
+        {db::param::bienesFideicomiso, "06", "CREDITOS (CUENTAS POR COBRAR)", "1", "1"},
+        {db::param::bienesFideicomiso, "99", "OTROS", "1", "1"},
     };
     for (const Kind &k : kinds) {
-        rows.push_back(
-            {k.numero, k.argumento, fixed({{k.name, 69}, {k.pos70, 1}, {k.pos71, 1}}), ""});
+        rows.push_back({std::string(k.numero), k.argumento,
+                        fixed({{k.name, 69}, {k.pos70, 1}, {k.pos71, 1}}), ""});
     }
 }
 
 void add927(std::vector<ParamRow> &rows)
 {
-    rows.push_back({"927", "01", fixed({{"EMPRESA EMISORA O SOCIEDAD TITULIZADORA", 41}}), ""});
-    rows.push_back({"927", "02", fixed({{"SOCIEDADES DE PROPOSITO ESPECIAL - S.A.C.", 41}}), ""});
+    const std::string numero(db::param::empresasFiduciarias);
+    rows.push_back({numero, "01", fixed({{"EMPRESA EMISORA O SOCIEDAD TITULIZADORA", 41}}), ""});
+    rows.push_back({numero, "02", fixed({{"SOCIEDADES DE PROPOSITO ESPECIAL - S.A.C.", 41}}), ""});
 }
 
 void add044(std::vector<ParamRow> &rows)
@@ -208,7 +212,7 @@ void add044(std::vector<ParamRow> &rows)
          "0000000000000000000000000000010", "1", "0", "0"},
     };
     for (const DocumentKind &k : kinds) {
-        rows.push_back({"044", k.argumento,
+        rows.push_back({std::string(db::param::tiposDocumento), k.argumento,
                         fixed({{k.longName, 30},
                                {"", 1},
                                {k.shortName, 12},
@@ -254,10 +258,12 @@ const std::vector<ParamRow> &moduleParamRows()
 const std::vector<ReportRow> &reportRows()
 {
     static const std::vector<ReportRow> rows{
-        {"RPJ010", "Renta Persona Jurídica 2003 - Declaración"},
-        {"RPJ011", "Reporte de Envío 2003 -  0863"},
-        {"RPJ012", "Renta Persona Jurídica 2003 - Declaración y anexos"},
-        {"RPJ013", "0863 - Errores Import. Detalle Casillas Est.Finan."},
+        {std::string(db::report::declaracion), "Renta Persona Jurídica 2003 - Declaración"},
+        {std::string(db::report::resumenEnvio), "Reporte de Envío 2003 -  0863"},
+        {std::string(db::report::declaracionAnexos),
+         "Renta Persona Jurídica 2003 - Declaración y anexos"},
+        {std::string(db::report::erroresImportacion),
+         "0863 - Errores Import. Detalle Casillas Est.Finan."},
     };
     return rows;
 }
@@ -270,14 +276,24 @@ const std::vector<ParamRow> &lookupParamRows()
 
 const std::vector<ParamRow> &indexRows()
 {
-    static const std::vector<ParamRow> rows{
-        {"975", "200301", "154.161062", "037"}, {"975", "200302", "154.834866", "038"},
-        {"975", "200303", "156.113192", "039"}, {"975", "200304", "155.780901", "040"},
-        {"975", "200305", "155.560078", "041"}, {"975", "200306", "155.087684", "042"},
-        {"975", "200307", "154.642665", "043"}, {"975", "200308", "154.886242", "044"},
-        {"975", "200309", "155.923529", "045"}, {"975", "200310", "156.191326", "046"},
-        {"975", "200311", "156.489146", "047"}, {"975", "200312", "157.506072", "048"},
-    };
+    static const std::vector<ParamRow> rows = [] {
+        const struct {
+            const char *month;
+            const char *index;
+            const char *correl;
+        } months[] = {
+            {"200301", "154.161062", "037"}, {"200302", "154.834866", "038"},
+            {"200303", "156.113192", "039"}, {"200304", "155.780901", "040"},
+            {"200305", "155.560078", "041"}, {"200306", "155.087684", "042"},
+            {"200307", "154.642665", "043"}, {"200308", "154.886242", "044"},
+            {"200309", "155.923529", "045"}, {"200310", "156.191326", "046"},
+            {"200311", "156.489146", "047"}, {"200312", "157.506072", "048"},
+        };
+        std::vector<ParamRow> out;
+        for (const auto &m : months)
+            out.push_back({std::string(db::param::indicePrecios), m.month, m.index, m.correl});
+        return out;
+    }();
     return rows;
 }
 

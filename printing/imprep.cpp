@@ -4,6 +4,7 @@
 
 #include "platform/format/text.h"
 #include "platform/dao/file_layer.h"
+#include "db/names.h"
 #include "db/spool.h"
 #include "platform/files/files.h"
 #include "platform/format/numfmt.h"
@@ -77,6 +78,23 @@ std::string textOf(const dao::Value &value)
     return value.isNull() ? std::string() : value.toString();
 }
 
+// The report file after `archivo` ("00000009.PRN" after "00000008.PRN").
+std::string siguienteArchivo(const std::string &archivo)
+{
+    return numfmt::ZeroPad(std::stoll(archivo.substr(0, 8)) + 1, 8) + archivo.substr(8);
+}
+
+// Why the report file `path` in `carpeta` could not be written, naming it.
+std::string textoNoEscrito(const std::string &carpeta, const std::string &path,
+                           const files::WriteResult &escrito)
+{
+    if (!files::folderExists(carpeta))
+        return "No existe la carpeta de reportes " + carpeta;
+    const std::string problema = dao::writeProblemText(path, escrito);
+    return "No se pudo escribir el reporte " + path + ": "
+           + (problema.empty() ? files::systemReason(escrito.error) : problema);
+}
+
 } // namespace
 
 void registerAnnexPages(AnnexPages pages)
@@ -100,7 +118,7 @@ ImpRep::ImpRep(const PrintContext &context)
     , gbConAnexos(context.gbConAnexos)
     , giTipoReporte(context.giTipoReporte)
 {
-    gsCodReporte = gbConAnexos ? kCodConAnexos : kCodSinAnexos;
+    gsCodReporte = gbConAnexos ? db::report::declaracionAnexos : db::report::declaracion;
 }
 
 dao::Database &ImpRep::database() const
@@ -178,16 +196,28 @@ std::string ImpRep::pImprimeReporte()
         // stands whole in the report folder.
         dao::Database &db = database();
         dao::Transaction transaction(db);
-        const std::string archivo = db::fRegistraSpool(db, gsCodReporte, dao::Value(6), gsRuc,
-                                                       app_state().gsUsuario);
-        const std::optional<std::string> path = files::joinInside(app_state().gsRutaRpt, archivo);
+        const std::string &carpeta = app_state().gsRutaRpt;
+        std::string archivo = db::fRegistraSpool(db, gsCodReporte, dao::Value(6), gsRuc,
+                                                 app_state().gsUsuario);
+        std::optional<std::string> path = files::joinInside(carpeta, archivo);
         if (!path)
             throw markup::ReportError(markup::errFileAccess,
                                       "Nombre de archivo no válido: " + archivo);
+        // A name in the way in the report folder (a folder, a file no row names) is stepped
+        // past: the row takes the next free number, and later reports number on from it.
+        if (files::nameInTheWay(*path)) {
+            const std::string registrado = archivo;
+            do {
+                archivo = siguienteArchivo(archivo);
+                path = files::joinInside(carpeta, archivo);
+            } while (files::nameInTheWay(*path));
+            db.Execute("UPDATE SPOOL SET Archivo=? WHERE Archivo=?",
+                       {dao::Value(archivo), dao::Value(registrado)});
+        }
         const files::WriteResult escrito = files::writeBytesAtomic(*path, fileBytes());
         if (!escrito.written)
             throw markup::ReportError(markup::errFileAccess,
-                                      "Error de acceso a la ruta o el archivo");
+                                      textoNoEscrito(carpeta, *path, escrito));
         try {
             transaction.commit();
         } catch (...) {
@@ -266,7 +296,9 @@ void ImpRep::pCuentaHojas()
 int ImpRep::fEstimaHojas(int d, int v, int w, bool conAnexos, int hojasCasillas)
 {
     const int hojasRetencion = v / 50 + (v % 50 ? 1 : 0);
-    const int hojasVehiculo = w / 23 + (w % 23 ? 1 : 0);
+    // The vehicle table puts 23 rows on its first page and 24 on each later one: rows 24, 48,
+    // ... begin a page.
+    const int hojasVehiculo = w > 0 ? 1 + w / 24 : 0;
     int hojasNoDomic = 0;
     if (d >= 14 && d <= 37)
         hojasNoDomic = 1;
@@ -361,8 +393,8 @@ bool ImpRep::fCargaPago()
 
 std::string ImpRep::GetBanco(const std::string &codigo)
 {
-    auto rs = database().OpenRecordset(
-        "SELECT Funcion FROM PARAM WHERE Numero='004' AND Argumento=?", {dao::Value(codigo)});
+    auto rs = database().OpenRecordset("SELECT Funcion FROM PARAM WHERE Numero=? AND Argumento=?",
+                                       {dao::Value(db::param::bancos), dao::Value(codigo)});
     std::string nombre;
     if (!rs->EOF_())
         nombre = text::trim(text::mid(textOf(rs->field(0)), 38, 12));
@@ -513,11 +545,11 @@ std::string ImpRep::fTipoDocCorto(const std::string &codigo)
     // The document types are read once per report: the annex lists ask for every row.
     if (!m_tiposDocCortos) {
         std::map<std::string, std::string> tipos;
-        auto rs = database().OpenRecordset(
-            " SELECT format(trim(Par1.Argumento),'00') as Codigo,"
-            " mid(Par1.Funcion,32,11) as TipoDoc "
-            " FROM Param as Par1 "
-            " WHERE Par1.Numero = '044' and mid(Funcion,82,1)='1' ");
+        auto rs = database().OpenRecordset(" SELECT format(trim(Par1.Argumento),'00') as Codigo,"
+                                           " mid(Par1.Funcion,32,11) as TipoDoc "
+                                           " FROM Param as Par1 "
+                                           " WHERE Par1.Numero = ? and mid(Funcion,82,1)='1' ",
+                                           {dao::Value(db::param::tiposDocumento)});
         for (; !rs->EOF_(); rs->MoveNext())
             tipos.emplace(textOf(rs->field("Codigo")), text::trim(textOf(rs->field("TipoDoc"))));
         rs->Close();

@@ -22,10 +22,6 @@ namespace printing {
 
 struct FilaBalance;
 
-// Report codes of the printed return.
-inline constexpr const char *kCodSinAnexos = "RPJ010";
-inline constexpr const char *kCodConAnexos = "RPJ012";
-
 // The printout context the print chooser sets before each printout.
 struct PrintContext {
     std::string gsRuc;

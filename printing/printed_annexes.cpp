@@ -1,5 +1,6 @@
 #include "printing/printed_annexes.h"
 
+#include "db/names.h"
 #include "printing/printed_annex_util.h"
 
 #include "shell/data_helpers.h"
@@ -140,7 +141,8 @@ void pNoDomiciliados(ImpRep &r, int &pagina)
             y = 80;
         }
         y += 540;
-        const std::string pais = fParametro("976", textOf(rs->field("cod_pais")), 27, 1);
+        const std::string pais = fParametro(db::param::paises, textOf(rs->field("cod_pais")), 27,
+                                            1);
         r.pGrabaPos(250, y, derecha(textOf(rs->field("Beneficiario")), 25), false, kTamano,
                     pagina);
         r.pGrabaPos(3400, y, derecha(pais, 25), false, kTamano, pagina);

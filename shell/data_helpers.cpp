@@ -1,5 +1,6 @@
 #include "shell/data_helpers.h"
 
+#include "db/names.h"
 #include "platform/format/numfmt.h"
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
@@ -62,8 +63,8 @@ SqlStatement fSqlContribuyentes(const std::string &sFormulario)
     SqlStatement result;
     std::string condicion = " WHERE Tip_doc_d=6 ";
 
-    auto rs = baseDatos().OpenRecordset(
-        "SELECT * FROM PARAM WHERE Numero='044' AND Argumento='6'");
+    auto rs = baseDatos().OpenRecordset("SELECT * FROM PARAM WHERE Numero=? AND Argumento='6'",
+                                        {dao::Value(db::param::tiposDocumento)});
     if (!rs->EOF_()) {
         const QString funcion = QString::fromStdString(rs->field("Funcion").toString());
         const double longitud = numfmt::Val(funcion.mid(45, 2).toStdString());

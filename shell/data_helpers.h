@@ -47,7 +47,7 @@ std::string fNombreDepartamento(const std::string &sUbigeo);
 std::string fNombreProvincia(const std::string &sUbigeo);
 std::string fNombreDistrito(const std::string &sUbigeo);
 // `longitud` characters of Funcion from `inicio` (1-based); "" when the row is absent.
-std::string fParametro(const std::string &sNumero, const std::string &sArgumento, int longitud,
+std::string fParametro(std::string_view sNumero, const std::string &sArgumento, int longitud,
                        int inicio);
 
 // True when PARAM 044 holds the trimmed type and, for a column above 0, "1" at that column.

@@ -1,5 +1,6 @@
 #include "shell/frmconsfac.h"
 
+#include "db/names.h"
 #include "platform/controls/window_style.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/dbgrid.h"
@@ -52,7 +53,8 @@ void FrmConsFac::Form_Load()
                                        "SELECT right(Argumento, 2) || left(Argumento, 4) AS PERI,"
                                        " Funcion AS FACTOR FROM PARAM"
                                        " WHERE Numero = ? AND left(Argumento, 4) = ?"),
-                                   {dao::Value("975"), dao::Value(app_state().gsPeriodo)});
+                                   {dao::Value(db::param::indicePrecios),
+                                    dao::Value(app_state().gsPeriodo)});
     m_dtaFactores->Refresh();
     m_grdFactores->Refresh();
     if (m_dtaFactores->Recordset()->RecordCount() > 0) {

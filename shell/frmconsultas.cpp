@@ -1,5 +1,6 @@
 #include "shell/frmconsultas.h"
 
+#include "db/names.h"
 #include "platform/controls/window_style.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/dbgrid.h"
@@ -11,7 +12,7 @@ namespace {
 
 struct Consulta {
     const char *caption;
-    const char *numero;
+    std::string_view numero;
     const char *sql;
 };
 
@@ -21,15 +22,15 @@ Consulta consulta(int opcion)
 {
     switch (opcion) {
     case 1:
-        return {"Bancos", "004",
+        return {"Bancos", db::param::bancos,
                 "SELECT mid(Argumento, 1, 2) AS codigo, mid(Funcion, 1, 36) AS descrip"
                 " FROM PARAM WHERE Numero = ? AND trim(Argumento) <> '00'"};
     case 2:
-        return {"Paises", "976",
+        return {"Paises", db::param::paises,
                 "SELECT mid(Argumento, 1, 4) AS codigo, mid(Funcion, 1, 36) AS descrip"
                 " FROM PARAM WHERE Numero = ? ORDER BY 2"};
     case 3:
-        return {"UIT", "404",
+        return {"UIT", db::param::uit,
                 "SELECT mid(Argumento, 1, 8) AS codigo, val(mid(Funcion, 1, 12)) AS descrip"
                 " FROM PARAM WHERE Numero = ? ORDER BY 1 DESC"};
     default: return {"", "", ""};

@@ -1,5 +1,6 @@
 #pragma once
 // While a statement of rentform waits for another program's lock, the mouse pointer is the
-// hourglass; it goes back when the program returns to its event loop.
+// hourglass; it goes back when the program returns to its event loop. The screens are drawn
+// as they stand when the wait begins: a question answered just before it is gone from view.
 
 void pRelojEnEsperas();

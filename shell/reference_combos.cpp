@@ -3,6 +3,7 @@
 
 #include "shell/shared_helpers.h"
 
+#include "db/names.h"
 #include "platform/controls/combo.h"
 #include "platform/format/numfmt.h"
 #include "platform/format/text.h"
@@ -42,9 +43,9 @@ void cargaComboTipoDoc(controls::Combo *combo, int columna, bool bBlanco, int in
     if (bBlanco)
         combo->AddItem(QString(75, QLatin1Char(' ')));
     auto rs = baseDatos().OpenRecordset(
-        "SELECT Argumento, Funcion FROM PARAM WHERE Numero='044' AND substr(Funcion,?,1)='1' "
+        "SELECT Argumento, Funcion FROM PARAM WHERE Numero=? AND substr(Funcion,?,1)='1' "
         "ORDER BY substr(Funcion,56,2)",
-        {dao::Value(columna)});
+        {dao::Value(db::param::tiposDocumento), dao::Value(columna)});
     const Utilitarios &util = app_state().gUtilitarios;
     for (; !rs->EOF_(); rs->MoveNext()) {
         const std::string argumento = text::trim(rs->field(0).toString());
@@ -72,9 +73,9 @@ void pCargaComboTipoDocCorto(controls::Combo *combo, int columna, bool bBlanco)
     cargaComboTipoDoc(combo, columna, bBlanco, 32, 11);
 }
 
-void pCargaComboParam(controls::Combo *combo, const std::string &sNumero,
-                      const std::string &sPatron, int longitud, int inicio, bool bBlanco,
-                      int orden, const std::optional<CondicionFuncion> &condicion)
+void pCargaComboParam(controls::Combo *combo, std::string_view sNumero, const std::string &sPatron,
+                      int longitud, int inicio, bool bBlanco, int orden,
+                      const std::optional<CondicionFuncion> &condicion)
 {
     combo->Clear();
     if (bBlanco)

@@ -3,6 +3,7 @@
 
 #include "shell/data_helpers.h"
 
+#include "db/names.h"
 #include "platform/format/text.h"
 #include "platform/format/numfmt.h"
 #include "shell/app_state.h"
@@ -32,7 +33,7 @@ std::string midText(const std::string &text, int start, int length)
 }
 
 // Blanks only, as the engine's Trim.
-std::optional<std::string> funcionRow(const std::string &numero, const std::string &argumento)
+std::optional<std::string> funcionRow(std::string_view numero, const std::string &argumento)
 {
     auto rs = baseDatos().OpenRecordset("SELECT Funcion FROM PARAM WHERE Numero=? AND Argumento=?",
                                         {dao::Value(numero), dao::Value(argumento)});
@@ -41,12 +42,12 @@ std::optional<std::string> funcionRow(const std::string &numero, const std::stri
     return rs->field(0).toString();
 }
 
-std::string funcionOf(const std::string &numero, const std::string &argumento)
+std::string funcionOf(std::string_view numero, const std::string &argumento)
 {
     return funcionRow(numero, argumento).value_or(std::string());
 }
 
-std::string nombre(const char *numero, const std::string &argumento, int longitud)
+std::string nombre(std::string_view numero, const std::string &argumento, int longitud)
 {
     return text::trim(midText(funcionOf(numero, argumento), 1, longitud));
 }
@@ -55,20 +56,20 @@ std::string nombre(const char *numero, const std::string &argumento, int longitu
 
 std::string fNombreDepartamento(const std::string &sUbigeo)
 {
-    return nombre("030", midText(sUbigeo, 1, 2), 25);
+    return nombre(db::param::departamentos, midText(sUbigeo, 1, 2), 25);
 }
 
 std::string fNombreProvincia(const std::string &sUbigeo)
 {
-    return nombre("031", midText(sUbigeo, 1, 4), 30);
+    return nombre(db::param::provincias, midText(sUbigeo, 1, 4), 30);
 }
 
 std::string fNombreDistrito(const std::string &sUbigeo)
 {
-    return nombre("001", sUbigeo, 30);
+    return nombre(db::param::distritos, sUbigeo, 30);
 }
 
-std::string fParametro(const std::string &sNumero, const std::string &sArgumento, int longitud,
+std::string fParametro(std::string_view sNumero, const std::string &sArgumento, int longitud,
                        int inicio)
 {
     return midText(funcionOf(sNumero, sArgumento), inicio, longitud);
@@ -151,7 +152,8 @@ std::string claveArgumento(std::string argumento)
 
 bool fExisteTipoDoc(const std::string &sTipoDoc, int columna)
 {
-    const std::optional<std::string> funcion = funcionRow("044", text::trim(sTipoDoc));
+    const std::optional<std::string> funcion = funcionRow(db::param::tiposDocumento,
+                                                          text::trim(sTipoDoc));
     const std::u32string leida = funcion ? qs(*funcion).toStdU32String() : std::u32string();
     return tipoUsable(funcion ? &leida : nullptr, columna);
 }
@@ -161,7 +163,7 @@ bool fValidaDocumento(const std::string &sTipoDoc, const std::string &sNumDoc)
     const std::string argumento = argumentoDocumento(sTipoDoc, sNumDoc);
     if (argumento.empty())
         return false;
-    const std::optional<std::string> funcion = funcionRow("044", argumento);
+    const std::optional<std::string> funcion = funcionRow(db::param::tiposDocumento, argumento);
     if (!funcion)
         return false;
     const TiposDocumento::Regla regla = TiposDocumento::reglaDe(qs(*funcion).toStdU32String());
@@ -171,7 +173,8 @@ bool fValidaDocumento(const std::string &sTipoDoc, const std::string &sNumDoc)
 TiposDocumento TiposDocumento::leer()
 {
     TiposDocumento tipos;
-    auto rs = baseDatos().OpenRecordset("SELECT Argumento, Funcion FROM PARAM WHERE Numero='044'");
+    auto rs = baseDatos().OpenRecordset("SELECT Argumento, Funcion FROM PARAM WHERE Numero=?",
+                                        {dao::Value(db::param::tiposDocumento)});
     for (; !rs->EOF_(); rs->MoveNext())
         tipos.m_regla.emplace(claveArgumento(rs->field(0).toString()),
                               reglaDe(qs(rs->field(1).toString()).toStdU32String()));

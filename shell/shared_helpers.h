@@ -61,9 +61,9 @@ struct CondicionFuncion {
 // characters of Funcion from `inicio` (nothing when their first 15 are blank). `sPatron` is
 // a pattern on Argumento with "*" and "?" wildcards; `orden` 1 sorts by Argumento, 2 by the
 // slice.
-void pCargaComboParam(controls::Combo *combo, const std::string &sNumero,
-                      const std::string &sPatron, int longitud, int inicio, bool bBlanco,
-                      int orden, const std::optional<CondicionFuncion> &condicion = std::nullopt);
+void pCargaComboParam(controls::Combo *combo, std::string_view sNumero, const std::string &sPatron,
+                      int longitud, int inicio, bool bBlanco, int orden,
+                      const std::optional<CondicionFuncion> &condicion = std::nullopt);
 
 // Selects the entries one after another from the first, raising Click for each, and stops
 // at the first whose first `ancho` characters, trimmed, equal the trimmed value; without a

@@ -1,5 +1,6 @@
 #include "sumprint/sumprint.h"
 
+#include "db/names.h"
 #include "platform/format/text.h"
 #include "db/connection.h"
 #include "platform/dao/file_layer.h"
@@ -20,7 +21,6 @@ namespace sumprint {
 
 namespace {
 
-const char kCodReporte[] = "RPJ011";
 const char kTituloSegundaCopia[] = "ZRV";
 const char kTituloConexion[] = "Error de Conección";
 const char kTituloImpresion[] = "Impresión";
@@ -309,8 +309,9 @@ std::string Sumprint::fNombreContribuyente(int tipo, const std::string &numero)
 
 std::string Sumprint::fTipoDocCorto(int tipo)
 {
-    auto rs = gdbBase->OpenRecordset("SELECT * FROM PARAM WHERE Numero='044' AND Argumento=?",
-                                     {dao::Value(std::to_string(tipo))});
+    auto rs = gdbBase->OpenRecordset("SELECT * FROM PARAM WHERE Numero=? AND Argumento=?",
+                                     {dao::Value(db::param::tiposDocumento),
+                                      dao::Value(std::to_string(tipo))});
     std::string corto = "RUC";
     if (!rs->EOF_()) {
         corto = text::trim(text::mid(texto(rs->field("Funcion")), 32, 12));
@@ -321,8 +322,8 @@ std::string Sumprint::fTipoDocCorto(int tipo)
 
 std::string Sumprint::GetBanco(const std::string &codigo)
 {
-    auto rs = gdbBase->OpenRecordset("SELECT * FROM PARAM WHERE Numero='004' AND Argumento=?",
-                                     {dao::Value(codigo)});
+    auto rs = gdbBase->OpenRecordset("SELECT * FROM PARAM WHERE Numero=? AND Argumento=?",
+                                     {dao::Value(db::param::bancos), dao::Value(codigo)});
     std::string banco;
     if (!rs->EOF_()) {
         banco = text::trim(text::mid(texto(rs->field("Funcion")), 38, 12));
@@ -439,8 +440,8 @@ std::string Sumprint::fResumenEnvio(const std::string &tip_doc_d, const std::str
     gsArchivo.clear();
     gFallos.clear();
     try {
-        gsArchivo = db::fRegistraSpool(*gdbBase, kCodReporte, dao::Value(tip_doc_d), doc_id_d,
-                                       gsUsuario);
+        gsArchivo = db::fRegistraSpool(*gdbBase, db::report::resumenEnvio, dao::Value(tip_doc_d),
+                                       doc_id_d, gsUsuario);
     } catch (const std::exception &e) {
         gsArchivo.clear();
         if (fBloqueada(e))

@@ -255,6 +255,12 @@ bool folderExists(std::string_view path)
     return !path.empty() && fs::is_directory(resolvePath(path), ec);
 }
 
+bool nameInTheWay(std::string_view path)
+{
+    struct stat st;
+    return !path.empty() && ::lstat(resolvePath(path).c_str(), &st) == 0 && !S_ISLNK(st.st_mode);
+}
+
 bool isSpecialFile(std::string_view path)
 {
     struct stat st;

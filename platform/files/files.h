@@ -28,6 +28,9 @@ std::string resolvePath(std::string_view path);
 
 bool fileExists(std::string_view path);   // a regular file, found without regard to case
 bool folderExists(std::string_view path); // a folder, found without regard to case
+// Something stands under the name that a new file must step past: anything but a symbolic
+// link, which a write replaces and never writes through.
+bool nameInTheWay(std::string_view path);
 // Something other than a regular file under the name, links followed (a folder, a pipe, a
 // device): nothing the program reads or writes as a file.
 bool isSpecialFile(std::string_view path);

@@ -4,18 +4,16 @@
 #include "platform/files/files.h"
 #include "platform/msg/msgbox.h"
 
+#include <QBuffer>
 #include <QFont>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPen>
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include <cstdio>
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <string_view>
 
 namespace printer {
 
@@ -31,26 +29,21 @@ constexpr double kTwipsPerInch = 1440.0;
 } // namespace
 
 struct DefaultPrinter::Impl {
-    std::unique_ptr<QPrinter> device;
+    std::unique_ptr<QPrinter> printer;
+    // Without a printer the PDF is made in memory and written whole when it ends: the PDF
+    // engine never tells of a write the disk refused, and a PDF cut short must not be left.
+    QBuffer pdfBytes;
+    std::unique_ptr<QPdfWriter> pdf;
+    QPagedPaintDevice *device = nullptr;
+    int resolution = 0;
     QPainter painter;
     QFont font;
     bool ended = false;
-    // The PDF is written under a fresh name beside its own and renamed into place when it
-    // ends, so a link planted under the name is replaced, never written through.
-    std::string pdfPart;
 };
-
-// A name is taken by an earlier print; a link planted under it is no print of ours and gets
-// replaced.
-bool pdfNameTaken(const std::string &name)
-{
-    struct stat st;
-    return ::lstat(name.c_str(), &st) == 0 && !S_ISLNK(st.st_mode);
-}
 
 std::string freePdfName(const std::string &pdfFile)
 {
-    if (!pdfNameTaken(pdfFile))
+    if (!files::nameInTheWay(pdfFile))
         return pdfFile;
     const std::size_t slash = pdfFile.find_last_of('/');
     const std::size_t dot = pdfFile.find_last_of('.');
@@ -60,7 +53,7 @@ std::string freePdfName(const std::string &pdfFile)
     const std::string extension = hasExtension ? pdfFile.substr(dot) : std::string();
     for (int n = 2;; ++n) {
         const std::string candidate = base + "-" + std::to_string(n) + extension;
-        if (!pdfNameTaken(candidate))
+        if (!files::nameInTheWay(candidate))
             return candidate;
     }
 }
@@ -76,11 +69,10 @@ DefaultPrinter::DefaultPrinter(std::string pdfFile, QString documentName)
 DefaultPrinter::~DefaultPrinter()
 {
     if (d->painter.isActive()) {
-        d->device->abort();
+        if (d->printer)
+            d->printer->abort();
         d->painter.end();
     }
-    if (!d->pdfPart.empty())
-        ::unlink(d->pdfPart.c_str());
 }
 
 bool DefaultPrinter::hasSystemPrinter()
@@ -95,37 +87,32 @@ void DefaultPrinter::begin()
     if (d->painter.isActive())
         return;
     if (hasSystemPrinter()) {
-        d->device = std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter(),
-                                               QPrinter::HighResolution);
+        d->printer = std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter(),
+                                                QPrinter::HighResolution);
+        d->printer->setDocName(m_documentName);
+        d->device = d->printer.get();
+        d->resolution = d->printer->resolution();
     } else {
         if (m_pdfFile.empty())
             throw PrintError(errPrinter, "No existe una impresora.");
-        m_pdfFile = freePdfName(m_pdfFile);
-        if (!d->pdfPart.empty())
-            ::unlink(d->pdfPart.c_str());
-        d->pdfPart.clear();
-        std::string part = m_pdfFile + ".XXXXXX";
-        const int fd = ::mkostemp(part.data(), O_CLOEXEC);
-        if (fd < 0)
-            throw PrintError(errPrinter, "No se puede escribir el archivo " + m_pdfFile);
-        // Renamed into place, it is read like the report files beside it.
-        ::fchmod(fd, static_cast<mode_t>(files::newFileMode()));
-        ::close(fd);
-        d->pdfPart = part;
-        d->device = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        d->device->setOutputFormat(QPrinter::PdfFormat);
-        d->device->setOutputFileName(QString::fromStdString(part));
-        d->device->setPageSize(QPageSize(QPageSize::A4));
+        d->pdfBytes.setData(QByteArray());
+        d->pdfBytes.open(QIODevice::WriteOnly);
+        d->pdf = std::make_unique<QPdfWriter>(&d->pdfBytes);
+        d->pdf->setTitle(m_documentName);
+        d->pdf->setPageSize(QPageSize(QPageSize::A4));
         // Positions count from the sheet's corner, as on a printer's printable area.
-        d->device->setFullPage(true);
+        d->pdf->setPageMargins(QMarginsF(0, 0, 0, 0));
+        d->device = d->pdf.get();
+        d->resolution = d->pdf->resolution();
     }
-    d->device->setDocName(m_documentName);
     applyOrientation();
-    if (!d->painter.begin(d->device.get())) {
-        d->device.reset();
+    if (!d->painter.begin(d->device)) {
+        d->device = nullptr;
+        d->printer.reset();
+        d->pdf.reset();
         throw PrintError(errPrinter, "La impresora no acepta el documento.");
     }
-    const double scale = d->device->resolution() / kTwipsPerInch;
+    const double scale = d->resolution / kTwipsPerInch;
     d->painter.scale(scale, scale);
     d->painter.setFont(d->font);
     d->painter.setPen(QPen(Qt::black, 1));
@@ -194,22 +181,27 @@ void DefaultPrinter::newPage()
 void DefaultPrinter::endDoc()
 {
     begin(); // an empty document still prints its one page
-    const bool toPdf = d->device->outputFormat() == QPrinter::PdfFormat;
     if (!d->painter.end())
         throw PrintError(errPrinter, "La impresora no acepta el documento.");
     d->ended = true;
-    if (toPdf) {
-        const bool moved = std::rename(d->pdfPart.c_str(), m_pdfFile.c_str()) == 0;
-        if (!moved)
-            ::unlink(d->pdfPart.c_str());
-        d->pdfPart.clear();
-        if (!moved)
-            throw PrintError(errPrinter, "No se puede escribir el archivo " + m_pdfFile);
-        m_pdfWritten = m_pdfFile;
-        msg::show("No existe una impresora instalada. El documento se guardó en el archivo "
-                      + m_pdfFile,
-                  msg::Buttons::Ok, msg::Icon::Information, "Impresión");
-    }
+    if (!d->pdf)
+        return;
+    d->pdf.reset();
+    d->pdfBytes.close();
+    m_pdfFile = freePdfName(m_pdfFile);
+    const QByteArray &bytes = d->pdfBytes.data();
+    const files::WriteResult written = files::writeBytesAtomic(
+        m_pdfFile, std::string_view(bytes.constData(), std::size_t(bytes.size())),
+        files::newFileMode());
+    d->pdfBytes.setData(QByteArray());
+    if (!written.written)
+        throw PrintError(errFileAccess, "No se pudo guardar el documento en el archivo "
+                                            + m_pdfFile + ": "
+                                            + files::systemReason(written.error));
+    m_pdfWritten = m_pdfFile;
+    msg::show("No existe una impresora instalada. El documento se guardó en el archivo "
+                  + m_pdfFile,
+              msg::Buttons::Ok, msg::Icon::Information, "Impresión");
 }
 
 void RecordingPrinter::check()

@@ -14,7 +14,8 @@
 namespace printer {
 
 enum ErrorNumber : int {
-    errPrinter = 482,    // no printer, or the printer refused the document
+    errPrinter = 482,   // no printer, or the printer refused the document
+    errFileAccess = 75, // the document could not be saved in its file: the text says which and why
     errCancelled = 20545 // the user cancelled the printout
 };
 
@@ -52,12 +53,14 @@ public:
     virtual void endDoc() = 0;
 };
 
-// `pdfFile`, or when that file exists already the first free "<name>-2.pdf", "-3", ...: an
-// earlier printout is never overwritten.
+// `pdfFile`, or when something is in the way there (files::nameInTheWay) the first free
+// "<name>-2.pdf", "-3", ...: an earlier printout is never overwritten.
 std::string freePdfName(const std::string &pdfFile);
 
 // The system's default printer. Where the system has no printer the document goes to a PDF
-// file (freePdfName of `pdfFile`), and ending the document tells the user where it lies.
+// file (freePdfName of `pdfFile`), and ending the document tells the user where it lies; a
+// PDF the disk does not take whole raises errFileAccess, naming the file and the reason, and
+// leaves nothing under the name.
 class DefaultPrinter : public Printer {
 public:
     DefaultPrinter(std::string pdfFile, QString documentName);

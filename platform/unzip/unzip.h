@@ -1,8 +1,8 @@
 #pragma once
-// Unpacking of the payment archives. Only the one entry the caller names is read, and into
-// memory: nothing is written, so no taxpayer's text is left on disk, however the program
-// ends. The archive is read as if unpacked flat: an entry stored under a folder counts by its
-// last name part. Entries naming an absolute path, a drive or a ".." component are never
+// The reader of the payment archives, zip files. Only the one entry the caller names is read,
+// and into memory: nothing is written, so no taxpayer's text is left on disk, however the
+// program ends. The archive is read as if unpacked flat: an entry stored under a folder counts
+// by its last name part. Entries naming an absolute path, a drive or a ".." component are never
 // taken.
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "return_form/box_calc/payment_factors.h"
 
+#include "db/names.h"
 #include "platform/dao/dao.h"
 #include "platform/format/numfmt.h"
 
@@ -22,9 +23,9 @@ double FactorIndice(std::string_view gsFactorDic, std::string_view funcionMes)
 
 std::optional<std::string> IndiceMes(dao::Database &db, std::string_view perPag)
 {
-    auto rs = db.OpenRecordset(
-        "SELECT argumento, funcion FROM PARAM WHERE numero='975' AND ARGUMENTO=?",
-        {dao::Value(perPag)});
+    auto rs
+        = db.OpenRecordset("SELECT argumento, funcion FROM PARAM WHERE numero=? AND ARGUMENTO=?",
+                           {dao::Value(db::param::indicePrecios), dao::Value(perPag)});
     if (rs->EOF_())
         return std::nullopt;
     return rs->field(1).toString();
@@ -34,9 +35,10 @@ std::map<std::string, std::string> IndicesAnio(dao::Database &db, std::string_vi
 {
     std::map<std::string, std::string> indices;
     auto rs = db.OpenRecordset(
-        "SELECT argumento, funcion FROM PARAM WHERE numero='975' AND ARGUMENTO>=?"
+        "SELECT argumento, funcion FROM PARAM WHERE numero=? AND ARGUMENTO>=?"
         " AND ARGUMENTO<=?",
-        {dao::Value(std::string(anio) + "01"), dao::Value(std::string(anio) + "12")});
+        {dao::Value(db::param::indicePrecios), dao::Value(std::string(anio) + "01"),
+         dao::Value(std::string(anio) + "12")});
     for (; !rs->EOF_(); rs->MoveNext()) {
         // The first row of a month is the one that counts.
         indices.emplace(rs->field(0).toString(), rs->field(1).toString());

@@ -1,5 +1,6 @@
 #include "return_form/consistency/frm863_consist.h"
 
+#include "db/names.h"
 #include "platform/format/text.h"
 #include "return_form/consistency/valida_periodo.h"
 
@@ -505,7 +506,7 @@ void Frm863Consist::pObtieneUIT()
             auto rs = db->OpenRecordset(
                 "SELECT MID(ARGUMENTO,1,4) AS PER, trim(FUNCION) AS UIT FROM PARAM "
                 "WHERE numero=? AND MID(ARGUMENTO,1,4) <= ? ORDER BY MID(ARGUMENTO,1,4)",
-                {dao::Value("404"), dao::Value(m_form.gsPeriodo)});
+                {dao::Value(db::param::uit), dao::Value(m_form.gsPeriodo)});
             while (!rs->EOF_()) {
                 hayFilas = true;
                 ultimo = rs->field("UIT").toString();

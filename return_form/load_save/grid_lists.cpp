@@ -1,6 +1,7 @@
 // The value lists of the annex grids.
 #include "return_form/load_save/frm863_load_save.h"
 
+#include "db/names.h"
 #include "return_form/load_save/boxes.h"
 
 #include "platform/format/numfmt.h"
@@ -19,13 +20,13 @@ void Frm863LoadSave::pCargaListasGrillas()
         {"grdInversionesFideicomiso", "tip_emp_fidu", {}},
         {"grdInversionesFideicomiso", "cod_pat_fide", {}},
     };
-    const auto filas = [this](const char *numero) {
+    const auto filas = [this](std::string_view numero) {
         return db().OpenRecordset("SELECT funcion, argumento FROM PARAM WHERE numero=?"
                                   " ORDER BY val(argumento)",
                                   {dao::Value(numero)});
     };
 
-    auto rs = filas("044");
+    auto rs = filas(db::param::tiposDocumento);
     for (; !rs->EOF_(); rs->MoveNext()) {
         const std::string funcion = rs->field(0).toString();
         if (Medio(funcion, 88, 1) != "1")
@@ -38,10 +39,14 @@ void Frm863LoadSave::pCargaListasGrillas()
     }
 
     const struct {
-        const char *numero;
+        std::string_view numero;
         int lista;
         int largo;
-    } otras[] = {{"918", 3, 100}, {"919", 4, 60}, {"976", 5, 50}, {"927", 6, 65}, {"926", 7, 80}};
+    } otras[] = {{db::param::vinculos, 3, 100},
+                 {db::param::operaciones, 4, 60},
+                 {db::param::paises, 5, 50},
+                 {db::param::empresasFiduciarias, 6, 65},
+                 {db::param::bienesFideicomiso, 7, 80}};
     for (const auto &o : otras) {
         rs = filas(o.numero);
         for (; !rs->EOF_(); rs->MoveNext()) {

@@ -165,7 +165,8 @@ void Frm863LoadSave::pCargaComboRuc()
 void Frm863LoadSave::pCargaComboZona()
 {
     CmbZonaItems.clear();
-    auto rs = db().OpenRecordset("SELECT argumento, funcion FROM PARAM WHERE numero='030'");
+    auto rs = db().OpenRecordset("SELECT argumento, funcion FROM PARAM WHERE numero=?",
+                                 {dao::Value(db::param::departamentos)});
     for (; !rs->EOF_(); rs->MoveNext()) {
         CmbZonaItems.push_back(Izquierda(rs->field(1).toString(), 15) + std::string(100, ' ')
                                + rs->field(0).toString());
@@ -377,8 +378,8 @@ void Frm863LoadSave::precioDiciembre()
     m_form.bCargando = false;
     m_form.gsFactorDic.clear();
     auto rs = db().OpenRecordset(
-        "SELECT argumento, funcion FROM PARAM WHERE numero='975' AND ARGUMENTO=?",
-        {dao::Value(m_form.gsPeriodo + "12")});
+        "SELECT argumento, funcion FROM PARAM WHERE numero=? AND ARGUMENTO=?",
+        {dao::Value(db::param::indicePrecios), dao::Value(m_form.gsPeriodo + "12")});
     if (!rs->EOF_()) {
         m_form.gsFactorDic = Recorta(rs->field(1).toString());
     } else if (m_form.iAccion == 0) {

@@ -3,6 +3,7 @@
 
 #include "return_form/pages/frm863.h"
 
+#include "db/names.h"
 #include "platform/format/text.h"
 #include "platform/controls/combo.h"
 #include "platform/controls/datacontrol.h"
@@ -140,7 +141,8 @@ void Frm863::enlazaNoDomiciliados()
         sql += " AND A.CORREL=?";
         p.emplace_back(m_model.sCorrel);
     }
-    sql += " AND B.NUMERO='976' AND B.ARGUMENTO = A.cod_pais  ORDER BY A.Beneficiario";
+    sql += " AND B.NUMERO=? AND B.ARGUMENTO = A.cod_pais  ORDER BY A.Beneficiario";
+    p.emplace_back(db::param::paises);
     enlazaLista(dtaNoDomiciliados, grdGastos, sql, p);
     pTotalesNoDomiciliados();
 }

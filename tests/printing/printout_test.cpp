@@ -8,8 +8,14 @@
 #include "platform/msg/msgbox.h"
 #include "platform/printer/printer.h"
 #include "shell/app_state.h"
+#include "tests/support/file_size_limit.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
 
 using markup::Kind;
 using printing::ImpRep;
@@ -270,6 +276,99 @@ TEST_F(PrintoutTest, MissingOrForeignReturnPrintsNothing)
     }
 }
 
+// Whatever stands under the next report's name, a link aside (a write replaces that), is left
+// alone: the report takes the next free number, and the next report numbers on from it.
+TEST_F(PrintoutTest, ANameInTheWayOfTheReportIsSteppedPast)
+{
+    const auto folder = [](const std::string &path) { std::filesystem::create_directory(path); };
+    const auto file = [](const std::string &path) { std::ofstream(path) << "ajeno"; };
+    const struct {
+        const char *what;
+        std::vector<std::string> planted;
+        void (*plant)(const std::string &path);
+        const char *archivo;
+    } cases[] = {
+        {"a folder", {"00000001.PRN"}, folder, "00000002.PRN"},
+        {"a folder named in other case", {"00000001.prn"}, folder, "00000002.PRN"},
+        {"a file no row names", {"00000001.PRN"}, file, "00000002.PRN"},
+        {"a pipe",
+         {"00000001.PRN"},
+         [](const std::string &path) { ::mkfifo(path.c_str(), 0600); },
+         "00000002.PRN"},
+        {"two folders in a row", {"00000001.PRN", "00000002.PRN"}, folder, "00000003.PRN"},
+    };
+    const std::string rpt = m_dir + "RPT/";
+    for (const auto &c : cases) {
+        db().Execute("DELETE FROM SPOOL");
+        for (const std::string &name : reportFiles())
+            std::filesystem::remove_all(rpt + name);
+        // What stands there: its kind, and a file's bytes.
+        const auto state = [&rpt](const std::string &name) {
+            const auto kind = std::filesystem::symlink_status(rpt + name).type();
+            return std::pair(kind, kind == std::filesystem::file_type::regular
+                                       ? files::readBytes(rpt + name).value_or("")
+                                       : std::string());
+        };
+        std::vector<std::pair<std::filesystem::file_type, std::string>> before;
+        for (const std::string &name : c.planted) {
+            c.plant(rpt + name);
+            before.push_back(state(name));
+        }
+
+        msg::Script script;
+        ImpRep r(unsentContext());
+        EXPECT_EQ(r.pImprimeReporte(), c.archivo) << c.what;
+        EXPECT_TRUE(script.shown().empty()) << c.what;
+        EXPECT_FALSE(readWritten(c.archivo).error) << c.what;
+        auto rs = db().OpenRecordset("SELECT Archivo FROM SPOOL");
+        ASSERT_EQ(rs->RecordCount(), 1) << c.what;
+        EXPECT_EQ(rs->field(0).toString(), c.archivo) << c.what;
+        rs->Close();
+        for (std::size_t i = 0; i < c.planted.size(); ++i)
+            EXPECT_EQ(state(c.planted[i]), before[i]) << c.what << ": " << c.planted[i];
+
+        const std::string siguiente = ImpRep(unsentContext()).pImprimeReporte();
+        EXPECT_GT(siguiente, c.archivo) << c.what;
+        EXPECT_EQ(siguiente.size(), 12u) << c.what;
+    }
+}
+
+// A report that cannot be written says which file or folder and why, and leaves neither a
+// SPOOL row nor a file; the next printout, the folder mended, takes the same number.
+TEST_F(PrintoutTest, AReportThatCannotBeWrittenNamesTheFileAndWhy)
+{
+    const std::string rpt = m_dir + "RPT";
+    {
+        std::filesystem::remove_all(rpt);
+        msg::Script script;
+        ImpRep r(unsentContext());
+        EXPECT_EQ(r.pImprimeReporte(), "");
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.shown()[0].text,
+                  "Error Técnico : ( 75) No existe la carpeta de reportes " + rpt);
+        EXPECT_EQ(db().OpenRecordset("SELECT * FROM SPOOL")->RecordCount(), 0);
+        std::filesystem::create_directory(rpt);
+    }
+    {
+        msg::Script script;
+        ImpRep r(unsentContext());
+        {
+            // The report (tens of kilobytes) is cut part-way, as in a folder that fills.
+            const test_support::FileSizeLimit limit(4096);
+            EXPECT_EQ(r.pImprimeReporte(), "");
+        }
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.shown()[0].text, "Error Técnico : ( 75) No se pudo escribir el reporte "
+                                              + rpt
+                                              + "/00000001.PRN: " + files::systemReason(EFBIG));
+        EXPECT_TRUE(reportFiles().empty());
+        EXPECT_EQ(db().OpenRecordset("SELECT * FROM SPOOL")->RecordCount(), 0);
+    }
+    msg::Script script;
+    EXPECT_EQ(ImpRep(unsentContext()).pImprimeReporte(), "00000001.PRN");
+    EXPECT_TRUE(script.shown().empty());
+}
+
 TEST_F(PrintoutTest, ErrorInAPageKeepsThePagesBeforeItAndTheClosingTags)
 {
     setBox(db(), "DET", famdb::kRucUnsent, "200", "20031345");
@@ -342,7 +441,8 @@ TEST(PageEstimate, CountsAnnexPages)
         {0, 0, 0, false, 0, 5},  {0, 0, 0, true, 0, 11},  {13, 0, 0, false, 0, 5},
         {14, 0, 0, false, 0, 6}, {37, 0, 0, false, 0, 6}, {38, 0, 0, false, 0, 7},
         {62, 0, 0, false, 0, 8}, {0, 50, 0, false, 0, 6}, {0, 51, 0, false, 0, 7},
-        {0, 0, 23, false, 0, 6}, {0, 0, 24, false, 0, 7}, {0, 0, 0, true, 3, 14},
+        {0, 0, 23, false, 0, 6}, {0, 0, 24, false, 0, 7}, {0, 0, 47, false, 0, 7},
+        {0, 0, 48, false, 0, 8}, {0, 0, 0, true, 3, 14},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(ImpRep::fEstimaHojas(c.d, c.v, c.w, c.anexos, c.casillas), c.hojas)
@@ -394,7 +494,7 @@ TEST_F(AnnexTableTest, VehiclesFill23RowsThen24APage)
     const struct {
         int vehicles;
         int lastPage;
-    } cases[] = {{0, 5}, {23, 5}, {24, 6}, {47, 6}, {48, 7}};
+    } cases[] = {{0, 5}, {1, 5}, {23, 5}, {24, 6}, {47, 6}, {48, 7}, {71, 7}, {72, 8}};
     for (const auto &c : cases) {
         addVehicles(c.vehicles);
         ImpRep r(unsentContext());
@@ -407,6 +507,11 @@ TEST_F(AnnexTableTest, VehiclesFill23RowsThen24APage)
         const auto report = markup::readReport(r.text());
         ASSERT_FALSE(report.error);
         EXPECT_EQ(countKind(report, Kind::NuevaHoja), c.lastPage - 4);
+        // The page estimate counts the table's pages as printed (none without vehicles).
+        if (c.vehicles > 0) {
+            EXPECT_EQ(ImpRep::fEstimaHojas(0, 0, c.vehicles, false, 0) - 5, c.lastPage - 4)
+                << c.vehicles;
+        }
         if (c.vehicles == 24) {
             const markup::Element *row = textAt(report, 6, 300, 2830);
             ASSERT_NE(row, nullptr);

@@ -58,21 +58,39 @@ TEST_F(PEjecutaSQLTest, FailureIsShownAndTheCallerGoesOn)
     EXPECT_EQ(script.shown()[1].text.rfind("Error Número : ", 0), 0u);
 }
 
+// A window that counts the times it is drawn.
+class PaintCounter : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override { ++paints; }
+};
+
 TEST_F(PEjecutaSQLTest, HourglassWhileWaitingForAnotherProgramsLock)
 {
     using controls::MousePointer;
     auto other = db::openShared(m_dir, m_dir + famdb::kDatabaseName);
     pRelojEnEsperas();
     const dao::LockWaitObserver hourglass = dao::setLockWaitObserver(nullptr);
+    PaintCounter screen;
+    screen.show();
     for (const MousePointer before : {MousePointer::Default, MousePointer::Hourglass}) {
         SCOPED_TRACE(before == MousePointer::Default ? "pointer off" : "pointer on");
         controls::setMousePointer(before);
+        QCoreApplication::processEvents();
         other->BeginTrans();
         other->Execute("UPDATE CLAVES SET Nombre = Nombre");
         // The other program lets go on the third look at the pointer.
         std::vector<bool> waitCursor;
+        // The screen is drawn as it stands when the wait begins, though the event loop waits:
+        // a question answered just before leaves the display.
+        const int paintsBefore = screen.paints;
+        int paintsAtWait = -1;
         dao::setLockWaitObserver([&](const dao::LockWait &w) {
             hourglass(w);
+            if (w.starting)
+                paintsAtWait = screen.paints;
             const QCursor *cursor = QApplication::overrideCursor();
             waitCursor.push_back(controls::mousePointer() == MousePointer::Hourglass && cursor
                                  && cursor->shape() == Qt::WaitCursor);
@@ -85,6 +103,7 @@ TEST_F(PEjecutaSQLTest, HourglassWhileWaitingForAnotherProgramsLock)
         dao::setLockWaitObserver(nullptr);
         EXPECT_TRUE(script.shown().empty());
         EXPECT_EQ(waitCursor, (std::vector<bool>{true, true, true}));
+        EXPECT_GT(paintsAtWait, paintsBefore);
 
         // Back in the event loop the pointer is as the screen had it.
         QCoreApplication::processEvents();

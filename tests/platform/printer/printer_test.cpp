@@ -2,6 +2,7 @@
 
 #include "platform/files/files.h"
 #include "platform/msg/msgbox.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/qt_application.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -133,6 +135,43 @@ TEST(DefaultPrinter, WithoutAPrinterWritesAPdfAndSaysWhere)
         EXPECT_NE(script.shown()[0].text.find((dir / expected).string()), std::string::npos);
     }
     EXPECT_EQ(std::filesystem::file_size(pdf), firstSize);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(DefaultPrinter, WithoutAPrinterAPdfTheDiskCutsShortIsToldAndNotKept)
+{
+    test_support::application();
+    if (printer::DefaultPrinter::hasSystemPrinter())
+        GTEST_SKIP() << "this system has a printer";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path()
+                                      / ("printer_full_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string pdf = (dir / "00000008.pdf").string();
+
+    msg::Script script;
+    {
+        printer::DefaultPrinter p(pdf, "Reporte");
+        for (int page = 1; page <= 10; ++page) {
+            if (page > 1)
+                p.newPage();
+            for (int line = 0; line < 60; ++line)
+                p.printText(300, 300 + 200 * line,
+                            QStringLiteral("Hoja %1, línea %2 del reporte").arg(page).arg(line));
+        }
+        const test_support::FileSizeLimit limit(4096);
+        try {
+            p.endDoc();
+            FAIL() << "the cut PDF passed for saved";
+        } catch (const printer::PrintError &e) {
+            EXPECT_EQ(e.number(), printer::errFileAccess);
+            EXPECT_EQ(std::string(e.what()), "No se pudo guardar el documento en el archivo " + pdf
+                                                 + ": " + files::systemReason(EFBIG));
+        }
+        EXPECT_TRUE(p.pdfWritten().empty());
+    }
+    EXPECT_TRUE(script.shown().empty());
+    // Neither the PDF nor a part of it.
+    EXPECT_TRUE(std::filesystem::is_empty(dir));
     std::filesystem::remove_all(dir);
 }
 
