@@ -96,6 +96,10 @@ void pEnterTab(const QString &text);
 // An assistant's computed cell: still shown and clickable, but no stop for the keyboard.
 void computedCell(QWidget *cell);
 
+// A control that is no box but whose KeyPress takes typed characters (a grid): an Alt chord
+// types nothing into it either.
+void takesCharacters(QWidget *control);
+
 // While one lives, the clerk's own command runs: the questions it asks answer at once. A
 // screen that opens meanwhile ends it for whatever that screen asks, until it closes.
 class CommandScope {
