@@ -278,15 +278,17 @@ protected:
             return true;
         if (questions.filter(watched, event))
             return true;
-        if (lockedClick.filter(watched, event))
-            return true;
+        // A key typed ahead of Enter's Tab goes where the Tab took the focus, which may end
+        // the refusal after a click into a closed box.
         if (keyAfterPendingTab(watched, event))
             return true;
+        if (lockedClick.filter(watched, event))
+            return true;
         setOptionTabStopsBeforeTab(watched, event);
-        if (stripKey(watched, event))
+        if (stripKey(watched, event) || helpKey(watched, event)) {
+            lockedClick.commandRuns();
             return true;
-        if (helpKey(watched, event))
-            return true;
+        }
         if (menuKey(watched, event))
             return true;
         return altChordInABox(watched, event);
@@ -362,6 +364,8 @@ void takesCharacters(QWidget *control)
 CommandScope::CommandScope() : m_outer(g_commandEpoch)
 {
     g_commandEpoch = currentEpoch();
+    if (g_keyboard)
+        g_keyboard->lockedClick.commandRuns();
 }
 
 CommandScope::~CommandScope()

@@ -32,9 +32,12 @@
 //   (computedCell).
 // - A click into a box that takes no typing (disabled or locked) leaves the focus where the
 //   click put it or where it was; every key then beeps and changes nothing (End, Home, Ctrl+A,
-//   Ctrl+C, the Menu key and Shift+F10 too), until a key that moves (Tab, Enter, an arrow, Esc,
-//   an Alt chord, another function key), which does what it always does, a key typed into
-//   another window or a click elsewhere (locked_click.h).
+//   Ctrl+C, the Menu key and Shift+F10 too) until the focus moves to another control or a
+//   command runs: Tab, Enter, an arrow, Esc, an Alt chord or a function key does what it always
+//   does, and ends the refusal only where that moves the focus or runs a command (an access
+//   key, a button, a page chosen, F1's note). A key typed into another window or a click
+//   elsewhere ends it too. In the closed box itself, Ctrl+A and Ctrl+C do what its menu says
+//   (locked_click.h).
 // - The Menu key and Shift+F10 open the focused control's menu, as a right click does.
 // - A question (a message box with two or more buttons) that no command asked for, one raised
 //   by a key in a box, by leaving a box or while a screen opens, is never answered by keys
@@ -52,7 +55,7 @@
 //   goes in.
 //
 // The one application-wide filter meets each key with the hold first, then a question's
-// refusal, the refusal after a click into a box that takes no typing, the pending Tab, the
+// refusal, the pending Tab, the refusal after a click into a box that takes no typing, the
 // option groups' tab stops, the tab strips' keys (Ctrl+Tab and shared access letters), F1,
 // the menu keys, and last the Alt chord; the hold's X filter sees the keys before the toolkit
 // does.
