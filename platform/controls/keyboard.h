@@ -17,7 +17,11 @@
 //   came after keys still on their way waits behind them, so that they reach the control
 //   they were typed in. A key held down repeats only into the window it was typed into: once
 //   that window has left the keyboard (the key closed it), its repeats, read then or late after
-//   the program was busy, do nothing and sound nothing anywhere. (key_hold.h)
+//   the program was busy, do nothing and sound nothing anywhere. A press is a repeat only when
+//   it is one: the X server sends it with a release stamped alike, or, with no release between,
+//   holds the key down still; a key whose release went to another program (the keyboard left
+//   the program meanwhile), or that was pressed there, is typed again as any key, and a key held
+//   down in another program repeats into none of the program's windows. (key_hold.h)
 // - Keys typed while a handler runs wait for it (KeysWait): a handler that lets events run
 //   (DoEvents) hands none of them to the control it is leaving, and once it has ended they go,
 //   in order, to the control it put the focus in. So do the keys typed after a click on a tab,
