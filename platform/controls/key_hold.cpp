@@ -146,10 +146,14 @@ std::optional<quint32> xServerTime()
     return clock.now(DisplayString(program));
 }
 
+bool fromXServer(const QKeyEvent *key)
+{
+    return key->nativeScanCode() != 0 && QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
 bool stampedByXServer(const QKeyEvent *key)
 {
-    return key->timestamp() != 0 && key->nativeScanCode() != 0
-           && QGuiApplication::platformName() == QLatin1String("xcb");
+    return key->timestamp() != 0 && fromXServer(key);
 }
 
 void KeyHold::holdFor(QWidget *screen)
@@ -469,7 +473,9 @@ bool KeyHold::filter(QObject *watched, QEvent *event)
             event->accept();
             return true;
         }
-        // A key from the X server reaches the toolkit only once let through.
+        // A key from the X server reaches the toolkit only once let through: one it delivers
+        // only now came before the X keys held since, stamped or not (a key another client
+        // sends may carry no moment).
         holdKey({event->type(),
                  key->key(),
                  key->modifiers(),
@@ -479,7 +485,7 @@ bool KeyHold::filter(QObject *watched, QEvent *event)
                  key->nativeModifiers(),
                  key->timestamp(),
                  {}},
-                stampedByXServer(key));
+                fromXServer(key));
         return true;
     }
     default: break;

@@ -32,6 +32,8 @@ bool isModifierKey(int key);
 // quarter of a second) or refuses, or until it is tried again after a failure (ServerClock): it
 // never ends the program nor holds it.
 std::optional<quint32> xServerTime();
+// Whether the toolkit translated `key` from a key event of the X server's.
+bool fromXServer(const QKeyEvent *key);
 // Whether `key` came from the X server with the moment it was typed, so that its timestamp is
 // on the X server's clock.
 bool stampedByXServer(const QKeyEvent *key);

@@ -1696,6 +1696,42 @@ TEST_F(WindowManagerTest, AfterAltTabAnAccessKeyPressesItsButton)
     XCloseDisplay(x);
 }
 
+// A key that the X server sent and that was let through to the toolkit, but that the toolkit
+// delivers only after the program's queued work has run (as it may when it reads the keys that
+// follow in one go), keeps its place ahead of them, stamped or not: the access key Alt+A
+// presses its button before the 9 that followed it goes anywhere.
+TEST_F(WindowManagerTest, AKeyDeliveredLateKeepsItsPlaceAheadOfTheKeysReadAfterIt)
+{
+    // The queued work runs as the last of the four X key events is read.
+    struct TrabajoEnCola : QAbstractNativeEventFilter {
+        int teclas = 0;
+        bool nativeEventFilter(const QByteArray &, void *mensaje, qintptr *) override
+        {
+            const int tipo = static_cast<xcb_generic_event_t *>(mensaje)->response_type & ~0x80;
+            if ((tipo == XCB_KEY_PRESS || tipo == XCB_KEY_RELEASE) && ++teclas == 4)
+                QCoreApplication::sendPostedEvents();
+            return false;
+        }
+    };
+    Principal p(QStringLiteral("&Abrir"));
+    ASSERT_TRUE(p.activa);
+    int clics = 0;
+    QObject::connect(p.boton, &controls::CommandButton::Click, [&] { ++clics; });
+    p.campo->setText(QStringLiteral("12"));
+    ASSERT_TRUE(waitFor([&] { return p.campo->hasFocus(); }));
+    p.campo->end(false);
+    TrabajoEnCola trabajo;
+    QCoreApplication::instance()->installNativeEventFilter(&trabajo);
+    sendKeys(p.campo, {{XK_a, Mod1Mask}, {XK_9}});
+    EXPECT_TRUE(
+        waitFor([&] { return clics > 0 || p.campo->Text().endsWith(QLatin1Char('9')); }, 5000));
+    waitFor([] { return !controls::keysHeld(); }, 5000);
+    QTest::qWait(300);
+    QCoreApplication::instance()->removeNativeEventFilter(&trabajo);
+    EXPECT_EQ(clics, 1);
+    EXPECT_EQ(p.campo->Text().toStdString(), "12");
+}
+
 // A key that the X server sent before a handler began, and that the toolkit delivers only
 // inside it, goes ahead of the X keys held after it, not of every held key: a click whose
 // handler holds the keys, and meanwhile takes a letter composed from a dead key, then 1 and 2
