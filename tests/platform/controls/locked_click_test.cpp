@@ -270,7 +270,7 @@ TEST_F(LockedClickTest, AKeyThatMovesTheFocusOrRunsACommandEndsTheRefusal)
 }
 
 // A click into a locked box puts the focus in it: Ctrl+A and Ctrl+C do there what its menu says,
-// and still no character goes in anywhere.
+// and still no other key acts (End beeps) and no character goes in anywhere.
 TEST_F(LockedClickTest, InTheLockedBoxClickedCtrlAAndCtrlCDoWhatItsMenuSays)
 {
     TwoWindows w;
@@ -285,9 +285,11 @@ TEST_F(LockedClickTest, InTheLockedBoxClickedCtrlAAndCtrlCDoWhatItsMenuSays)
     QTest::keyClick(w.closed, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "500");
     EXPECT_EQ(beepCount() - beeps, 0);
+    QTest::keyClick(w.closed, Qt::Key_End);
+    EXPECT_EQ(w.closed->selectedText().toStdString(), "500");
     QTest::keyClick(w.closed, Qt::Key_9);
     processEvents();
-    EXPECT_EQ(beepCount() - beeps, 1);
+    EXPECT_EQ(beepCount() - beeps, 2);
     EXPECT_EQ(w.closed->Text().toStdString(), "500");
     EXPECT_EQ(w.typed->Text().toStdString(), "12");
     EXPECT_EQ(QApplication::focusWidget(), w.closed);
