@@ -1,6 +1,7 @@
 #include "platform/controls/dbgrid.h"
 
 #include "platform/controls/datacontrol.h"
+#include "platform/controls/keyboard.h"
 #include "platform/controls/textbox.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/format/numfmt.h"
@@ -390,6 +391,7 @@ DBGrid::DBGrid(QWidget *parent) : QTableView(parent), m_model(new GridModel(this
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     trackFocus(this, this);
+    takesCharacters(this);
 }
 
 DBGrid::~DBGrid() = default;

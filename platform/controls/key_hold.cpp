@@ -20,6 +20,7 @@
 #include <X11/extensions/XI2.h>
 
 #include <cstring>
+#include <utility>
 
 // Xlib's names of the key events clash with the toolkit's.
 constexpr int kXKeyPress = KeyPress;
@@ -145,10 +146,14 @@ std::optional<quint32> xServerTime()
     return clock.now(DisplayString(program));
 }
 
+bool fromXServer(const QKeyEvent *key)
+{
+    return key->nativeScanCode() != 0 && QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
 bool stampedByXServer(const QKeyEvent *key)
 {
-    return key->timestamp() != 0 && key->nativeScanCode() != 0
-           && QGuiApplication::platformName() == QLatin1String("xcb");
+    return key->timestamp() != 0 && fromXServer(key);
 }
 
 void KeyHold::holdFor(QWidget *screen)
@@ -315,29 +320,62 @@ void KeyHold::letXKeyThrough()
         Qt::QueuedConnection);
 }
 
-bool KeyHold::noteKey(const xcb_key_press_event_t &event)
+namespace {
+
+// Whether the X server holds `key` down now.
+bool serverHoldsDown(xcb_keycode_t key)
 {
-    if ((event.response_type & ~0x80) == XCB_KEY_RELEASE) {
-        m_down.erase(event.detail);
-        m_lastRelease = std::make_pair(event.detail, event.time);
+    Display *display = x11Display();
+    if (!display)
         return false;
-    }
-    // A key typed again within the same millisecond as its release is no key a clerk can type;
-    // keys stamped with no moment (XCB_CURRENT_TIME) are never taken for a repeat by it.
-    const bool paired = m_lastRelease && m_lastRelease->first == event.detail
-                        && m_lastRelease->second == event.time && event.time != XCB_CURRENT_TIME;
-    m_lastRelease.reset();
-    const bool repeat = paired || m_down.count(event.detail) > 0;
-    m_down.insert(event.detail);
-    if (!repeat)
-        m_typedIn[event.detail] = event.event;
-    return repeat;
+    char keys[32] = {};
+    XQueryKeymap(display, keys);
+    return (keys[key / 8] & (1 << (key % 8))) != 0;
 }
 
-bool KeyHold::repeatBelongsTo(const xcb_key_press_event_t &event, xcb_window_t window) const
+} // namespace
+
+void KeyHold::noteKey(const xcb_key_press_event_t &event, HeldKey &key)
 {
-    const auto typed = m_typedIn.find(event.detail);
-    return typed != m_typedIn.end() && typed->second == window;
+    const auto down = m_down.find(event.detail);
+    if ((event.response_type & ~0x80) == XCB_KEY_RELEASE) {
+        const xcb_window_t typedInto = down != m_down.end() ? down->second
+                                                            : xcb_window_t{XCB_WINDOW_NONE};
+        m_lastRelease = Release{event.detail, event.time, typedInto};
+        if (down != m_down.end())
+            m_down.erase(down);
+        return;
+    }
+    // X sends a repeat as a release and a press within the same millisecond, which no clerk can
+    // type; keys stamped with no moment (XCB_CURRENT_TIME) are never taken for one by it.
+    const std::optional<Release> release = std::exchange(m_lastRelease, std::nullopt);
+    if (release && release->key == event.detail && release->time == event.time
+        && event.time != XCB_CURRENT_TIME) {
+        key.repeat = true;
+        key.typedInto = release->typedInto;
+        if (key.typedInto != XCB_WINDOW_NONE)
+            m_down[event.detail] = key.typedInto;
+        return;
+    }
+    // A press with no release between is a repeat only while the server holds the key down: the
+    // release of one typed quickly may have gone to another program.
+    if (down != m_down.end() && serverHoldsDown(event.detail)) {
+        key.repeat = true;
+        key.typedInto = down->second;
+        return;
+    }
+    m_down[event.detail] = event.event;
+}
+
+void KeyHold::keyboardLeft()
+{
+    m_down.clear();
+    m_lastRelease.reset();
+}
+
+bool KeyHold::repeatGoesTo(const HeldKey &key, xcb_window_t window)
+{
+    return !key.repeat || key.typedInto == window;
 }
 
 void KeyHold::scheduleHandOn()
@@ -368,8 +406,7 @@ void KeyHold::handOn()
         const HeldKey key = m_keys.front();
         m_keys.pop_front();
         if (key.xEvent) {
-            if (key.repeat
-                && !repeatBelongsTo(*key.xEvent, static_cast<xcb_window_t>(to->window()->winId())))
+            if (!repeatGoesTo(key, static_cast<xcb_window_t>(to->window()->winId())))
                 continue;
             // The next key goes once this one has come back and been delivered; one that cannot
             // go is refused aloud, as every refused key is.
@@ -436,7 +473,9 @@ bool KeyHold::filter(QObject *watched, QEvent *event)
             event->accept();
             return true;
         }
-        // A key from the X server reaches the toolkit only once let through.
+        // A key from the X server reaches the toolkit only once let through: one it delivers
+        // only now came before the X keys held since, stamped or not (a key another client
+        // sends may carry no moment).
         holdKey({event->type(),
                  key->key(),
                  key->modifiers(),
@@ -446,7 +485,7 @@ bool KeyHold::filter(QObject *watched, QEvent *event)
                  key->nativeModifiers(),
                  key->timestamp(),
                  {}},
-                stampedByXServer(key));
+                fromXServer(key));
         return true;
     }
     default: break;
@@ -471,6 +510,13 @@ bool KeyHold::nativeEventFilter(const QByteArray &eventType, void *message, qint
         const std::optional<xcb_key_press_event_t> click = coreButtonOf(generic);
         return click && holdClick(*click);
     }
+    if (type == XCB_FOCUS_OUT) {
+        // Within a window of the program's, the keyboard has not left it.
+        const auto *out = reinterpret_cast<const xcb_focus_out_event_t *>(generic);
+        if (out->detail != XCB_NOTIFY_DETAIL_INFERIOR && out->detail != XCB_NOTIFY_DETAIL_POINTER)
+            keyboardLeft();
+        return false;
+    }
     if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
         return false;
     const auto *x = reinterpret_cast<const xcb_key_press_event_t *>(generic);
@@ -488,12 +534,12 @@ bool KeyHold::nativeEventFilter(const QByteArray &eventType, void *message, qint
         m_keys.push_front(key);
         return true;
     }
-    key.repeat = noteKey(*x);
+    noteKey(*x, key);
     if (!holding() && !m_xKeyBeingDelivered) {
         // The toolkit sends a key to its focus window, else to the window it was typed into.
         const QWindow *focus = QGuiApplication::focusWindow();
         const auto to = focus ? static_cast<xcb_window_t>(focus->winId()) : x->event;
-        if (key.repeat && !repeatBelongsTo(*x, to))
+        if (!repeatGoesTo(key, to))
             return true;
         letXKeyThrough();
         return false;

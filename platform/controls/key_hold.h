@@ -15,9 +15,7 @@
 
 #include <deque>
 #include <map>
-#include <set>
 #include <optional>
-#include <utility>
 #include <vector>
 
 class QKeyEvent;
@@ -34,6 +32,8 @@ bool isModifierKey(int key);
 // quarter of a second) or refuses, or until it is tried again after a failure (ServerClock): it
 // never ends the program nor holds it.
 std::optional<quint32> xServerTime();
+// Whether the toolkit translated `key` from a key event of the X server's.
+bool fromXServer(const QKeyEvent *key);
 // Whether `key` came from the X server with the moment it was typed, so that its timestamp is
 // on the X server's clock.
 bool stampedByXServer(const QKeyEvent *key);
@@ -51,8 +51,10 @@ struct HeldKey {
     quint32 nativeModifiers = 0;
     quint64 timestamp = 0;
     std::optional<xcb_key_press_event_t> xEvent;
-    // An X key press that repeats a key held down.
+    // An X key press that repeats a key held down, and the window that key was typed into (none
+    // when it was typed into another program).
     bool repeat = false;
+    xcb_window_t typedInto = XCB_WINDOW_NONE;
 };
 
 class KeyHold : public QObject, public QAbstractNativeEventFilter {
@@ -94,13 +96,15 @@ private:
     // equivalent): true when it is held.
     bool holdClick(const xcb_key_press_event_t &click);
     void letXKeyThrough();
-    // Whether an X key press from the server repeats a key held down; notes the window each key
-    // held down was typed into.
-    bool noteKey(const xcb_key_press_event_t &event);
+    // Notes an X key event from the server; a press, `key`, says whether it repeats a key held
+    // down and where that key was typed.
+    void noteKey(const xcb_key_press_event_t &event, HeldKey &key);
+    // The keyboard left the program: the keys down then are released elsewhere, or not at all.
+    void keyboardLeft();
     // A repeat goes only to the window its key was typed into: once that window has left the
     // keyboard (closed by the key itself, say), the repeats do nothing and sound nothing there
     // or elsewhere.
-    bool repeatBelongsTo(const xcb_key_press_event_t &event, xcb_window_t window) const;
+    static bool repeatGoesTo(const HeldKey &key, xcb_window_t window);
     void scheduleHandOn();
     void handOn();
 
@@ -121,11 +125,16 @@ private:
     bool m_xKeyBeingDelivered = false;
     // The event loop levels of the handlers running, one entry each.
     std::vector<int> m_waits;
-    // The window each key was last typed into, the keys down, and the last key released with
-    // its moment (X sends each repeat as a release and a press stamped alike).
-    std::map<xcb_keycode_t, xcb_window_t> m_typedIn;
-    std::set<xcb_keycode_t> m_down;
-    std::optional<std::pair<xcb_keycode_t, xcb_timestamp_t>> m_lastRelease;
+    // The keys down since the program saw them typed, each with the window it was typed into;
+    // and the last key released, with its moment and that window (X sends each repeat as a
+    // release and a press stamped alike).
+    struct Release {
+        xcb_keycode_t key;
+        xcb_timestamp_t time;
+        xcb_window_t typedInto;
+    };
+    std::map<xcb_keycode_t, xcb_window_t> m_down;
+    std::optional<Release> m_lastRelease;
 };
 
 } // namespace controls

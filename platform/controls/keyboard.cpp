@@ -1,7 +1,6 @@
 #include "platform/controls/keyboard.h"
 
 #include "platform/controls/beep.h"
-#include "platform/controls/dbgrid.h"
 #include "platform/controls/key_hold.h"
 #include "platform/controls/locked_click.h"
 #include "platform/controls/optionbutton.h"
@@ -18,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
@@ -203,12 +203,14 @@ bool takesText(const QObject *watched)
     return combo && combo->isEditable();
 }
 
-// A control in which a typed character lands: a box, a list chosen by typing, a grid whose
-// KeyPress takes the character.
+constexpr char kTakesCharacters[] = "rentformTakesCharacters";
+
+// A control in which a typed character lands: a box, a list chosen by typing, a control whose
+// KeyPress takes the character (takesCharacters).
 bool takesTyping(const QObject *watched)
 {
     return takesText(watched) || qobject_cast<const QComboBox *>(watched)
-           || qobject_cast<const DBGrid *>(watched);
+           || watched->property(kTakesCharacters).toBool();
 }
 
 // A key that would type a character. With Ctrl too, X turns a letter into its control
@@ -276,15 +278,17 @@ protected:
             return true;
         if (questions.filter(watched, event))
             return true;
-        if (lockedClick.filter(watched, event))
-            return true;
+        // A key typed ahead of Enter's Tab goes where the Tab took the focus, which may end
+        // the refusal after a click into a closed box.
         if (keyAfterPendingTab(watched, event))
             return true;
+        if (lockedClick.filter(watched, event))
+            return true;
         setOptionTabStopsBeforeTab(watched, event);
-        if (stripKey(watched, event))
+        if (stripKey(watched, event) || helpKey(watched, event)) {
+            lockedClick.commandRuns();
             return true;
-        if (helpKey(watched, event))
-            return true;
+        }
         if (menuKey(watched, event))
             return true;
         return altChordInABox(watched, event);
@@ -352,9 +356,16 @@ void computedCell(QWidget *cell)
     cell->setFocusPolicy(Qt::ClickFocus);
 }
 
+void takesCharacters(QWidget *control)
+{
+    control->setProperty(kTakesCharacters, true);
+}
+
 CommandScope::CommandScope() : m_outer(g_commandEpoch)
 {
     g_commandEpoch = currentEpoch();
+    if (g_keyboard)
+        g_keyboard->lockedClick.commandRuns();
 }
 
 CommandScope::~CommandScope()

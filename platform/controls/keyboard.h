@@ -17,7 +17,11 @@
 //   came after keys still on their way waits behind them, so that they reach the control
 //   they were typed in. A key held down repeats only into the window it was typed into: once
 //   that window has left the keyboard (the key closed it), its repeats, read then or late after
-//   the program was busy, do nothing and sound nothing anywhere. (key_hold.h)
+//   the program was busy, do nothing and sound nothing anywhere. A press is a repeat only when
+//   it is one: the X server sends it with a release stamped alike, or, with no release between,
+//   holds the key down still; a key whose release went to another program (the keyboard left
+//   the program meanwhile), or that was pressed there, is typed again as any key, and a key held
+//   down in another program repeats into none of the program's windows. (key_hold.h)
 // - Keys typed while a handler runs wait for it (KeysWait): a handler that lets events run
 //   (DoEvents) hands none of them to the control it is leaving, and once it has ended they go,
 //   in order, to the control it put the focus in. So do the keys typed after a click on a tab,
@@ -32,9 +36,12 @@
 //   (computedCell).
 // - A click into a box that takes no typing (disabled or locked) leaves the focus where the
 //   click put it or where it was; every key then beeps and changes nothing (End, Home, Ctrl+A,
-//   Ctrl+C, the Menu key and Shift+F10 too), until a key that moves (Tab, Enter, an arrow, Esc,
-//   an Alt chord, another function key), which does what it always does, a key typed into
-//   another window or a click elsewhere (locked_click.h).
+//   Ctrl+C, the Menu key and Shift+F10 too) until the focus moves to another control or a
+//   command runs: Tab, Enter, an arrow, Esc, an Alt chord or a function key does what it always
+//   does, and ends the refusal only where that moves the focus or runs a command (an access
+//   key, a button, a page chosen, F1's note). A key typed into another window or a click
+//   elsewhere ends it too. In the closed box itself, Ctrl+A and Ctrl+C do what its menu says
+//   (locked_click.h).
 // - The Menu key and Shift+F10 open the focused control's menu, as a right click does.
 // - A question (a message box with two or more buttons) that no command asked for, one raised
 //   by a key in a box, by leaving a box or while a screen opens, is never answered by keys
@@ -52,7 +59,7 @@
 //   goes in.
 //
 // The one application-wide filter meets each key with the hold first, then a question's
-// refusal, the refusal after a click into a box that takes no typing, the pending Tab, the
+// refusal, the pending Tab, the refusal after a click into a box that takes no typing, the
 // option groups' tab stops, the tab strips' keys (Ctrl+Tab and shared access letters), F1,
 // the menu keys, and last the Alt chord; the hold's X filter sees the keys before the toolkit
 // does.
@@ -95,6 +102,10 @@ void pEnterTab(const QString &text);
 
 // An assistant's computed cell: still shown and clickable, but no stop for the keyboard.
 void computedCell(QWidget *cell);
+
+// A control that is no box but whose KeyPress takes typed characters (a grid): an Alt chord
+// types nothing into it either.
+void takesCharacters(QWidget *control);
 
 // While one lives, the clerk's own command runs: the questions it asks answer at once. A
 // screen that opens meanwhile ends it for whatever that screen asks, until it closes.

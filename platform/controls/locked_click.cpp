@@ -4,6 +4,7 @@
 #include "platform/controls/key_hold.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -32,8 +33,9 @@ bool takesNoTyping(const QWidget *w)
     return combo && combo->isEditable() && !combo->isEnabled();
 }
 
-// A key that takes the clerk somewhere: the only keys that end the refusal.
-bool movesOn(const QKeyEvent *key)
+// A key that may take the clerk somewhere: it goes its way, and the focus it moves or the
+// command it runs ends the refusal.
+bool mayMoveOn(const QKeyEvent *key)
 {
     if (isMenuKey(key))
         return false;
@@ -52,6 +54,12 @@ bool movesOn(const QKeyEvent *key)
     case Qt::Key_Escape: return true;
     default: return key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35;
     }
+}
+
+// The keys of a closed box's own menu (Copiar, Seleccionar todo), which change nothing.
+bool closedBoxMenuKey(const QKeyEvent *key)
+{
+    return key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll);
 }
 
 // No key yet: a modifier alone, or a dead key still composing.
@@ -84,24 +92,38 @@ bool isMenuKey(const QKeyEvent *key)
 bool LockedClick::filter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    // An access key, a menu item's key: a command runs, whichever object takes it.
+    if (type == QEvent::Shortcut) {
+        m_armed = false;
+        return false;
+    }
     if (!watched->isWidgetType())
         return false;
     auto *widget = static_cast<QWidget *>(watched);
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
         // The press is seen again by each parent a disabled box hands it to: what counts is
-        // the box under it.
+        // the box under it. The toolkit gives the focus before the press arrives here.
         const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
         QWidget *hit = widget->childAt(at);
         if (!hit)
             hit = widget;
         m_armed = takesNoTyping(hit);
         m_window = hit->window();
+        m_focus = QApplication::focusWidget();
+        m_focusInClickedBox = m_focus == hit;
         return false;
     }
     if (!m_armed)
         return false;
     if (!m_window) {
         m_armed = false;
+        return false;
+    }
+    if (type == QEvent::FocusIn) {
+        // The focus back in the control that kept it (its window taking the keyboard again) is
+        // no move.
+        if (widget != m_focus)
+            m_armed = false;
         return false;
     }
     if (widget->window() != m_window) {
@@ -122,13 +144,8 @@ bool LockedClick::filter(QObject *watched, QEvent *event)
     if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
         return false;
     const auto *key = static_cast<QKeyEvent *>(event);
-    if (changesNothing(key))
+    if (changesNothing(key) || mayMoveOn(key) || (m_focusInClickedBox && closedBoxMenuKey(key)))
         return false;
-    if (movesOn(key)) {
-        // Its override too: an access key taken as a shortcut never comes as a KeyPress.
-        m_armed = false;
-        return false;
-    }
     if (type == QEvent::ShortcutOverride) {
         // Its KeyPress comes, and is refused, instead of a shortcut.
         event->accept();

@@ -2,6 +2,13 @@
 
 #include <X11/Xatom.h>
 
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+#include <sys/uio.h>
+
+#include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
 
 namespace test_support {
@@ -34,6 +41,37 @@ void sendXKeyEvent(Display *x, Window to, const TeclaX &key, bool press, Time ti
     e.xkey.keycode = XKeysymToKeycode(x, key.sym);
     e.xkey.same_screen = True;
     XSendEvent(x, to, True, press ? KeyPressMask : KeyReleaseMask, &e);
+}
+
+bool typeXKeyForReal(Display *x, KeySym sym, bool press)
+{
+    xcb_connection_t *c = xcb_connect(DisplayString(x), nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return false;
+    }
+    const char name[] = "XTEST";
+    xcb_query_extension_reply_t *extension
+        = xcb_query_extension_reply(c, xcb_query_extension(c, sizeof name - 1, name), nullptr);
+    const bool present = extension && extension->present;
+    if (present) {
+        // Its FakeInput request: the type of event and the key's code, at once; the library
+        // fills in the opcode and the length.
+        uint8_t request[36] = {};
+        request[1] = 2;
+        request[4] = press ? KeyPress : KeyRelease;
+        request[5] = static_cast<uint8_t>(XKeysymToKeycode(x, sym));
+        iovec parts[3] = {};
+        parts[2].iov_base = request;
+        parts[2].iov_len = sizeof request;
+        const xcb_protocol_request_t protocol{1, nullptr, extension->major_opcode, 1};
+        xcb_send_request(c, 0, &parts[2], &protocol);
+        // A round trip: the server has handled it when this returns.
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    }
+    std::free(extension);
+    xcb_disconnect(c);
+    return present;
 }
 
 void sendXClick(Display *x, Window to, int atX, int atY, int rootX, int rootY, Time time)

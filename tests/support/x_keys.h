@@ -20,6 +20,11 @@ void sendXKey(Display *x, Window to, const TeclaX &key, Time time);
 // The key only pressed, or only released: keys typed fast overlap.
 void sendXKeyEvent(Display *x, Window to, const TeclaX &key, bool press, Time time);
 
+// The key pressed, or released, as the keyboard does it (through the server's test extension):
+// the X server holds it down until it is released, and sends it to the window that has the
+// keyboard. False where the server has no such extension.
+bool typeXKeyForReal(Display *x, KeySym sym, bool press);
+
 // A click of the first button at (`atX`, `atY`) of the window `to`, the point (`rootX`,
 // `rootY`) of the screen: pressed and released, stamped `time`, as the X server sends it.
 void sendXClick(Display *x, Window to, int atX, int atY, int rootX, int rootY, Time time);

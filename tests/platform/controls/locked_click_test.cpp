@@ -2,10 +2,14 @@
 // another window meanwhile.
 
 #include "platform/controls/beep.h"
+#include "platform/controls/commandbutton.h"
+#include "platform/controls/keyboard.h"
+#include "platform/controls/screen_compat.h"
 #include "platform/controls/textbox.h"
 #include "tests/support/qt_application.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -27,13 +31,14 @@ void processEvents()
         QApplication::processEvents();
 }
 
-// A screen with a box the clerk typed in (its caption's access key Alt+N) and a closed box,
-// and another window beside it.
+// A screen with a box the clerk typed in (its caption's access key Alt+N), a closed box and a
+// box after it, and another window beside it.
 struct TwoWindows {
     QWidget screen;
     QLabel *caption = new QLabel(QStringLiteral("&Nombre"), &screen);
     TextBox *typed = new TextBox(&screen);
     TextBox *closed = new TextBox(&screen);
+    TextBox *next = new TextBox(&screen);
     QWidget other;
     QLabel *otherCaption = new QLabel(QStringLiteral("&Otro"), &other);
     TextBox *otherBox = new TextBox(&other);
@@ -45,6 +50,7 @@ struct TwoWindows {
         layout->addWidget(caption);
         layout->addWidget(typed);
         layout->addWidget(closed);
+        layout->addWidget(next);
         new QVBoxLayout(&other);
         otherCaption->setBuddy(otherBox);
         other.layout()->addWidget(otherCaption);
@@ -143,10 +149,12 @@ TEST_F(LockedClickTest, OnlyAKeyTypedIntoAnotherWindowEndsTheRefusal)
     }
 }
 
-// After the click, a key that neither moves nor goes elsewhere is refused with a beep and
-// keeps the refusal, so the digit that follows types nothing (the menu keys open no menu of the
-// box left); a key that moves ends it and does what it always does, and the digit then types
-// (Alt+N is taken as its caption's shortcut).
+// After the click, a key that moves no focus and runs no command keeps the refusal, so the digit
+// that follows types nothing: a key that would act in the box left is refused with a beep (the
+// menu keys open no menu of it); Esc, a function key, an arrow or Enter that moves nothing does
+// what it always does (nothing, or the caret), and an Alt chord no control takes beeps. An access
+// key ends it and does what it always does, and the digit then types (Alt+N is taken as its
+// caption's shortcut).
 TEST_F(LockedClickTest, OnlyAKeyThatMovesEndsTheRefusal)
 {
     const struct {
@@ -167,12 +175,16 @@ TEST_F(LockedClickTest, OnlyAKeyThatMovesEndsTheRefusal)
         {"the Menu key", Qt::Key_Menu, Qt::NoModifier, "12", 2},
         {"Shift+F10", Qt::Key_F10, Qt::ShiftModifier, "12", 2},
         {"a Ctrl+Alt chord", Qt::Key_X, Qt::ControlModifier | Qt::AltModifier, "12", 2},
-        {"Left", Qt::Key_Left, Qt::NoModifier, "192", 0},
-        {"Right", Qt::Key_Right, Qt::NoModifier, "129", 0},
-        {"Enter", Qt::Key_Return, Qt::NoModifier, "129", 0},
-        {"Esc", Qt::Key_Escape, Qt::NoModifier, "129", 0},
-        {"F5", Qt::Key_F5, Qt::NoModifier, "129", 0},
-        {"an Alt chord no control takes", Qt::Key_X, Qt::AltModifier, "129", 1},
+        {"Left, which only moves the caret", Qt::Key_Left, Qt::NoModifier, "12", 1},
+        {"Right, which only moves the caret", Qt::Key_Right, Qt::NoModifier, "12", 1},
+        {"Enter, which moves nothing here", Qt::Key_Return, Qt::NoModifier, "12", 1},
+        {"Esc", Qt::Key_Escape, Qt::NoModifier, "12", 1},
+        {"F2", Qt::Key_F2, Qt::NoModifier, "12", 1},
+        {"F5", Qt::Key_F5, Qt::NoModifier, "12", 1},
+        {"F10", Qt::Key_F10, Qt::NoModifier, "12", 1},
+        {"F12", Qt::Key_F12, Qt::NoModifier, "12", 1},
+        {"Alt+J, an Alt chord no control takes", Qt::Key_J, Qt::AltModifier, "12", 2},
+        {"Alt+Shift+9", Qt::Key_9, Qt::AltModifier | Qt::ShiftModifier, "12", 2},
         {"an access key", Qt::Key_N, Qt::AltModifier, "129", 0},
     };
     for (const auto &c : cases) {
@@ -191,4 +203,94 @@ TEST_F(LockedClickTest, OnlyAKeyThatMovesEndsTheRefusal)
         EXPECT_EQ(beepCount() - beeps, c.beeps);
         EXPECT_EQ(w.closed->Text().toStdString(), "500");
     }
+}
+
+// After the click, a key that moves the focus or runs a command ends the refusal, and the digit
+// after it goes where the clerk now is: live or typed ahead of Enter's Tab.
+TEST_F(LockedClickTest, AKeyThatMovesTheFocusOrRunsACommandEndsTheRefusal)
+{
+    const auto enterMovesOn = [](TwoWindows &w) {
+        QObject::connect(w.typed, &TextBox::KeyPress, w.typed, [](int &KeyAscii) {
+            if (KeyAscii == 13)
+                pEnterTab(QStringLiteral("TAB"));
+        });
+    };
+    const struct {
+        const char *what;
+        std::function<void(TwoWindows &)> prepare;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool typedAhead; // the 9 comes before the events the key queued have run
+        const char *typedAfter;
+        const char *nextAfter;
+    } cases[] = {
+        {"Tab", {}, Qt::Key_Tab, Qt::NoModifier, false, "12", "9"},
+        {"Shift+Tab", {}, Qt::Key_Backtab, Qt::ShiftModifier, false, "12", "9"},
+        {"Enter that moves on as Tab", enterMovesOn, Qt::Key_Return, Qt::NoModifier, false, "12",
+         "9"},
+        {"Enter that moves on as Tab, the 9 typed ahead", enterMovesOn, Qt::Key_Return,
+         Qt::NoModifier, true, "12", "9"},
+        {"Down that moves the focus",
+         [](TwoWindows &w) {
+             QObject::connect(w.typed, &TextBox::KeyDown, w.typed, [&w](int &KeyCode, int) {
+                 if (KeyCode == 40)
+                     w.next->SetFocus();
+             });
+         },
+         Qt::Key_Down, Qt::NoModifier, false, "12", "9"},
+        {"Enter that presses the window's default button",
+         [](TwoWindows &w) {
+             auto *button = new CommandButton(QStringLiteral("&Grabar"), &w.screen);
+             w.screen.layout()->addWidget(button);
+             button->setDefault_(true);
+         },
+         Qt::Key_Return, Qt::NoModifier, false, "129", ""},
+        {"F1 that shows its note", [](TwoWindows &) { installHelpKey([](int) {}); }, Qt::Key_F1,
+         Qt::NoModifier, false, "129", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TwoWindows w;
+        if (c.prepare)
+            c.prepare(w);
+        w.clickTheClosedBox();
+        ASSERT_EQ(QApplication::focusWidget(), w.typed);
+        const int beeps = beepCount();
+        QTest::keyClick(w.typed, c.key, c.modifiers);
+        if (!c.typedAhead)
+            processEvents();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_9);
+        processEvents();
+        installHelpKey({});
+        EXPECT_EQ(w.typed->Text().toStdString(), c.typedAfter);
+        EXPECT_EQ(w.next->Text().toStdString(), c.nextAfter);
+        EXPECT_EQ(beepCount() - beeps, 0);
+        EXPECT_EQ(w.closed->Text().toStdString(), "500");
+    }
+}
+
+// A click into a locked box puts the focus in it: Ctrl+A and Ctrl+C do there what its menu says,
+// and still no other key acts (End beeps) and no character goes in anywhere.
+TEST_F(LockedClickTest, InTheLockedBoxClickedCtrlAAndCtrlCDoWhatItsMenuSays)
+{
+    TwoWindows w;
+    w.closed->setEnabled(true);
+    w.closed->setLocked(true);
+    w.clickTheClosedBox();
+    ASSERT_EQ(QApplication::focusWidget(), w.closed);
+    QApplication::clipboard()->clear();
+    const int beeps = beepCount();
+    QTest::keyClick(w.closed, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(w.closed->selectedText().toStdString(), "500");
+    QTest::keyClick(w.closed, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "500");
+    EXPECT_EQ(beepCount() - beeps, 0);
+    QTest::keyClick(w.closed, Qt::Key_End);
+    EXPECT_EQ(w.closed->selectedText().toStdString(), "500");
+    QTest::keyClick(w.closed, Qt::Key_9);
+    processEvents();
+    EXPECT_EQ(beepCount() - beeps, 2);
+    EXPECT_EQ(w.closed->Text().toStdString(), "500");
+    EXPECT_EQ(w.typed->Text().toStdString(), "12");
+    EXPECT_EQ(QApplication::focusWidget(), w.closed);
 }

@@ -93,6 +93,111 @@ void sendKeys(QWidget *to, const std::vector<TeclaX> &teclas, bool stamped = fal
     XCloseDisplay(x);
 }
 
+// A window of another program, captioned as the host's, shown by the window manager.
+struct OtroPrograma {
+    Display *x = XOpenDisplay(nullptr);
+    Window ventana = XCreateSimpleWindow(x, DefaultRootWindow(x), 760, 400, 160, 90, 0, 0, 0);
+
+    OtroPrograma()
+    {
+        XStoreName(x, ventana, "Kalvari");
+        XMapWindow(x, ventana);
+        XSync(x, False);
+    }
+    ~OtroPrograma()
+    {
+        XDestroyWindow(x, ventana);
+        XCloseDisplay(x);
+    }
+    bool visible()
+    {
+        XWindowAttributes a{};
+        return XGetWindowAttributes(x, ventana, &a) && a.map_state == IsViewable;
+    }
+    bool tieneElTeclado()
+    {
+        Window foco = None;
+        int vuelta = 0;
+        XGetInputFocus(x, &foco, &vuelta);
+        return foco == ventana;
+    }
+    // The keyboard goes to it as `wmctrl -a` sends it there, through the window manager; true
+    // once the program has seen it go.
+    bool tomaElTeclado()
+    {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = ventana;
+        e.xclient.message_type = XInternAtom(x, "_NET_ACTIVE_WINDOW", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = 2; // asked for by a pager
+        XSendEvent(x, DefaultRootWindow(x), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        XSync(x, False);
+        return waitFor(
+            [this] { return tieneElTeclado() && QApplication::activeWindow() == nullptr; });
+    }
+};
+
+// Whether the X server gives the keyboard to `w`: the toolkit may take a window for active a
+// moment before the window manager has moved the keyboard there.
+bool tieneElTecladoX(QWidget *w)
+{
+    Display *x = XOpenDisplay(nullptr);
+    Window foco = None;
+    int vuelta = 0;
+    XGetInputFocus(x, &foco, &vuelta);
+    XCloseDisplay(x);
+    return foco == static_cast<Window>(w->winId());
+}
+
+// A second window of the program: the return form's Teléfono with its number, and Grabar.
+struct Formulario {
+    QWidget ventana;
+    controls::TextBox *telefono = new controls::TextBox(&ventana);
+    controls::CommandButton *grabar = new controls::CommandButton(QStringLiteral("&Grabar"),
+                                                                  &ventana);
+    int grabados = 0;
+
+    Formulario()
+    {
+        ventana.setGeometry(440, 100, 300, 120);
+        auto *layout = new QVBoxLayout(&ventana);
+        layout->addWidget(telefono);
+        layout->addWidget(grabar);
+        telefono->setText(QStringLiteral("215678"));
+        QObject::connect(grabar, &controls::CommandButton::Click, [this] { ++grabados; });
+        ventana.show();
+    }
+    // It has the keyboard, the caret at the end of the number.
+    bool activa()
+    {
+        ventana.activateWindow();
+        if (!waitFor([this] {
+                return QApplication::activeWindow() == &ventana && tieneElTecladoX(&ventana);
+            }))
+            return false;
+        telefono->setFocus();
+        telefono->end(false);
+        return waitFor([this] { return telefono->hasFocus(); });
+    }
+};
+
+// Keys the X server holds down while a case runs repeat only as the case types them.
+struct SinRepeticion {
+    Display *x = XOpenDisplay(nullptr);
+    SinRepeticion()
+    {
+        XAutoRepeatOff(x);
+        XSync(x, False);
+    }
+    ~SinRepeticion()
+    {
+        XAutoRepeatOn(x);
+        XCloseDisplay(x);
+    }
+};
+
 // The display and its window manager, started once for the suite; the application is made
 // on that display.
 class WindowManagerTest : public ::testing::Test {
@@ -346,6 +451,21 @@ protected:
         controls::TextBox *campo;
         controls::CommandButton *boton;
         bool activa = false;
+    };
+
+    // A window of another program, a second window of the program's, and the main window with
+    // the keyboard, each shown.
+    struct TresVentanas {
+        OtroPrograma kalvari;
+        Formulario form;
+        std::optional<Principal> p;
+        bool listas = false;
+        TresVentanas()
+        {
+            const bool formMostrado = framed(&form.ventana);
+            p.emplace(QStringLiteral("&Abrir"));
+            listas = formMostrado && p->activa && waitFor([this] { return kalvari.visible(); });
+        }
     };
 
     static QProcess *s_xvfb;
@@ -1423,6 +1543,193 @@ TEST_F(WindowManagerTest, TheRepeatsOfAKeyHeldDownGoOnlyToTheWindowItWasTypedInt
         EXPECT_EQ(p.campo->Text(), QString());
         EXPECT_EQ(controls::beepCount() - antes, c.pitidos);
     }
+}
+
+// A key released in another program's window is held down no more: typed again in a second
+// window of the program, live or read together after a handler held the keys, it goes in. The
+// repeats of a key typed there once, and held down since in another program while the keyboard
+// came back, go nowhere and sound nothing.
+TEST_F(WindowManagerTest, AKeyReleasedInAnotherProgramIsTypedAgainInASecondWindow)
+{
+    const struct {
+        const char *que;
+        bool soltadaEnOtroPrograma; // else held down there, repeating into the form
+        bool retenidas;
+    } casos[] = {
+        {"released in another program, then typed in the form", true, false},
+        {"released in another program, then typed ahead in the form", true, true},
+        {"held in another program, repeating into the form it was typed into once", false, false},
+    };
+    const TeclaX siete{XK_7};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.que);
+        TresVentanas v;
+        ASSERT_TRUE(v.listas);
+        OtroPrograma &kalvari = v.kalvari;
+        Formulario &form = v.form;
+        Principal &p = *v.p;
+        Display *x = XOpenDisplay(nullptr);
+        const Window sello = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+        const auto ahora = [&] { return test_support::xServerTime(x, sello); };
+        const auto ventanaX = [](QWidget *w) { return static_cast<Window>(w->winId()); };
+        if (c.soltadaEnOtroPrograma) {
+            test_support::sendXKeyEvent(x, ventanaX(&p.ventana), siete, true, ahora());
+            XSync(x, False);
+            ASSERT_TRUE(waitFor([&] { return p.campo->Text() == QLatin1String("7"); }));
+            test_support::sendXKeyEvent(x, kalvari.ventana, siete, false, ahora());
+            XSync(x, False);
+        }
+        ASSERT_TRUE(form.activa());
+        const int antes = controls::beepCount();
+        std::optional<controls::KeysWait> espera;
+        if (c.retenidas)
+            espera.emplace();
+        const Window telefono = ventanaX(&form.ventana);
+        if (c.soltadaEnOtroPrograma) {
+            test_support::sendXKey(x, telefono, siete, ahora());
+        } else {
+            test_support::sendXKey(x, telefono, siete, ahora());
+            XSync(x, False);
+            ASSERT_TRUE(waitFor([&] { return form.telefono->Text().endsWith(QLatin1Char('7')); }));
+            test_support::sendXKeyEvent(x, kalvari.ventana, siete, true, ahora());
+            for (int i = 0; i < 3; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(40));
+                const Time t = ahora();
+                test_support::sendXKeyEvent(x, telefono, siete, false, t);
+                test_support::sendXKeyEvent(x, telefono, siete, true, t);
+            }
+            test_support::sendXKeyEvent(x, telefono, siete, false, ahora());
+        }
+        XSync(x, False);
+        if (c.retenidas) {
+            EXPECT_TRUE(waitFor([] { return controls::keysHeld(); }, 5000));
+            QTest::qWait(200);
+            espera.reset();
+        }
+        waitFor([&] { return !controls::keysHeld() && form.telefono->Text().size() > 6; }, 5000);
+        QTest::qWait(300);
+        EXPECT_EQ(form.telefono->Text().toStdString(), "2156787");
+        EXPECT_EQ(controls::beepCount() - antes, 0);
+        XDestroyWindow(x, sello);
+        XCloseDisplay(x);
+    }
+}
+
+// The same with keys as the keyboard types them, which the X server holds down until they are
+// released: 7 pressed in the main window, the keyboard sent to another program (as wmctrl -a
+// does) and 7 released there; back in the program, 7 pressed in a second window goes in while
+// it is still held, live or read after a handler held the keys.
+TEST_F(WindowManagerTest, AKeyReleasedWhileAnotherProgramHadTheKeyboardIsTypedAgain)
+{
+    const struct {
+        const char *que;
+        bool retenidas;
+    } casos[] = {{"live", false}, {"typed ahead", true}};
+    const SinRepeticion sinRepeticion;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.que);
+        TresVentanas v;
+        ASSERT_TRUE(v.listas);
+        OtroPrograma &kalvari = v.kalvari;
+        Formulario &form = v.form;
+        Principal &p = *v.p;
+        ASSERT_TRUE(waitFor([&] { return tieneElTecladoX(&p.ventana); }));
+        Display *x = XOpenDisplay(nullptr);
+        ASSERT_TRUE(test_support::typeXKeyForReal(x, XK_7, true))
+            << "the X server has no test extension";
+        EXPECT_TRUE(waitFor([&] { return p.campo->Text() == QLatin1String("7"); }));
+        EXPECT_TRUE(kalvari.tomaElTeclado());
+        test_support::typeXKeyForReal(x, XK_7, false);
+        ASSERT_TRUE(form.activa());
+        std::optional<controls::KeysWait> espera;
+        if (c.retenidas)
+            espera.emplace();
+        test_support::typeXKeyForReal(x, XK_7, true);
+        if (c.retenidas) {
+            EXPECT_TRUE(waitFor([] { return controls::keysHeld(); }, 5000));
+            QTest::qWait(200);
+            espera.reset();
+        }
+        waitFor([&] { return form.telefono->Text().size() > 6; }, 3000);
+        test_support::typeXKeyForReal(x, XK_7, false);
+        QTest::qWait(300);
+        EXPECT_EQ(form.telefono->Text().toStdString(), "2156787");
+        XCloseDisplay(x);
+    }
+}
+
+// Alt+Tab under the window manager with g held down takes the keyboard to another program, and
+// the window manager takes the releases: back in the program, in a second window, the access
+// key Alt+G presses Grabar.
+TEST_F(WindowManagerTest, AfterAltTabAnAccessKeyPressesItsButton)
+{
+    const SinRepeticion sinRepeticion;
+    OtroPrograma kalvari;
+    Formulario form;
+    ASSERT_TRUE(framed(&form.ventana));
+    ASSERT_TRUE(waitFor([&] { return kalvari.visible(); }));
+    ASSERT_TRUE(kalvari.tomaElTeclado());
+    Principal p(QStringLiteral("&Abrir"));
+    ASSERT_TRUE(p.activa);
+    ASSERT_TRUE(waitFor([&] { return tieneElTecladoX(&p.ventana); }));
+    Display *x = XOpenDisplay(nullptr);
+    const auto teclea = [x](KeySym tecla, bool pulsa) {
+        return test_support::typeXKeyForReal(x, tecla, pulsa);
+    };
+    ASSERT_TRUE(teclea(XK_g, true)) << "the X server has no test extension";
+    EXPECT_TRUE(waitFor([&] { return p.campo->Text() == QLatin1String("g"); }));
+    teclea(XK_Alt_L, true);
+    teclea(XK_Tab, true);
+    teclea(XK_Tab, false);
+    teclea(XK_g, false);
+    teclea(XK_Alt_L, false);
+    EXPECT_TRUE(waitFor([&] { return kalvari.tieneElTeclado(); }))
+        << "Alt+Tab took the keyboard nowhere";
+    ASSERT_TRUE(form.activa());
+    teclea(XK_Alt_L, true);
+    teclea(XK_g, true);
+    teclea(XK_g, false);
+    teclea(XK_Alt_L, false);
+    EXPECT_TRUE(waitFor([&] { return form.grabados > 0; }, 3000));
+    EXPECT_EQ(form.grabados, 1);
+    EXPECT_EQ(form.telefono->Text().toStdString(), "215678");
+    XCloseDisplay(x);
+}
+
+// A key that the X server sent and that was let through to the toolkit, but that the toolkit
+// delivers only after the program's queued work has run (as it may when it reads the keys that
+// follow in one go), keeps its place ahead of them, stamped or not: the access key Alt+A
+// presses its button before the 9 that followed it goes anywhere.
+TEST_F(WindowManagerTest, AKeyDeliveredLateKeepsItsPlaceAheadOfTheKeysReadAfterIt)
+{
+    // The queued work runs as the last of the four X key events is read.
+    struct TrabajoEnCola : QAbstractNativeEventFilter {
+        int teclas = 0;
+        bool nativeEventFilter(const QByteArray &, void *mensaje, qintptr *) override
+        {
+            const int tipo = static_cast<xcb_generic_event_t *>(mensaje)->response_type & ~0x80;
+            if ((tipo == XCB_KEY_PRESS || tipo == XCB_KEY_RELEASE) && ++teclas == 4)
+                QCoreApplication::sendPostedEvents();
+            return false;
+        }
+    };
+    Principal p(QStringLiteral("&Abrir"));
+    ASSERT_TRUE(p.activa);
+    int clics = 0;
+    QObject::connect(p.boton, &controls::CommandButton::Click, [&] { ++clics; });
+    p.campo->setText(QStringLiteral("12"));
+    ASSERT_TRUE(waitFor([&] { return p.campo->hasFocus(); }));
+    p.campo->end(false);
+    TrabajoEnCola trabajo;
+    QCoreApplication::instance()->installNativeEventFilter(&trabajo);
+    sendKeys(p.campo, {{XK_a, Mod1Mask}, {XK_9}});
+    EXPECT_TRUE(
+        waitFor([&] { return clics > 0 || p.campo->Text().endsWith(QLatin1Char('9')); }, 5000));
+    waitFor([] { return !controls::keysHeld(); }, 5000);
+    QTest::qWait(300);
+    QCoreApplication::instance()->removeNativeEventFilter(&trabajo);
+    EXPECT_EQ(clics, 1);
+    EXPECT_EQ(p.campo->Text().toStdString(), "12");
 }
 
 // A key that the X server sent before a handler began, and that the toolkit delivers only

@@ -999,7 +999,9 @@ namespace pages_test {
 
 // A click into a closed or locked box of the return, the clerk having left an open box of the
 // same page, then a digit and Backspace: each beeps, no box changes, and the focus stays in
-// the box the clerk left (a closed box takes no click) or the one the click put it in.
+// the box the clerk left (a closed box takes no click) or the one the click put it in. A key
+// that moves nothing there (an Alt chord no control takes, Esc, a function key) keeps the
+// refusal: the digit after it beeps and changes nothing either.
 TEST_F(Frm863Test, KeysAfterAClickIntoAClosedOrLockedBoxBeepAndChangeNothing)
 {
     abreModificar(famdb::kRucUnsent, kRazon);
@@ -1009,6 +1011,29 @@ TEST_F(Frm863Test, KeysAfterAClickIntoAClosedOrLockedBoxBeepAndChangeNothing)
             t[n] = textoCasilla(n).toStdString();
         return t;
     };
+    // Leaves an open box of the page of box n and clicks into n; where the focus then is.
+    const auto dejaYClica = [this](int n, bool tomaElFoco) -> QWidget * {
+        controls::TextBox *clicada = casilla(n);
+        entra(n);
+        controls::TextBox *dejada = nullptr;
+        for (int m : boxcalc::Frm863Model::aCasillas()) {
+            controls::TextBox *t = casilla(m);
+            if (t->isVisible() && t->isEnabled() && !t->isReadOnly()) {
+                dejada = t;
+                break;
+            }
+        }
+        EXPECT_NE(dejada, nullptr);
+        if (!dejada)
+            return nullptr;
+        dejada->setFocus(Qt::TabFocusReason);
+        processEvents();
+        EXPECT_TRUE(dejada->hasFocus());
+        EXPECT_FALSE(clicada->visibleRegion().isEmpty());
+        clic(clicada);
+        processEvents();
+        return tomaElFoco ? static_cast<QWidget *>(clicada) : dejada;
+    };
     const struct {
         int casilla;
         bool tomaElFoco;
@@ -1016,24 +1041,8 @@ TEST_F(Frm863Test, KeysAfterAClickIntoAClosedOrLockedBoxBeepAndChangeNothing)
                  {139, true},  {342, true},  {463, true},  {466, true}};
     for (const auto &c : casos) {
         SCOPED_TRACE(c.casilla);
-        controls::TextBox *clicada = casilla(c.casilla);
-        entra(c.casilla);
-        controls::TextBox *dejada = nullptr;
-        for (int n : boxcalc::Frm863Model::aCasillas()) {
-            controls::TextBox *t = casilla(n);
-            if (t->isVisible() && t->isEnabled() && !t->isReadOnly()) {
-                dejada = t;
-                break;
-            }
-        }
-        ASSERT_NE(dejada, nullptr);
-        dejada->setFocus(Qt::TabFocusReason);
-        processEvents();
-        ASSERT_TRUE(dejada->hasFocus());
-        ASSERT_FALSE(clicada->visibleRegion().isEmpty());
-        clic(clicada);
-        processEvents();
-        QWidget *enfocada = c.tomaElFoco ? static_cast<QWidget *>(clicada) : dejada;
+        QWidget *enfocada = dejaYClica(c.casilla, c.tomaElFoco);
+        ASSERT_NE(enfocada, nullptr);
         const std::map<int, std::string> antes = textos();
         const int pitidos = controls::beepCount();
         // Each key goes where the click left the focus, or the case says where the focus was.
@@ -1045,6 +1054,32 @@ TEST_F(Frm863Test, KeysAfterAClickIntoAClosedOrLockedBoxBeepAndChangeNothing)
         EXPECT_EQ(controls::beepCount() - pitidos, 2);
         EXPECT_EQ(textos(), antes);
         EXPECT_EQ(QApplication::focusWidget(), enfocada);
+    }
+    const struct {
+        const char *que;
+        Qt::Key tecla;
+        Qt::KeyboardModifiers modificadores;
+    } teclas[] = {
+        {"Alt+J", Qt::Key_J, Qt::AltModifier},
+        {"Alt+Shift+9", Qt::Key_9, Qt::AltModifier | Qt::ShiftModifier},
+        {"Esc", Qt::Key_Escape, Qt::NoModifier},
+        {"F2", Qt::Key_F2, Qt::NoModifier},
+        {"F5", Qt::Key_F5, Qt::NoModifier},
+        {"F12", Qt::Key_F12, Qt::NoModifier},
+    };
+    for (const auto &t : teclas) {
+        SCOPED_TRACE(t.que);
+        QWidget *enfocada = dejaYClica(215, false);
+        ASSERT_NE(enfocada, nullptr);
+        const std::map<int, std::string> antes = textos();
+        QTest::keyClick(enfocada, t.tecla, t.modificadores);
+        processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), enfocada);
+        const int pitidos = controls::beepCount();
+        QTest::keyClick(enfocada, Qt::Key_7);
+        processEvents();
+        EXPECT_EQ(controls::beepCount() - pitidos, 1);
+        EXPECT_EQ(textos(), antes);
     }
 }
 
