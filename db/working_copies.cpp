@@ -2,7 +2,6 @@
 
 #include "db/control_number.h"
 #include "db/names.h"
-#include "platform/dao/field_value.h"
 #include "platform/format/text.h"
 
 #include <algorithm>
@@ -142,44 +141,51 @@ Statement insertSelect(std::string_view target, const std::vector<Column> &colum
                        const SourceOf &sources, int control, std::string_view source,
                        const Statement &condition)
 {
+    const auto valueName = [](std::size_t i) { return "v" + std::to_string(i); };
     std::string into;
     std::string select;
+    std::string stored; // with `control`: what the outer select stores
     std::vector<Slot> slots;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const Source &s = sources[i];
         if (s.expression.empty())
             continue;
-        into += (into.empty() ? "" : ", ") + columns[i].name;
-        select += select.empty() ? "" : ", ";
+        const std::string_view comma = into.empty() ? "" : ", ";
+        into += comma;
+        into += columns[i].name;
+        select += comma;
         if (control > 0) {
             select += "valor_campo(" + std::to_string(typeNumber(columns[i].type)) + ", "
-                      + s.expression + ")";
+                      + s.expression + ") AS " + valueName(i);
+            stored += comma;
+            stored += valueName(i);
         } else {
             select += s.expression;
         }
         if (s.slot)
             slots.push_back(*s.slot);
     }
-    if (control > 0) {
-        std::string types;
-        std::string args;
-        std::vector<Slot> argSlots;
-        for (std::size_t i = 0; i + 1 < columns.size(); ++i) {
-            types += static_cast<char>('0' + typeNumber(columns[i].type));
-            const Source &s = sources[i];
-            args += ", " + (s.expression.empty() ? std::string("NULL") : s.expression);
-            if (s.slot)
-                argSlots.push_back(*s.slot);
-        }
-        into += ", " + std::string(col::cnumero);
-        select += ", numero_control(?, ?" + args + ")";
-        slots.push_back({dao::Value(control)});
-        slots.push_back({dao::Value(types)});
-        slots.insert(slots.end(), argSlots.begin(), argSlots.end());
-    }
     slots.insert(slots.end(), condition.slots.begin(), condition.slots.end());
-    return {"INSERT INTO " + std::string(target) + " (" + into + ") SELECT " + select + " FROM "
-                + std::string(source) + condition.sql,
+    const std::string from = " FROM " + std::string(source) + condition.sql;
+    if (control == 0) {
+        return {"INSERT INTO " + std::string(target) + " (" + into + ") SELECT " + select + from,
+                std::move(slots)};
+    }
+    // Each value is converted once, into a table of the statement's own, and both stored and
+    // numbered from there. Were the conversions written in the select itself, or in a subquery
+    // that the engine may merge into it, numero_control would take the values unconverted and
+    // convert each a second time.
+    std::string types;
+    std::string args;
+    for (std::size_t i = 0; i + 1 < columns.size(); ++i) {
+        types += static_cast<char>('0' + typeNumber(columns[i].type));
+        args += ", " + (sources[i].expression.empty() ? std::string("NULL") : valueName(i));
+    }
+    slots.push_back({dao::Value(control)});
+    slots.push_back({dao::Value(types)});
+    return {"WITH valores AS MATERIALIZED (SELECT " + select + from + ") INSERT INTO "
+                + std::string(target) + " (" + into + ", " + std::string(col::cnumero)
+                + ") SELECT " + stored + ", numero_control(?, ?" + args + ") FROM valores",
             std::move(slots)};
 }
 
@@ -300,20 +306,20 @@ std::vector<CopyStatements> buildStatements(dao::Database &db)
     return out;
 }
 
-// The statements follow the tables' columns: built again only for another database file or
-// once a program has changed its tables.
+// The statements follow the tables' columns: built again for another connection, even to a
+// file under the same name, or once a program has changed the tables.
 const std::vector<CopyStatements> &statementsFor(dao::Database &db)
 {
     struct Built {
-        std::string database;
+        std::uint64_t connection = 0;
         std::int64_t schema = -1;
         std::vector<CopyStatements> statements;
     };
     static Built built;
-    const std::string database = db.Name();
+    const std::uint64_t connection = db.Serial();
     const std::int64_t schema = db.OpenRecordset("PRAGMA schema_version")->field(0).toInt();
-    if (built.schema != schema || built.database != database)
-        built = {database, schema, buildStatements(db)};
+    if (built.schema != schema || built.connection != connection)
+        built = {connection, schema, buildStatements(db)};
     return built.statements;
 }
 
@@ -341,12 +347,12 @@ dao::Value numeroControlOf(const std::vector<dao::Value> &args)
             throw refuse();
         typeOf.push_back(*type);
     }
-    // The number of the row as its fields hold the values.
-    return dao::Value(numeroControl(
-        static_cast<int>(typeOf.size()), static_cast<int>(args[0].toInt()), [&](int i) {
-            const auto at = static_cast<std::size_t>(i);
-            return controlFieldText(typeOf[at], dao::fieldValue(typeOf[at], args[at + 2]));
-        }));
+    // The values come as the fields hold them (valor_campo): read as they are.
+    return dao::Value(numeroControl(static_cast<int>(typeOf.size()),
+                                    static_cast<int>(args[0].toInt()), [&](int i) {
+                                        const auto at = static_cast<std::size_t>(i);
+                                        return controlFieldText(typeOf[at], args[at + 2]);
+                                    }));
 }
 
 } // namespace

@@ -58,8 +58,8 @@ void storeWorkingCopies(dao::Database &db, const ReturnKey &key);
 
 // Registers on the connection the SQL functions the copies use: casilla_asistente(casilla),
 // 1 for an assistant's box text, and numero_control(n, types, value...), the control number
-// fNumeroControl gives a row of those values, `types` one digit per value: the number of its
-// field's FieldType.
+// fNumeroControl gives a row whose fields hold those values as they come (it converts none),
+// `types` one digit per value: the number of its field's FieldType.
 void registerFunctions(dao::Database &db);
 
 } // namespace db

@@ -1,12 +1,14 @@
-// Opening and storing the demo return on the demo family database, and a return with 1,000
-// stored rows in each asset movement table opened and stored, each with its user and system
-// CPU time and page faults. Under callgrind (scripts/bench) each counts its own iterations:
-// "open demo N", "save demo N" and "open save 1000 N". BENCH_ITERATIONS fixes the number of
+// Opening and storing the demo return on the demo family database, a return with 1,000
+// stored rows in each asset movement table opened and stored, and the demo return stored with
+// 1,000 more retention rows, each with its user and system CPU time and page faults. Under
+// callgrind (scripts/bench) each counts its own iterations: "open demo N", "save demo N",
+// "open save 1000 N" and "save retentions 1000 N". BENCH_ITERATIONS fixes the number of
 // iterations, so that two runs with N and 2N count the system calls of N (scripts/bench-pair).
 #include "return_form/load_save/frm863_load_save.h"
 
 #include "bench/support/cpu_usage.h"
 #include "bench/support/instructions.h"
+#include "bench/support/retention_rows.h"
 #include "db/control_number.h"
 #include "famdb/famdb.h"
 #include "platform/msg/msgbox.h"
@@ -152,5 +154,50 @@ void BM_AbrirGrabar1000Movimientos(benchmark::State &state)
 }
 benchmark::internal::Benchmark *const kAbrirGrabar = contado(
     benchmark::RegisterBenchmark("BM_AbrirGrabar1000Movimientos", BM_AbrirGrabar1000Movimientos));
+
+// 1,000 retention rows more in the open return's working copy (TMPF863REDUIT), each with a
+// document number of its own; taken out of the copy and the stored table when the benchmark
+// ends, the demo return's own rows kept.
+class Retenciones {
+public:
+    explicit Retenciones(dao::Database &db) : m_db(db)
+    {
+        bench_support::addRetentionRows(db, 1000, kPrefijo, 5);
+    }
+    ~Retenciones()
+    {
+        for (const char *tabla : {"TMPF863REDUIT", "F863REDUIT"}) {
+            m_db.Execute(std::string("DELETE FROM ") + tabla
+                             + " WHERE doc_id_d=? AND nro_doc LIKE ?",
+                         {dao::Value(famdb::kRucUnsent), dao::Value(std::string(kPrefijo) + "%")});
+        }
+    }
+    Retenciones(const Retenciones &) = delete;
+    Retenciones &operator=(const Retenciones &) = delete;
+
+private:
+    static constexpr const char *kPrefijo = "777";
+    dao::Database &m_db;
+};
+
+void BM_Grabar1000Retenciones(benchmark::State &state)
+{
+    test_support::DemoFamily &familia = test_support::sharedDemoFamily();
+    msg::Script silencio;
+    auto a = abre();
+    const Retenciones retenciones(familia.db());
+    // The first save prepares the statements every later one reuses.
+    a->ls.CmdGrabar_Click();
+    const bench_support::CpuUsage cpu;
+    bench_support::startCounting();
+    for (auto _ : state) {
+        if (a->ls.CmdGrabar_Click().fin != loadsave::FinGrabar::Grabado)
+            state.SkipWithError("the return was not stored");
+    }
+    bench_support::stopCounting("save retentions 1000 " + std::to_string(state.iterations()));
+    cpu.report(state);
+}
+benchmark::internal::Benchmark *const kGrabarRetenciones = contado(
+    benchmark::RegisterBenchmark("BM_Grabar1000Retenciones", BM_Grabar1000Retenciones));
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "return_form/load_save/frm863_load_save.h"
 
+#include "bench/support/retention_rows.h"
 #include "famdb/famdb.h"
 #include "platform/msg/msgbox.h"
 #include "tests/support/demo_family.h"
@@ -46,21 +47,8 @@ struct Familia : test_support::DemoFamily {
         a.form.setText(208, famdb::kRucSent);
         a.ls.DeclaracionCompleta = [] { return true; };
 
-        dao::Transaction t(db());
         db().Execute("DELETE FROM TMPF863REDUIT");
-        for (int i = 0; i < rows; ++i) {
-            char doc[16];
-            std::snprintf(doc, sizeof doc, "4%07d", i);
-            db().Execute("INSERT INTO TMPF863REDUIT (tip_doc_d, doc_id_d, periodo, formulario,"
-                         " semana, tipo_doc, nro_doc, tipo_des, des_nom_razon, des_apellido_p,"
-                         " des_apellido_m, des_nombres, fec_dist_div, mto_imp_base, mto_retenc,"
-                         " fec_pago, cnumero) VALUES (6, ?, '2003', '0863', 0, 1, ?, '1',"
-                         " 'RAMIREZ TORRES, ANA LUCIA', 'RAMIREZ', 'TORRES', 'ANA LUCIA',"
-                         " '2003-06-30 00:00:00', '50000', '2050', '2003-07-15 00:00:00',"
-                         " '000000')",
-                         {Value(famdb::kRucUnsent), Value(doc)});
-        }
-        t.commit();
+        bench_support::addRetentionRows(db(), rows, "4", 7);
     }
 
     void save()

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -162,7 +163,14 @@ DaoError errorFor(sqlite3 *db, int rc, std::string_view sql, const std::string &
     }
 }
 
-Connection::Connection(sqlite3 *db, std::string path) : m_db(db), m_path(std::move(path)) {}
+Connection::Connection(sqlite3 *db, std::string path)
+    : m_db(db)
+    , m_path(std::move(path))
+    , m_serial([] {
+        static std::atomic<std::uint64_t> last{0};
+        return ++last;
+    }())
+{}
 
 Connection::~Connection()
 {

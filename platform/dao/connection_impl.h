@@ -51,6 +51,7 @@ public:
 
     sqlite3 *handle() const;
     const std::string &path() const { return m_path; }
+    std::uint64_t serial() const { return m_serial; }
     void close();
 
     // A prepared statement for the text, reused while the connection lives. Raises when
@@ -95,6 +96,7 @@ private:
 
     sqlite3 *m_db;
     std::string m_path;
+    std::uint64_t m_serial;
     // Looked up by the caller's text as it comes, without a copy.
     struct TextHash {
         using is_transparent = void;

@@ -269,6 +269,9 @@ public:
 
     virtual void Close() = 0;
     virtual std::string Name() const = 0;
+    // This connection's own number, never given to another connection of the process, even
+    // one to a file under the same name: what is kept for one open file is kept under it.
+    virtual std::uint64_t Serial() const = 0;
 };
 
 // Rolls back unless committed, so an exception never leaves half a write.

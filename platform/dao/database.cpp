@@ -115,6 +115,7 @@ public:
 
     void Close() override { m_connection->close(); }
     std::string Name() const override { return m_connection->path(); }
+    std::uint64_t Serial() const override { return m_connection->serial(); }
 
 private:
     static void callFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)

@@ -132,6 +132,9 @@ std::optional<std::string> dateValue(const std::string &text)
     const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
     if (d > days[m - 1] || (m == 2 && d == 29 && !leap))
         return std::nullopt;
+    // A date written in full is held as it is written.
+    if (text.size() == 19)
+        return text;
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %s", y, m, d, time.c_str());
     return std::string(buffer);

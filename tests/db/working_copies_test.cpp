@@ -2,8 +2,10 @@
 
 #include "db/control_number.h"
 #include "famdb/famdb.h"
+#include "platform/dao/field_value.h"
 #include "platform/format/text.h"
 #include "tests/support/demo_family.h"
+#include "tests/support/plain_sqlite.h"
 
 #include <gtest/gtest.h>
 
@@ -313,6 +315,70 @@ TEST_F(WorkingCopies, StoreUnderASentReturnsKeyIsRefused)
     }
     EXPECT_EQ(column("SELECT des_placa FROM F863VEHIC WHERE doc_id_d=?", {ruc}),
               std::vector<std::string>{"PGA-457"});
+}
+
+// Each value is converted once, for its column and for the row's control number alike: a
+// valor_campo that counts its calls is called no more often than the save stores values.
+TEST_F(WorkingCopies, StoreConvertsEachValueOnce)
+{
+    const dao::Value ruc(kRuc);
+    db().Execute("INSERT INTO TMPF863REDUIT (tip_doc_d, doc_id_d, periodo, formulario, semana,"
+                 " tipo_doc, nro_doc, tipo_des, des_apellido_p, des_apellido_m, des_nombres,"
+                 " fec_dist_div, mto_imp_base, mto_retenc, fec_pago, cnumero) VALUES"
+                 " (6, ?, '2003', '0863', 0, 1, '07654321', '1', 'PEÑA', 'ÁLVAREZ', 'JOSÉ',"
+                 " '2003-05-31', '1000', '41', '2003-06-02 00:00:00', '000000'),"
+                 " (6, ?, '2003', '0863', 0, 1, '07654322', '1', 'RUIZ', 'SOTO', 'ANA',"
+                 " '2003-06-30 00:00:00', '2000.5', '82', '2003-07-02', '000000')",
+                 {ruc, ruc});
+    db().Execute("INSERT INTO TMPF863MOV_IME (tip_doc_d, doc_id_d, periodo, formulario, semana,"
+                 " casilla, claseact, saldoini, SaldoFin) VALUES (6, ?, '2003', '0863', 0,"
+                 " '317', '1', '1000', '1025')",
+                 {ruc});
+    int calls = 0;
+    db().CreateFunction("valor_campo", 2, [&calls](const std::vector<dao::Value> &args) {
+        ++calls;
+        return dao::fieldValue(static_cast<dao::FieldType>(args[0].toInt()), args[1]);
+    });
+    store();
+
+    int values = 0;
+    for (const db::WorkingCopy &w : db::workingCopies()) {
+        const std::vector<std::string> rows = storedRows(db(), w, key());
+        const auto columns = db().OpenRecordset("SELECT * FROM " + std::string(w.table)
+                                                + " WHERE 0")
+                                 ->fieldCount();
+        // cnumero is numbered, not converted.
+        values += static_cast<int>(rows.size()) * (columns - 1);
+    }
+    EXPECT_EQ(column("SELECT count(*) FROM F863REDUIT WHERE doc_id_d=?", {ruc}),
+              std::vector<std::string>{"2"});
+    EXPECT_GT(calls, 0);
+    EXPECT_LE(calls, values);
+}
+
+// The statements kept for one open file are never those of another put under its name, even
+// with the same schema version: a column that the other file's table and copy have is stored.
+TEST_F(WorkingCopies, AnotherFileUnderTheSameNameHasStatementsOfItsOwn)
+{
+    const dao::Value ruc(kRuc);
+    db().Execute("INSERT INTO TMPF863PTCEA (tip_doc_d, doc_id_d, periodo, formulario, Anho,"
+                 " Importe) VALUES (6, ?, '2003', '0863', '1999', '1234'),"
+                 " (6, ?, '2003', '0863', '2002', '88')",
+                 {ruc, ruc});
+    store();
+    const std::string schema = column("PRAGMA schema_version").at(0);
+    m_family.close();
+    const std::string file = m_family.dir() + famdb::kDatabaseName;
+    EXPECT_EQ(test_support::plainSql(file, "ALTER TABLE F863PTCEA ADD COLUMN nota TEXT;"
+                                           " ALTER TABLE TMPF863PTCEA ADD COLUMN nota TEXT;"
+                                           " PRAGMA schema_version="
+                                               + schema + "; PRAGMA schema_version"),
+              schema + "\n");
+    m_family.open();
+    db().Execute("UPDATE TMPF863PTCEA SET nota='revisado'");
+    store();
+    EXPECT_EQ(column("SELECT nota FROM F863PTCEA WHERE doc_id_d=?", {ruc}),
+              (std::vector<std::string>{"revisado", "revisado"}));
 }
 
 // A sent return's copies hold its payments and annex lists from its sent copies, of its own

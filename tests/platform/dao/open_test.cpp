@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -60,6 +61,22 @@ TEST_F(OpenTest, OpensAnExistingDatabaseInWalMode)
     EXPECT_EQ(rs->field(0).toString(), "wal");
     EXPECT_EQ(db->OpenRecordset("SELECT count(*) FROM T")->field(0).toInt(), 200);
     EXPECT_EQ(db->Name(), dbPath());
+}
+
+// Every connection has a number of its own: to the same file at once, or one after another
+// closed, where a new connection may well take the memory of the last.
+TEST_F(OpenTest, EachConnectionHasASerialOfItsOwn)
+{
+    makeDatabase(1);
+    std::set<std::uint64_t> serials;
+    {
+        auto first = open();
+        auto second = open();
+        serials.insert({first->Serial(), second->Serial()});
+    }
+    for (int i = 0; i < 3; ++i)
+        serials.insert(open()->Serial());
+    EXPECT_EQ(serials.size(), 5U);
 }
 
 TEST_F(OpenTest, MissingFileIsNotCreated)

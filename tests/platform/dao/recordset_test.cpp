@@ -139,6 +139,9 @@ TEST_F(RecordsetTest, DynasetAddsARowWhoseValuesAreReadableBeforeUpdate)
     EXPECT_EQ(rs->field("des_placa").toString(), "O'N;DROP");
     EXPECT_EQ(rs->field("anho"), Value(2003));
     EXPECT_EQ(rs->field("fec_pago").toString(), "2003-12-31 00:00:00");
+    // A date written in full keeps its time.
+    rs->setField("fec_pago", "2003-12-31 14:05:09");
+    EXPECT_EQ(rs->field("fec_pago").toString(), "2003-12-31 14:05:09");
     EXPECT_TRUE(rs->field("monto").isNull());
     rs->setField("cnumero", "123456");
     rs->Update();
@@ -188,7 +191,9 @@ TEST_F(RecordsetTest, AssignmentsThatTheFieldTypeCannotHoldAreRefused)
     auto rs = db->OpenRecordset("SELECT * FROM VEHIC", {}, RecordsetType::Dynaset);
     rs->AddNew();
     EXPECT_EQ(errorOf([&] { rs->setField("anho", "dos mil"); }), dao::errTypeConversion);
-    EXPECT_EQ(errorOf([&] { rs->setField("fec_pago", "31/02/2003"); }), dao::errTypeConversion);
+    for (const char *date : {"31/02/2003", "2003-02-29 10:00:00", "2003-13-01 00:00:00"})
+        EXPECT_EQ(errorOf([&] { rs->setField("fec_pago", date); }), dao::errTypeConversion)
+            << date;
     rs->setField("monto", "1,500.25");
     EXPECT_EQ(rs->field("monto").toDouble(), 1500.25);
     rs->setField("des_placa", 12);
