@@ -22,7 +22,6 @@
 #include "tests/support/xvfb.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QAbstractEventDispatcher>
 #include <QAbstractNativeEventFilter>
 #include <QElapsedTimer>
@@ -58,6 +57,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -206,9 +206,11 @@ protected:
     {
         // One display with its window manager at a time: started side by side on a loaded
         // machine they frame their windows too late for the waits below.
-        const QByteArray lock
-            = QDir::temp().filePath(QStringLiteral("rentform-wm-test.lock")).toLocal8Bit();
-        s_lock = ::open(lock.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+        // Beside the test program, so a run leaves nothing in the temporary folder.
+        const std::string lock = (std::filesystem::read_symlink("/proc/self/exe").parent_path()
+                                  / "wm-test.lock")
+                                     .string();
+        s_lock = ::open(lock.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
         if (s_lock >= 0)
             ::flock(s_lock, LOCK_EX);
         s_xvfb = new QProcess;
