@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace db {
 
@@ -57,9 +58,62 @@ std::string lastThreeDigits(double sum)
 {
     const double whole = std::round(std::fabs(sum));
     const int digits = static_cast<int>(std::fmod(whole, 1000.0));
-    char buffer[4];
-    std::snprintf(buffer, sizeof buffer, "%03d", digits);
-    return buffer;
+    return {static_cast<char>('0' + digits / 100), static_cast<char>('0' + digits / 10 % 10),
+            static_cast<char>('0' + digits % 10)};
+}
+
+// Below this a whole number is written with all its digits, and read back it is itself.
+constexpr double kExactWhole = 1e15;
+
+bool isExactWhole(double value)
+{
+    return std::fabs(value) < kExactWhole && value == std::trunc(value);
+}
+
+// What a leading field adds: the number its text reads as, 0 when it reads as none.
+double leadingAmount(dao::FieldType type, const dao::Value &value)
+{
+    switch (type) {
+    case dao::FieldType::Byte:
+    case dao::FieldType::Integer:
+    case dao::FieldType::Long:
+    case dao::FieldType::Currency:
+    case dao::FieldType::Double:
+        // The text is NumberText(value.toDouble()): a whole number needs no writing.
+        if (const double number = value.toDouble(); isExactWhole(number))
+            return number;
+        break;
+    default: break;
+    }
+    const std::string text = controlFieldText(type, value);
+    return numfmt::IsNumeric(text) ? numfmt::Val(text) : 0.0;
+}
+
+double positionSum(std::string_view bytes)
+{
+    double sum = 0.0;
+    for (std::size_t k = 0; k < bytes.size(); ++k)
+        sum += static_cast<double>(k + 1) * static_cast<unsigned char>(bytes[k]);
+    return sum;
+}
+
+bool isAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// What a later field adds: each character's Windows-1252 code, as the platform stores it,
+// times its position. ASCII is the same in both, so such a text is read where it lies.
+double characterSum(dao::FieldType type, const dao::Value &value)
+{
+    const std::string *held = value.text();
+    if ((type == dao::FieldType::Text || type == dao::FieldType::Memo) && held) {
+        const std::string_view trimmed = text::trimView(*held);
+        if (isAscii(trimmed))
+            return positionSum(trimmed);
+    }
+    return positionSum(files::utf8ToCp1252(controlFieldText(type, value)));
 }
 
 } // namespace
@@ -83,24 +137,19 @@ std::string controlFieldText(dao::FieldType type, const dao::Value &value)
     return {};
 }
 
-std::string numeroControl(int counted, int n, const ControlField &field)
+std::string numeroControl(int n, std::span<const dao::FieldType> types,
+                          std::span<const dao::Value> values)
 {
-    const int leading = std::min(n, counted);
+    const std::size_t counted = std::min(types.size(), values.size());
+    const std::size_t leading = std::min(static_cast<std::size_t>(std::max(n, 0)), counted);
 
     double first = 0.0;
-    for (int i = 0; i < leading; ++i) {
-        const std::string text = field(i);
-        if (numfmt::IsNumeric(text))
-            first += numfmt::Val(text);
-    }
+    for (std::size_t i = 0; i < leading; ++i)
+        first += leadingAmount(types[i], values[i]);
 
     double second = 0.0;
-    for (int i = std::max(leading, 0); i < counted; ++i) {
-        // Characters count by their Windows-1252 code, as the platform stores them.
-        const std::string bytes = files::utf8ToCp1252(field(i));
-        for (std::size_t k = 0; k < bytes.size(); ++k)
-            second += static_cast<double>(k + 1) * static_cast<unsigned char>(bytes[k]);
-    }
+    for (std::size_t i = leading; i < counted; ++i)
+        second += characterSum(types[i], values[i]);
 
     return lastThreeDigits(first) + lastThreeDigits(second);
 }
@@ -108,9 +157,16 @@ std::string numeroControl(int counted, int n, const ControlField &field)
 std::string fNumeroControl(const dao::Recordset &recordset, int n)
 {
     // The last field is cnumero.
-    return numeroControl(recordset.fieldCount() - 1, n, [&recordset](int i) {
-        return controlFieldText(recordset.fieldType(i), recordset.field(i));
-    });
+    const int counted = std::max(recordset.fieldCount() - 1, 0);
+    std::vector<dao::FieldType> types;
+    std::vector<dao::Value> values;
+    types.reserve(static_cast<std::size_t>(counted));
+    values.reserve(static_cast<std::size_t>(counted));
+    for (int i = 0; i < counted; ++i) {
+        types.push_back(recordset.fieldType(i));
+        values.push_back(recordset.field(i));
+    }
+    return numeroControl(n, types, values);
 }
 
 } // namespace db
