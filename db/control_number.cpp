@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -70,9 +72,36 @@ bool isExactWhole(double value)
     return std::fabs(value) < kExactWhole && value == std::trunc(value);
 }
 
+// The number a text of digits alone reads as, when it has no more digits than are exact.
+std::optional<double> plainDigits(std::string_view text)
+{
+    if (text.empty() || text.size() > 15)
+        return std::nullopt;
+    std::uint64_t number = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        number = number * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return static_cast<double>(number);
+}
+
+// A text field's text as the control number reads it, without a copy; none for other fields.
+std::optional<std::string_view> heldText(dao::FieldType type, const dao::Value &value)
+{
+    const std::string *held = value.text();
+    if (!held || (type != dao::FieldType::Text && type != dao::FieldType::Memo))
+        return std::nullopt;
+    return text::trimView(*held);
+}
+
 // What a leading field adds: the number its text reads as, 0 when it reads as none.
 double leadingAmount(dao::FieldType type, const dao::Value &value)
 {
+    if (const std::optional<std::string_view> held = heldText(type, value)) {
+        if (const std::optional<double> number = plainDigits(*held))
+            return *number;
+    }
     switch (type) {
     case dao::FieldType::Byte:
     case dao::FieldType::Integer:
@@ -86,6 +115,8 @@ double leadingAmount(dao::FieldType type, const dao::Value &value)
     default: break;
     }
     const std::string text = controlFieldText(type, value);
+    if (const std::optional<double> number = plainDigits(text))
+        return *number;
     return numfmt::IsNumeric(text) ? numfmt::Val(text) : 0.0;
 }
 
@@ -107,13 +138,12 @@ bool isAscii(std::string_view text)
 // times its position. ASCII is the same in both, so such a text is read where it lies.
 double characterSum(dao::FieldType type, const dao::Value &value)
 {
-    const std::string *held = value.text();
-    if ((type == dao::FieldType::Text || type == dao::FieldType::Memo) && held) {
-        const std::string_view trimmed = text::trimView(*held);
-        if (isAscii(trimmed))
-            return positionSum(trimmed);
-    }
-    return positionSum(files::utf8ToCp1252(controlFieldText(type, value)));
+    if (const std::optional<std::string_view> held = heldText(type, value); held && isAscii(*held))
+        return positionSum(*held);
+    const std::string text = controlFieldText(type, value);
+    if (isAscii(text))
+        return positionSum(text);
+    return positionSum(files::utf8ToCp1252(text));
 }
 
 } // namespace

@@ -108,6 +108,8 @@ TEST(NumeroControl, LeadingFieldsAddTheirNumericValue)
     const LeadingCase cases[] = {
         {"text with leading zero", {"f", FieldType::Text, Value("0863")}, "869"},
         {"text 00123", {"f", FieldType::Text, Value("00123")}, "129"},
+        {"text of 15 digits", {"f", FieldType::Text, Value("999999999999999")}, "005"},
+        {"text of 21 digits", {"f", FieldType::Text, Value("123456789012345678901")}, "968"},
         {"blanks around a number", {"f", FieldType::Text, Value("  15  ")}, "021"},
         {"Null", {"f", FieldType::Text, Value()}, "006"},
         {"empty text", {"f", FieldType::Text, Value("")}, "006"},
