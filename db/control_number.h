@@ -4,7 +4,7 @@
 
 #include "platform/dao/dao.h"
 
-#include <functional>
+#include <span>
 #include <string>
 
 namespace db {
@@ -13,9 +13,9 @@ namespace db {
 // characters of the fields after them; the last field (cnumero itself) never counts.
 std::string fNumeroControl(const dao::Recordset &recordset, int n);
 
-// The same over `counted` fields given by position as controlFieldText reads them.
-using ControlField = std::function<std::string(int index)>;
-std::string numeroControl(int counted, int n, const ControlField &field);
+// The same over the values of fields of the given types, as controlFieldText reads them.
+std::string numeroControl(int n, std::span<const dao::FieldType> types,
+                          std::span<const dao::Value> values);
 
 // The text of one field value as the control number reads it: plain decimal numbers,
 // dates as "yyyymmdd", texts without surrounding blanks, "" for Null.

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 namespace db {
 
@@ -336,23 +337,21 @@ dao::Value numeroControlOf(const std::vector<dao::Value> &args)
     };
     if (args.size() < 2)
         throw refuse();
-    const std::string types = args[1].toString();
-    if (types.size() != args.size() - 2)
+    const std::string other = args[1].isText() ? std::string() : args[1].toString();
+    const std::string *types = args[1].isText() ? args[1].text() : &other;
+    if (types->size() != args.size() - 2)
         throw refuse();
     std::vector<dao::FieldType> typeOf;
-    typeOf.reserve(types.size());
-    for (const char c : types) {
+    typeOf.reserve(types->size());
+    for (const char c : *types) {
         const std::optional<dao::FieldType> type = typeOfDigit(c);
         if (!type)
             throw refuse();
         typeOf.push_back(*type);
     }
     // The values come as the fields hold them (valor_campo): read as they are.
-    return dao::Value(numeroControl(static_cast<int>(typeOf.size()),
-                                    static_cast<int>(args[0].toInt()), [&](int i) {
-                                        const auto at = static_cast<std::size_t>(i);
-                                        return controlFieldText(typeOf[at], args[at + 2]);
-                                    }));
+    return dao::Value(
+        numeroControl(static_cast<int>(args[0].toInt()), typeOf, std::span(args).subspan(2)));
 }
 
 } // namespace
