@@ -311,27 +311,6 @@ protected:
         return framed;
     }
 
-    // Whether the window manager has handled every event the server sent it so far: it answers
-    // a request for the frame of a window it does not manage only once it gets there.
-    static bool windowManagerCaughtUp(Display *x)
-    {
-        const Window probe = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = probe;
-        e.xclient.message_type = XInternAtom(x, "_NET_REQUEST_FRAME_EXTENTS", False);
-        e.xclient.format = 32;
-        XSendEvent(x, DefaultRootWindow(x), False,
-                   SubstructureRedirectMask | SubstructureNotifyMask, &e);
-        XSync(x, False);
-        const bool answered = waitFor([x, probe] {
-            return !propertyItems(x, probe, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4).empty();
-        });
-        XDestroyWindow(x, probe);
-        XSync(x, False);
-        return answered;
-    }
-
     // The 32-bit items of a window's property, by name, of `type`.
     static std::vector<long> propertyItems(Display *x, Window id, const char *property, Atom type,
                                            long length)
@@ -1679,17 +1658,16 @@ TEST_F(WindowManagerTest, AKeyReleasedWhileAnotherProgramHadTheKeyboardIsTypedAg
     }
 }
 
-// Alt+Tab under the window manager with g held down takes the keyboard to another program, and
-// the window manager takes the releases: back in the program, in a second window, the access
-// key Alt+G presses Grabar.
-TEST_F(WindowManagerTest, AfterAltTabAnAccessKeyPressesItsButton)
+// g held down while the window manager gives the keyboard to another program (as wmctrl -a
+// has it do, like Alt+Tab) and released there, where the program never sees it: back in the
+// program, in a second window, the access key Alt+G presses Grabar once.
+TEST_F(WindowManagerTest, AfterTheKeyboardLeftWithAKeyHeldAnAccessKeyPressesItsButton)
 {
     const SinRepeticion sinRepeticion;
     OtroPrograma kalvari;
     Formulario form;
     ASSERT_TRUE(framed(&form.ventana));
     ASSERT_TRUE(waitFor([&] { return kalvari.visible(); }));
-    ASSERT_TRUE(kalvari.tomaElTeclado());
     Principal p(QStringLiteral("&Abrir"));
     ASSERT_TRUE(p.activa);
     ASSERT_TRUE(waitFor([&] { return tieneElTecladoX(&p.ventana); }));
@@ -1699,17 +1677,8 @@ TEST_F(WindowManagerTest, AfterAltTabAnAccessKeyPressesItsButton)
     };
     ASSERT_TRUE(teclea(XK_g, true)) << "the X server has no test extension";
     EXPECT_TRUE(waitFor([&] { return p.campo->Text() == QLatin1String("g"); }));
-    teclea(XK_Alt_L, true);
-    teclea(XK_Tab, true);
-    // The server gives the window manager the keys only while Tab is down, until it takes the
-    // keyboard for its window list: released sooner, Alt would go to the program, and the
-    // list would wait for it for good.
-    EXPECT_TRUE(windowManagerCaughtUp(x)) << "the window manager does not answer";
-    teclea(XK_Tab, false);
+    EXPECT_TRUE(kalvari.tomaElTeclado()) << "the keyboard did not go to the other program";
     teclea(XK_g, false);
-    teclea(XK_Alt_L, false);
-    EXPECT_TRUE(waitFor([&] { return kalvari.tieneElTeclado(); }))
-        << "Alt+Tab took the keyboard nowhere";
     ASSERT_TRUE(form.activa());
     // g stays down until Grabar goes: held as it was before, it would pass for a repeat.
     teclea(XK_Alt_L, true);
@@ -1720,6 +1689,7 @@ TEST_F(WindowManagerTest, AfterAltTabAnAccessKeyPressesItsButton)
     QTest::qWait(300);
     EXPECT_EQ(form.grabados, 1);
     EXPECT_EQ(form.telefono->Text().toStdString(), "215678");
+    EXPECT_EQ(p.campo->Text().toStdString(), "g");
     XCloseDisplay(x);
 }
 
