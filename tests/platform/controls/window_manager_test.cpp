@@ -1660,17 +1660,16 @@ TEST_F(WindowManagerTest, AKeyReleasedWhileAnotherProgramHadTheKeyboardIsTypedAg
     }
 }
 
-// Alt+Tab under the window manager with g held down takes the keyboard to another program, and
-// the window manager takes the releases: back in the program, in a second window, the access
-// key Alt+G presses Grabar.
-TEST_F(WindowManagerTest, AfterAltTabAnAccessKeyPressesItsButton)
+// g held down while the window manager gives the keyboard to another program (as wmctrl -a
+// has it do, like Alt+Tab) and released there, where the program never sees it: back in the
+// program, in a second window, the access key Alt+G presses Grabar once.
+TEST_F(WindowManagerTest, AfterTheKeyboardLeftWithAKeyHeldAnAccessKeyPressesItsButton)
 {
     const SinRepeticion sinRepeticion;
     OtroPrograma kalvari;
     Formulario form;
     ASSERT_TRUE(framed(&form.ventana));
     ASSERT_TRUE(waitFor([&] { return kalvari.visible(); }));
-    ASSERT_TRUE(kalvari.tomaElTeclado());
     Principal p(QStringLiteral("&Abrir"));
     ASSERT_TRUE(p.activa);
     ASSERT_TRUE(waitFor([&] { return tieneElTecladoX(&p.ventana); }));
@@ -1680,21 +1679,19 @@ TEST_F(WindowManagerTest, AfterAltTabAnAccessKeyPressesItsButton)
     };
     ASSERT_TRUE(teclea(XK_g, true)) << "the X server has no test extension";
     EXPECT_TRUE(waitFor([&] { return p.campo->Text() == QLatin1String("g"); }));
-    teclea(XK_Alt_L, true);
-    teclea(XK_Tab, true);
-    teclea(XK_Tab, false);
+    EXPECT_TRUE(kalvari.tomaElTeclado()) << "the keyboard did not go to the other program";
     teclea(XK_g, false);
-    teclea(XK_Alt_L, false);
-    EXPECT_TRUE(waitFor([&] { return kalvari.tieneElTeclado(); }))
-        << "Alt+Tab took the keyboard nowhere";
     ASSERT_TRUE(form.activa());
+    // g stays down until Grabar goes: held as it was before, it would pass for a repeat.
     teclea(XK_Alt_L, true);
     teclea(XK_g, true);
+    EXPECT_TRUE(waitFor([&] { return form.grabados > 0; }, 3000));
     teclea(XK_g, false);
     teclea(XK_Alt_L, false);
-    EXPECT_TRUE(waitFor([&] { return form.grabados > 0; }, 3000));
+    QTest::qWait(300);
     EXPECT_EQ(form.grabados, 1);
     EXPECT_EQ(form.telefono->Text().toStdString(), "215678");
+    EXPECT_EQ(p.campo->Text().toStdString(), "g");
     XCloseDisplay(x);
 }
 
