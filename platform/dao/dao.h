@@ -117,6 +117,9 @@ public:
     std::int64_t toInt() const;
     double toDouble() const;
 
+    // Holds `text`, in the buffer of the text held before where it fits.
+    void setText(std::string_view text);
+
     bool operator==(const Value &other) const = default;
 
 private:

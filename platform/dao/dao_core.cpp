@@ -153,6 +153,14 @@ double Value::toDouble() const
     return numfmt::Val(std::get<std::string>(m_v));
 }
 
+void Value::setText(std::string_view text)
+{
+    if (std::string *held = std::get_if<std::string>(&m_v))
+        held->assign(text);
+    else
+        m_v.emplace<std::string>(text);
+}
+
 namespace detail {
 
 std::string doubleText(double value)

@@ -102,7 +102,7 @@ public:
     {
         if (!m_functions.insert(detail::lower(name)).second)
             return;
-        auto *held = new SqlFunction(std::move(function));
+        auto *held = new HeldFunction{std::move(function), {}, false};
         const std::string text(name);
         const int rc = sqlite3_create_function_v2(m_connection->handle(), text.c_str(), args,
                                                   SQLITE_UTF8 | SQLITE_DETERMINISTIC, held,
@@ -122,12 +122,23 @@ private:
     {
         // Nothing may unwind through the engine's C frames.
         try {
-            const auto &function = *static_cast<const SqlFunction *>(sqlite3_user_data(ctx));
-            std::vector<Value> args;
-            args.reserve(static_cast<std::size_t>(argc));
+            auto &held = *static_cast<HeldFunction *>(sqlite3_user_data(ctx));
+            // A call from within the function's own statements reads its arguments apart.
+            std::vector<Value> nested;
+            std::vector<Value> &args = held.inUse ? nested : held.args;
+            args.resize(static_cast<std::size_t>(argc));
             for (int i = 0; i < argc; ++i)
-                args.push_back(detail::argumentValue(argv[i]));
-            const Value result = function(args);
+                readArgument(argv[i], args[static_cast<std::size_t>(i)]);
+            const bool outer = !held.inUse;
+            held.inUse = true;
+            Value result;
+            try {
+                result = held.function(args);
+            } catch (...) {
+                held.inUse = !outer;
+                throw;
+            }
+            held.inUse = !outer;
             if (result.isNull())
                 sqlite3_result_null(ctx);
             else if (result.isInteger())
@@ -159,7 +170,24 @@ private:
             sqlite3_result_error_nomem(ctx);
         }
     }
-    static void dropFunction(void *function) { delete static_cast<SqlFunction *>(function); }
+    // A function with the values its arguments were last read into: a text read into a
+    // value that held one keeps its buffer, so a call a row allocates none where the texts fit.
+    struct HeldFunction {
+        SqlFunction function;
+        std::vector<Value> args;
+        bool inUse;
+    };
+    static void readArgument(sqlite3_value *value, Value &into)
+    {
+        if (sqlite3_value_type(value) != SQLITE_TEXT && sqlite3_value_type(value) != SQLITE_BLOB) {
+            into = detail::argumentValue(value);
+            return;
+        }
+        const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(value));
+        into.setText(
+            std::string_view(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(value))));
+    }
+    static void dropFunction(void *function) { delete static_cast<HeldFunction *>(function); }
 
     std::shared_ptr<Connection> m_connection;
     int m_affected = 0;

@@ -138,6 +138,47 @@ TEST_F(FunctionsTest, CallersOwnFunctions)
     EXPECT_EQ(errorOf([&] { eval("eco()"); }), dao::errInvalidOperation);
 }
 
+// Row after row a function reads each argument as that row holds it, whatever kind or length
+// the row before held there; a call from within the function's own statement keeps the
+// outer call's arguments apart.
+TEST_F(FunctionsTest, FunctionsReadEachRowsArguments)
+{
+    db->CreateFunction("junta", -1, [](const std::vector<Value> &args) {
+        std::string all;
+        for (const Value &v : args)
+            all += (v.isNull() ? std::string("~") : v.toString()) + "|";
+        return Value(all);
+    });
+    db->Execute("CREATE TABLE filas (n INTEGER, a, b)");
+    const struct {
+        Value a;
+        Value b;
+        const char *expected;
+    } rows[] = {
+        {Value("un texto de más de quince bytes"), Value(1), "un texto de más de quince bytes|1|"},
+        {Value("corto"), Value("otro texto bastante largo"), "corto|otro texto bastante largo|"},
+        {Value(2.5), Value(), "2.5|~|"},
+        {Value(""), Value("x"), "|x|"},
+        {Value(), Value(7), "~|7|"},
+    };
+    for (std::size_t i = 0; i < std::size(rows); ++i)
+        db->Execute("INSERT INTO filas VALUES (?, ?, ?)",
+                    {static_cast<std::int64_t>(i), rows[i].a, rows[i].b});
+    auto read = db->OpenRecordset("SELECT junta(a, b) FROM filas ORDER BY n");
+    for (const auto &r : rows) {
+        ASSERT_FALSE(read->EOF_());
+        EXPECT_EQ(read->field(0), Value(r.expected));
+        read->MoveNext();
+    }
+
+    db->CreateFunction("anida", 2, [this](const std::vector<Value> &args) {
+        if (args[0].toInt() > 0)
+            eval("anida(" + std::to_string(args[0].toInt() - 1) + ", 'de dentro, y largo')");
+        return args[1];
+    });
+    EXPECT_EQ(eval("anida(2, 'de fuera, y también largo')"), Value("de fuera, y también largo"));
+}
+
 // Whatever a function of the caller's own throws fails its statement as an error of the layer,
 // and the connection goes on: nothing unwinds through the engine.
 TEST_F(FunctionsTest, AnythingAFunctionThrowsFailsItsStatement)
