@@ -129,16 +129,13 @@ private:
             args.resize(static_cast<std::size_t>(argc));
             for (int i = 0; i < argc; ++i)
                 readArgument(argv[i], args[static_cast<std::size_t>(i)]);
-            const bool outer = !held.inUse;
+            const struct Restore {
+                bool &flag;
+                bool was;
+                ~Restore() { flag = was; }
+            } restore{held.inUse, held.inUse};
             held.inUse = true;
-            Value result;
-            try {
-                result = held.function(args);
-            } catch (...) {
-                held.inUse = !outer;
-                throw;
-            }
-            held.inUse = !outer;
+            const Value result = held.function(args);
             if (result.isNull())
                 sqlite3_result_null(ctx);
             else if (result.isInteger())
