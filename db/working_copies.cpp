@@ -134,6 +134,22 @@ struct Source {
 };
 using SourceOf = std::vector<Source>; // one per target column; "" leaves it Null
 
+// A source's value as a recordset's field of the given type would hold it (valor_campo). A
+// text field's Null or text is passed on by the engine itself, which the function would copy:
+// a text, whatever its collation, sorts from '' up and before every blob.
+std::string storedValue(dao::FieldType type, const Source &s)
+{
+    std::string converted = "valor_campo(" + std::to_string(typeNumber(type)) + ", " + s.expression
+                            + ")";
+    const bool text = type == dao::FieldType::Text || type == dao::FieldType::Memo;
+    // A "?" written twice would take two values.
+    if (!text || s.slot)
+        return converted;
+    const std::string &e = s.expression;
+    return "CASE WHEN " + e + " IS NULL OR (" + e + " >= '' AND " + e + " < x'') THEN " + e
+           + " ELSE " + converted + " END";
+}
+
 // INSERT INTO target SELECT ... FROM source + condition. With `control` > 0 the column cnumero
 // receives the control number of the row as fNumeroControl reads it over the target's columns
 // (every column before the last, Null where nothing is set), and every value is stored as a
@@ -156,8 +172,7 @@ Statement insertSelect(std::string_view target, const std::vector<Column> &colum
         into += columns[i].name;
         select += comma;
         if (control > 0) {
-            select += "valor_campo(" + std::to_string(typeNumber(columns[i].type)) + ", "
-                      + s.expression + ") AS " + valueName(i);
+            select += storedValue(columns[i].type, s) + " AS " + valueName(i);
             stored += comma;
             stored += valueName(i);
         } else {

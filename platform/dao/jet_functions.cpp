@@ -4,6 +4,7 @@
 #include "platform/dao/connection_impl.h"
 #include "platform/dao/dao_text.h"
 #include "platform/dao/field_value.h"
+#include "platform/dao/recordset_impl.h"
 #include "platform/format/numfmt.h"
 #include "platform/format/text.h"
 
@@ -484,6 +485,12 @@ void fnValorCampo(sqlite3_context *ctx, int, sqlite3_value **argv)
     case FieldType::Single:
     case FieldType::Double:
         same = same || (kind == SQLITE_FLOAT && std::isfinite(sqlite3_value_double(v)));
+        break;
+    case FieldType::Date:
+        same = same
+               || (kind == SQLITE_TEXT
+                   && isFullDate({reinterpret_cast<const char *>(sqlite3_value_text(v)),
+                                  static_cast<std::size_t>(sqlite3_value_bytes(v))}));
         break;
     default: break;
     }

@@ -87,7 +87,14 @@ bool mayBeUpdatable(std::string_view sql)
     return !std::regex_search(text, words);
 }
 
-std::optional<std::string> dateValue(const std::string &text)
+struct DateParts {
+    int y;
+    int m;
+    int d;
+    std::string_view time; // "hh:mm:ss", empty where the text has none
+};
+
+std::optional<DateParts> readDate(std::string_view text)
 {
     auto digits = [&](std::size_t at, std::size_t n) {
         if (at + n > text.size())
@@ -100,45 +107,60 @@ std::optional<std::string> dateValue(const std::string &text)
         }
         return v;
     };
-    int y = -1;
-    int m = -1;
-    int d = -1;
-    std::string time = "00:00:00";
+    DateParts p{-1, -1, -1, {}};
     if (text.size() >= 10 && text[4] == '-' && text[7] == '-') {
-        y = digits(0, 4);
-        m = digits(5, 2);
-        d = digits(8, 2);
+        p.y = digits(0, 4);
+        p.m = digits(5, 2);
+        p.d = digits(8, 2);
         if (text.size() == 19 && text[10] == ' ' && text[13] == ':' && text[16] == ':') {
             const int h = digits(11, 2);
             const int min = digits(14, 2);
             const int s = digits(17, 2);
             if (h < 0 || h > 23 || min < 0 || min > 59 || s < 0 || s > 59)
                 return std::nullopt;
-            time = text.substr(11);
+            p.time = text.substr(11);
         } else if (text.size() != 10) {
             return std::nullopt;
         }
     } else if (text.size() == 10 && text[2] == '/' && text[5] == '/') {
         // The platform reads typed dates day first, as the Spanish settings write them.
-        d = digits(0, 2);
-        m = digits(3, 2);
-        y = digits(6, 4);
+        p.d = digits(0, 2);
+        p.m = digits(3, 2);
+        p.y = digits(6, 4);
     } else {
         return std::nullopt;
     }
-    if (y < 0 || m < 1 || m > 12 || d < 1 || d > 31)
+    if (p.y < 0 || p.m < 1 || p.m > 12 || p.d < 1 || p.d > 31)
         return std::nullopt;
     static const int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    if (d > days[m - 1] || (m == 2 && d == 29 && !leap))
+    const bool leap = (p.y % 4 == 0 && p.y % 100 != 0) || p.y % 400 == 0;
+    if (p.d > days[p.m - 1] || (p.m == 2 && p.d == 29 && !leap))
+        return std::nullopt;
+    return p;
+}
+
+std::optional<std::string> dateValue(std::string_view text)
+{
+    const std::optional<DateParts> p = readDate(text);
+    if (!p)
         return std::nullopt;
     // A date written in full is held as it is written.
-    if (text.size() == 19)
-        return text;
+    if (!p->time.empty())
+        return std::string(text);
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %s", y, m, d, time.c_str());
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d 00:00:00", p->y, p->m, p->d);
     return std::string(buffer);
 }
+
+} // namespace
+
+bool isFullDate(std::string_view text)
+{
+    const std::optional<DateParts> p = readDate(text);
+    return p && !p->time.empty();
+}
+
+namespace {
 
 // A value assigned to a field becomes the field's type, as the platform converts it.
 Value convertForField(FieldType type, const Value &value)

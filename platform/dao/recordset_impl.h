@@ -12,4 +12,7 @@ std::unique_ptr<Recordset> openRecordset(const std::shared_ptr<Connection> &conn
                                          std::string_view sql, const Params &params,
                                          RecordsetType type);
 
+// Whether a Date field holds the text as it is: a valid date written in full.
+bool isFullDate(std::string_view text);
+
 } // namespace dao::detail

@@ -232,12 +232,13 @@ TEST_F(WorkingCopies, StoredRowsAreTheRowStoreOnes)
                  " '02', '300')",
                  {ruc});
     // Values a copy may hold that a field of the stored column holds otherwise: a fraction in
-    // a whole-number column, a date without its time.
+    // a whole-number column, a date without its time, bytes in a text column.
     db().Execute("INSERT INTO TMPF863VEHIC (tip_doc_d, doc_id_d, periodo, formulario, semana,"
                  " cod_categ, des_placa, des_marca, anho_adquisic, por_deprec) VALUES"
                  " (6, ?, '2003', '0863', 2.5, 'A2', 'PGA-457', 'TOYOTA', '2001', 20.75),"
-                 " (6.0, ?, 2003, '0863', 3.5, 'B1', 'XYZ-001', NULL, 2002, '15')",
-                 {ruc, ruc});
+                 " (6.0, ?, 2003, '0863', 3.5, 'B1', 'XYZ-001', NULL, 2002, '15'),"
+                 " (6, ?, '2003', '0863', 4, 'B2', x'5A5A2D303032', x'41434D45', '2003', '10')",
+                 {ruc, ruc, ruc});
     db().Execute("UPDATE TMPF863REDUIT SET fec_pago='2003-06-02', semana=0.4"
                  " WHERE nro_doc='07654321'");
 
@@ -252,8 +253,21 @@ TEST_F(WorkingCopies, StoredRowsAreTheRowStoreOnes)
         const std::string table(w.table);
         EXPECT_EQ(storedRows(db(), w, key()), expected[table]) << table;
         rows += static_cast<int>(expected[table].size());
+        // As text, too: bytes read back as the same characters, yet compare with no text.
+        const auto fields = db().OpenRecordset("SELECT * FROM " + table + " WHERE 0");
+        for (int i = 0; i < fields->fieldCount(); ++i) {
+            const dao::FieldType type = fields->fieldType(i);
+            if (type != dao::FieldType::Text && type != dao::FieldType::Memo)
+                continue;
+            const std::string name = fields->fieldName(i);
+            EXPECT_EQ(column("SELECT count(*) FROM " + table + " WHERE doc_id_d=? AND typeof("
+                                 + name + ") NOT IN ('text', 'null')",
+                             {ruc}),
+                      std::vector<std::string>{"0"})
+                << table << "." << name;
+        }
     }
-    EXPECT_EQ(rows, 15);
+    EXPECT_EQ(rows, 16);
 }
 
 // A value the row store refused (a date that is no day of the calendar, a time that is no
