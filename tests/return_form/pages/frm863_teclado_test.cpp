@@ -438,6 +438,53 @@ TEST_F(Frm863TecladoTest, TabWalksEveryPageInTheOrderOfTheBoxList)
 
 // With no taxpayer chosen the list opens the same way every time, nothing highlighted, so
 // that the same keys choose the same taxpayer.
+// A click on a balance-sheet half's scroll bar hides the box being typed into: the bar takes
+// the keyboard, as a scroll bar does when clicked, so the keys typed next move the bar or
+// nothing, and never press the button that the hidden box would hand the focus to.
+TEST_F(Frm863TecladoTest, AClickOnAHalfsScrollBarKeepsTheTypedBoxAndItsKeys)
+{
+    abreModificar(famdb::kRucUnsent, kRazon);
+    Frm863 &f = *m_form;
+    const struct {
+        const char *nombre;
+        QScrollBar *barra;
+        int casilla;
+    } casos[] = {{"VScroll1", f.VScroll1, 300}, {"VScroll2", f.VScroll2, 331}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        entra(c.casilla);
+        ASSERT_EQ(c.barra->value(), 1);
+        QTest::keyClicks(casilla(c.casilla), QStringLiteral("4321"));
+        processEvents();
+        // The lower arrow.
+        QTest::mouseClick(c.barra, Qt::LeftButton, {},
+                          QPoint(c.barra->width() / 2, c.barra->height() - 4));
+        processEvents();
+        EXPECT_EQ(c.barra->value(), 15);
+        EXPECT_FALSE(casilla(c.casilla)->isVisible());
+        EXPECT_EQ(textoCasilla(c.casilla).toStdString(), "4,321");
+        ASSERT_EQ(QApplication::focusWidget(), c.barra)
+            << nombre(QApplication::focusWidget()).toStdString();
+        const auto textos = [this] {
+            std::map<int, std::string> t;
+            for (int n : boxcalc::Frm863Model::aCasillas())
+                t[n] = textoCasilla(n).toStdString();
+            return t;
+        };
+        const std::map<int, std::string> antes = textos();
+        for (Qt::Key k : {Qt::Key_7, Qt::Key_Return, Qt::Key_Space})
+            tecla(k);
+        EXPECT_EQ(QApplication::focusWidget(), c.barra);
+        EXPECT_EQ(c.barra->value(), 15);
+        EXPECT_EQ(textos(), antes);
+        EXPECT_TRUE(mensajes().empty()) << testing::PrintToString(mensajes());
+        // The bar's own keys bring the half back.
+        tecla(Qt::Key_Up);
+        EXPECT_EQ(c.barra->value(), 1);
+        EXPECT_TRUE(casilla(c.casilla)->isVisible());
+    }
+}
+
 TEST_F(Frm863TecladoTest, TheSameKeysChooseTheSameTaxpayer)
 {
     const struct {
