@@ -526,9 +526,6 @@ QWidget *Frm863::creaPaginaEstados()
         s->setRange(1, 15);
         s->setSingleStep(15);
         s->setPageStep(15);
-        // A click on the bar hides the half that may hold the focus: the bar takes it, or the
-        // box's keys would go on to whatever follows the hidden half. Tab still passes it by.
-        s->setFocusPolicy(Qt::ClickFocus);
         return s;
     };
 

@@ -183,7 +183,7 @@ protected:
 
 private:
     void pMuestraMitad(QScrollBar *barra, const char *primera, const char *segunda,
-                       QWidget *frameSegunda);
+                       QWidget *framePrimera, QWidget *frameSegunda);
     // Listener of the model.
     void boxTextChanged(boxcalc::BoxNo box) override;
     void boxStateChanged(boxcalc::BoxNo box) override;

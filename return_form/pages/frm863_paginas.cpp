@@ -12,6 +12,8 @@
 #include "platform/controls/screen_compat.h"
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
+
+#include <QApplication>
 #include "shell/frmconsist.h"
 #include "shell/shared_helpers.h"
 #include "shell/mensajes.h"
@@ -253,9 +255,14 @@ void Frm863::pCargaGrillasSSTab4()
 
 // The balance sheet's two halves share one place: the scroll bar shows one or the other.
 void Frm863::pMuestraMitad(QScrollBar *barra, const char *primera, const char *segunda,
-                           QWidget *frameSegunda)
+                           QWidget *framePrimera, QWidget *frameSegunda)
 {
     const bool enPrimera = barra->value() == 1;
+    // The focus in the half going out of sight would pass on to the next stop, a button that the
+    // box's next keys would press; the bar keeps it, as a click on it gives it.
+    const QWidget *sale = enPrimera ? frameSegunda : framePrimera;
+    if (sale->isAncestorOf(QApplication::focusWidget()))
+        barra->setFocus(Qt::OtherFocusReason);
     m_model.setControlVisible(primera, -1, enPrimera);
     if (!enPrimera)
         controls::moveTwips(frameSegunda, 1080, 120);
@@ -264,12 +271,12 @@ void Frm863::pMuestraMitad(QScrollBar *barra, const char *primera, const char *s
 
 void Frm863::VScroll1_Change()
 {
-    pMuestraMitad(VScroll1, "Frame26", "Frame34", Frame34);
+    pMuestraMitad(VScroll1, "Frame26", "Frame34", Frame26, Frame34);
 }
 
 void Frm863::VScroll2_Change()
 {
-    pMuestraMitad(VScroll2, "Frame35", "Frame36", Frame36);
+    pMuestraMitad(VScroll2, "Frame35", "Frame36", Frame35, Frame36);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -28,6 +28,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <functional>
 #include <map>
@@ -438,27 +439,39 @@ TEST_F(Frm863TecladoTest, TabWalksEveryPageInTheOrderOfTheBoxList)
 
 // With no taxpayer chosen the list opens the same way every time, nothing highlighted, so
 // that the same keys choose the same taxpayer.
-// A click on a balance-sheet half's scroll bar hides the box being typed into: the bar takes
-// the keyboard, as a scroll bar does when clicked, so the keys typed next move the bar or
-// nothing, and never press the button that the hidden box would hand the focus to.
-TEST_F(Frm863TecladoTest, AClickOnAHalfsScrollBarKeepsTheTypedBoxAndItsKeys)
+// A click on a balance-sheet half's scroll bar, or its wheel, hides the box being typed into:
+// the bar takes the keyboard, so the keys typed next move the bar or nothing, and never press
+// the button that the hidden box would hand the focus to. A click that moves nothing leaves the
+// keyboard in the box.
+TEST_F(Frm863TecladoTest, AHalfsScrollBarMovedByTheMouseKeepsTheTypedBoxAndItsKeys)
 {
     abreModificar(famdb::kRucUnsent, kRazon);
     Frm863 &f = *m_form;
+    const auto clicAbajo = [](QScrollBar *barra) {
+        QTest::mouseClick(barra, Qt::LeftButton, {},
+                          QPoint(barra->width() / 2, barra->height() - 4));
+    };
+    const auto ruedaAbajo = [](QScrollBar *barra) {
+        const QPointF en(barra->width() / 2.0, barra->height() / 2.0);
+        QWheelEvent rueda(en, barra->mapToGlobal(en), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(barra, &rueda);
+    };
     const struct {
         const char *nombre;
         QScrollBar *barra;
         int casilla;
-    } casos[] = {{"VScroll1", f.VScroll1, 300}, {"VScroll2", f.VScroll2, 331}};
+        std::function<void(QScrollBar *)> mueve;
+    } casos[] = {{"VScroll1, arrow", f.VScroll1, 300, clicAbajo},
+                 {"VScroll2, arrow", f.VScroll2, 331, clicAbajo},
+                 {"VScroll1, wheel", f.VScroll1, 302, ruedaAbajo}};
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nombre);
         entra(c.casilla);
         ASSERT_EQ(c.barra->value(), 1);
         QTest::keyClicks(casilla(c.casilla), QStringLiteral("4321"));
         processEvents();
-        // The lower arrow.
-        QTest::mouseClick(c.barra, Qt::LeftButton, {},
-                          QPoint(c.barra->width() / 2, c.barra->height() - 4));
+        c.mueve(c.barra);
         processEvents();
         EXPECT_EQ(c.barra->value(), 15);
         EXPECT_FALSE(casilla(c.casilla)->isVisible());
@@ -483,6 +496,14 @@ TEST_F(Frm863TecladoTest, AClickOnAHalfsScrollBarKeepsTheTypedBoxAndItsKeys)
         EXPECT_EQ(c.barra->value(), 1);
         EXPECT_TRUE(casilla(c.casilla)->isVisible());
     }
+    entra(303);
+    tecla(Qt::Key_5);
+    QTest::mouseClick(f.VScroll1, Qt::LeftButton, {}, QPoint(f.VScroll1->width() / 2, 4));
+    processEvents();
+    EXPECT_EQ(f.VScroll1->value(), 1);
+    ASSERT_EQ(QApplication::focusWidget(), casilla(303));
+    tecla(Qt::Key_6);
+    EXPECT_EQ(textoCasilla(303).toStdString(), "56");
 }
 
 TEST_F(Frm863TecladoTest, TheSameKeysChooseTheSameTaxpayer)
