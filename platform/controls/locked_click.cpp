@@ -18,7 +18,8 @@ namespace controls {
 
 namespace {
 
-// A box whose text the clerk cannot type into.
+// A box whose text the clerk cannot type into. A greyed list counts: the click leaves the focus
+// where it was all the same.
 bool takesNoTyping(const QWidget *w)
 {
     if (const auto *line = qobject_cast<const QLineEdit *>(w))
@@ -30,7 +31,7 @@ bool takesNoTyping(const QWidget *w)
     if (const auto *plain = qobject_cast<const QPlainTextEdit *>(w))
         return !plain->isEnabled() || plain->isReadOnly();
     const auto *combo = qobject_cast<const QComboBox *>(w);
-    return combo && combo->isEditable() && !combo->isEnabled();
+    return combo && !combo->isEnabled();
 }
 
 // A key that may take the clerk somewhere: it goes its way, and the focus it moves or the
