@@ -205,6 +205,32 @@ TEST_F(LockedClickTest, OnlyAKeyThatMovesEndsTheRefusal)
     }
 }
 
+// After the click, Tab, or Enter that moves on as Tab, where the box the clerk typed in is the
+// window's only stop, brings the focus back where it was: that moves nothing, and the digit after
+// it is refused too.
+TEST_F(LockedClickTest, TabOrEnterBackIntoTheSameBoxKeepsTheRefusal)
+{
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
+        SCOPED_TRACE(key);
+        TwoWindows w;
+        w.next->setFocusPolicy(Qt::NoFocus);
+        QObject::connect(w.typed, &TextBox::KeyPress, w.typed, [](int &KeyAscii) {
+            if (KeyAscii == 13)
+                pEnterTab(QStringLiteral("TAB"));
+        });
+        w.clickTheClosedBox();
+        ASSERT_EQ(QApplication::focusWidget(), w.typed);
+        QTest::keyClick(w.typed, key);
+        processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), w.typed);
+        const int beeps = beepCount();
+        QTest::keyClick(w.typed, Qt::Key_9);
+        processEvents();
+        EXPECT_EQ(w.typed->Text().toStdString(), "12");
+        EXPECT_EQ(beepCount() - beeps, 1);
+    }
+}
+
 // After the click, a key that moves the focus or runs a command ends the refusal, and the digit
 // after it goes where the clerk now is: live or typed ahead of Enter's Tab.
 TEST_F(LockedClickTest, AKeyThatMovesTheFocusOrRunsACommandEndsTheRefusal)
