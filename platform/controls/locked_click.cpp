@@ -122,8 +122,9 @@ bool LockedClick::filter(QObject *watched, QEvent *event)
     }
     if (type == QEvent::FocusIn) {
         // The focus back in the control that kept it (its window taking the keyboard again) is
-        // no move.
-        if (widget != m_focus)
+        // no move, nor is the focus of a note that opens and closes over the window: only what
+        // the clerk types there ends the refusal.
+        if (widget != m_focus && widget->window() == m_window)
             m_armed = false;
         return false;
     }
