@@ -210,11 +210,15 @@ TEST_F(LockedClickTest, OnlyAKeyThatMovesEndsTheRefusal)
 
 // After the click, Tab, or Enter that moves on as Tab, where the box the clerk typed in is the
 // window's only stop, brings the focus back where it was: that moves nothing, and the digit after
-// it is refused too.
+// it is refused too, also typed ahead of Enter's Tab.
 TEST_F(LockedClickTest, TabOrEnterBackIntoTheSameBoxKeepsTheRefusal)
 {
-    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
-        SCOPED_TRACE(key);
+    const struct {
+        Qt::Key key;
+        bool typedAhead;
+    } cases[] = {{Qt::Key_Tab, false}, {Qt::Key_Return, false}, {Qt::Key_Return, true}};
+    for (const auto [key, typedAhead] : cases) {
+        SCOPED_TRACE(testing::Message() << key << (typedAhead ? ", the 9 typed ahead" : ""));
         TwoWindows w;
         w.next->setFocusPolicy(Qt::NoFocus);
         QObject::connect(w.typed, &TextBox::KeyPress, w.typed, [](int &KeyAscii) {
@@ -224,7 +228,8 @@ TEST_F(LockedClickTest, TabOrEnterBackIntoTheSameBoxKeepsTheRefusal)
         w.clickTheClosedBox();
         ASSERT_EQ(QApplication::focusWidget(), w.typed);
         QTest::keyClick(w.typed, key);
-        processEvents();
+        if (!typedAhead)
+            processEvents();
         ASSERT_EQ(QApplication::focusWidget(), w.typed);
         const int beeps = beepCount();
         QTest::keyClick(w.typed, Qt::Key_9);

@@ -1002,7 +1002,7 @@ namespace pages_test {
 // the box the clerk left (a closed box takes no click) or the one the click put it in. A key
 // that moves nothing there (an Alt chord no control takes, Esc, a function key, Up or Down, a
 // modifier alone, a dead key) keeps the refusal: the digit after it beeps and changes nothing
-// either.
+// either, until a click into the open box gives it the digit.
 TEST_F(Frm863Test, KeysAfterAClickIntoAClosedOrLockedBoxBeepAndChangeNothing)
 {
     abreModificar(famdb::kRucUnsent, kRazon);
@@ -1091,6 +1091,15 @@ TEST_F(Frm863Test, KeysAfterAClickIntoAClosedOrLockedBoxBeepAndChangeNothing)
         processEvents();
         EXPECT_EQ(controls::beepCount() - pitidos, 1);
         EXPECT_EQ(textos(), antes);
+        // A click into the open box ends it: the digit goes in there.
+        auto *dejada = qobject_cast<controls::TextBox *>(enfocada);
+        ASSERT_NE(dejada, nullptr);
+        clic(dejada);
+        processEvents();
+        QTest::keyClick(dejada, Qt::Key_End);
+        QTest::keyClick(dejada, Qt::Key_7);
+        processEvents();
+        EXPECT_TRUE(dejada->Text().endsWith(QLatin1Char('7'))) << dejada->Text().toStdString();
     }
 }
 
