@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QTest>
 
-#include <functional>
 #include <map>
 #include <memory>
 
@@ -56,7 +55,8 @@ struct Abierta {
 
 class CajasCerradasTest : public AnexoTest {
 public:
-    Abierta lineaGuardadaDelDetalle(QWidget *(*cerrada)(frmAsisCasillasEFIng &))
+    // A stored line of a financial-statement box: its document type is greyed.
+    Abierta lineaGuardadaDelDetalle()
     {
         db().Execute("INSERT INTO TMPF863CASEF (tip_doc_d, doc_id_d, periodo, formulario,"
                      " semana, casilla, tipo_doc, nro_doc, tipo_des, des_nom_razon, des_razon,"
@@ -72,12 +72,13 @@ public:
         f->Form_Load();
         Abierta a;
         a.tecleada = f->txtSaldo;
-        a.cerrada = cerrada(*f);
+        a.cerrada = f->documento->cboDocumento;
         a.frm = std::move(f);
         return a;
     }
 
-    Abierta servicioGuardado(QWidget *(*cerrada)(frmGastosNoDomDet &))
+    // A stored service of a non-domiciled: its code is greyed.
+    Abierta servicioGuardado()
     {
         db().Execute("INSERT INTO TMPF863GNDOMRRTA (tip_doc_d, doc_id_d, periodo, formulario,"
                      " semana, tipo_doc, nro_doc, cod_denom, mto_tasa, mto_base,"
@@ -93,12 +94,13 @@ public:
         f->Form_Load();
         Abierta a;
         a.tecleada = f->txtGastoCosto;
-        a.cerrada = cerrada(*f);
+        a.cerrada = f->cboGastos;
         a.frm = std::move(f);
         return a;
     }
 
-    Abierta noDomiciliado(QWidget *(*cerrada)(frmNoDomic &))
+    // A non-domiciled: the amount retained is locked.
+    Abierta noDomiciliado()
     {
         auto f = std::make_unique<frmNoDomic>();
         f->sRuc = kRuc;
@@ -106,7 +108,7 @@ public:
         f->Form_Load();
         Abierta a;
         a.tecleada = f->txtSinRetencion;
-        a.cerrada = cerrada(*f);
+        a.cerrada = f->txtMontoRetenido;
         a.frm = std::move(f);
         return a;
     }
@@ -121,26 +123,14 @@ TEST_F(CajasCerradasTest, AfterAClickIntoAClosedBoxAKeyThatMovesNothingKeepsTheD
 {
     const struct {
         const char *caso;
-        std::function<Abierta(CajasCerradasTest &)> abre;
+        Abierta (CajasCerradasTest::*abre)();
         bool toma; // a locked box takes the click's focus; a greyed one leaves it
     } casos[] = {
         {"the detail's document type, greyed on a stored line",
-         [](CajasCerradasTest &t) {
-             return t.lineaGuardadaDelDetalle(
-                 [](frmAsisCasillasEFIng &f) -> QWidget * { return f.documento->cboDocumento; });
-         },
+         &CajasCerradasTest::lineaGuardadaDelDetalle, false},
+        {"the service's code, greyed on a stored service", &CajasCerradasTest::servicioGuardado,
          false},
-        {"the service's code, greyed on a stored service",
-         [](CajasCerradasTest &t) {
-             return t.servicioGuardado(
-                 [](frmGastosNoDomDet &f) -> QWidget * { return f.cboGastos; });
-         },
-         false},
-        {"the non-domiciled's amount retained, locked",
-         [](CajasCerradasTest &t) {
-             return t.noDomiciliado([](frmNoDomic &f) -> QWidget * { return f.txtMontoRetenido; });
-         },
-         true},
+        {"the non-domiciled's amount retained, locked", &CajasCerradasTest::noDomiciliado, true},
     };
     const struct {
         const char *que;
@@ -155,7 +145,7 @@ TEST_F(CajasCerradasTest, AfterAClickIntoAClosedBoxAKeyThatMovesNothingKeepsTheD
     for (const auto &c : casos) {
         for (const auto &k : teclas) {
             SCOPED_TRACE(std::string(c.caso) + ", then " + k.que);
-            Abierta a = c.abre(*this);
+            Abierta a = (this->*c.abre)();
             AnexoForm &frm = *a.frm;
             frm.show();
             QApplication::setActiveWindow(&frm);
