@@ -18,7 +18,8 @@ namespace controls {
 
 namespace {
 
-// A box whose text the clerk cannot type into.
+// A box whose text the clerk cannot type into. A greyed list counts: the click leaves the focus
+// where it was all the same.
 bool takesNoTyping(const QWidget *w)
 {
     if (const auto *line = qobject_cast<const QLineEdit *>(w))
@@ -30,7 +31,7 @@ bool takesNoTyping(const QWidget *w)
     if (const auto *plain = qobject_cast<const QPlainTextEdit *>(w))
         return !plain->isEnabled() || plain->isReadOnly();
     const auto *combo = qobject_cast<const QComboBox *>(w);
-    return combo && combo->isEditable() && !combo->isEnabled();
+    return combo && !combo->isEnabled();
 }
 
 // A key that may take the clerk somewhere: it goes its way, and the focus it moves or the
@@ -121,8 +122,9 @@ bool LockedClick::filter(QObject *watched, QEvent *event)
     }
     if (type == QEvent::FocusIn) {
         // The focus back in the control that kept it (its window taking the keyboard again) is
-        // no move.
-        if (widget != m_focus)
+        // no move, nor is the focus of a note that opens and closes over the window: only what
+        // the clerk types there ends the refusal.
+        if (widget != m_focus && widget->window() == m_window)
             m_armed = false;
         return false;
     }

@@ -1,7 +1,7 @@
 #pragma once
-// A click into a box that takes no typing (disabled, as a computed cell or total is, or
-// locked) leaves the focus where it was, so the clerk's next key would act in the box left
-// before the click. From that click on, every key beeps and goes nowhere (a character,
+// A click into a box that takes no typing (disabled, as a computed cell or total is, a greyed
+// list, or locked) leaves the focus where it was, so the clerk's next key would act in the box
+// left before the click. From that click on, every key beeps and goes nowhere (a character,
 // Backspace, Delete, End, Home, Insert, Ctrl+A, Ctrl+C, a paste, an input method's text, the
 // Menu key or Shift+F10, whose menu would act on the box left) until the clerk really moves on:
 // the focus goes to another control, or a command runs (an access key, a button's Click or a
@@ -11,7 +11,8 @@
 // it is refused too. Where the click put the focus into the closed box itself, Ctrl+A and Ctrl+C
 // act on it, as its menu offers. A modifier alone or a dead key still composing is no key yet. A
 // key typed into another window (an access key there too) or a click elsewhere ends the
-// refusal; nothing else that reaches another window (a paint, a timer, a tool tip) ends it.
+// refusal; nothing else that reaches another window (a paint, a timer, a tool tip, the focus of a
+// note that opens and closes over it) ends it.
 
 #include <QPointer>
 #include <QWidget>

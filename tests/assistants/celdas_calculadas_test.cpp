@@ -71,7 +71,8 @@ class CeldasCalculadasTest : public AssistantTest {};
 // every kind of key that edits: each beeps, no cell of the screen changes, and the focus stays
 // where the click left it: in the cell typed, when the computed cell is disabled; in the
 // computed cell, when it is locked. A key that moves ends the refusal: Tab goes on to the next
-// stop past the computed cells, where a digit is taken again.
+// stop past the computed cells, where a digit is taken again. A key that moves nothing (an
+// arrow, a page key, a function key, Shift alone) keeps the refusal.
 TEST_F(CeldasCalculadasTest, KeysAfterAClickIntoAComputedCellBeepAndChangeNothing)
 {
     const struct {
@@ -160,6 +161,22 @@ TEST_F(CeldasCalculadasTest, KeysAfterAClickIntoAComputedCellBeepAndChangeNothin
              a.trasTab = f.TxtAdiCompMej(1);
          },
          45, false},
+        {"417 box total",
+         [](Abierto &a) {
+             auto &f = creaActivos<FrmAnexo317A>(a, "417");
+             a.tecleada = f.TxtTotalA(1);
+             a.calculada = f.TxtTotalCasA;
+             a.trasTab = f.TxtTotalA(2);
+         },
+         -1, false},
+        {"428 box total",
+         [](Abierto &a) {
+             auto &f = creaActivos<FrmAnexo328B>(a, "428");
+             a.tecleada = f.TxtTotalA(1);
+             a.calculada = f.TxtTotalCasA;
+             a.trasTab = f.TxtTotalA(2);
+         },
+         -1, false},
         {"328 period total",
          [](Abierto &a) {
              auto &f = creaActivos<FrmAnexo328B>(a, "328");
@@ -229,6 +246,18 @@ TEST_F(CeldasCalculadasTest, KeysAfterAClickIntoAComputedCellBeepAndChangeNothin
         EXPECT_EQ(controls::beepCount() - pitidos, static_cast<int>(std::size(teclas)));
         EXPECT_EQ(textos(frm), antes);
         EXPECT_EQ(QApplication::focusWidget(), enfocada);
+        // Keys that move nothing here keep the refusal: the digit after them is refused too.
+        for (Qt::Key tecla :
+             {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_F5, Qt::Key_Shift}) {
+            QTest::keyClick(QApplication::focusWidget(), tecla);
+            settle();
+            ASSERT_EQ(QApplication::focusWidget(), enfocada) << tecla;
+            const int antesDelDigito = controls::beepCount();
+            QTest::keyClick(enfocada, Qt::Key_9);
+            settle();
+            EXPECT_EQ(controls::beepCount() - antesDelDigito, 1) << tecla;
+            EXPECT_EQ(textos(frm), antes) << tecla;
+        }
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         settle();

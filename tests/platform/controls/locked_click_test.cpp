@@ -4,6 +4,7 @@
 #include "platform/controls/beep.h"
 #include "platform/controls/commandbutton.h"
 #include "platform/controls/keyboard.h"
+#include "platform/controls/msgbox_qt.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/controls/textbox.h"
 #include "tests/support/qt_application.h"
@@ -13,7 +14,9 @@
 #include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
@@ -203,6 +206,97 @@ TEST_F(LockedClickTest, OnlyAKeyThatMovesEndsTheRefusal)
         EXPECT_EQ(beepCount() - beeps, c.beeps);
         EXPECT_EQ(w.closed->Text().toStdString(), "500");
     }
+}
+
+// After the click, Tab, or Enter that moves on as Tab, where the box the clerk typed in is the
+// window's only stop, brings the focus back where it was: that moves nothing, and the digit after
+// it is refused too, also typed ahead of Enter's Tab.
+TEST_F(LockedClickTest, TabOrEnterBackIntoTheSameBoxKeepsTheRefusal)
+{
+    const struct {
+        Qt::Key key;
+        bool typedAhead;
+    } cases[] = {{Qt::Key_Tab, false}, {Qt::Key_Return, false}, {Qt::Key_Return, true}};
+    for (const auto [key, typedAhead] : cases) {
+        SCOPED_TRACE(testing::Message() << key << (typedAhead ? ", the 9 typed ahead" : ""));
+        TwoWindows w;
+        w.next->setFocusPolicy(Qt::NoFocus);
+        QObject::connect(w.typed, &TextBox::KeyPress, w.typed, [](int &KeyAscii) {
+            if (KeyAscii == 13)
+                pEnterTab(QStringLiteral("TAB"));
+        });
+        w.clickTheClosedBox();
+        ASSERT_EQ(QApplication::focusWidget(), w.typed);
+        QTest::keyClick(w.typed, key);
+        if (!typedAhead)
+            processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), w.typed);
+        const int beeps = beepCount();
+        QTest::keyClick(w.typed, Qt::Key_9);
+        processEvents();
+        EXPECT_EQ(w.typed->Text().toStdString(), "12");
+        EXPECT_EQ(beepCount() - beeps, 1);
+    }
+}
+
+// Between the click and the digit a note opens and closes. F1 that shows it, or the clerk's key
+// that answers it, ends the refusal, and the digit goes on after what was typed; a close from
+// outside types no key, and the digit is refused.
+TEST_F(LockedClickTest, ANoteBetweenTheClickAndTheDigitEndsTheRefusalOnlyByTheClerk)
+{
+    const msg::Handler previous = installMessageBoxHandler();
+    const auto byEnter = [](QMessageBox *note) { QTest::keyClick(note, Qt::Key_Return); };
+    const auto fromOutside = [](QMessageBox *note) {
+        QCloseEvent close;
+        QApplication::sendEvent(note->windowHandle(), &close);
+    };
+    const struct {
+        const char *what;
+        bool byF1; // else the program raises it
+        std::function<void(QMessageBox *)> close;
+        const char *typedAfter;
+        int beeps;
+    } cases[] = {
+        {"F1's note, closed by Enter", true, byEnter, "129", 0},
+        {"F1's note, closed from outside", true, fromOutside, "129", 0},
+        {"the program's note, closed by Enter", false, byEnter, "129", 0},
+        {"the program's note, closed from outside", false, fromOutside, "12", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TwoWindows w;
+        bool shown = false;
+        const auto showNote = [&] {
+            QTimer::singleShot(0, [&] {
+                auto *note = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                ASSERT_NE(note, nullptr);
+                ASSERT_TRUE(QTest::qWaitForWindowActive(note));
+                shown = true;
+                c.close(note);
+            });
+            msg::show("Nota", msg::Buttons::Ok, msg::Icon::Information, "Ayuda");
+        };
+        installHelpKey([&](int) { showNote(); });
+        w.clickTheClosedBox();
+        ASSERT_EQ(QApplication::focusWidget(), w.typed);
+        if (c.byF1)
+            QTest::keyClick(w.typed, Qt::Key_F1);
+        else
+            showNote();
+        processEvents();
+        installHelpKey({});
+        ASSERT_TRUE(shown);
+        QApplication::setActiveWindow(&w.screen);
+        processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), w.typed);
+        const int beeps = beepCount();
+        QTest::keyClick(w.typed, Qt::Key_9);
+        processEvents();
+        EXPECT_EQ(w.typed->Text().toStdString(), c.typedAfter);
+        EXPECT_EQ(beepCount() - beeps, c.beeps);
+        EXPECT_EQ(w.closed->Text().toStdString(), "500");
+    }
+    msg::setHandler(previous);
 }
 
 // After the click, a key that moves the focus or runs a command ends the refusal, and the digit

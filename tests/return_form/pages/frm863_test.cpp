@@ -1000,8 +1000,9 @@ namespace pages_test {
 // A click into a closed or locked box of the return, the clerk having left an open box of the
 // same page, then a digit and Backspace: each beeps, no box changes, and the focus stays in
 // the box the clerk left (a closed box takes no click) or the one the click put it in. A key
-// that moves nothing there (an Alt chord no control takes, Esc, a function key) keeps the
-// refusal: the digit after it beeps and changes nothing either.
+// that moves nothing there (an Alt chord no control takes, Esc, a function key, Up or Down, a
+// modifier alone, a dead key) keeps the refusal: the digit after it beeps and changes nothing
+// either, until a click into the open box gives it the digit.
 TEST_F(Frm863Test, KeysAfterAClickIntoAClosedOrLockedBoxBeepAndChangeNothing)
 {
     abreModificar(famdb::kRucUnsent, kRazon);
@@ -1066,13 +1067,23 @@ TEST_F(Frm863Test, KeysAfterAClickIntoAClosedOrLockedBoxBeepAndChangeNothing)
         {"F2", Qt::Key_F2, Qt::NoModifier},
         {"F5", Qt::Key_F5, Qt::NoModifier},
         {"F12", Qt::Key_F12, Qt::NoModifier},
+        {"Up", Qt::Key_Up, Qt::NoModifier},
+        {"Down", Qt::Key_Down, Qt::NoModifier},
+        {"Shift alone", Qt::Key_Shift, Qt::ShiftModifier},
+        {"Ctrl alone", Qt::Key_Control, Qt::ControlModifier},
+        {"a dead key", Qt::Key_Dead_Acute, Qt::NoModifier},
     };
     for (const auto &t : teclas) {
         SCOPED_TRACE(t.que);
         QWidget *enfocada = dejaYClica(215, false);
         ASSERT_NE(enfocada, nullptr);
         const std::map<int, std::string> antes = textos();
-        QTest::keyClick(enfocada, t.tecla, t.modificadores);
+        if (t.tecla == Qt::Key_Dead_Acute) {
+            // The test library has no text for a dead key.
+            QTest::sendKeyEvent(QTest::Click, enfocada, t.tecla, QString(), t.modificadores);
+        } else {
+            QTest::keyClick(enfocada, t.tecla, t.modificadores);
+        }
         processEvents();
         ASSERT_EQ(QApplication::focusWidget(), enfocada);
         const int pitidos = controls::beepCount();
@@ -1080,6 +1091,15 @@ TEST_F(Frm863Test, KeysAfterAClickIntoAClosedOrLockedBoxBeepAndChangeNothing)
         processEvents();
         EXPECT_EQ(controls::beepCount() - pitidos, 1);
         EXPECT_EQ(textos(), antes);
+        // A click into the open box ends it: the digit goes in there.
+        auto *dejada = qobject_cast<controls::TextBox *>(enfocada);
+        ASSERT_NE(dejada, nullptr);
+        clic(dejada);
+        processEvents();
+        QTest::keyClick(dejada, Qt::Key_End);
+        QTest::keyClick(dejada, Qt::Key_7);
+        processEvents();
+        EXPECT_TRUE(dejada->Text().endsWith(QLatin1Char('7'))) << dejada->Text().toStdString();
     }
 }
 
