@@ -885,4 +885,44 @@ TEST_F(Frm863TecladoTest, EveryRouteBackToTheHeldTaxpayerKeepsWhatWasTyped)
     }
 }
 
+// The keyboard away in another program and back: the form is as the clerk left it, and the keys
+// typed next go on into the telephone. Back through another window of the program, the form's
+// activation runs as after any screen of its own.
+TEST_F(Frm863TecladoTest, BackFromAnotherProgramTheKeysGoWhereTheyWent)
+{
+    const struct {
+        const char *que;
+        bool otraVentana;
+        bool activacion; // the form's activation runs: the focus goes to the taxpayer list
+        const char *telefono;
+    } casos[] = {
+        {"another program", false, false, "1234"},
+        {"another program, then a window of the program", true, true, "12"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.que);
+        abreNueva();
+        ASSERT_GE(eligeRuc(famdb::kRucOtherUser2), 0);
+        ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(m_form->TxtTelefono));
+        QTest::keyClicks(m_form->TxtTelefono, QStringLiteral("12"));
+        QApplication::setActiveWindow(nullptr);
+        processEvents();
+        QWidget otra;
+        if (c.otraVentana) {
+            otra.show();
+            QApplication::setActiveWindow(&otra);
+            processEvents();
+        }
+        QApplication::setActiveWindow(m_form.get());
+        processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), c.activacion
+                                                   ? static_cast<QWidget *>(m_form->CmbRuc)
+                                                   : static_cast<QWidget *>(m_form->TxtTelefono));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("34"));
+        processEvents();
+        EXPECT_EQ(m_form->TxtTelefono->text().toStdString(), c.telefono);
+        EXPECT_EQ(m_form->CmbRuc->ListIndex(), indiceRuc(famdb::kRucOtherUser2));
+    }
+}
+
 } // namespace pages_test
