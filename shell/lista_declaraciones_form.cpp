@@ -134,7 +134,7 @@ void ListaDeclaracionesForm::changeEvent(QEvent *event)
                                != nullptr;
         return;
     }
-    if (m_bIgnorarActivacion) {
+    if (m_bIgnorarActivacion || backFromOutside()) {
         m_bIgnorarActivacion = false;
         return;
     }

@@ -1,8 +1,8 @@
 #pragma once
 // What the lists of returns share: the grid grdContrib bound to a read-only data control,
 // Form_Load on the first show and Form_Activate whenever the window comes back (not when a
-// message box hands the activation back), closing only through Salir, and the status bar
-// following the chosen row.
+// message box or another program hands the activation back), closing only through Salir, and
+// the status bar following the chosen row.
 
 #include "platform/controls/commandbutton.h"
 #include "platform/controls/controlarray.h"

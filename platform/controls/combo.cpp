@@ -4,6 +4,7 @@
 #include "platform/controls/screen_compat.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
 #include <QLineEdit>
@@ -218,6 +219,11 @@ void Combo::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (!isEditable() && text.size() == 1 && text.at(0).isPrint() && text.at(0) != u' ') {
+        event->accept();
+        typeAhead(text);
+        return;
+    }
     // Keys that move the selection of a closed list act as the user's choice.
     const int before = currentIndex();
     {
@@ -226,6 +232,36 @@ void Combo::keyPressEvent(QKeyEvent *event)
     }
     if (currentIndex() != before && currentIndex() >= 0)
         emit Click();
+}
+
+void Combo::typeAhead(const QString &key)
+{
+    // Keys typed within the toolkit's keyboard interval make one search.
+    if (m_typedAt.isValid() && m_typedAt.elapsed() <= QApplication::keyboardInputInterval())
+        m_typed += key;
+    else
+        m_typed = key;
+    m_typedAt.start();
+    // The same key typed again steps on to the next entry that begins with it.
+    const bool sameKey = m_typed.size() > 1 && m_typed.count(m_typed.front()) == m_typed.size();
+    const QString wanted = sameKey ? m_typed.left(1) : m_typed;
+    const int before = currentIndex();
+    // The chosen entry stays while it begins with what was typed: its own number or code typed
+    // over it chooses no other entry on the way.
+    if (!sameKey && before >= 0 && itemText(before).startsWith(wanted, Qt::CaseInsensitive))
+        return;
+    const int entries = count();
+    for (int step = 1; step < entries + (before < 0 ? 1 : 0); ++step) {
+        const int index = (before + step) % entries;
+        if (!itemText(index).startsWith(wanted, Qt::CaseInsensitive))
+            continue;
+        {
+            const QSignalBlocker block(this);
+            setCurrentIndex(index);
+        }
+        emit Click();
+        return;
+    }
 }
 
 void Combo::wheelEvent(QWheelEvent *event)

@@ -7,6 +7,7 @@
 #include "platform/controls/focus.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 
 namespace controls {
 
@@ -69,6 +70,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // A printable key typed into the closed list: the entry that begins with the keys typed so
+    // far is chosen, the chosen one kept while it does.
+    void typeAhead(const QString &key);
+
+    QString m_typed;
+    QElapsedTimer m_typedAt;
     int m_droppedWidth = 0;
     int m_shownLength = 0;
     bool m_locked = false;

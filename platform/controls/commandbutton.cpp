@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QShortcutEvent>
+#include <QWindow>
 
 namespace controls {
 
@@ -92,6 +93,12 @@ void CommandButton::mouseMoveEvent(QMouseEvent *event)
 Form::Form(QWidget *parent) : QDialog(parent)
 {
     setMouseTracking(true);
+    // Another window of the program active meanwhile makes the next activation a return from
+    // within the program.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *w) {
+        if (w && w != windowHandle())
+            m_leftProgram = false;
+    });
 }
 
 bool Form::event(QEvent *event)
@@ -99,6 +106,12 @@ bool Form::event(QEvent *event)
     // From its load on, the keys typed wait for the screen.
     if (event->type() == QEvent::Show && !event->spontaneous())
         screenOpens(this);
+    if (event->type() == QEvent::WindowDeactivate)
+        m_leftProgram = QApplication::activeWindow() == nullptr;
+    if (event->type() == QEvent::WindowActivate) {
+        m_backFromOutside = m_leftProgram;
+        m_leftProgram = false;
+    }
     if (event->type() == QEvent::Close && event->spontaneous() && !closeFromOutside(this)) {
         event->ignore();
         return true;

@@ -59,6 +59,11 @@ class Form : public QDialog {
 public:
     explicit Form(QWidget *parent = nullptr);
 
+    // While the screen is being activated: the keyboard comes back from another program, with
+    // no other window of the program active since it left. Such a return is no Activate: the
+    // clerk finds the screen as it was left.
+    bool backFromOutside() const { return m_backFromOutside; }
+
 signals:
     void MouseMove(int Button, int Shift, double X, double Y);
 
@@ -72,6 +77,8 @@ protected:
 
 private:
     QPointer<QWidget> m_below;
+    bool m_leftProgram = false;
+    bool m_backFromOutside = false;
 };
 
 } // namespace controls

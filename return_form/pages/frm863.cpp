@@ -1300,7 +1300,7 @@ void Frm863::showEvent(QShowEvent *event)
 bool Frm863::event(QEvent *event)
 {
     const bool r = controls::Form::event(event);
-    if (event->type() == QEvent::WindowActivate && m_cargado)
+    if (event->type() == QEvent::WindowActivate && m_cargado && !backFromOutside())
         Form_Activate();
     return r;
 }

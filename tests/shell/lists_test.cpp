@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QString>
+#include <QTest>
 
 #include <algorithm>
 #include <functional>
@@ -490,3 +491,41 @@ TEST_F(ListasTest, AnEmptySentListDisablesItsGridAndButton)
 }
 
 } // namespace
+
+// The row the clerk moved to stays when the keyboard comes back from another program; back from
+// another window of the program, the list is read again at the row it remembers.
+TEST_F(ListasTest, TheChosenRowStaysWhenTheKeyboardComesBackFromAnotherProgram)
+{
+    const struct {
+        const char *que;
+        bool otraVentana;
+        int fila;
+    } casos[] = {
+        {"another program", false, 2},
+        {"another program, then a window of the program", true, 0},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.que);
+        FrmContAbrir frm;
+        frm.iOpcion = 1;
+        frm.show();
+        QApplication::setActiveWindow(&frm);
+        QApplication::processEvents();
+        controls::DBGrid *grid = frm.grdContrib();
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Down);
+        QTest::keyClick(grid, Qt::Key_Down);
+        ASSERT_EQ(frm.DtaNew()->currentRow(), 2);
+        QApplication::setActiveWindow(nullptr);
+        QApplication::processEvents();
+        QWidget otra;
+        if (c.otraVentana) {
+            otra.show();
+            QApplication::setActiveWindow(&otra);
+            QApplication::processEvents();
+        }
+        QApplication::setActiveWindow(&frm);
+        QApplication::processEvents();
+        EXPECT_EQ(frm.DtaNew()->currentRow(), c.fila);
+    }
+}

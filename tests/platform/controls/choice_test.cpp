@@ -14,6 +14,9 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace controls;
 
 namespace {
@@ -272,6 +275,45 @@ TEST_F(ChoiceTest, UserChoiceInComboIsAClick)
     combo.Clear();
     combo.AddItem(QStringLiteral("C"));
     EXPECT_EQ(clicks, 1);
+}
+
+// Keys typed into a closed list choose the entry that begins with them, passing no other on the
+// way: the chosen entry's own code typed over it chooses nothing.
+TEST_F(ChoiceTest, KeysTypedIntoAClosedListChooseOnlyWhereTheyEnd)
+{
+    const struct {
+        const char *que;
+        int elegida;
+        const char *teclas;
+        std::vector<std::string> clics;
+    } casos[] = {
+        {"the chosen entry's code", 0, "01", {}},
+        {"the chosen entry's code, upper case", 3, "RUC", {}},
+        {"another entry's code", 0, "06", {"06"}},
+        {"the same key again", 0, "00", {"06"}},
+        {"a key no entry begins with", 1, "9", {}},
+        {"the first key, nothing chosen", -1, "0", {"01"}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.que);
+        Combo combo;
+        for (const char *e : {"01 DNI", "06 RUC 11", "04 CARNET", "ruc alias"})
+            combo.AddItem(QString::fromLatin1(e));
+        combo.show();
+        combo.setFocus();
+        {
+            const QSignalBlocker quieto(&combo);
+            combo.setCurrentIndex(c.elegida);
+        }
+        std::vector<std::string> clics;
+        QObject::connect(&combo, &Combo::Click,
+                         [&] { clics.push_back(combo.Text().left(2).toStdString()); });
+        QTest::keyClicks(&combo, QString::fromLatin1(c.teclas));
+        EXPECT_EQ(clics, c.clics);
+        if (c.clics.empty()) {
+            EXPECT_EQ(combo.ListIndex(), c.elegida);
+        }
+    }
 }
 
 TEST_F(ChoiceTest, AListWithoutAChoiceOpensWithNothingHighlightedEveryTime)

@@ -3,6 +3,7 @@
 
 #include "frm863_fixture.h"
 
+#include "db/connection.h"
 #include "famdb/famdb.h"
 #include "platform/controls/combo.h"
 #include "platform/controls/commandbutton.h"
@@ -32,6 +33,9 @@
 
 #include <functional>
 #include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace pages_test {
 
@@ -776,6 +780,169 @@ TEST_F(Frm863TecladoTest, GrabarStoresTheTotalsShownAfterAPairAnsweredAsTheRetur
         }
         m_form->CmdCancelar->click();
         processEvents();
+    }
+}
+
+} // namespace pages_test
+
+namespace pages_test {
+
+namespace {
+
+// What the clerk typed into a new return: every box, the telephone, the answers and the payment.
+std::vector<std::string> tecleado(Frm863 &f)
+{
+    std::vector<std::string> v{f.TxtTelefono->text().toStdString(),
+                               f.FormaDePagoZRV1->formapago().toStdString()};
+    for (int n : boxcalc::Frm863Model::aCasillas())
+        v.push_back(std::to_string(n) + "|" + f.TxtValor->item(n)->text().toStdString());
+    for (const char *o : {"OptIngAnual", "OptLeyAmazonia", "OptRectifica"})
+        v.push_back(std::string(o) + (f.model().optionSelected(o, 1) ? " Si" : " -"));
+    return v;
+}
+
+} // namespace
+
+// The taxpayer the new return holds, reached again by the keys or the mouse in each state of the
+// form: what was typed stays, no key goes elsewhere, and no other taxpayer is chosen on the way,
+// also while another program holds the database's write lock. A choice made again of a taxpayer
+// refused says so again.
+TEST_F(Frm863TecladoTest, EveryRouteBackToTheHeldTaxpayerKeepsWhatWasTyped)
+{
+    const char *agro = famdb::kRucOtherUser2;
+    const struct {
+        const char *que;
+        bool elige; // the route ends in a choice, as Enter or a click in the open list does
+        std::function<void()> teclas;
+    } rutas[] = {
+        {"its RUC typed into the list", false,
+         [this] {
+             QTest::keyClicks(m_form->CmbRuc, m_form->CmbRuc->Text().left(11));
+             processEvents();
+         }},
+        {"its RUC typed into the open list, Enter", true,
+         [this] {
+             const QString ruc = m_form->CmbRuc->Text().left(11);
+             tecla(Qt::Key_Down, Qt::AltModifier);
+             QTest::keyClicks(QApplication::focusWidget(), ruc);
+             tecla(Qt::Key_Return);
+         }},
+        {"a click on it in the open list", true,
+         [this] {
+             tecla(Qt::Key_F4);
+             QAbstractItemView *v = m_form->CmbRuc->view();
+             const QRect fila = v->visualRect(v->model()->index(m_form->CmbRuc->ListIndex(), 0));
+             QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, fila.center());
+             processEvents();
+         }},
+        {"the list opened, Esc", false,
+         [this] {
+             tecla(Qt::Key_Down, Qt::AltModifier);
+             tecla(Qt::Key_Escape);
+         }},
+    };
+    enum class Estado { Tecleado, Grabado, Rechazado, Ocupado };
+    const struct {
+        const char *que;
+        Estado estado;
+        const char *ruc;
+    } estados[] = {
+        {"typed", Estado::Tecleado, agro},
+        {"saved", Estado::Grabado, agro},
+        {"refused", Estado::Rechazado, famdb::kRucUnsent},
+        {"another program writing", Estado::Ocupado, agro},
+    };
+    for (const auto &e : estados) {
+        for (const auto &r : rutas) {
+            SCOPED_TRACE(std::string(e.que) + ", " + r.que);
+            abreNueva();
+            m_script.clear();
+            ASSERT_GE(eligeRuc(e.ruc), 0);
+            const int indice = indiceRuc(e.ruc);
+            const bool rechazado = e.estado == Estado::Rechazado;
+            ASSERT_EQ(mensajes().size(), rechazado ? 1u : 0u);
+            m_form->TxtTelefono->setFocus();
+            QTest::keyClicks(m_form->TxtTelefono, QStringLiteral("121212"));
+            entra(108);
+            QTest::keyClicks(casilla(108), QStringLiteral("3000"));
+            m_form->Opt("OptIngAnual")->item(1)->click();
+            processEvents();
+            if (e.estado == Estado::Grabado) {
+                m_form->CmdGrabar->click();
+                processEvents();
+                ASSERT_FALSE(filas(agro).empty());
+            }
+            std::unique_ptr<dao::Database> otro;
+            if (e.estado == Estado::Ocupado) {
+                otro = db::openShared(m_family.dir(), m_family.dir() + famdb::kDatabaseName);
+                otro->BeginTrans();
+                otro->Execute("UPDATE CLAVES SET Nombre = Nombre");
+            }
+            m_form->SSTab1->setTab(0);
+            m_form->CmbRuc->setFocus(Qt::OtherFocusReason);
+            processEvents();
+            const auto antes = tecleado(*m_form);
+            const bool cambio = m_form->model().AlgunCambio;
+            m_script.clear();
+
+            r.teclas();
+            const bool eligio = r.elige && !rechazado;
+            EXPECT_EQ(mensajes(), r.elige && rechazado
+                                      ? std::vector<std::string>{loadsave::kMsgDeclaracionExiste}
+                                      : std::vector<std::string>{});
+            EXPECT_EQ(m_form->CmbRuc->ListIndex(), indice);
+            EXPECT_EQ(m_form->model().sRuc, rechazado ? "" : e.ruc);
+            EXPECT_EQ(tecleado(*m_form), antes);
+            EXPECT_EQ(m_form->model().AlgunCambio, cambio);
+            EXPECT_EQ(QApplication::focusWidget(),
+                      eligio ? static_cast<QWidget *>(m_form->TxtTelefono)
+                             : static_cast<QWidget *>(m_form->CmbRuc));
+            if (otro)
+                otro->Rollback();
+            for (const char *tabla : {"CAB", "DET", "ACTA"})
+                m_family.db().Execute(std::string("DELETE FROM ") + tabla + " WHERE doc_id_d=?",
+                                      {dao::Value(agro)});
+        }
+    }
+}
+
+// The keyboard away in another program and back: the form is as the clerk left it, and the keys
+// typed next go on into the telephone. Back through another window of the program, the form's
+// activation runs as after any screen of its own.
+TEST_F(Frm863TecladoTest, BackFromAnotherProgramTheKeysGoWhereTheyWent)
+{
+    const struct {
+        const char *que;
+        bool otraVentana;
+        bool activacion; // the form's activation runs: the focus goes to the taxpayer list
+        const char *telefono;
+    } casos[] = {
+        {"another program", false, false, "1234"},
+        {"another program, then a window of the program", true, true, "12"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.que);
+        abreNueva();
+        ASSERT_GE(eligeRuc(famdb::kRucOtherUser2), 0);
+        ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(m_form->TxtTelefono));
+        QTest::keyClicks(m_form->TxtTelefono, QStringLiteral("12"));
+        QApplication::setActiveWindow(nullptr);
+        processEvents();
+        QWidget otra;
+        if (c.otraVentana) {
+            otra.show();
+            QApplication::setActiveWindow(&otra);
+            processEvents();
+        }
+        QApplication::setActiveWindow(m_form.get());
+        processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), c.activacion
+                                                   ? static_cast<QWidget *>(m_form->CmbRuc)
+                                                   : static_cast<QWidget *>(m_form->TxtTelefono));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("34"));
+        processEvents();
+        EXPECT_EQ(m_form->TxtTelefono->text().toStdString(), c.telefono);
+        EXPECT_EQ(m_form->CmbRuc->ListIndex(), indiceRuc(famdb::kRucOtherUser2));
     }
 }
 
