@@ -93,8 +93,9 @@ double FrmAnexoPagos::fMontoTotal() const
 void FrmAnexoPagos::changeEvent(QEvent *event)
 {
     FrmAsistente::changeEvent(event);
-    // Every activation, also after the import screen closes, starts at the first month.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    // Every activation, also after the import screen closes, starts at the first month; the
+    // keyboard back from another program is no activation and finds the cell it left.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !backFromOutside())
         TxtUtilSaldo(fPrimerMes())->SetFocus();
 }
 

@@ -309,6 +309,52 @@ TEST_F(PagosTest, ActivationAndEnterFollowTheMonths)
     EXPECT_EQ(acta("200302", "4").at("saluti"), "4100");
 }
 
+// The keyboard back from another program finds the cell it left; back from a window of the
+// program, the activation starts at the first month again.
+TEST_F(PagosTest, BackFromAnotherProgramTheKeysGoWhereTheyWent)
+{
+    const struct {
+        const char *que;
+        bool otraVentana;
+        bool alPrimerMes;
+        const char *primerMes;
+        const char *dejada;
+    } casos[] = {
+        {"another program", false, false, "1,000", "24"},
+        // The first month's amount is selected there: the key replaces it.
+        {"another program, then a window of the program", true, true, "4", "2"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.que);
+        FrmAnexo128 frm;
+        ASSERT_TRUE(openActive(frm));
+        QTest::keyClicks(frm.TxtUtilSaldo(1), QStringLiteral("1000"));
+        QTest::keyClick(frm.TxtUtilSaldo(1), Qt::Key_Return);
+        settle();
+        QWidget *dejada = QApplication::focusWidget();
+        ASSERT_NE(dejada, frm.TxtUtilSaldo(1));
+        QTest::keyClicks(dejada, QStringLiteral("2"));
+        QApplication::setActiveWindow(nullptr);
+        settle();
+        QWidget otra;
+        if (c.otraVentana) {
+            otra.show();
+            QApplication::setActiveWindow(&otra);
+            settle();
+        }
+        QApplication::setActiveWindow(&frm);
+        settle();
+        EXPECT_EQ(QApplication::focusWidget(), c.alPrimerMes ? frm.TxtUtilSaldo(1) : dejada);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4"));
+        settle();
+        const auto texto = [](QWidget *w) {
+            return static_cast<controls::TextBox *>(w)->Text().toStdString();
+        };
+        EXPECT_EQ(texto(frm.TxtUtilSaldo(1)), c.primerMes);
+        EXPECT_EQ(texto(dejada), c.dejada);
+    }
+}
+
 // The import screen, closed by Enter on its button, hands the keyboard back to the first month,
 // whose stored amount is selected: what is typed replaces it.
 TEST_F(PagosTest, AfterTheImportTheFirstMonthTypedByKeysReplacesItsAmount)
