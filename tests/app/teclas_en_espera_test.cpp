@@ -556,3 +556,66 @@ TEST_F(TeclasEnEsperaTest, ADigitTypedAheadAfterAClickIntoAClosedBoxLandsNowhere
         EXPECT_EQ(llegada.pitidos, c.pitidos);
     }
 }
+
+// From box 300 (85000) of "Estados Financieros", the program standing still: End 4 typed into
+// it, a click on the balance sheet's scroll bar, then more keys. A click that hides the half
+// holding the box gives the bar the keyboard, and 7 Enter Space after it press no button and
+// change no box; a click that hides nothing leaves the 7 after it to the box.
+TEST_F(TeclasEnEsperaTest, KeysTypedAheadAfterAClickOnTheBalanceSheetsBarPressNoButton)
+{
+    const struct {
+        const char *que;
+        bool abajo; // the bar's lower arrow, which hides the half of box 300
+        std::vector<TeclaX> teclas;
+        std::string foco;
+        std::string en300;
+    } casos[] = {
+        {"the lower arrow", true, {{XK_7}, {XK_Return}, {XK_space}}, "VScroll1", "850,004"},
+        {"the upper arrow", false, {{XK_7}}, "300", "8,500,047"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.que);
+        std::string foco;
+        int mitad = 0;
+        std::map<int, QString> otras; // every open box but 300, as shown before the keys
+        std::map<int, QString> despues;
+        EnLaDeclaracion luego;
+        luego.antes = {{XK_End}, {XK_4}};
+        luego.teclas = c.teclas;
+        luego.prepara = [&](Frm863 *f) {
+            f->SSTab1->selectByUser(1, Qt::ShortcutFocusReason);
+            f->SSTab3->selectByUser(0, Qt::ShortcutFocusReason);
+            f->TxtValor->item(300)->setFocus();
+            QApplication::processEvents();
+            for (int n : f->TxtValor->indexes()) {
+                controls::TextBox *t = f->TxtValor->item(n);
+                if (n != 300 && t->isEnabled() && !t->isReadOnly())
+                    otras[n] = t->Text();
+            }
+            QScrollBar *barra = f->VScroll1;
+            const int y = c.abajo ? barra->height() - 4 : 4;
+            return clicEn(barra, QPoint(barra->width() / 2, y));
+        };
+        const Llegada llegada = tecleaConElProgramaQuieto(
+            "busy_bar_click", {{XK_d, Mod1Mask}, {XK_m}, {XK_m, Mod1Mask}},
+            [&](Frm863 *f, qint64 ms) {
+                if (ms < 1500)
+                    return false;
+                QWidget *w = QApplication::focusWidget();
+                foco = w ? w->objectName().toStdString() : "none";
+                if (w == f->TxtValor->item(300))
+                    foco = "300";
+                mitad = f->VScroll1->value();
+                for (const auto &[n, texto] : otras)
+                    despues[n] = f->TxtValor->item(n)->Text();
+                return true;
+            },
+            {300}, luego);
+        // A button pressed would have left a message, or another screen, on top.
+        ASSERT_EQ(llegada.arriba, "Frm863");
+        EXPECT_EQ(foco, c.foco);
+        EXPECT_EQ(mitad, c.abajo ? 15 : 1);
+        EXPECT_EQ(llegada.guardado.at(300), c.en300);
+        EXPECT_EQ(despues, otras);
+    }
+}
