@@ -5,6 +5,7 @@
 #include "app/pantallas.h"
 #include "famdb/famdb.h"
 #include "platform/controls/beep.h"
+#include "platform/controls/combo.h"
 #include "platform/controls/controlarray.h"
 #include "platform/controls/dbgrid.h"
 #include "platform/controls/keyboard.h"
@@ -164,8 +165,9 @@ protected:
 
     // Where the clerk is in the open return, and what is clicked and typed from there.
     struct EnLaDeclaracion {
-        // Puts the return's pages and focus where the clerk starts; gives the point clicked.
-        std::function<ClicX(Frm863 *)> prepara;
+        // Puts the return's pages and focus where the clerk starts; gives the point clicked,
+        // where there is one.
+        std::function<std::optional<ClicX>(Frm863 *)> prepara;
         std::vector<TeclaX> teclas;
         std::vector<TeclaX> antes; // typed before the click
     };
@@ -618,4 +620,55 @@ TEST_F(TeclasEnEsperaTest, KeysTypedAheadAfterAClickOnTheBalanceSheetsBarPressNo
         EXPECT_EQ(llegada.guardado.at(300), c.en300);
         EXPECT_EQ(despues, otras);
     }
+}
+
+// A new return with a taxpayer chosen, a telephone and box 108 typed, the focus back in the RUC
+// list: the taxpayer's own RUC typed into the list again, then Tab, the program standing still.
+// The choice changes nothing: no question, no reset, what was typed stays.
+TEST_F(TeclasEnEsperaTest, TheHeldTaxpayerTypedAheadAgainKeepsWhatWasTyped)
+{
+    const std::string ruc = famdb::kRucOtherUser2;
+    std::vector<TeclaX> teclas;
+    for (char c : ruc)
+        teclas.push_back({static_cast<KeySym>(XK_0 + (c - '0'))});
+    teclas.push_back({XK_Tab});
+    std::string elegido;
+    QString telefono;
+    EnLaDeclaracion luego;
+    luego.teclas = teclas;
+    luego.prepara = [&](Frm863 *f) -> std::optional<ClicX> {
+        controls::Combo *lista = f->CmbRuc;
+        int indice = -1;
+        for (int i = 0; i < lista->count(); ++i) {
+            if (lista->itemText(i).startsWith(QString::fromStdString(ruc)))
+                indice = i;
+        }
+        lista->setFocus();
+        lista->setCurrentIndex(indice - 1);
+        QTest::keyClick(lista, Qt::Key_Down);
+        QApplication::processEvents();
+        QTest::keyClicks(f->TxtTelefono, QStringLiteral("121212"));
+        f->SSTab1->selectByUser(2, Qt::ShortcutFocusReason);
+        f->TxtValor->item(108)->setFocus();
+        QTest::keyClicks(f->TxtValor->item(108), QStringLiteral("3000"));
+        f->SSTab1->selectByUser(0, Qt::ShortcutFocusReason);
+        lista->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        return std::nullopt;
+    };
+    const Llegada llegada = tecleaConElProgramaQuieto(
+        "busy_same_taxpayer", {{XK_d, Mod1Mask}, {XK_n}},
+        [&](Frm863 *f, qint64 ms) {
+            if (ms < 1500 || QApplication::focusWidget() == f->CmbRuc)
+                return false;
+            elegido = f->model().sRuc;
+            telefono = f->TxtTelefono->Text();
+            return true;
+        },
+        {108}, luego);
+    ASSERT_EQ(llegada.arriba, "Frm863");
+    EXPECT_EQ(elegido, ruc);
+    EXPECT_EQ(telefono, QStringLiteral("121212"));
+    EXPECT_EQ(llegada.guardado.at(108), "(3,000)");
+    EXPECT_EQ(llegada.pitidos, 0);
 }
