@@ -494,45 +494,57 @@ TEST_F(TeclasEnEsperaTest, KeysTypedWhileAClickTurnsThePageDoWhatTheyDoAfterIt)
     }
 }
 
-// From box 108 (empty) of "Impuesto a la Renta", the program standing still: keys typed into
-// it, a click into a closed box of the page, a key that moves nothing there, then a digit. Once
-// delivered, the keys before the click are in box 108, the digit is refused with a beep and
-// lands in no box, and the focus is in box 108 or the closed box.
+// From an open box of the page of box 215, which is greyed, the program standing still: keys
+// typed into the open box, a click into box 215, a key that moves nothing there, then a digit.
+// Once delivered, the digit is refused with a beep and lands in no box, and the focus stays in
+// the open box.
 TEST_F(TeclasEnEsperaTest, ADigitTypedAheadAfterAClickIntoAClosedBoxLandsNowhere)
 {
+    constexpr int kCerrada = 215;
     const struct {
         const char *que;
         std::vector<TeclaX> antes;
         TeclaX quieta; // moves nothing
-        std::string en108;
-        int pitidos; // the digit's, and an Alt chord's that no control takes
+        int pitidos;   // the digit's, and an Alt chord's that no control takes
     } casos[] = {
-        {"click, Esc, 7", {}, {XK_Escape}, "", 1},
-        {"End 1, click, F5, 7", {{XK_End}, {XK_1}}, {XK_F5}, "(1)", 1},
-        {"End 1, click, Alt+J, 7", {{XK_End}, {XK_1}}, {XK_j, Mod1Mask}, "(1)", 2},
+        {"click, Esc, 7", {}, {XK_Escape}, 1},
+        {"End, click, F5, 7", {{XK_End}}, {XK_F5}, 1},
+        {"End, click, Alt+J, 7", {{XK_End}}, {XK_j, Mod1Mask}, 2},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.que);
-        int cerrada = 0;
+        int abierta = 0;
+        bool cerrada = false;
         std::string foco;
-        std::map<int, QString> otras; // every open box but 108, as shown before the keys
+        std::map<int, QString> antes; // every open box, as shown before the keys
         std::map<int, QString> despues;
         EnLaDeclaracion luego;
         luego.antes = c.antes;
         luego.teclas = {c.quieta, {XK_7}};
         luego.prepara = [&](Frm863 *f) {
-            f->SSTab1->selectByUser(2, Qt::ShortcutFocusReason);
-            f->TxtValor->item(108)->setFocus();
+            controls::TextBox *clicada = f->TxtValor->item(kCerrada);
+            // The pages that hold the box come to the front, as the clerk's clicks bring them.
+            for (QWidget *w = clicada->parentWidget(); w; w = w->parentWidget()) {
+                auto *strip = qobject_cast<controls::TabStrip *>(w);
+                for (int i = 0; strip && i < strip->Tabs(); ++i) {
+                    if (strip->widget(i)->isAncestorOf(clicada) && strip->Tab() != i)
+                        strip->selectByUser(i, Qt::ShortcutFocusReason);
+                }
+            }
             QApplication::processEvents();
+            cerrada = clicada->isVisible() && !clicada->isEnabled();
             for (int n : f->TxtValor->indexes()) {
                 controls::TextBox *t = f->TxtValor->item(n);
-                if (n != 108 && t->isEnabled() && !t->isReadOnly())
-                    otras[n] = t->Text();
-                if (!cerrada && t->isVisible() && (!t->isEnabled() || t->isReadOnly()))
-                    cerrada = n;
+                if (!t->isEnabled() || t->isReadOnly())
+                    continue;
+                antes[n] = t->Text();
+                if (!abierta && t->isVisible())
+                    abierta = n;
             }
-            controls::TextBox *t = f->TxtValor->item(cerrada ? cerrada : 108);
-            return clicEn(t, t->rect().center());
+            if (abierta)
+                f->TxtValor->item(abierta)->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            return clicEn(clicada, clicada->rect().center());
         };
         const Llegada llegada = tecleaConElProgramaQuieto(
             "busy_closed_click", {{XK_d, Mod1Mask}, {XK_m}, {XK_m, Mod1Mask}},
@@ -541,21 +553,18 @@ TEST_F(TeclasEnEsperaTest, ADigitTypedAheadAfterAClickIntoAClosedBoxLandsNowhere
                     return false;
                 QWidget *w = QApplication::focusWidget();
                 foco = w ? w->objectName().toStdString() : "none";
-                if (w == f->TxtValor->item(108))
-                    foco = "108";
-                else if (w == f->TxtValor->item(cerrada))
-                    foco = "the closed box";
-                for (const auto &[n, texto] : otras)
+                if (abierta && w == f->TxtValor->item(abierta))
+                    foco = "the open box";
+                for (const auto &[n, texto] : antes)
                     despues[n] = f->TxtValor->item(n)->Text();
                 return true;
             },
-            {108}, luego);
-        ASSERT_NE(cerrada, 0) << "no closed box on the page";
-        EXPECT_EQ(llegada.arriba, "Frm863") << "the return never opened";
-        EXPECT_EQ(llegada.guardado.at(108), c.en108);
-        // A locked box takes the click's focus, a greyed one leaves it where it was.
-        EXPECT_TRUE(foco == "108" || foco == "the closed box") << foco;
-        EXPECT_EQ(despues, otras);
+            {}, luego);
+        ASSERT_TRUE(cerrada) << "box " << kCerrada << " is not shown greyed";
+        ASSERT_NE(abierta, 0) << "no open box beside it";
+        ASSERT_EQ(llegada.arriba, "Frm863");
+        EXPECT_EQ(foco, "the open box");
+        EXPECT_EQ(despues, antes);
         EXPECT_EQ(llegada.pitidos, c.pitidos);
     }
 }
