@@ -5,6 +5,7 @@
 #include "app/pantallas.h"
 #include "famdb/famdb.h"
 #include "platform/controls/beep.h"
+#include "platform/controls/combo.h"
 #include "platform/controls/controlarray.h"
 #include "platform/controls/dbgrid.h"
 #include "platform/controls/keyboard.h"
@@ -31,6 +32,7 @@
 
 #include <chrono>
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <optional>
@@ -164,8 +166,9 @@ protected:
 
     // Where the clerk is in the open return, and what is clicked and typed from there.
     struct EnLaDeclaracion {
-        // Puts the return's pages and focus where the clerk starts; gives the point clicked.
-        std::function<ClicX(Frm863 *)> prepara;
+        // Puts the return's pages and focus where the clerk starts; gives the point clicked,
+        // where there is one.
+        std::function<std::optional<ClicX>(Frm863 *)> prepara;
         std::vector<TeclaX> teclas;
         std::vector<TeclaX> antes; // typed before the click
     };
@@ -489,4 +492,266 @@ TEST_F(TeclasEnEsperaTest, KeysTypedWhileAClickTurnsThePageDoWhatTheyDoAfterIt)
         EXPECT_EQ(listas[true].desplazada, listas[false].desplazada);
         EXPECT_EQ(listas[false].columna > 0, c.alFinal);
     }
+}
+
+// From an open box of the page of box 215, which is greyed, the program standing still: keys
+// typed into the open box, a click into box 215, a key that moves nothing there, then a digit.
+// Once delivered, the digit is refused with a beep and lands in no box, and the focus stays in
+// the open box.
+TEST_F(TeclasEnEsperaTest, ADigitTypedAheadAfterAClickIntoAClosedBoxLandsNowhere)
+{
+    constexpr int kCerrada = 215;
+    const struct {
+        const char *que;
+        std::vector<TeclaX> antes;
+        TeclaX quieta; // moves nothing
+        int pitidos;   // the digit's, and an Alt chord's that no control takes
+    } casos[] = {
+        {"click, Esc, 7", {}, {XK_Escape}, 1},
+        {"End, click, F5, 7", {{XK_End}}, {XK_F5}, 1},
+        {"End, click, Alt+J, 7", {{XK_End}}, {XK_j, Mod1Mask}, 2},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.que);
+        int abierta = 0;
+        bool cerrada = false;
+        std::string foco;
+        std::map<int, QString> antes; // every open box, as shown before the keys
+        std::map<int, QString> despues;
+        EnLaDeclaracion luego;
+        luego.antes = c.antes;
+        luego.teclas = {c.quieta, {XK_7}};
+        luego.prepara = [&](Frm863 *f) {
+            controls::TextBox *clicada = f->TxtValor->item(kCerrada);
+            // The pages that hold the box come to the front, as the clerk's clicks bring them.
+            for (QWidget *w = clicada->parentWidget(); w; w = w->parentWidget()) {
+                auto *strip = qobject_cast<controls::TabStrip *>(w);
+                for (int i = 0; strip && i < strip->Tabs(); ++i) {
+                    if (strip->widget(i)->isAncestorOf(clicada) && strip->Tab() != i)
+                        strip->selectByUser(i, Qt::ShortcutFocusReason);
+                }
+            }
+            QApplication::processEvents();
+            cerrada = clicada->isVisible() && !clicada->isEnabled();
+            for (int n : f->TxtValor->indexes()) {
+                controls::TextBox *t = f->TxtValor->item(n);
+                if (!t->isEnabled() || t->isReadOnly())
+                    continue;
+                antes[n] = t->Text();
+                if (!abierta && t->isVisible())
+                    abierta = n;
+            }
+            if (abierta)
+                f->TxtValor->item(abierta)->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            return clicEn(clicada, clicada->rect().center());
+        };
+        const Llegada llegada = tecleaConElProgramaQuieto(
+            "busy_closed_click", {{XK_d, Mod1Mask}, {XK_m}, {XK_m, Mod1Mask}},
+            [&](Frm863 *f, qint64 ms) {
+                if (ms < 1500)
+                    return false;
+                QWidget *w = QApplication::focusWidget();
+                foco = w ? w->objectName().toStdString() : "none";
+                if (abierta && w == f->TxtValor->item(abierta))
+                    foco = "the open box";
+                for (const auto &[n, texto] : antes)
+                    despues[n] = f->TxtValor->item(n)->Text();
+                return true;
+            },
+            {}, luego);
+        ASSERT_TRUE(cerrada) << "box " << kCerrada << " is not shown greyed";
+        ASSERT_NE(abierta, 0) << "no open box beside it";
+        ASSERT_EQ(llegada.arriba, "Frm863");
+        EXPECT_EQ(foco, "the open box");
+        EXPECT_EQ(despues, antes);
+        EXPECT_EQ(llegada.pitidos, c.pitidos);
+    }
+}
+
+// From box 300 (85000) of "Estados Financieros", the program standing still: End 4 typed into
+// it, a click on the balance sheet's scroll bar, then more keys. A click that hides the half
+// holding the box gives the bar the keyboard, and 7 Enter Space after it press no button and
+// change no box; a click that hides nothing leaves the 7 after it to the box.
+TEST_F(TeclasEnEsperaTest, KeysTypedAheadAfterAClickOnTheBalanceSheetsBarPressNoButton)
+{
+    const struct {
+        const char *que;
+        bool abajo; // the bar's lower arrow, which hides the half of box 300
+        std::vector<TeclaX> teclas;
+        std::string foco;
+        std::string en300;
+    } casos[] = {
+        {"the lower arrow", true, {{XK_7}, {XK_Return}, {XK_space}}, "VScroll1", "850,004"},
+        {"the upper arrow", false, {{XK_7}}, "300", "8,500,047"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.que);
+        std::string foco;
+        int mitad = 0;
+        std::map<int, QString> otras; // every open box but 300, as shown before the keys
+        std::map<int, QString> despues;
+        EnLaDeclaracion luego;
+        luego.antes = {{XK_End}, {XK_4}};
+        luego.teclas = c.teclas;
+        luego.prepara = [&](Frm863 *f) {
+            f->SSTab1->selectByUser(1, Qt::ShortcutFocusReason);
+            f->SSTab3->selectByUser(0, Qt::ShortcutFocusReason);
+            f->TxtValor->item(300)->setFocus();
+            QApplication::processEvents();
+            for (int n : f->TxtValor->indexes()) {
+                controls::TextBox *t = f->TxtValor->item(n);
+                if (n != 300 && t->isEnabled() && !t->isReadOnly())
+                    otras[n] = t->Text();
+            }
+            QScrollBar *barra = f->VScroll1;
+            const int y = c.abajo ? barra->height() - 4 : 4;
+            return clicEn(barra, QPoint(barra->width() / 2, y));
+        };
+        const Llegada llegada = tecleaConElProgramaQuieto(
+            "busy_bar_click", {{XK_d, Mod1Mask}, {XK_m}, {XK_m, Mod1Mask}},
+            [&](Frm863 *f, qint64 ms) {
+                if (ms < 1500)
+                    return false;
+                QWidget *w = QApplication::focusWidget();
+                foco = w ? w->objectName().toStdString() : "none";
+                if (w == f->TxtValor->item(300))
+                    foco = "300";
+                mitad = f->VScroll1->value();
+                for (const auto &[n, texto] : otras)
+                    despues[n] = f->TxtValor->item(n)->Text();
+                return true;
+            },
+            {300}, luego);
+        // A button pressed would have left a message, or another screen, on top.
+        ASSERT_EQ(llegada.arriba, "Frm863");
+        EXPECT_EQ(foco, c.foco);
+        EXPECT_EQ(mitad, c.abajo ? 15 : 1);
+        EXPECT_EQ(llegada.guardado.at(300), c.en300);
+        EXPECT_EQ(despues, otras);
+    }
+}
+
+// A new return with a taxpayer chosen, a telephone and box 108 typed, the focus back in the RUC
+// list: the taxpayer's own RUC typed into the list again, then Tab, the program standing still.
+// The choice changes nothing: no question, no reset, what was typed stays.
+TEST_F(TeclasEnEsperaTest, TheHeldTaxpayerTypedAheadAgainKeepsWhatWasTyped)
+{
+    const std::string ruc = famdb::kRucOtherUser2;
+    std::vector<TeclaX> teclas;
+    for (char c : ruc)
+        teclas.push_back({static_cast<KeySym>(XK_0 + (c - '0'))});
+    teclas.push_back({XK_Tab});
+    std::string elegido;
+    QString telefono;
+    EnLaDeclaracion luego;
+    luego.teclas = teclas;
+    luego.prepara = [&](Frm863 *f) -> std::optional<ClicX> {
+        controls::Combo *lista = f->CmbRuc;
+        int indice = -1;
+        for (int i = 0; i < lista->count(); ++i) {
+            if (lista->itemText(i).startsWith(QString::fromStdString(ruc)))
+                indice = i;
+        }
+        lista->setFocus();
+        lista->setCurrentIndex(indice - 1);
+        QTest::keyClick(lista, Qt::Key_Down);
+        QApplication::processEvents();
+        QTest::keyClicks(f->TxtTelefono, QStringLiteral("121212"));
+        f->SSTab1->selectByUser(2, Qt::ShortcutFocusReason);
+        f->TxtValor->item(108)->setFocus();
+        QTest::keyClicks(f->TxtValor->item(108), QStringLiteral("3000"));
+        f->SSTab1->selectByUser(0, Qt::ShortcutFocusReason);
+        lista->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        return std::nullopt;
+    };
+    const Llegada llegada = tecleaConElProgramaQuieto(
+        "busy_same_taxpayer", {{XK_d, Mod1Mask}, {XK_n}},
+        [&](Frm863 *f, qint64 ms) {
+            if (ms < 1500 || QApplication::focusWidget() == f->CmbRuc)
+                return false;
+            elegido = f->model().sRuc;
+            telefono = f->TxtTelefono->Text();
+            return true;
+        },
+        {108}, luego);
+    ASSERT_EQ(llegada.arriba, "Frm863");
+    EXPECT_EQ(elegido, ruc);
+    EXPECT_EQ(telefono, QStringLiteral("121212"));
+    EXPECT_EQ(llegada.guardado.at(108), "(3,000)");
+    EXPECT_EQ(llegada.pitidos, 0);
+}
+
+// Box 400 (1) differs from box 300 (85000), so Enter there asks whether to adjust. Enter is
+// released while the question has the keyboard, N answers it (box 300 is cleared and takes the
+// focus), and Enter typed again in the form moves on to box 400 with no question, the boxes now
+// agreeing: the key released into the question is typed again as any key.
+TEST_F(TeclasEnEsperaTest, AKeyReleasedWhileAQuestionHadTheKeyboardIsTypedAgainInTheForm)
+{
+    std::atomic<bool> tecleado{false};
+    std::thread clerk;
+    std::string foco;
+    EnLaDeclaracion luego;
+    luego.prepara = [&](Frm863 *f) -> std::optional<ClicX> {
+        f->SSTab1->selectByUser(1, Qt::ShortcutFocusReason);
+        f->SSTab3->selectByUser(0, Qt::ShortcutFocusReason);
+        controls::TextBox *caja = f->TxtValor->item(400);
+        caja->setFocus();
+        QTest::keyClicks(caja, QStringLiteral("1"));
+        QApplication::processEvents();
+        clerk = std::thread([&] {
+            const auto pausa = [](int ms) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            };
+            Display *x = XOpenDisplay(nullptr);
+            const auto conTeclado = [x] {
+                Window w = None;
+                int revert = 0;
+                XGetInputFocus(x, &w, &revert);
+                return w;
+            };
+            // Until the window with the keyboard is `w`, or is no longer `w`.
+            const auto hasta = [&](Window w, bool es) {
+                for (int i = 0; i < 250 && (conTeclado() == w) != es; ++i)
+                    pausa(20);
+            };
+            // Past the moment the program stands still once the clerk's place is shown.
+            pausa(1200);
+            const Window formulario = conTeclado();
+            test_support::typeXKeyForReal(x, XK_Return, true);
+            hasta(formulario, false);
+            pausa(200);
+            test_support::typeXKeyForReal(x, XK_Return, false);
+            pausa(controls::kQuestionRestMs + 300);
+            test_support::typeXKeyForReal(x, XK_n, true);
+            test_support::typeXKeyForReal(x, XK_n, false);
+            hasta(formulario, true);
+            pausa(300);
+            test_support::typeXKeyForReal(x, XK_Return, true);
+            test_support::typeXKeyForReal(x, XK_Return, false);
+            XCloseDisplay(x);
+            tecleado = true;
+        });
+        return std::nullopt;
+    };
+    const Llegada llegada = tecleaConElProgramaQuieto(
+        "busy_released_key", {{XK_d, Mod1Mask}, {XK_m}, {XK_m, Mod1Mask}},
+        [&](Frm863 *f, qint64 ms) {
+            if (!tecleado || ms < 500)
+                return false;
+            QWidget *w = QApplication::focusWidget();
+            foco = w ? w->objectName().toStdString() : "none";
+            for (int n : {300, 400, 301, 401})
+                if (w == f->TxtValor->item(n))
+                    foco = std::to_string(n);
+            return true;
+        },
+        {300, 400}, luego);
+    if (clerk.joinable())
+        clerk.join();
+    ASSERT_EQ(llegada.arriba, "Frm863");
+    EXPECT_EQ(foco, "400");
+    EXPECT_EQ(llegada.guardado.at(300), "");
+    EXPECT_EQ(llegada.guardado.at(400), "1");
 }
