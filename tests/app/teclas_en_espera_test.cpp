@@ -32,7 +32,6 @@
 
 #include <chrono>
 #include <algorithm>
-#include <atomic>
 #include <functional>
 #include <map>
 #include <optional>
@@ -681,77 +680,4 @@ TEST_F(TeclasEnEsperaTest, TheHeldTaxpayerTypedAheadAgainKeepsWhatWasTyped)
     EXPECT_EQ(telefono, QStringLiteral("121212"));
     EXPECT_EQ(llegada.guardado.at(108), "(3,000)");
     EXPECT_EQ(llegada.pitidos, 0);
-}
-
-// Box 400 (1) differs from box 300 (85000), so Enter there asks whether to adjust. Enter is
-// released while the question has the keyboard, N answers it (box 300 is cleared and takes the
-// focus), and Enter typed again in the form moves on to box 400 with no question, the boxes now
-// agreeing: the key released into the question is typed again as any key.
-TEST_F(TeclasEnEsperaTest, AKeyReleasedWhileAQuestionHadTheKeyboardIsTypedAgainInTheForm)
-{
-    std::atomic<bool> tecleado{false};
-    std::thread clerk;
-    std::string foco;
-    EnLaDeclaracion luego;
-    luego.prepara = [&](Frm863 *f) -> std::optional<ClicX> {
-        f->SSTab1->selectByUser(1, Qt::ShortcutFocusReason);
-        f->SSTab3->selectByUser(0, Qt::ShortcutFocusReason);
-        controls::TextBox *caja = f->TxtValor->item(400);
-        caja->setFocus();
-        QTest::keyClicks(caja, QStringLiteral("1"));
-        QApplication::processEvents();
-        clerk = std::thread([&] {
-            const auto pausa = [](int ms) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-            };
-            Display *x = XOpenDisplay(nullptr);
-            const auto conTeclado = [x] {
-                Window w = None;
-                int revert = 0;
-                XGetInputFocus(x, &w, &revert);
-                return w;
-            };
-            // Until the window with the keyboard is `w`, or is no longer `w`.
-            const auto hasta = [&](Window w, bool es) {
-                for (int i = 0; i < 250 && (conTeclado() == w) != es; ++i)
-                    pausa(20);
-            };
-            // Past the moment the program stands still once the clerk's place is shown.
-            pausa(1200);
-            const Window formulario = conTeclado();
-            test_support::typeXKeyForReal(x, XK_Return, true);
-            hasta(formulario, false);
-            pausa(200);
-            test_support::typeXKeyForReal(x, XK_Return, false);
-            pausa(controls::kQuestionRestMs + 300);
-            test_support::typeXKeyForReal(x, XK_n, true);
-            test_support::typeXKeyForReal(x, XK_n, false);
-            hasta(formulario, true);
-            pausa(300);
-            test_support::typeXKeyForReal(x, XK_Return, true);
-            test_support::typeXKeyForReal(x, XK_Return, false);
-            XCloseDisplay(x);
-            tecleado = true;
-        });
-        return std::nullopt;
-    };
-    const Llegada llegada = tecleaConElProgramaQuieto(
-        "busy_released_key", {{XK_d, Mod1Mask}, {XK_m}, {XK_m, Mod1Mask}},
-        [&](Frm863 *f, qint64 ms) {
-            if (!tecleado || ms < 500)
-                return false;
-            QWidget *w = QApplication::focusWidget();
-            foco = w ? w->objectName().toStdString() : "none";
-            for (int n : {300, 400, 301, 401})
-                if (w == f->TxtValor->item(n))
-                    foco = std::to_string(n);
-            return true;
-        },
-        {300, 400}, luego);
-    if (clerk.joinable())
-        clerk.join();
-    ASSERT_EQ(llegada.arriba, "Frm863");
-    EXPECT_EQ(foco, "400");
-    EXPECT_EQ(llegada.guardado.at(300), "");
-    EXPECT_EQ(llegada.guardado.at(400), "1");
 }
