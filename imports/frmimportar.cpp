@@ -9,6 +9,7 @@
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 
@@ -187,9 +188,16 @@ void FrmImportar::CmdGrabar_Click()
     }
 
     const std::string archivo = QDir(DirList->Path()).filePath(elegido).toStdString();
+    // Greyed with the focus, Aceptar would hand it on to Salir, and a key typed during the
+    // transfer would stop it: the window keeps the keys meanwhile, and Aceptar gets them back.
+    const bool conFoco = CmdGrabar->hasFocus();
+    if (conFoco)
+        CmdGrabar->clearFocus();
     CmdGrabar->setEnabled(false);
     const ResultadoZip r = m_importador.Importar(archivo);
     CmdGrabar->setEnabled(true);
+    if (conFoco && !QApplication::focusWidget())
+        CmdGrabar->setFocus(Qt::OtherFocusReason);
     if (r == ResultadoZip::ErrorDescompresion) {
         controls::setMousePointer(controls::MousePointer::Default);
         return;
