@@ -9,7 +9,6 @@
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 
@@ -189,14 +188,15 @@ void FrmImportar::CmdGrabar_Click()
 
     const std::string archivo = QDir(DirList->Path()).filePath(elegido).toStdString();
     // Greyed with the focus, Aceptar would hand it on to Salir, and a key typed during the
-    // transfer would stop it: the window keeps the keys meanwhile, and Aceptar gets them back.
-    const bool conFoco = CmdGrabar->hasFocus();
+    // transfer would stop it: the screen itself holds the keys meanwhile, also through a note
+    // or another window, and gives them back to Aceptar.
+    const bool conFoco = focusWidget() == CmdGrabar;
     if (conFoco)
-        CmdGrabar->clearFocus();
+        setFocus(Qt::OtherFocusReason);
     CmdGrabar->setEnabled(false);
     const ResultadoZip r = m_importador.Importar(archivo);
     CmdGrabar->setEnabled(true);
-    if (conFoco && !QApplication::focusWidget())
+    if (conFoco && focusWidget() == this)
         CmdGrabar->setFocus(Qt::OtherFocusReason);
     if (r == ResultadoZip::ErrorDescompresion) {
         controls::setMousePointer(controls::MousePointer::Default);
