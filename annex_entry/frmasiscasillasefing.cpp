@@ -95,6 +95,10 @@ void frmAsisCasillasEFIng::pTipoElegido(const QString &codigo)
         documento->optDesc(0)->setEnabled(false);
         documento->optDesc(1)->setEnabled(false);
         documento->TxtRazon->setText(QString::fromLatin1(kConsolidado));
+        // Choosing "Razón Social" gave the name box the focus: greyed, it would pass it on to the
+        // balance, whose typed amount the next key would replace. The list chosen in keeps it.
+        if (focusWidget() == documento->TxtRazon)
+            documento->cboDocumento->setFocus(Qt::OtherFocusReason);
         documento->TxtRazon->setEnabled(false);
         return;
     }

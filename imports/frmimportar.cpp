@@ -1,6 +1,7 @@
 #include "imports/frmimportar.h"
 
 #include "imports/listas_archivos.h"
+#include "platform/controls/focus.h"
 #include "platform/controls/frame.h"
 #include "platform/controls/label.h"
 #include "platform/controls/progressbar.h"
@@ -187,9 +188,15 @@ void FrmImportar::CmdGrabar_Click()
     }
 
     const std::string archivo = QDir(DirList->Path()).filePath(elegido).toStdString();
+    // Greyed with the focus, Aceptar would hand it on to Salir, and a key typed during the
+    // transfer would stop it: the screen itself holds the keys meanwhile, also through a note
+    // or another window, and gives them back to Aceptar.
+    const bool conFoco = controls::windowTakesFocusFrom(CmdGrabar);
     CmdGrabar->setEnabled(false);
     const ResultadoZip r = m_importador.Importar(archivo);
     CmdGrabar->setEnabled(true);
+    if (conFoco && focusWidget() == this)
+        CmdGrabar->setFocus(Qt::OtherFocusReason);
     if (r == ResultadoZip::ErrorDescompresion) {
         controls::setMousePointer(controls::MousePointer::Default);
         return;

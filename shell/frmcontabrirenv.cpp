@@ -2,6 +2,7 @@
 
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/dbgrid.h"
+#include "platform/controls/focus.h"
 #include "platform/controls/frame.h"
 #include "platform/controls/label.h"
 #include "platform/controls/screen_compat.h"
@@ -70,8 +71,12 @@ void FrmContAbrirEnv::pError(int numero, const std::string &descripcion)
 void FrmContAbrirEnv::pConsulta()
 {
     pCargaLista(fSqlDeclaracionesEnviadas());
-    if (DtaNew()->rowCount() == 0)
+    if (DtaNew()->rowCount() == 0) {
+        // The list emptied by a double click on its last row holds the keyboard: greyed, it
+        // would hand it on to the button after it.
+        controls::windowTakesFocusFrom(m_grdContrib);
         m_grdContrib->setEnabled(false);
+    }
 }
 
 void FrmContAbrirEnv::Form_Load()

@@ -88,4 +88,14 @@ QWidget *windowFocus(const QWidget *widget)
     return widget ? FocusTracker::instance().current(widget->window()) : nullptr;
 }
 
+bool windowTakesFocusFrom(const QWidget *control)
+{
+    QWidget *window = control->window();
+    const QWidget *focus = window->focusWidget();
+    if (!focus || (focus != control && !control->isAncestorOf(focus)))
+        return false;
+    window->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 } // namespace controls

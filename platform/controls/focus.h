@@ -22,4 +22,9 @@ void untrackFocus(QWidget *target);
 // The control that holds the focus of the widget's window as its events see it.
 QWidget *windowFocus(const QWidget *widget);
 
+// Before a screen greys or hides `control` while it, or a control inside it, holds its window's
+// focus: the window itself takes the keys, which press and type nothing, rather than the next
+// stop in tab order. True when it took them.
+bool windowTakesFocusFrom(const QWidget *control);
+
 } // namespace controls

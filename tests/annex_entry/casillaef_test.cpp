@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTest>
 
 namespace {
 
@@ -118,6 +119,33 @@ TEST_F(CasillaEFTest, ConsolidatedLineHasAFixedKeyAndNoLowerLimit)
     f->cmdAccion(0)->click();
     EXPECT_EQ(mensajes(), std::vector<std::string>{"Ya se registró el dato."});
     EXPECT_EQ(cuenta("TMPF863CASEF"), 1);
+}
+
+// The consolidated type greys the name box that the choice of "Razón Social" gave the focus to.
+// The keys typed next must not land in the balance already typed, nor press a button.
+TEST_F(CasillaEFTest, TheConsolidatedTypeChosenByKeysKeepsTheTypedBalanceAndPressesNothing)
+{
+    auto f = abre(1, "335");
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    f->txtSaldo->setFocus(Qt::MouseFocusReason);
+    teclea(f->txtSaldo, QStringLiteral("5000"));
+    f->documento->cboDocumento->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    elige(f->documento->cboDocumento, QStringLiteral("99"));
+    QApplication::processEvents();
+    ASSERT_FALSE(f->documento->TxtRazon->isEnabled());
+    for (Qt::Key k : {Qt::Key_7, Qt::Key_Return, Qt::Key_Space}) {
+        QWidget *foco = QApplication::focusWidget();
+        QTest::keyClick(foco ? foco : f.get(), k);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(f->txtSaldo->Text(), QStringLiteral("5000"));
+    EXPECT_EQ(f->documento->fCodigo(), "99");
+    EXPECT_EQ(f->documento->TxtRazon->Text(), QString::fromLatin1(anexo::kConsolidado));
+    EXPECT_EQ(cuenta("TMPF863CASEF"), 0);
+    EXPECT_TRUE(mensajes().empty()) << testing::PrintToString(mensajes());
+    EXPECT_TRUE(f->isVisible());
 }
 
 TEST_F(CasillaEFTest, SalirWithYesRefusesAStoredKeyAsGrabarDoes)

@@ -325,6 +325,56 @@ TEST_F(PantallasTest, SalirTypedDuringTheTransferActsAtOnce)
     EXPECT_TRUE(enLaTransferencia);
 }
 
+// Enter on Aceptar greys it for the transfer. The keys typed meanwhile press no other button:
+// Salir would stop the import and end the screen, the folder lists would move. Afterwards the
+// keyboard is back on Aceptar.
+TEST_F(PantallasTest, EnterOnAceptarSendsNoKeyToSalirDuringOrAfterTheTransfer)
+{
+    imports::ImportadorZip z(imports::kPagosACuenta());
+    const std::string nombre = z.fNombreArchivo(kRuc);
+    writeZip("entrada/" + nombre, {{imports::ImportadorZip::fNombreTexto(nombre),
+                                    *files::readBytes(fixture("payments_on_account.txt"))}});
+    imports::FrmImportar pantalla;
+    pantalla.sRuc = kRuc;
+    pantalla.sCarpetaInicial = QString::fromStdString(m_carpeta);
+    pantalla.show();
+    pantalla.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pantalla));
+    ASSERT_EQ(pantalla.flListaFiles->ListCount(), 1);
+
+    bool salio = false;
+    QObject::connect(pantalla.CmdCancelar, &controls::CommandButton::Click, [&] { salio = true; });
+    const QString carpeta = pantalla.DirList->Path();
+    const QString unidad = pantalla.DrvLst->currentText();
+    pantalla.CmdGrabar->setFocus(Qt::TabFocusReason);
+    // The transfer lets events run before it greys Aceptar, then again during it.
+    const auto enLaTransferencia = [&] {
+        EXPECT_FALSE(pantalla.CmdGrabar->isEnabled());
+        for (Qt::Key k : {Qt::Key_Return, Qt::Key_Space})
+            QTest::keyClick(pantalla.windowHandle(), k);
+        // Another window takes the keyboard meanwhile, as a note does, and gives it back.
+        QWidget otra;
+        otra.show();
+        otra.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&otra));
+        otra.close();
+        pantalla.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&pantalla));
+        for (Qt::Key k : {Qt::Key_Return, Qt::Key_Space, Qt::Key_C})
+            QTest::keyClick(pantalla.windowHandle(), k);
+    };
+    QTimer::singleShot(0, &pantalla, [&] { QTimer::singleShot(0, &pantalla, enLaTransferencia); });
+    QTest::keyClick(pantalla.CmdGrabar, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(salio);
+    EXPECT_TRUE(pantalla.isVisible());
+    EXPECT_TRUE(pantalla.gbImportado);
+    EXPECT_EQ(count("SELECT count(*) FROM TMPACTA WHERE tipo_asist='4'"), 3);
+    EXPECT_EQ(pantalla.DirList->Path(), carpeta);
+    EXPECT_EQ(pantalla.DrvLst->currentText(), unidad);
+    EXPECT_EQ(QApplication::focusWidget(), pantalla.CmdGrabar);
+}
+
 // Salir during the transfer of a long archive stops it, through the screen as the assistants
 // open it: the working rows stay exactly as they were before the import (none of the months it
 // had replaced so far), and no success is announced.

@@ -3,6 +3,7 @@
 #include "family_fixture.h"
 
 #include "famdb/famdb.h"
+#include "platform/controls/commandbutton.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/dbgrid.h"
 #include "platform/dao/dao.h"
@@ -476,6 +477,40 @@ TEST_F(ListasTest, DeletingOneSentCopyLeavesTheOther)
     EXPECT_EQ(count("HACTA", famdb::kRucSent, famdb::kCorrelSecond), 3);
     EXPECT_EQ(count("CAB", famdb::kRucUnsent), 1);
     EXPECT_EQ(frm.DtaNew()->rowCount(), 2);
+}
+
+// The last sent copy deleted by a double click on its row greys the list that held the keyboard.
+// The keys typed next press no button.
+TEST_F(ListasTest, DeletingTheLastSentCopyFromTheListPassesItsKeysToNoButton)
+{
+    app_state().giOpcion = 3;
+    db().Execute("DELETE FROM HCAB WHERE correl <> ? OR doc_id_d <> ?",
+                 {Value(famdb::kCorrelFirst), Value(famdb::kRucSent)});
+    msg::Script script;
+    script.answer(msg::Answer::Yes);
+    FrmContAbrirEnv frm;
+    frm.show();
+    frm.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+    ASSERT_EQ(frm.DtaNew()->rowCount(), 1);
+    int pulsados = 0;
+    for (int i = 0; i < 2; ++i)
+        QObject::connect(frm.CmdOpciones(i), &controls::CommandButton::Click, [&] { ++pulsados; });
+    controls::DBGrid *g = frm.grdContrib();
+    const QPoint en = g->visualRect(g->model()->index(0, 1)).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, en);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, en);
+    QApplication::processEvents();
+    ASSERT_EQ(frm.DtaNew()->rowCount(), 0);
+    ASSERT_FALSE(g->isEnabled());
+    for (Qt::Key k : {Qt::Key_Return, Qt::Key_Space, Qt::Key_1}) {
+        QWidget *foco = QApplication::focusWidget();
+        QTest::keyClick(foco ? foco : &frm, k);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(pulsados, 0);
+    EXPECT_TRUE(frm.isVisible());
+    EXPECT_EQ(script.shown().size(), 1u);
 }
 
 TEST_F(ListasTest, AnEmptySentListDisablesItsGridAndButton)
