@@ -62,6 +62,21 @@ protected:
         std::filesystem::copy_file(fixture(fixtureName), m_carpeta + "/" + name);
     }
 
+    // The payments-on-account screen shown with the keyboard, one archive in its folder.
+    void abrePagosACuenta(imports::FrmImportar &pantalla)
+    {
+        imports::ImportadorZip z(imports::kPagosACuenta());
+        const std::string nombre = z.fNombreArchivo(kRuc);
+        writeZip("entrada/" + nombre, {{imports::ImportadorZip::fNombreTexto(nombre),
+                                        *files::readBytes(fixture("payments_on_account.txt"))}});
+        pantalla.sRuc = kRuc;
+        pantalla.sCarpetaInicial = QString::fromStdString(m_carpeta);
+        pantalla.show();
+        pantalla.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&pantalla));
+        ASSERT_EQ(pantalla.flListaFiles->ListCount(), 1);
+    }
+
     std::string m_carpeta;
 };
 
@@ -296,17 +311,8 @@ TEST_F(PantallasTest, TextScreenReadsTheFileOfExactlyItsNameOrRefuses)
 // during the transfer runs there and then, not once the import is over.
 TEST_F(PantallasTest, SalirTypedDuringTheTransferActsAtOnce)
 {
-    imports::ImportadorZip z(imports::kPagosACuenta());
-    const std::string nombre = z.fNombreArchivo(kRuc);
-    writeZip("entrada/" + nombre, {{imports::ImportadorZip::fNombreTexto(nombre),
-                                    *files::readBytes(fixture("payments_on_account.txt"))}});
     imports::FrmImportar pantalla;
-    pantalla.sRuc = kRuc;
-    pantalla.sCarpetaInicial = QString::fromStdString(m_carpeta);
-    pantalla.show();
-    pantalla.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&pantalla));
-    ASSERT_EQ(pantalla.flListaFiles->ListCount(), 1);
+    ASSERT_NO_FATAL_FAILURE(abrePagosACuenta(pantalla));
 
     bool salio = false;
     bool enLaTransferencia = false;
@@ -330,17 +336,8 @@ TEST_F(PantallasTest, SalirTypedDuringTheTransferActsAtOnce)
 // keyboard is back on Aceptar.
 TEST_F(PantallasTest, EnterOnAceptarSendsNoKeyToSalirDuringOrAfterTheTransfer)
 {
-    imports::ImportadorZip z(imports::kPagosACuenta());
-    const std::string nombre = z.fNombreArchivo(kRuc);
-    writeZip("entrada/" + nombre, {{imports::ImportadorZip::fNombreTexto(nombre),
-                                    *files::readBytes(fixture("payments_on_account.txt"))}});
     imports::FrmImportar pantalla;
-    pantalla.sRuc = kRuc;
-    pantalla.sCarpetaInicial = QString::fromStdString(m_carpeta);
-    pantalla.show();
-    pantalla.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&pantalla));
-    ASSERT_EQ(pantalla.flListaFiles->ListCount(), 1);
+    ASSERT_NO_FATAL_FAILURE(abrePagosACuenta(pantalla));
 
     bool salio = false;
     QObject::connect(pantalla.CmdCancelar, &controls::CommandButton::Click, [&] { salio = true; });
