@@ -322,6 +322,15 @@ void KeyHold::letXKeyThrough()
 
 namespace {
 
+// The screen a key was typed into. X names the window under the pointer, which may be a native
+// part of the screen (a strip's page, a button): its repeats go to the screen all the same.
+xcb_window_t screenOf(xcb_window_t window)
+{
+    if (const QWidget *part = QWidget::find(static_cast<WId>(window)))
+        return static_cast<xcb_window_t>(part->window()->winId());
+    return window;
+}
+
 // Whether the X server holds `key` down now.
 bool serverHoldsDown(xcb_keycode_t key)
 {
@@ -364,7 +373,7 @@ void KeyHold::noteKey(const xcb_key_press_event_t &event, HeldKey &key)
         key.typedInto = down->second;
         return;
     }
-    m_down[event.detail] = event.event;
+    m_down[event.detail] = screenOf(event.event);
 }
 
 void KeyHold::keyboardLeft()
