@@ -2,6 +2,7 @@
 
 #include "platform/controls/beep.h"
 #include "platform/controls/key_hold.h"
+#include "platform/controls/textbox.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -19,9 +20,12 @@ namespace controls {
 namespace {
 
 // A box whose text the clerk cannot type into. A greyed list counts: the click leaves the focus
-// where it was all the same.
+// where it was all the same. An open box that shows another screen's total takes its keys,
+// which open that screen.
 bool takesNoTyping(const QWidget *w)
 {
+    if (const auto *box = qobject_cast<const TextBox *>(w); box && box->isDerived())
+        return !box->isEnabled();
     if (const auto *line = qobject_cast<const QLineEdit *>(w))
         return !line->isEnabled() || line->isReadOnly();
     if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(w))

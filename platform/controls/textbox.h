@@ -45,6 +45,7 @@ public:
     // The text is another screen's total (a box assistant's), which no edit of the clerk's
     // changes for long: its menu is a closed box's.
     void setDerived(bool derived) { m_derived = derived; }
+    bool isDerived() const { return m_derived; }
 
     void setFiltered(bool filtered);
 

@@ -510,6 +510,32 @@ TEST_F(Frm863TecladoTest, AHalfsScrollBarMovedByTheMouseKeepsTheTypedBoxAndItsKe
     EXPECT_EQ(textoCasilla(303).toStdString(), "56");
 }
 
+// A box whose digit or Backspace opens its detail or assistant opens it by that key however the
+// focus came there: by Tab, or by a click into the box.
+TEST_F(Frm863TecladoTest, ADigitOpensABoxsDetailAfterAClickIntoItAsAfterTab)
+{
+    abreModificar(famdb::kRucUnsent, kRazon);
+    const std::string falta
+        = "La pantalla frasiscasillasef no est\xC3\xA1 disponible en esta instalaci\xC3\xB3n.";
+    for (int n : {301, 304}) {
+        for (const bool conClic : {false, true}) {
+            SCOPED_TRACE(std::to_string(n) + (conClic ? ", clicked" : ", by Tab"));
+            m_script.clear();
+            entra(n - 1);
+            if (conClic) {
+                QTest::mouseClick(casilla(n), Qt::LeftButton, {},
+                                  QPoint(4, casilla(n)->height() / 2));
+            } else {
+                casilla(n)->setFocus(Qt::TabFocusReason);
+            }
+            processEvents();
+            ASSERT_EQ(QApplication::focusWidget(), casilla(n));
+            tecla(Qt::Key_5);
+            EXPECT_EQ(mensajes(), std::vector<std::string>{falta});
+        }
+    }
+}
+
 TEST_F(Frm863TecladoTest, TheSameKeysChooseTheSameTaxpayer)
 {
     const struct {
