@@ -65,6 +65,8 @@ frmAsistGastosSujRet::frmAsistGastosSujRet(QWidget *parent) : controls::Form(par
     for (controls::Label *l : {lblTotBase, lblTotMtoRet}) {
         l->setFrameShape(QFrame::Box);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // Room around the digits, which would touch the box's lines.
+        l->setMargin(2);
     }
     g->addWidget(new controls::Label(QStringLiteral("Total Base Imponible :"), this), 0, 0);
     g->addWidget(lblTotBase, 0, 1);

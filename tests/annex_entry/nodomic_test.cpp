@@ -8,6 +8,7 @@
 #include "shell/app_state.h"
 #include "tests/support/plain_sqlite.h"
 
+#include <QApplication>
 #include <functional>
 
 namespace {
@@ -117,6 +118,11 @@ TEST_F(NoDomicTest, ServicesListTotalsAndDeletes)
     f.Form_Load();
     EXPECT_EQ(f.TextoResultado("lblTotBase"), "301");
     EXPECT_EQ(f.TextoResultado("lblTotMtoRet"), "50");
+    // Each total shows its digits clear of its box's lines.
+    f.show();
+    QApplication::processEvents();
+    for (const controls::Label *total : {f.lblTotBase, f.lblTotMtoRet})
+        EXPECT_GT(total->contentsRect().height(), total->fontMetrics().height());
     m_script->answer(msg::Answer::Yes);
     f.cmdAccion(2)->click();
     EXPECT_EQ(cuenta("TMPF863GNDOMRRTA"), 1);
