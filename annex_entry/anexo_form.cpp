@@ -422,7 +422,7 @@ BloqueDocumento::BloqueDocumento(AnexoForm *form, Config config, QWidget *padre)
     TxtNumDoc->setFiltered(true);
     // The list is wide enough for the longest document type, "06  -  REG. UNICO DE
     // CONTRIBUYENTES".
-    placeTwips(new controls::Label(QStringLiteral("Codigo :"), fraDocumento), 120, 300, 1740, 255);
+    placeTwips(new controls::Label(m_config.etiquetaCodigo, fraDocumento), 120, 300, 1740, 255);
     placeTwips(cboDocumento, caja, 240, ancho - caja - 120, 315);
     // The description box holds its 60 characters, the blanks after the name included: it
     // starts where its own label ends.

@@ -143,6 +143,7 @@ public:
         bool bNombre1PorTecla = false; // keys of the first names mark one
         bool bRecortaNombres = false;  // surnames and first names trimmed on leaving
         bool bRecortaRazon = false;    // the company name trimmed on leaving
+        QString etiquetaCodigo = QStringLiteral("Codigo :"); // the type list's label
     };
     // The two frames go into `padre` (the form when none), where pUbica places them.
     BloqueDocumento(AnexoForm *form, Config config, QWidget *padre = nullptr);

@@ -18,6 +18,7 @@ frmAsisCasillasEFIng::frmAsisCasillasEFIng(QWidget *parent) : AnexoForm(parent)
     config.bRazonPorTecla = true;
     config.bNombre1PorTecla = true;
     config.bRecortaNombres = true;
+    config.etiquetaCodigo = QStringLiteral("Codigo. :");
     using controls::placeTwips;
     pTamanoTwips(6090, 5265);
     documento = new BloqueDocumento(this, config);

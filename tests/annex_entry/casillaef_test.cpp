@@ -4,6 +4,7 @@
 #include "annex_entry/frmasiscasillasefing.h"
 #include "famdb/famdb.h"
 
+#include <QLabel>
 #include <QApplication>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -53,6 +54,11 @@ TEST_F(CasillaEFTest, LineAboveThreeUitIsStoredAndExactlyThreeUitIsRefused)
 {
     auto f = abre(1, "301");
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Detalle de Asistente Casilla 301"));
+    QStringList etiquetas;
+    for (const QLabel *l : f->documento->fraDocumento->findChildren<QLabel *>())
+        etiquetas << l->text();
+    EXPECT_TRUE(etiquetas.contains(QStringLiteral("Codigo. :")))
+        << etiquetas.join(u'|').toStdString();
     EXPECT_EQ(f->sUIT, "3100");
     lineaRuc(*f, QStringLiteral("CLIENTE UNO SAC"), QStringLiteral("9300"));
     EXPECT_EQ(mensajes(), std::vector<std::string>{"El Saldo debe ser Mayor a 3 UIT"});
