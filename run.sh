@@ -4,19 +4,22 @@
 # lives in ./demo; delete that folder to start from fresh data. JOBS sets the parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")"
-# Why the windows cannot show here ("" when they can). The display is tried by xdpyinfo, once
-# x11-utils is installed.
+# Why the windows cannot show here ("" when they can). The programs show on X11 wherever an X
+# server opens, a Wayland desktop's XWayland included, whatever QT_QPA_PLATFORM lists; the
+# display is tried by xdpyinfo, once x11-utils is installed.
 display_problem() {
-    case "${QT_QPA_PLATFORM:-xcb}" in
-    xcb | xcb[:\;]*) ;;
-    *)
-        echo "QT_QPA_PLATFORM is \"$QT_QPA_PLATFORM\": the programs show only on X11; unset it or" \
-            "set it to xcb (on a Wayland desktop they show through XWayland)."
+    case "${QT_QPA_PLATFORM:-}" in
+    offscreen* | minimal*)
+        echo "QT_QPA_PLATFORM is \"$QT_QPA_PLATFORM\", which shows no window: unset it."
         return
         ;;
     esac
     local elsewhere="run this in a desktop session, or log in to this machine with ssh -X from"
     elsewhere+=" one that has a display."
+    if [ -n "${WAYLAND_DISPLAY:-}" ] || [ "${XDG_SESSION_TYPE:-}" = wayland ]; then
+        elsewhere="the programs show on X11: on a Wayland desktop, turn XWayland on (it sets"
+        elsewhere+=" DISPLAY)."
+    fi
     if [ -z "${DISPLAY:-}" ]; then
         echo "No display: $elsewhere"
     elif command -v xdpyinfo >/dev/null && ! xdpyinfo >/dev/null 2>&1; then

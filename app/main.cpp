@@ -4,6 +4,7 @@
 #include "platform/controls/msgbox_qt.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/controls/start_up.h"
+#include "platform/runtime/display.h"
 #include "platform/runtime/instance_lock.h"
 #include "shell/aplicacion.h"
 #include "shell/lock_wait_pointer.h"
@@ -17,11 +18,14 @@
 
 int main(int argc, char *argv[])
 {
-    if (!fHayPantalla())
+    const std::optional<std::string> plataforma = fPlataforma();
+    if (!plataforma)
         return 1;
     InstanceLock instancia("rentform");
     instancia.settleFolder();
+    ToolkitPlatform plataformaDelToolkit(*plataforma);
     Aplicacion app(argc, argv);
+    plataformaDelToolkit.restore();
     QApplication::setApplicationName(QStringLiteral("rentform"));
     controls::installScreenRules();
     controls::installMessageBoxHandler();

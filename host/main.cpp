@@ -15,11 +15,14 @@
 
 int main(int argc, char *argv[])
 {
-    if (const std::string problem = displayProblem("kalvari-host"); !problem.empty()) {
-        std::fprintf(stderr, "%s\n", problem.c_str());
+    const DisplayChoice display = chooseDisplay("kalvari-host");
+    if (!display.problem.empty()) {
+        std::fprintf(stderr, "%s\n", display.problem.c_str());
         return 1;
     }
+    ToolkitPlatform platform(display.platform);
     QApplication app(argc, argv);
+    platform.restore();
     QApplication::setApplicationName("kalvari-host");
 
     QCommandLineParser parser;

@@ -20,13 +20,13 @@
 #include <functional>
 #include <optional>
 
-bool fHayPantalla()
+std::optional<std::string> fPlataforma()
 {
-    const std::string problema = displayProblem("rentform");
-    if (problema.empty())
-        return true;
-    std::fprintf(stderr, "%s\n", problema.c_str());
-    return false;
+    const DisplayChoice pantalla = chooseDisplay("rentform");
+    if (pantalla.problem.empty())
+        return pantalla.platform;
+    std::fprintf(stderr, "%s\n", pantalla.problem.c_str());
+    return std::nullopt;
 }
 
 std::unique_ptr<MDIFrm> Main(InstanceLock &instancia)

@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 class DatabaseLock;
 class InstanceLock;
@@ -12,10 +14,10 @@ class MDIFrm;
 // The host program's main window caption.
 inline constexpr const char *kHostCaption = "Kalvari";
 
-// Whether the program's screens can be shown: before the application exists, since the
-// toolkit ends the program on a missing display with no word of its own. False, after saying
-// why on the standard error.
-bool fHayPantalla();
+// The toolkit platform the program's screens show on, decided before the application exists,
+// since the toolkit ends the program on a missing display with no word of its own. Empty, after
+// saying why on the standard error, when they cannot be shown.
+std::optional<std::string> fPlataforma();
 
 // The start routine. Returns the main window, shown and loaded, or nullptr when the program
 // must end; every refusal was told to the user. `instancia` stays held while the program

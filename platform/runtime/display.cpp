@@ -7,28 +7,43 @@
 
 namespace {
 
-// The platform the toolkit tries first: QT_QPA_PLATFORM holds a list ("wayland;xcb"), each
-// entry a name with options after a colon; unset or empty, the toolkit takes xcb.
-std::string_view firstPlatform(std::string_view list)
+// QT_QPA_PLATFORM holds a list ("wayland;xcb"), each entry a name with options after a colon.
+std::string_view entryName(std::string_view entry)
 {
-    return list.substr(0, list.find_first_of(";:"));
+    return entry.substr(0, entry.find(':'));
+}
+
+// The list's X11 entry with its options ("xcb:nograb"), else the plain one.
+std::string x11Entry(std::string_view list)
+{
+    while (!list.empty()) {
+        const std::size_t end = list.find(';');
+        const std::string_view entry = list.substr(0, end);
+        if (entryName(entry) == "xcb")
+            return std::string(entry);
+        if (end == std::string_view::npos)
+            break;
+        list.remove_prefix(end + 1);
+    }
+    return "xcb";
+}
+
+bool isSet(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value && *value;
 }
 
 } // namespace
 
-std::string displayProblem(const std::string &program)
+DisplayChoice chooseDisplay(const std::string &program)
 {
-    const std::string needs = program + " necesita una pantalla gráfica: ";
-    const char *platforms = std::getenv("QT_QPA_PLATFORM");
-    const std::string_view platform = firstPlatform(platforms ? platforms : "");
-    if (platform == "offscreen" || platform == "minimal")
-        return {};
-    // A Wayland desktop's setting among them: without its own plugin the toolkit aborts, and
-    // with it the windows would be out of reach of the host-window look-up.
-    if (!platform.empty() && platform != "xcb")
-        return needs + "QT_QPA_PLATFORM indica \"" + platforms
-               + "\", y el programa solo se muestra en X11. Ejecútelo con QT_QPA_PLATFORM=xcb"
-                 " (en un escritorio Wayland, por XWayland).";
+    const char *setting = std::getenv("QT_QPA_PLATFORM");
+    const std::string_view list = setting ? setting : "";
+    const std::string_view first = entryName(list.substr(0, list.find(';')));
+    if (first == "offscreen" || first == "minimal")
+        return {{}, std::string(list)};
+
     const char *name = std::getenv("DISPLAY");
     std::string why;
     if (!name || !*name)
@@ -39,8 +54,43 @@ std::string displayProblem(const std::string &program)
         why = "no se puede abrir la pantalla \"" + std::string(name)
               + "\" que indica la variable DISPLAY";
     if (why.empty())
-        return {};
-    return needs + why
-           + ". Ejecútelo en una sesión de escritorio, o entre a esta máquina con ssh -X desde"
-             " una que la tenga.";
+        return {{}, x11Entry(list)};
+
+    const std::string needs = program + " necesita una pantalla gráfica: " + why;
+    // On a Wayland desktop the clerk is already in a session: what is missing is its X server.
+    const char *session = std::getenv("XDG_SESSION_TYPE");
+    if (isSet("WAYLAND_DISPLAY") || (session && std::string_view(session) == "wayland"))
+        return {needs
+                    + ". El programa se muestra en X11: en un escritorio Wayland, active"
+                      " XWayland, que define DISPLAY.",
+                {}};
+    return {needs
+                + ". Ejecútelo en una sesión de escritorio, o entre a esta máquina con ssh -X"
+                  " desde una que la tenga.",
+            {}};
+}
+
+ToolkitPlatform::ToolkitPlatform(const std::string &platform)
+{
+    if (const char *value = std::getenv("QT_QPA_PLATFORM")) {
+        m_hadValue = true;
+        m_sessionValue = value;
+    }
+    setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
+}
+
+ToolkitPlatform::~ToolkitPlatform()
+{
+    restore();
+}
+
+void ToolkitPlatform::restore()
+{
+    if (m_restored)
+        return;
+    m_restored = true;
+    if (m_hadValue)
+        setenv("QT_QPA_PLATFORM", m_sessionValue.c_str(), 1);
+    else
+        unsetenv("QT_QPA_PLATFORM");
 }

@@ -30,6 +30,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFont>
+#include <QStandardPaths>
+#include <QLibraryInfo>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStyle>
 #include <QThread>
@@ -134,10 +137,10 @@ XDisplay &xDisplay()
 // kalvari-host on the display, as the test asks for it.
 class Host {
 public:
-    explicit Host(const QStringList &arguments = {})
+    explicit Host(const QStringList &arguments = {}) : Host(arguments, xcbEnvironment()) {}
+
+    Host(const QStringList &arguments, const QProcessEnvironment &env)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "xcb");
         m_process.setProcessEnvironment(env);
         m_process.start(QString::fromStdString(buildDir() + "/host/kalvari-host"), arguments);
         m_process.waitForStarted(5000);
@@ -176,6 +179,13 @@ public:
     }
 
 private:
+    static QProcessEnvironment xcbEnvironment()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        return env;
+    }
+
     QProcess m_process;
     bool m_ready = false;
 };
@@ -1273,36 +1283,31 @@ TEST_F(StartupTest, ARefusedStartLeavesNothingWhateverTheRuntimeFolder)
 }
 
 // Without a display to show its windows on, the program and the host stand-in say what they
-// need and end with a status, rather than the toolkit's abort: a display unset or not there, or
-// a platform of the toolkit's other than X11 (a Wayland desktop's setting), whatever DISPLAY.
+// need and end with a status, rather than the toolkit's abort: a display unset or not there,
+// whatever platform the session names; on a Wayland desktop, what it lacks is its X server.
 TEST_F(StartupTest, WithoutADisplayTheProgramSaysSoAndEnds)
 {
     const std::string elsewhere = ". Ejecútelo en una sesión de escritorio, o entre a esta"
                                   " máquina con ssh -X desde una que la tenga.";
-    const auto x11Only = [](const std::string &platforms) {
-        return "QT_QPA_PLATFORM indica \"" + platforms
-               + "\", y el programa solo se muestra en X11. Ejecútelo con QT_QPA_PLATFORM=xcb"
-                 " (en un escritorio Wayland, por XWayland).";
-    };
-    const QString open = QString::fromLocal8Bit(std::getenv("DISPLAY"));
+    const std::string xwayland = ". El programa se muestra en X11: en un escritorio Wayland,"
+                                 " active XWayland, que define DISPLAY.";
     const struct {
         const char *name;
         std::optional<QString> platform; // nullopt: unset
         std::optional<QString> display;  // nullopt: unset
+        bool wayland;                    // a Wayland desktop's session
         std::string why;                 // after "<program> necesita una pantalla gráfica: "
     } cases[] = {
-        {"unset", std::nullopt, std::nullopt, "la variable DISPLAY no está definida" + elsewhere},
-        {"empty", std::nullopt, QString(), "la variable DISPLAY no está definida" + elsewhere},
-        {"one that is not there", std::nullopt, QStringLiteral(":4093"),
+        {"unset", std::nullopt, std::nullopt, false,
+         "la variable DISPLAY no está definida" + elsewhere},
+        {"empty", std::nullopt, QString(), false,
+         "la variable DISPLAY no está definida" + elsewhere},
+        {"one that is not there", std::nullopt, QStringLiteral(":4093"), false,
          "no se puede abrir la pantalla \":4093\" que indica la variable DISPLAY" + elsewhere},
-        {"Wayland, without a display", QStringLiteral("wayland"), std::nullopt,
-         x11Only("wayland")},
-        {"Wayland, beside a display that opens", QStringLiteral("wayland"), open,
-         x11Only("wayland")},
-        {"Wayland then X11, beside a display that opens", QStringLiteral("wayland;xcb"), open,
-         x11Only("wayland;xcb")},
-        {"Wayland then X11, without a display", QStringLiteral("wayland;xcb"), std::nullopt,
-         x11Only("wayland;xcb")},
+        {"Wayland, without XWayland", std::nullopt, std::nullopt, true,
+         "la variable DISPLAY no está definida" + xwayland},
+        {"Wayland then X11, without XWayland", QStringLiteral("wayland;xcb"), std::nullopt, true,
+         "la variable DISPLAY no está definida" + xwayland},
     };
     ASSERT_FALSE(std::filesystem::exists("/tmp/.X11-unix/X4093"));
     for (const auto &c : cases) {
@@ -1314,6 +1319,7 @@ TEST_F(StartupTest, WithoutADisplayTheProgramSaysSoAndEnds)
             else
                 env.remove("QT_QPA_PLATFORM");
             env.remove("WAYLAND_DISPLAY");
+            env.insert("XDG_SESSION_TYPE", c.wayland ? "wayland" : "x11");
             if (c.display)
                 env.insert("DISPLAY", *c.display);
             else
@@ -1328,6 +1334,92 @@ TEST_F(StartupTest, WithoutADisplayTheProgramSaysSoAndEnds)
             EXPECT_EQ(started.readAllStandardError().toStdString(),
                       program + " necesita una pantalla gráfica: " + c.why + "\n");
         }
+    }
+}
+
+// A Wayland compositor of the test's own, with no screen, in `runtime`; empty when it cannot
+// run here, with `why`.
+class Compositor {
+public:
+    Compositor(const std::string &runtime, std::string &why)
+    {
+        const QString weston = QStandardPaths::findExecutable(QStringLiteral("weston"));
+        const QString plugin = QLibraryInfo::path(QLibraryInfo::PluginsPath)
+                               + QStringLiteral("/platforms/libqwayland-generic.so");
+        if (weston.isEmpty() || !QFileInfo::exists(plugin)) {
+            why = "weston or the toolkit's Wayland plugin is not installed (scripts/install-deps)";
+            return;
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(weston, {QStringLiteral("--backend=headless-backend.so"),
+                                 QStringLiteral("--socket=wayland-rentform"),
+                                 QStringLiteral("--idle-time=0")});
+        const std::string socket = runtime + "/wayland-rentform";
+        if (!Host::waitFor([&] {
+                return std::filesystem::exists(socket)
+                       || m_process.state() == QProcess::NotRunning;
+            })
+            || m_process.state() == QProcess::NotRunning) {
+            why = "weston did not start: " + m_process.readAll().toStdString();
+            return;
+        }
+        m_socket = "wayland-rentform";
+    }
+    ~Compositor()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(3000);
+    }
+    const char *socket() const { return m_socket.c_str(); }
+    bool running() const { return !m_socket.empty(); }
+
+private:
+    QProcess m_process;
+    std::string m_socket;
+};
+
+// A Wayland desktop with XWayland beside it, as such sessions leave the environment (the
+// toolkit's Wayland plugin installed, so left to itself it would pick it): the host and the
+// program show their windows on X11, where the program finds the host's, whatever the
+// platform list says.
+TEST_F(StartupTest, OnAWaylandDesktopTheWindowsShowOnX11)
+{
+    std::string why;
+    const Compositor compositor(m_runtime, why);
+    if (!compositor.running())
+        GTEST_SKIP() << why;
+    for (const std::optional<QString> &platforms :
+         {std::optional<QString>(), std::optional<QString>(QStringLiteral("wayland;xcb")),
+          std::optional<QString>(QStringLiteral("wayland"))}) {
+        SCOPED_TRACE(platforms.value_or(QStringLiteral("(unset)")).toStdString());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_SESSION_TYPE", "wayland");
+        env.insert("WAYLAND_DISPLAY", compositor.socket());
+        if (platforms)
+            env.insert("QT_QPA_PLATFORM", *platforms);
+        else
+            env.remove("QT_QPA_PLATFORM");
+        const Host host({}, env);
+        ASSERT_TRUE(host.ready());
+        EXPECT_TRUE(Host::waitForHost());
+        QProcess rentform;
+        rentform.setProcessEnvironment(env);
+        rentform.start(QString::fromStdString(buildDir() + "/app/rentform"));
+        ASSERT_TRUE(rentform.waitForStarted(5000));
+        EXPECT_TRUE(Host::waitFor([&] {
+            return anyWindowNamed(kTituloVentana) || rentform.state() == QProcess::NotRunning;
+        }));
+        EXPECT_TRUE(anyWindowNamed(kTituloVentana));
+        EXPECT_FALSE(anyWindowNamed("Error al ejecutar el módulo"));
+        closeWindowNamed("Error al ejecutar el módulo");
+        rentform.terminate();
+        EXPECT_TRUE(rentform.waitForFinished(10000));
+        EXPECT_EQ(rentform.readAllStandardError().toStdString(), "");
     }
 }
 
