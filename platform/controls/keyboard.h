@@ -53,7 +53,8 @@
 //   included, also after a screen the command opened has closed; a screen the command opens
 //   asks its own questions, guarded. The buttons answer their access letters, with or without
 //   Alt; a key that no button of a message box takes beeps.
-// - A key refused anywhere sounds: a locked box, a full box, a note's box.
+// - A key refused anywhere sounds: a locked box, a full box, a note's box, a scroll bar
+//   holding the keyboard (scrollbar.h).
 // - An Alt chord never types into a box, a list or a grid: Alt with a key that no control of the
 //   screen takes only beeps, with Ctrl or Shift held too. AltGr is no Alt chord: what it types
 //   goes in.

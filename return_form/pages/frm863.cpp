@@ -9,6 +9,7 @@
 #include "platform/controls/label.h"
 #include "platform/controls/maskedbox.h"
 #include "platform/controls/optionbutton.h"
+#include "platform/controls/scrollbar.h"
 #include "platform/controls/tabstrip.h"
 #include "platform/controls/textbox.h"
 #include "platform/controls/screen_compat.h"
@@ -521,7 +522,7 @@ QWidget *Frm863::creaPaginaEstados()
         return w;
     };
     auto barra = [pagina](QWidget *padre) {
-        auto *s = new QScrollBar(Qt::Vertical, padre);
+        auto *s = new controls::ScrollBar(Qt::Vertical, padre);
         controls::placeTwips(s, 8700, 120, 255, 4500);
         s->setRange(1, 15);
         s->setSingleStep(15);

@@ -76,6 +76,7 @@ const std::set<QString> &clasesConocidas()
         "controls::DBGrid",
         // no text of their own to fit, or texts that scroll
         "QScrollBar",
+        "controls::ScrollBar",
         "QPlainTextEdit",
         "QListWidget",
         "imports::ListaArchivos",

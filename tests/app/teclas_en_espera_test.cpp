@@ -571,7 +571,8 @@ TEST_F(TeclasEnEsperaTest, ADigitTypedAheadAfterAClickIntoAClosedBoxLandsNowhere
 // From box 300 (85000) of "Estados Financieros", the program standing still: End 4 typed into
 // it, a click on the balance sheet's scroll bar, then more keys. A click that hides the half
 // holding the box gives the bar the keyboard, and 7 Enter Space after it press no button and
-// change no box; a click that hides nothing leaves the 7 after it to the box.
+// change no box, each refused with a beep; a click that hides nothing leaves the 7 after it to
+// the box.
 TEST_F(TeclasEnEsperaTest, KeysTypedAheadAfterAClickOnTheBalanceSheetsBarPressNoButton)
 {
     const struct {
@@ -580,9 +581,10 @@ TEST_F(TeclasEnEsperaTest, KeysTypedAheadAfterAClickOnTheBalanceSheetsBarPressNo
         std::vector<TeclaX> teclas;
         std::string foco;
         std::string en300;
+        int pitidos; // the keys the bar refuses
     } casos[] = {
-        {"the lower arrow", true, {{XK_7}, {XK_Return}, {XK_space}}, "VScroll1", "850,004"},
-        {"the upper arrow", false, {{XK_7}}, "300", "8,500,047"},
+        {"the lower arrow", true, {{XK_7}, {XK_Return}, {XK_space}}, "VScroll1", "850,004", 3},
+        {"the upper arrow", false, {{XK_7}}, "300", "8,500,047", 0},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.que);
@@ -628,6 +630,7 @@ TEST_F(TeclasEnEsperaTest, KeysTypedAheadAfterAClickOnTheBalanceSheetsBarPressNo
         EXPECT_EQ(mitad, c.abajo ? 15 : 1);
         EXPECT_EQ(llegada.guardado.at(300), c.en300);
         EXPECT_EQ(despues, otras);
+        EXPECT_EQ(llegada.pitidos, c.pitidos);
     }
 }
 

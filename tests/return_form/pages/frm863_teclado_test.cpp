@@ -5,6 +5,7 @@
 
 #include "db/connection.h"
 #include "famdb/famdb.h"
+#include "platform/controls/beep.h"
 #include "platform/controls/combo.h"
 #include "platform/controls/commandbutton.h"
 #include "platform/controls/controlarray.h"
@@ -31,6 +32,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -444,9 +446,10 @@ TEST_F(Frm863TecladoTest, TabWalksEveryPageInTheOrderOfTheBoxList)
 // With no taxpayer chosen the list opens the same way every time, nothing highlighted, so
 // that the same keys choose the same taxpayer.
 // A click on a balance-sheet half's scroll bar, or its wheel, hides the box being typed into:
-// the bar takes the keyboard, so the keys typed next move the bar or nothing, and never press
-// the button that the hidden box would hand the focus to. A click that moves nothing leaves the
-// keyboard in the box.
+// the bar takes the keyboard, so the keys typed next move the bar or are refused with a beep,
+// and never press the button that the hidden box would hand the focus to. The bar is framed
+// while it holds the keyboard, and Tab or Shift+Tab leaves it unframed. A click that moves
+// nothing leaves the keyboard in the box.
 TEST_F(Frm863TecladoTest, AHalfsScrollBarMovedByTheMouseKeepsTheTypedBoxAndItsKeys)
 {
     abreModificar(famdb::kRucUnsent, kRazon);
@@ -461,14 +464,25 @@ TEST_F(Frm863TecladoTest, AHalfsScrollBarMovedByTheMouseKeepsTheTypedBoxAndItsKe
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(barra, &rueda);
     };
+    // The frame in the highlight colour, on all four sides.
+    const auto enmarcada = [](QScrollBar *barra) {
+        const QImage img = barra->grab().toImage();
+        const QRgb marca = barra->palette().color(QPalette::Highlight).rgb();
+        const int x = img.width() / 2;
+        const int y = img.height() / 2;
+        const QPoint bordes[] = {{0, y}, {img.width() - 1, y}, {x, 0}, {x, img.height() - 1}};
+        return std::all_of(std::begin(bordes), std::end(bordes),
+                           [&](QPoint p) { return img.pixel(p) == marca; });
+    };
     const struct {
         const char *nombre;
         QScrollBar *barra;
         int casilla;
         std::function<void(QScrollBar *)> mueve;
-    } casos[] = {{"VScroll1, arrow", f.VScroll1, 300, clicAbajo},
-                 {"VScroll2, arrow", f.VScroll2, 331, clicAbajo},
-                 {"VScroll1, wheel", f.VScroll1, 302, ruedaAbajo}};
+        Qt::KeyboardModifiers sale; // with Tab
+    } casos[] = {{"VScroll1, arrow", f.VScroll1, 300, clicAbajo, Qt::NoModifier},
+                 {"VScroll2, arrow", f.VScroll2, 331, clicAbajo, Qt::ShiftModifier},
+                 {"VScroll1, wheel", f.VScroll1, 302, ruedaAbajo, Qt::NoModifier}};
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nombre);
         entra(c.casilla);
@@ -489,16 +503,31 @@ TEST_F(Frm863TecladoTest, AHalfsScrollBarMovedByTheMouseKeepsTheTypedBoxAndItsKe
             return t;
         };
         const std::map<int, std::string> antes = textos();
-        for (Qt::Key k : {Qt::Key_7, Qt::Key_Return, Qt::Key_Space})
+        EXPECT_TRUE(enmarcada(c.barra));
+        for (Qt::Key k : {Qt::Key_7, Qt::Key_A, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+            const int pitidos = controls::beepCount();
             tecla(k);
+            EXPECT_EQ(controls::beepCount() - pitidos, 1)
+                << QKeySequence(k).toString().toStdString();
+        }
         EXPECT_EQ(QApplication::focusWidget(), c.barra);
         EXPECT_EQ(c.barra->value(), 15);
         EXPECT_EQ(textos(), antes);
         EXPECT_TRUE(mensajes().empty()) << testing::PrintToString(mensajes());
-        // The bar's own keys bring the half back.
+        // The bar's own keys bring the half back, without a sound.
+        const int pitidos = controls::beepCount();
         tecla(Qt::Key_Up);
         EXPECT_EQ(c.barra->value(), 1);
         EXPECT_TRUE(casilla(c.casilla)->isVisible());
+        tecla(Qt::Key_End);
+        EXPECT_EQ(c.barra->value(), 15);
+        tecla(Qt::Key_PageUp);
+        EXPECT_EQ(c.barra->value(), 1);
+        EXPECT_EQ(controls::beepCount(), pitidos);
+        EXPECT_TRUE(enmarcada(c.barra));
+        tecla(Qt::Key_Tab, c.sale);
+        EXPECT_NE(QApplication::focusWidget(), c.barra);
+        EXPECT_FALSE(enmarcada(c.barra));
     }
     entra(303);
     tecla(Qt::Key_5);
