@@ -3,6 +3,7 @@
 // Prints "ready" on standard output once the window exists.
 
 #include "platform/runtime/display.h"
+#include "platform/runtime/toolkit_folder.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -19,6 +20,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", problem.c_str());
         return 1;
     }
+    ToolkitFolder runtime("kalvari-host");
+    runtime.settle();
     QApplication app(argc, argv);
     QApplication::setApplicationName("kalvari-host");
 
