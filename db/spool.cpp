@@ -2,7 +2,9 @@
 
 #include "platform/format/numfmt.h"
 
+#include <cstdio>
 #include <ctime>
+#include <optional>
 
 namespace db {
 
@@ -65,6 +67,12 @@ std::string now()
     return buffer;
 }
 
+// The report file after `archivo` ("00000009.PRN" after "00000008.PRN").
+std::string siguienteArchivo(const std::string &archivo)
+{
+    return numfmt::ZeroPad(std::stoll(archivo.substr(0, 8)) + 1, 8) + archivo.substr(8);
+}
+
 } // namespace
 
 std::string fRegistraSpool(dao::Database &database, std::string_view CodRep,
@@ -102,6 +110,46 @@ std::string fRegistraSpool(dao::Database &database, std::string_view CodRep,
 
     transaction.commit();
     return archivo;
+}
+
+files::WriteResult fGrabaArchivoSpool(dao::Database &database, const std::string &carpeta,
+                                      std::string &archivo, std::string_view bytes)
+{
+    const std::string registrado = archivo;
+    // SPOOL names are digits and an extension; one that would leave the folder goes nowhere.
+    const auto ruta = [&carpeta](const std::string &nombre) {
+        return files::joinInside(carpeta, nombre).value_or(std::string());
+    };
+    // Held from the first step on: no other program registers the number taken meanwhile.
+    std::optional<dao::Transaction> paso;
+    const auto siguiente = [&](const std::string &) {
+        if (!paso)
+            paso.emplace(database);
+        bool nombrado = true;
+        while (nombrado) {
+            archivo = siguienteArchivo(archivo);
+            auto rs = database.OpenRecordset("SELECT count(*) FROM SPOOL WHERE Archivo=?",
+                                             {dao::Value(archivo)});
+            nombrado = rs->field(0).toInt() > 0;
+            rs->Close();
+        }
+        return ruta(archivo);
+    };
+    std::string path = ruta(archivo);
+    const files::WriteResult escrito = files::writeBytesPastTaken(path, bytes, siguiente);
+    if (!paso)
+        return escrito;
+    try {
+        if (escrito.written)
+            database.Execute("UPDATE SPOOL SET Archivo=? WHERE Archivo=?",
+                             {dao::Value(archivo), dao::Value(registrado)});
+        paso->commit();
+    } catch (...) {
+        if (escrito.written)
+            std::remove(files::resolvePath(path).c_str());
+        throw;
+    }
+    return escrito;
 }
 
 } // namespace db

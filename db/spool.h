@@ -3,6 +3,7 @@
 // of every program of the family.
 
 #include "platform/dao/dao.h"
+#include "platform/files/files.h"
 
 #include <string>
 #include <string_view>
@@ -20,5 +21,14 @@ namespace db {
 std::string fRegistraSpool(dao::Database &database, std::string_view CodRep,
                            const dao::Value &tip_doc_d, std::string_view doc_id_d,
                            std::string_view usuario);
+
+// Writes the file of the report registered as `archivo` into `carpeta`, whole and never in place
+// of anything: where the name is taken (a file, a folder, a pipe, a link to anything) the
+// report takes the next number that neither the folder nor another SPOOL row holds, its row
+// follows it in one transaction (joined to the caller's, if any) and later reports number on
+// from it. `archivo` ends as the name written. Raises dao::DaoError when the row cannot
+// follow; the file is not left then.
+files::WriteResult fGrabaArchivoSpool(dao::Database &database, const std::string &carpeta,
+                                      std::string &archivo, std::string_view bytes);
 
 } // namespace db

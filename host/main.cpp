@@ -3,6 +3,7 @@
 // Prints "ready" on standard output once the window exists.
 
 #include "platform/runtime/display.h"
+#include "platform/runtime/toolkit_folder.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -20,6 +21,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", display.problem.c_str());
         return 1;
     }
+    ToolkitFolder runtime("kalvari-host");
+    runtime.settle();
     ToolkitPlatform platform(display.platform);
     QApplication app(argc, argv);
     platform.restore();

@@ -56,13 +56,11 @@ void ReporteErrores::Iniciar(dao::Database &database, const std::string &sRuc,
     m_sRuc = sRuc;
     m_archivo = db::fRegistraSpool(database, db::report::erroresImportacion, dao::Value(6), sRuc,
                                    gsUsuario);
-    m_ruta = gsRutaRpt + "/" + m_archivo;
-    // The file is there, empty, from the start; whatever lay under its name (a link among
-    // them) is replaced, never written through.
-    if (!files::writeBytesAtomic(m_ruta, "").written)
+    // The file is there, empty, from the start, under a name nothing else held.
+    if (!db::fGrabaArchivoSpool(database, gsRutaRpt, m_archivo, "").written)
         throw errorDeArchivo(files::folderExists(gsRutaRpt) ? errAccesoArchivo
                                                             : errRutaNoEncontrada);
-    m_ruta = files::resolvePath(m_ruta);
+    m_ruta = files::resolvePath(gsRutaRpt + "/" + m_archivo);
     CabeceraReporte(sRuc, numfmt::ZeroPad(iHoja, 4));
 }
 

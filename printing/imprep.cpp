@@ -78,12 +78,6 @@ std::string textOf(const dao::Value &value)
     return value.isNull() ? std::string() : value.toString();
 }
 
-// The report file after `archivo` ("00000009.PRN" after "00000008.PRN").
-std::string siguienteArchivo(const std::string &archivo)
-{
-    return numfmt::ZeroPad(std::stoll(archivo.substr(0, 8)) + 1, 8) + archivo.substr(8);
-}
-
 // Why the report file `path` in `carpeta` could not be written, naming it.
 std::string textoNoEscrito(const std::string &carpeta, const std::string &path,
                            const files::WriteResult &escrito)
@@ -199,35 +193,25 @@ std::string ImpRep::pImprimeReporte()
         const std::string &carpeta = app_state().gsRutaRpt;
         std::string archivo = db::fRegistraSpool(db, gsCodReporte, dao::Value(6), gsRuc,
                                                  app_state().gsUsuario);
-        std::optional<std::string> path = files::joinInside(carpeta, archivo);
-        if (!path)
+        if (!files::joinInside(carpeta, archivo))
             throw markup::ReportError(markup::errFileAccess,
                                       "Nombre de archivo no válido: " + archivo);
-        // A name in the way in the report folder (a folder, a file no row names) is stepped
-        // past: the row takes the next free number, and later reports number on from it.
-        if (files::nameInTheWay(*path)) {
-            const std::string registrado = archivo;
-            do {
-                archivo = siguienteArchivo(archivo);
-                path = files::joinInside(carpeta, archivo);
-            } while (files::nameInTheWay(*path));
-            db.Execute("UPDATE SPOOL SET Archivo=? WHERE Archivo=?",
-                       {dao::Value(archivo), dao::Value(registrado)});
-        }
-        const files::WriteResult escrito = files::writeBytesAtomic(*path, fileBytes());
+        const files::WriteResult escrito = db::fGrabaArchivoSpool(db, carpeta, archivo,
+                                                                  fileBytes());
+        const std::string path = *files::joinInside(carpeta, archivo);
         if (!escrito.written)
             throw markup::ReportError(markup::errFileAccess,
-                                      textoNoEscrito(carpeta, *path, escrito));
+                                      textoNoEscrito(carpeta, path, escrito));
         try {
             transaction.commit();
         } catch (...) {
-            std::remove(files::resolvePath(*path).c_str());
+            std::remove(files::resolvePath(path).c_str());
             throw;
         }
         gsArchivo = archivo;
         // The report stands written: the disk's failure to confirm it is told after.
         if (!escrito)
-            msg::show(dao::writeProblemText(*path, escrito), msg::Buttons::Ok, msg::Icon::Critical,
+            msg::show(dao::writeProblemText(path, escrito), msg::Buttons::Ok, msg::Icon::Critical,
                       "Impresión");
         return gsArchivo;
     } catch (...) {

@@ -263,10 +263,32 @@ void Sumprint::pImprimeLinea(const std::string &linea)
 
 files::WriteResult Sumprint::pCierraSalida(const std::string &ruta)
 {
-    // Replaced at once: a link planted under the name is replaced, its target untouched.
+    // A name the argument fixes, which the family's programs read: replaced at once, and a link
+    // planted under it is replaced, its target untouched.
     const files::WriteResult escrito = files::writeTextAtomic(ruta, m_salida);
     m_salida.clear();
     return escrito;
+}
+
+void Sumprint::pGrabaEtiquetado(const std::string &texto)
+{
+    const std::string bytes = files::utf8ToCp1252(texto);
+    std::string archivo = gsArchivo;
+    try {
+        // The name is SPOOL's: a file, a folder or a link found under it is stepped past.
+        const files::WriteResult escrito = files::joinInside(gsRutaRpt, archivo)
+                                               ? db::fGrabaArchivoSpool(*gdbBase, gsRutaRpt,
+                                                                        archivo, bytes)
+                                               : files::WriteResult{false, EINVAL};
+        if (escrito.written)
+            gsArchivo = archivo;
+        if (!escrito)
+            pFalloResumen(gsRutaRpt + archivo, escrito);
+    } catch (const std::exception &e) {
+        gFallos.push_back({salidaConfiguracion, "No se pudo registrar en SPOOL el resumen "
+                                                    + gsRutaRpt + archivo + ": "
+                                                    + fDescribeError(e)});
+    }
 }
 
 void Sumprint::pFalloResumen(const std::string &archivo, const files::WriteResult &escrito)
@@ -504,11 +526,10 @@ std::string Sumprint::fResumenEnvio(const std::string &tip_doc_d, const std::str
     } catch (const std::exception &e) {
         falla(salidaConfiguracion, "No se pudo leer la declaración para el resumen", e);
     }
-    const std::optional<std::string> rutaEtiquetada = files::joinInside(gsRutaRpt, gsArchivo);
-    const files::WriteResult etiquetado = rutaEtiquetada ? pCierraSalida(*rutaEtiquetada)
-                                                         : files::WriteResult{false, EINVAL};
-    if (!etiquetado)
-        pFalloResumen(gsRutaRpt + gsArchivo, etiquetado);
+    // Written once the read ends: stepping past a name taken moves the SPOOL row, and nothing
+    // is written while the snapshot lasts. Its failures keep their place among the others.
+    const std::string textoEtiquetado = std::move(m_salida);
+    const std::size_t fallosEtiquetado = gFallos.size();
     m_salida.clear();
 
     // 6-9. The plain summary, from a second read of the header and the amounts read above.
@@ -528,6 +549,10 @@ std::string Sumprint::fResumenEnvio(const std::string &tip_doc_d, const std::str
         falla(salidaConfiguracion, "No se pudo leer la declaración para el resumen", e);
     }
     lectura.reset();
+    const std::size_t fallosPlano = gFallos.size();
+    pGrabaEtiquetado(textoEtiquetado);
+    std::rotate(gFallos.begin() + static_cast<std::ptrdiff_t>(fallosEtiquetado),
+                gFallos.begin() + static_cast<std::ptrdiff_t>(fallosPlano), gFallos.end());
     const std::optional<std::string> rutaPlana = files::joinInside(gsRutaRpt,
                                                                    sNombreBase + ".PRN");
     const files::WriteResult plano = rutaPlana ? pCierraSalida(*rutaPlana)

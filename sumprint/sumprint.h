@@ -117,6 +117,8 @@ private:
     void pCuerpo(const Cabecera &cab, bool etiquetado, const std::string &sTipoDoc,
                  const std::string &sNombre, const std::string &sBanco);
     files::WriteResult pCierraSalida(const std::string &ruta);
+    // The tagged summary under the name of its SPOOL row, or the next free one.
+    void pGrabaEtiquetado(const std::string &texto);
     // A summary that could not be written, or that stands written on a disk that did not
     // confirm it: a failure of the run, in words that say which.
     void pFalloResumen(const std::string &archivo, const files::WriteResult &escrito);

@@ -258,7 +258,7 @@ bool folderExists(std::string_view path)
 bool nameInTheWay(std::string_view path)
 {
     struct stat st;
-    return !path.empty() && ::lstat(resolvePath(path).c_str(), &st) == 0 && !S_ISLNK(st.st_mode);
+    return !path.empty() && ::lstat(resolvePath(path).c_str(), &st) == 0;
 }
 
 bool isSpecialFile(std::string_view path)
@@ -662,6 +662,23 @@ WriteResult writeBytesAtomic(std::string_view path, std::string_view bytes,
 WriteResult writeTextAtomic(std::string_view path, std::string_view text)
 {
     return writeBytesAtomic(path, utf8ToCp1252(text));
+}
+
+WriteResult writeBytesPastTaken(std::string &path, std::string_view bytes,
+                                const std::function<std::string(const std::string &)> &next,
+                                std::optional<unsigned> mode)
+{
+    // A name taken between the look and the rename is stepped past too, a bounded number of
+    // times: a folder where every name is taken at once is a fault, not a race.
+    constexpr int kRaces = 64;
+    for (int race = 0;; ++race) {
+        while (nameInTheWay(path))
+            path = next(path);
+        const WriteResult written = writeBytesAtomic(path, bytes, mode, Existing::Keep);
+        if (written.written || written.error != EEXIST || race == kRaces)
+            return written;
+        path = next(path);
+    }
 }
 
 namespace {

@@ -28,8 +28,8 @@ std::string resolvePath(std::string_view path);
 
 bool fileExists(std::string_view path);   // a regular file, found without regard to case
 bool folderExists(std::string_view path); // a folder, found without regard to case
-// Something stands under the name that a new file must step past: anything but a symbolic
-// link, which a write replaces and never writes through.
+// Something stands under the name, whatever it is: a file, a folder, a pipe, or a link, even
+// one to nothing. A new file whose name is the program's to choose steps past it.
 bool nameInTheWay(std::string_view path);
 // Something other than a regular file under the name, links followed (a folder, a pipe, a
 // device): nothing the program reads or writes as a file.
@@ -90,6 +90,13 @@ WriteResult writeBytesAtomic(std::string_view path, std::string_view bytes,
                              std::optional<unsigned> mode = std::nullopt,
                              Existing existing = Existing::Replace);
 WriteResult writeTextAtomic(std::string_view path, std::string_view text);
+// A writeBytesAtomic under a name of the program's choosing: where anything stands under `path`
+// (nameInTheWay), or appears under it before the rename, the file goes under the name `next`
+// gives for the one taken, and so on; nothing that stands in the folder is replaced or
+// written through. `path` ends as the name tried last, the one written when the write is.
+WriteResult writeBytesPastTaken(std::string &path, std::string_view bytes,
+                                const std::function<std::string(const std::string &)> &next,
+                                std::optional<unsigned> mode = std::nullopt);
 
 // Removes the file under `path` only when `ours` accepts it, looking at it through a descriptor
 // of its own (a regular file, never through a link). The file is moved aside under a name of

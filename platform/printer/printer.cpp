@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <functional>
 #include <string_view>
 
 namespace printer {
@@ -41,22 +42,23 @@ struct DefaultPrinter::Impl {
     bool ended = false;
 };
 
-std::string freePdfName(const std::string &pdfFile)
+namespace {
+
+// "<name>-2.pdf", "-3", ... after `pdfFile`: the names a PDF takes past one in the way.
+std::function<std::string(const std::string &)> nextPdfName(const std::string &pdfFile)
 {
-    if (!files::nameInTheWay(pdfFile))
-        return pdfFile;
     const std::size_t slash = pdfFile.find_last_of('/');
     const std::size_t dot = pdfFile.find_last_of('.');
     const bool hasExtension = dot != std::string::npos
                               && (slash == std::string::npos || dot > slash);
     const std::string base = hasExtension ? pdfFile.substr(0, dot) : pdfFile;
     const std::string extension = hasExtension ? pdfFile.substr(dot) : std::string();
-    for (int n = 2;; ++n) {
-        const std::string candidate = base + "-" + std::to_string(n) + extension;
-        if (!files::nameInTheWay(candidate))
-            return candidate;
-    }
+    return [base, extension, n = 1](const std::string &) mutable {
+        return base + "-" + std::to_string(++n) + extension;
+    };
 }
+
+} // namespace
 
 DefaultPrinter::DefaultPrinter(std::string pdfFile, QString documentName)
     : d(std::make_unique<Impl>())
@@ -188,11 +190,10 @@ void DefaultPrinter::endDoc()
         return;
     d->pdf.reset();
     d->pdfBytes.close();
-    m_pdfFile = freePdfName(m_pdfFile);
     const QByteArray &bytes = d->pdfBytes.data();
-    const files::WriteResult written = files::writeBytesAtomic(
+    const files::WriteResult written = files::writeBytesPastTaken(
         m_pdfFile, std::string_view(bytes.constData(), std::size_t(bytes.size())),
-        files::newFileMode());
+        nextPdfName(m_pdfFile), files::newFileMode());
     d->pdfBytes.setData(QByteArray());
     if (!written.written)
         throw PrintError(errFileAccess, "No se pudo guardar el documento en el archivo "

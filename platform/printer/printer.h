@@ -53,14 +53,11 @@ public:
     virtual void endDoc() = 0;
 };
 
-// `pdfFile`, or when something is in the way there (files::nameInTheWay) the first free
-// "<name>-2.pdf", "-3", ...: an earlier printout is never overwritten.
-std::string freePdfName(const std::string &pdfFile);
-
 // The system's default printer. Where the system has no printer the document goes to a PDF
-// file (freePdfName of `pdfFile`), and ending the document tells the user where it lies; a
-// PDF the disk does not take whole raises errFileAccess, naming the file and the reason, and
-// leaves nothing under the name.
+// file: `pdfFile`, or where anything stands under that name (a link too) the first free
+// "<name>-2.pdf", "-3", ..., so that nothing there is replaced; and ending the document tells
+// the user where it lies; a PDF the disk does not take whole raises errFileAccess, naming the
+// file and the reason, and leaves nothing under the name.
 class DefaultPrinter : public Printer {
 public:
     DefaultPrinter(std::string pdfFile, QString documentName);

@@ -6,6 +6,8 @@
 // next start. Only a regular file of the user's own is taken as the lock: anything else under
 // its name refuses the start, and nothing is written into it.
 
+#include "platform/runtime/toolkit_folder.h"
+
 #include <optional>
 #include <string>
 
@@ -18,12 +20,8 @@ public:
     InstanceLock &operator=(const InstanceLock &) = delete;
 
     // Looks at the runtime folder now, for acquire() to lock there: the toolkit makes a
-    // missing $XDG_RUNTIME_DIR as it starts, so a program with one calls this before. Where
-    // the variable names no private folder of the user's (mode 0700), or none at all, it then
-    // names a private folder made for the toolkit in /tmp and removed with this object, or
-    // when a hang-up, an interrupt or a termination ends the process; the variable is put back
-    // as it was, so that a refused start leaves nothing behind. The folders of copies that
-    // crashed are removed by every call.
+    // missing $XDG_RUNTIME_DIR as it starts, so a program with one calls this before. The
+    // toolkit's folder is settled with it (ToolkitFolder::settle), and goes with this object.
     void settleFolder();
     // Takes the lock for this copy. False when another running copy holds it, or when the
     // lock cannot be set up at all (then error() says why).
@@ -45,10 +43,7 @@ private:
     std::string m_program;
     std::optional<std::string> m_folder; // as settleFolder() found it
     std::string m_folderError;           // why it found none
-    std::string m_toolkitFolder;         // made by settleFolder() for the toolkit
-    int m_toolkitFd = -1;                // its lock, held while this copy runs
-    bool m_runtimeSet = false;           // XDG_RUNTIME_DIR was changed for the toolkit
-    std::optional<std::string> m_given;  // what it was before (nullopt: unset)
+    ToolkitFolder m_toolkit;
     std::string m_error;
     int m_fd = -1;
 };

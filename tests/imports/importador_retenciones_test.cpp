@@ -353,27 +353,51 @@ TEST_F(RetencionesTest, AReportThatCouldNotBeWrittenWholeIsNotShown)
     EXPECT_FALSE(nada.mostrarReporte);
 }
 
-// A hard link planted under the name the report is about to get is replaced, never written
-// through: the file it shares its bytes with keeps them.
-TEST_F(RetencionesTest, AHardLinkUnderTheReportsNameIsReplaced)
+// A link planted under the name the report is about to get, hard or symbolic, is stepped past
+// and left as it was, never written through nor replaced: the file it shares its bytes with or
+// points at keeps them, and the report and its SPOOL row take the next number.
+TEST_F(RetencionesTest, ALinkUnderTheReportsNameIsSteppedPast)
 {
-    auto ultimo = db().OpenRecordset("SELECT max(substr(Archivo, 1, 8)) FROM SPOOL");
-    const long siguiente = ultimo->field(0).isNull() ? 1 : ultimo->field(0).toInt() + 1;
-    ultimo->Close();
-    const std::string nombre = numfmt::ZeroPad(siguiente, 8) + ".PRN";
+    namespace fs = std::filesystem;
     const std::string ajeno = m_dir + "ajeno.txt";
-    ASSERT_TRUE(files::writeBytesAtomic(ajeno, "secreto"));
-    std::filesystem::create_hard_link(ajeno, app_state().gsRutaRpt + "/" + nombre);
+    const std::string nada = m_dir + "nada.txt";
+    const struct {
+        const char *name;
+        void (*plant)(const std::string &target, const std::string &missing,
+                      const std::string &path);
+    } cases[] = {
+        {"a hard link", [](const std::string &target, const std::string &,
+                           const std::string &path) { fs::create_hard_link(target, path); }},
+        {"a link to a file", [](const std::string &target, const std::string &,
+                                const std::string &path) { fs::create_symlink(target, path); }},
+        {"a link to nothing", [](const std::string &, const std::string &missing,
+                                 const std::string &path) { fs::create_symlink(missing, path); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ultimo = db().OpenRecordset("SELECT max(substr(Archivo, 1, 8)) FROM SPOOL");
+        const long siguiente = ultimo->field(0).isNull() ? 1 : ultimo->field(0).toInt() + 1;
+        ultimo->Close();
+        const std::string nombre = numfmt::ZeroPad(siguiente, 8) + ".PRN";
+        const std::string tomado = app_state().gsRutaRpt + "/" + nombre;
+        ASSERT_TRUE(files::writeBytesAtomic(ajeno, "secreto"));
+        c.plant(ajeno, nada, tomado);
+        const auto antes = fs::symlink_status(tomado).type();
 
-    const auto r = importador.ImportarArchivo(
-        writeLines("a.txt", {"1|41234567|1|Perez|Diaz|Ana||20030131|0|20030410|",
-                             "1|41234568|1|Soto|Diaz|Luis||20030131|10|20030410|"}));
-    ASSERT_TRUE(r.mostrarReporte);
-    ASSERT_EQ(r.archivoReporte, nombre);
-    const std::string reporte = app_state().gsRutaRpt + "/" + nombre;
-    EXPECT_EQ(std::filesystem::hard_link_count(reporte), 1u);
-    EXPECT_FALSE(reportBodyLines(reporte).empty());
-    EXPECT_EQ(files::readBytes(ajeno), "secreto");
+        const auto r = importador.ImportarArchivo(
+            writeLines("a.txt", {"1|41234567|1|Perez|Diaz|Ana||20030131|0|20030410|",
+                                 "1|41234568|1|Soto|Diaz|Luis||20030131|10|20030410|"}));
+        ASSERT_TRUE(r.mostrarReporte);
+        const std::string otro = numfmt::ZeroPad(siguiente + 1, 8) + ".PRN";
+        ASSERT_EQ(r.archivoReporte, otro);
+        EXPECT_EQ(count("SELECT count(*) FROM SPOOL WHERE Archivo=?", {dao::Value(otro)}), 1);
+        EXPECT_EQ(count("SELECT count(*) FROM SPOOL WHERE Archivo=?", {dao::Value(nombre)}), 0);
+        EXPECT_FALSE(reportBodyLines(app_state().gsRutaRpt + "/" + otro).empty());
+        EXPECT_EQ(fs::symlink_status(tomado).type(), antes);
+        EXPECT_EQ(files::readBytes(ajeno), "secreto");
+        EXPECT_FALSE(fs::exists(nada));
+        fs::remove(tomado);
+    }
 }
 
 TEST_F(RetencionesTest, EmptyFileImportsNothingAndShowsNoReport)

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 
 using markup::Kind;
@@ -276,16 +277,21 @@ TEST_F(PrintoutTest, MissingOrForeignReturnPrintsNothing)
     }
 }
 
-// Whatever stands under the next report's name, a link aside (a write replaces that), is left
-// alone: the report takes the next free number, and the next report numbers on from it.
+// Whatever stands under the next report's name, a link to anything included, is left alone
+// and so is what a link points at: the report takes the next free number, and the next report
+// numbers on from it.
 TEST_F(PrintoutTest, ANameInTheWayOfTheReportIsSteppedPast)
 {
-    const auto folder = [](const std::string &path) { std::filesystem::create_directory(path); };
-    const auto file = [](const std::string &path) { std::ofstream(path) << "ajeno"; };
+    const std::string rpt = m_dir + "RPT/";
+    const std::string ajeno = m_dir + "ajeno.txt";
+    const std::string nada = m_dir + "nada.txt";
+    using Plant = std::function<void(const std::string &path)>;
+    const Plant folder = [](const std::string &path) { std::filesystem::create_directory(path); };
+    const Plant file = [](const std::string &path) { std::ofstream(path) << "ajeno"; };
     const struct {
         const char *what;
         std::vector<std::string> planted;
-        void (*plant)(const std::string &path);
+        Plant plant;
         const char *archivo;
     } cases[] = {
         {"a folder", {"00000001.PRN"}, folder, "00000002.PRN"},
@@ -295,16 +301,26 @@ TEST_F(PrintoutTest, ANameInTheWayOfTheReportIsSteppedPast)
          {"00000001.PRN"},
          [](const std::string &path) { ::mkfifo(path.c_str(), 0600); },
          "00000002.PRN"},
+        {"a link to nothing",
+         {"00000001.PRN"},
+         [&](const std::string &path) { std::filesystem::create_symlink(nada, path); },
+         "00000002.PRN"},
+        {"a link to a file",
+         {"00000001.PRN"},
+         [&](const std::string &path) { std::filesystem::create_symlink(ajeno, path); },
+         "00000002.PRN"},
         {"two folders in a row", {"00000001.PRN", "00000002.PRN"}, folder, "00000003.PRN"},
     };
-    const std::string rpt = m_dir + "RPT/";
     for (const auto &c : cases) {
         db().Execute("DELETE FROM SPOOL");
         for (const std::string &name : reportFiles())
             std::filesystem::remove_all(rpt + name);
-        // What stands there: its kind, and a file's bytes.
+        std::ofstream(ajeno) << "no tocar";
+        // What stands there: its kind, and a file's bytes or a link's target.
         const auto state = [&rpt](const std::string &name) {
             const auto kind = std::filesystem::symlink_status(rpt + name).type();
+            if (kind == std::filesystem::file_type::symlink)
+                return std::pair(kind, std::filesystem::read_symlink(rpt + name).string());
             return std::pair(kind, kind == std::filesystem::file_type::regular
                                        ? files::readBytes(rpt + name).value_or("")
                                        : std::string());
@@ -326,6 +342,8 @@ TEST_F(PrintoutTest, ANameInTheWayOfTheReportIsSteppedPast)
         rs->Close();
         for (std::size_t i = 0; i < c.planted.size(); ++i)
             EXPECT_EQ(state(c.planted[i]), before[i]) << c.what << ": " << c.planted[i];
+        EXPECT_EQ(files::readBytes(ajeno), "no tocar") << c.what;
+        EXPECT_FALSE(std::filesystem::exists(nada)) << c.what;
 
         const std::string siguiente = ImpRep(unsentContext()).pImprimeReporte();
         EXPECT_GT(siguiente, c.archivo) << c.what;

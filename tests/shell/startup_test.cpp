@@ -1204,16 +1204,18 @@ TEST_F(StartupTest, ARefusedStartLeavesNoRuntimeFolderBehind)
     }
 }
 
-// The toolkit folders in /tmp that no running copy holds.
-std::set<std::string> leftToolkitFolders()
+// The toolkit folders of `program` in /tmp that no running copy holds; with `held`, those that
+// one holds.
+std::set<std::string> leftToolkitFolders(const std::string &program = "rentform",
+                                         bool held = false)
 {
     std::set<std::string> left;
     for (const auto &entry : std::filesystem::directory_iterator("/tmp")) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind("rentform-toolkit-", 0) != 0)
+        if (name.rfind(program + "-toolkit-", 0) != 0)
             continue;
         const int fd = ::open(entry.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        if (fd >= 0 && (::flock(fd, LOCK_EX | LOCK_NB) == 0) != held)
             left.insert(entry.path().string());
         if (fd >= 0)
             ::close(fd);
@@ -1221,46 +1223,53 @@ std::set<std::string> leftToolkitFolders()
     return left;
 }
 
+// A copy's environment on the display with $XDG_RUNTIME_DIR naming no private folder of the
+// user's, one case each; TMPDIR names the empty folder `dir` + "tmp", and the folders named
+// are made in `dir` ("ajena" another user's, where the test runs as root).
+std::vector<std::pair<std::string, QProcessEnvironment>> unusableRuntimes(const std::string &dir)
+{
+    const std::string temporal = dir + "tmp";
+    const std::string ajena = dir + "ajena";
+    const std::string abierta = dir + "abierta";
+    std::filesystem::create_directory(temporal);
+    std::filesystem::create_directory(ajena);
+    std::filesystem::create_directory(abierta);
+    EXPECT_EQ(::chmod(abierta.c_str(), 0755), 0);
+    std::vector<std::pair<std::string, std::optional<std::string>>> runtimes = {
+        {"unset", std::nullopt},
+        {"empty", std::string()},
+        {"not there", dir + "no_existe"},
+        {"the user's own folder open to others (0755)", abierta},
+    };
+    if (::geteuid() != 0)
+        std::printf("skipped \"another user's folder\": giving a folder away needs root\n");
+    else if (::chown(ajena.c_str(), 65534, 65534) == 0)
+        runtimes.emplace_back("another user's folder", ajena);
+    else
+        ADD_FAILURE() << "could not give " << ajena << " away";
+    std::vector<std::pair<std::string, QProcessEnvironment>> cases;
+    for (const auto &[name, runtime] : runtimes) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("TMPDIR", QString::fromStdString(temporal));
+        if (runtime)
+            env.insert("XDG_RUNTIME_DIR", QString::fromStdString(*runtime));
+        else
+            env.remove("XDG_RUNTIME_DIR");
+        cases.emplace_back(name, env);
+    }
+    return cases;
+}
+
 // Whatever $XDG_RUNTIME_DIR says, a refused start leaves nothing in the temporary folder: the
 // toolkit works in a private folder of the run, which goes with it.
 TEST_F(StartupTest, ARefusedStartLeavesNothingWhateverTheRuntimeFolder)
 {
-    const std::string temporal = m_dir + "tmp";
-    const std::string ajena = m_dir + "ajena";
-    const std::string abierta = m_dir + "abierta";
-    std::filesystem::create_directory(temporal);
-    std::filesystem::create_directory(ajena);
-    std::filesystem::create_directory(abierta);
-    ASSERT_EQ(::chmod(abierta.c_str(), 0755), 0);
     // Where the lock goes without the variable; the run takes away what it made.
     const std::string sinVariable = "/tmp/rentform-" + std::to_string(::getuid());
     const bool habia = std::filesystem::exists(std::filesystem::symlink_status(sinVariable));
-    const struct {
-        const char *name;
-        std::optional<std::string> runtime; // nullopt: unset
-    } cases[] = {
-        {"unset", std::nullopt},
-        {"empty", std::string()},
-        {"not there", m_dir + "no_existe"},
-        {"another user's folder", ajena},
-        {"the user's own folder open to others (0755)", abierta},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.runtime == ajena) {
-            if (::geteuid() != 0) {
-                std::printf("skipped \"%s\": giving a folder away needs root\n", c.name);
-                continue;
-            }
-            ASSERT_EQ(::chown(ajena.c_str(), 65534, 65534), 0);
-        }
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("TMPDIR", QString::fromStdString(temporal));
-        if (c.runtime)
-            env.insert("XDG_RUNTIME_DIR", QString::fromStdString(*c.runtime));
-        else
-            env.remove("XDG_RUNTIME_DIR");
+    for (const auto &[name, env] : unusableRuntimes(m_dir)) {
+        SCOPED_TRACE(name);
         const std::set<std::string> before = leftToolkitFolders();
         // No host window: refused before it looks for another copy.
         QProcess rentform;
@@ -1268,18 +1277,59 @@ TEST_F(StartupTest, ARefusedStartLeavesNothingWhateverTheRuntimeFolder)
         rentform.start(QString::fromStdString(buildDir() + "/app/rentform"));
         ASSERT_TRUE(rentform.waitForStarted(5000));
         esperaRechazo(rentform, "Error al ejecutar el módulo");
-        EXPECT_TRUE(std::filesystem::is_empty(temporal));
+        EXPECT_TRUE(std::filesystem::is_empty(m_dir + "tmp"));
         std::vector<std::string> left;
         for (const std::string &folder : leftToolkitFolders()) {
             if (!before.count(folder))
                 left.push_back(folder);
         }
         EXPECT_EQ(left, std::vector<std::string>{});
-        EXPECT_TRUE(std::filesystem::is_empty(ajena));
-        EXPECT_TRUE(std::filesystem::is_empty(abierta));
+        EXPECT_TRUE(std::filesystem::is_empty(m_dir + "ajena"));
+        EXPECT_TRUE(std::filesystem::is_empty(m_dir + "abierta"));
     }
     if (!habia)
         std::filesystem::remove_all(sinVariable);
+}
+
+// The host stand-in takes its runtime folder as the program does: whatever $XDG_RUNTIME_DIR
+// says, the toolkit says nothing in English about it and works in a private folder of the run,
+// which goes with it when it is ended; nothing else is made in the temporary folder.
+TEST_F(StartupTest, TheHostStandInLeavesNothingWhateverTheRuntimeFolder)
+{
+    // Where a lock would go; the toolkit's own folder would go under TMPDIR.
+    const std::string lockFolder = "/tmp/kalvari-host-" + std::to_string(::getuid());
+    const bool there = std::filesystem::exists(std::filesystem::symlink_status(lockFolder));
+    for (const auto &[name, env] : unusableRuntimes(m_dir)) {
+        SCOPED_TRACE(name);
+        const std::set<std::string> before = leftToolkitFolders("kalvari-host", true);
+        QProcess host;
+        host.setProcessEnvironment(env);
+        host.start(QString::fromStdString(buildDir() + "/host/kalvari-host"));
+        ASSERT_TRUE(host.waitForStarted(5000));
+        QByteArray out;
+        while (!out.contains("ready") && host.waitForReadyRead(20000))
+            out += host.readAllStandardOutput();
+        ASSERT_TRUE(out.contains("ready")) << host.readAllStandardError().toStdString();
+        std::vector<std::string> held;
+        for (const std::string &folder : leftToolkitFolders("kalvari-host", true)) {
+            if (!before.count(folder))
+                held.push_back(folder);
+        }
+        EXPECT_EQ(held.size(), 1u);
+        host.terminate();
+        ASSERT_TRUE(host.waitForFinished(10000));
+        EXPECT_EQ(host.readAllStandardError().toStdString(), "");
+        for (const std::string &folder : held)
+            EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
+        EXPECT_EQ(leftToolkitFolders("kalvari-host"), std::set<std::string>{});
+        if (!there) {
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(lockFolder)));
+        }
+        EXPECT_FALSE(std::filesystem::exists(m_dir + "no_existe"));
+        EXPECT_TRUE(std::filesystem::is_empty(m_dir + "tmp"));
+        EXPECT_TRUE(std::filesystem::is_empty(m_dir + "ajena"));
+        EXPECT_TRUE(std::filesystem::is_empty(m_dir + "abierta"));
+    }
 }
 
 // Without a display to show its windows on, the program and the host stand-in say what they

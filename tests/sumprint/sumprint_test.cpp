@@ -39,6 +39,7 @@
 namespace disco {
 bool lleno = false;
 bool carpetaSinVolcar = false;
+bool rptLlenoUnaVez = false; // the next write into a file of the report folder meets a full disk
 // Run once, at the first write into a file of the report folder.
 std::function<void()> alEscribirEnRpt;
 
@@ -63,6 +64,11 @@ extern "C" ssize_t write(int fd, const void *data, size_t size)
         const std::function<void()> accion = std::move(disco::alEscribirEnRpt);
         disco::alEscribirEnRpt = nullptr;
         accion();
+    }
+    if (disco::rptLlenoUnaVez && disco::enRpt(fd)) {
+        disco::rptLlenoUnaVez = false;
+        errno = ENOSPC;
+        return -1;
     }
     struct stat st;
     if (disco::lleno && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
@@ -931,8 +937,7 @@ INSTANTIATE_TEST_SUITE_P(
                   sumprint::salidaConfiguracion, "(DET)", true},
         FalloCaso{"cont_missing", [](SumprintFailure &t) { t.exec("DROP TABLE CONT"); },
                   sumprint::salidaConfiguracion, "No se pudo leer la declaración", true},
-        FalloCaso{"tagged_unwritable",
-                  [](SumprintFailure &t) { fs::create_directories(t.rpt("00000001.PRN")); },
+        FalloCaso{"tagged_unwritable", [](SumprintFailure &) { disco::rptLlenoUnaVez = true; },
                   sumprint::salidaArchivo, "00000001.PRN", true},
         FalloCaso{"plain_unwritable",
                   [](SumprintFailure &t) { fs::create_directories(t.rpt(kDemoBase + ".PRN")); },
@@ -1061,15 +1066,14 @@ TEST_F(SumprintTest, FailedRegistrationWritesNothing)
     EXPECT_TRUE(fs::is_empty(dir() + "RPT"));
 }
 
-// Links planted under the names of a run's files are replaced; what they point at is not
+// Links planted under the names the argument fixes are replaced; what they point at is not
 // written.
 TEST_F(SumprintTest, FilesReplaceLinksPlantedUnderTheirNames)
 {
     const std::string outside = dir() + "fuera.txt";
     ASSERT_TRUE(files::writeTextAtomic(outside, "no tocar"));
-    const std::string planted[] = {rpt("00000001.PRN"), rpt(kDemoBase + ".PRN"),
-                                   rpt(kDemoBase + ".txt"), dir() + "tmp/" + kDemoBase + ".TXT",
-                                   dir() + "Trace.txt"};
+    const std::string planted[] = {rpt(kDemoBase + ".PRN"), rpt(kDemoBase + ".txt"),
+                                   dir() + "tmp/" + kDemoBase + ".TXT", dir() + "Trace.txt"};
     for (const std::string &name : planted)
         fs::create_symlink(outside, name);
     msg::Script script;
@@ -1088,6 +1092,51 @@ TEST_F(SumprintTest, FilesReplaceLinksPlantedUnderTheirNames)
     EXPECT_EQ(sumprint::Main({kDemoArg}), sumprint::salidaCorrecta);
     EXPECT_FALSE(fs::exists(missing));
     EXPECT_EQ(lines(trace).size(), 2u);
+}
+
+// Whatever stands under the name SPOOL gives the tagged summary, a link to anything included,
+// is left as it was, and so is what a link points at: the summary and its row take the next
+// free number.
+TEST_F(SumprintTest, TheTaggedSummaryStepsPastWhateverStandsUnderItsName)
+{
+    const std::string taken = rpt("00000001.PRN");
+    const std::string outside = dir() + "fuera.txt";
+    const std::string missing = dir() + "nada.txt";
+    const struct {
+        const char *name;
+        std::function<void()> plant;
+        fs::file_type kind;
+    } cases[] = {
+        {"a link to nothing", [&] { fs::create_symlink(missing, taken); }, fs::file_type::symlink},
+        {"a link to a file", [&] { fs::create_symlink(outside, taken); }, fs::file_type::symlink},
+        {"a folder", [&] { fs::create_directory(taken); }, fs::file_type::directory},
+        {"a file", [&] { std::ofstream(taken) << "del usuario"; }, fs::file_type::regular},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(taken.c_str(), 0600), 0); }, fs::file_type::fifo},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM SPOOL");
+        fs::remove_all(dir() + "RPT");
+        fs::create_directory(dir() + "RPT");
+        ASSERT_TRUE(files::writeTextAtomic(outside, "no tocar"));
+        c.plant();
+        msg::Script script;
+        EXPECT_EQ(sumprint::Main({kDemoArg}), sumprint::salidaCorrecta);
+        EXPECT_TRUE(script.shown().empty());
+        EXPECT_EQ(fs::symlink_status(taken).type(), c.kind);
+        if (c.kind == fs::file_type::regular) {
+            EXPECT_EQ(files::readBytes(taken), "del usuario");
+        }
+        EXPECT_EQ(files::readText(outside), "no tocar");
+        EXPECT_FALSE(fs::exists(missing));
+        const std::vector<std::string> tagged = lines(rpt("00000002.PRN"));
+        ASSERT_FALSE(tagged.empty());
+        EXPECT_EQ(tagged.front(), "<!font!>Courier New<!/font!>");
+        auto rs = abierto().gdbBase->OpenRecordset("SELECT Archivo FROM SPOOL");
+        ASSERT_EQ(rs->RecordCount(), 1);
+        EXPECT_EQ(rs->field(0).toString(), "00000002.PRN");
+        rs->Close();
+    }
 }
 
 // A trace that cannot be written (a folder under its name) does not stop the run, and is said

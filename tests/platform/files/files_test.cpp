@@ -771,4 +771,61 @@ TEST_F(FilesTest, AWriteThatKeepsWhatIsThereWritesOnlyUnderAFreeName)
     }
 }
 
+// A file under a name of the program's choosing steps past whatever stands under it, or lands
+// there while it is written: nothing planted is replaced or written through, and no link's
+// target is made or touched.
+TEST_F(FilesTest, AWriteUnderANameOfItsChoosingStepsPastWhateverIsThere)
+{
+    namespace fs = std::filesystem;
+    const std::string first = dir() + "00000001.PRN";
+    const std::string target = dir() + "ajeno.txt";
+    const std::string missing = dir() + "nada";
+    const struct {
+        const char *name;
+        std::function<void()> plant;
+        fs::file_type kind;
+        std::string pointsAt; // a link's target
+    } cases[] = {
+        {"a link to nothing", [&] { fs::create_symlink(missing, first); }, fs::file_type::symlink,
+         missing},
+        {"a link to a file", [&] { fs::create_symlink(target, first); }, fs::file_type::symlink,
+         target},
+        {"a folder", [&] { fs::create_directory(first); }, fs::file_type::directory, ""},
+        {"a file", [&] { put(first, "del usuario"); }, fs::file_type::regular, ""},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(first.c_str(), 0600), 0); }, fs::file_type::fifo, ""},
+    };
+    const auto next = [](const std::string &taken) {
+        return taken.substr(0, taken.size() - 5) + "2.PRN";
+    };
+    for (const bool meanwhile : {false, true}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (meanwhile ? ", planted while written" : ""));
+            put(target, "secreto");
+            if (meanwhile)
+                watch::duringWrite = c.plant;
+            else
+                c.plant();
+            std::string path = first;
+            const files::WriteResult w = files::writeBytesPastTaken(path, "nuevo", next);
+            watch::duringWrite = nullptr;
+            EXPECT_TRUE(w);
+            EXPECT_EQ(path, dir() + "00000002.PRN");
+            EXPECT_EQ(bytesOf(dir() + "00000002.PRN"), "nuevo");
+            EXPECT_EQ(fs::symlink_status(first).type(), c.kind);
+            if (c.kind == fs::file_type::symlink && fs::is_symlink(first)) {
+                EXPECT_EQ(fs::read_symlink(first), c.pointsAt);
+            }
+            if (c.kind == fs::file_type::regular) {
+                EXPECT_EQ(bytesOf(first), "del usuario");
+            }
+            EXPECT_EQ(bytesOf(target), "secreto");
+            EXPECT_FALSE(fs::exists(missing));
+            EXPECT_EQ(namesIn(dir()),
+                      (std::vector<std::string>{"00000001.PRN", "00000002.PRN", "ajeno.txt"}));
+            for (const std::string &name : namesIn(dir()))
+                fs::remove_all(dir() + name);
+        }
+    }
+}
+
 } // namespace

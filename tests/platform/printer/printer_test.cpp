@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -87,10 +89,6 @@ TEST(DefaultPrinter, WithoutAPrinterWritesAPdfAndSaysWhere)
                                       / ("printer_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string pdf = (dir / "Mens.pdf").string();
-    // A link planted under the PDF's name is replaced; its target is not written.
-    const std::string outside = (dir / "fuera.txt").string();
-    std::ofstream(outside) << "no tocar";
-    std::filesystem::create_symlink(outside, pdf);
 
     msg::Script script;
     {
@@ -105,8 +103,6 @@ TEST(DefaultPrinter, WithoutAPrinterWritesAPdfAndSaysWhere)
     QFile file(QString::fromStdString(pdf));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(5).startsWith("%PDF"));
-    EXPECT_FALSE(std::filesystem::is_symlink(pdf));
-    EXPECT_EQ(std::filesystem::file_size(outside), 8u);
     // Readable like the report files beside it, under the user's umask.
     const std::string report = (dir / "REPORTE.PRN").string();
     ASSERT_TRUE(files::writeTextAtomic(report, "x"));
@@ -115,10 +111,10 @@ TEST(DefaultPrinter, WithoutAPrinterWritesAPdfAndSaysWhere)
     EXPECT_EQ(std::filesystem::status(pdf).permissions(),
               static_cast<std::filesystem::perms>(files::newFileMode()));
     std::filesystem::remove(report);
-    // Only the PDF and the planted target: no part file is left behind.
+    // Only the PDF: no part file is left behind.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
                             std::filesystem::directory_iterator()),
-              2);
+              1);
     ASSERT_EQ(script.shown().size(), 1u);
     EXPECT_NE(script.shown()[0].text.find(pdf), std::string::npos);
     EXPECT_EQ(script.shown()[0].title, "Impresión");
@@ -136,6 +132,53 @@ TEST(DefaultPrinter, WithoutAPrinterWritesAPdfAndSaysWhere)
     }
     EXPECT_EQ(std::filesystem::file_size(pdf), firstSize);
     std::filesystem::remove_all(dir);
+}
+
+// Whatever stands under the PDF's name, a link to anything included, is left as it was, and so
+// is what a link points at: the PDF takes the next free name.
+TEST(DefaultPrinter, WithoutAPrinterThePdfStepsPastWhateverStandsUnderItsName)
+{
+    test_support::application();
+    if (printer::DefaultPrinter::hasSystemPrinter())
+        GTEST_SKIP() << "this system has a printer";
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("printer_way_" + std::to_string(::getpid()));
+    const std::string pdf = (dir / "00000008.pdf").string();
+    const std::string outside = (dir / "fuera.txt").string();
+    const std::string missing = (dir / "nada.pdf").string();
+    const struct {
+        const char *name;
+        std::function<void()> plant;
+        fs::file_type kind;
+    } cases[] = {
+        {"a link to nothing", [&] { fs::create_symlink(missing, pdf); }, fs::file_type::symlink},
+        {"a link to a file", [&] { fs::create_symlink(outside, pdf); }, fs::file_type::symlink},
+        {"a folder", [&] { fs::create_directory(pdf); }, fs::file_type::directory},
+        {"a file", [&] { std::ofstream(pdf) << "del usuario"; }, fs::file_type::regular},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(pdf.c_str(), 0600), 0); }, fs::file_type::fifo},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::ofstream(outside) << "no tocar";
+        c.plant();
+        msg::Script script;
+        printer::DefaultPrinter p(pdf, "Reporte");
+        p.printText(400, 300, "REPORTE");
+        p.endDoc();
+        EXPECT_EQ(p.pdfWritten(), (dir / "00000008-2.pdf").string());
+        QFile file(QString::fromStdString(p.pdfWritten()));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.read(5).startsWith("%PDF"));
+        EXPECT_EQ(fs::symlink_status(pdf).type(), c.kind);
+        if (c.kind == fs::file_type::regular) {
+            EXPECT_EQ(files::readBytes(pdf), "del usuario");
+        }
+        EXPECT_EQ(files::readBytes(outside), "no tocar");
+        EXPECT_FALSE(fs::exists(missing));
+    }
+    fs::remove_all(dir);
 }
 
 TEST(DefaultPrinter, WithoutAPrinterAPdfTheDiskCutsShortIsToldAndNotKept)
