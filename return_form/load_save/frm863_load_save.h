@@ -251,7 +251,8 @@ private:
     ResultadoGrabar registraNumeroOrden(const std::string &ruc);
 
     boxcalc::Frm863Model &m_form;
-    // The RUC of the taxpayer chosen last in the list of a new return; "" before the first.
+    // The RUC of the taxpayer chosen last in the list of a new return, refused or not; ""
+    // before the first. The taxpayer the form holds is sRuc, which a refusal empties.
     std::string m_rucElegido;
     std::unique_ptr<consistency::Frm863Consist> m_consist;
 };

@@ -1222,8 +1222,8 @@ std::vector<std::string> casillas(Frm863 &f, dao::Database &base)
 
 // A taxpayer chosen in a new return after typing: the one the form holds chosen again keeps
 // everything; another, also one of the same name, starts the form as it opens, and what is
-// then typed is stored as a form opened for it stores it; the first choice empties the boxes
-// only.
+// then typed is stored as a form opened for it stores it; the first choice, also the one after
+// a refused choice, empties the boxes only.
 TEST_F(SinGrabarTest, ATaxpayerChosenAgainKeepsWhatWasTypedAndAnotherStartsAfresh)
 {
     const char *agro = famdb::kRucOtherUser2;
@@ -1272,12 +1272,18 @@ TEST_F(SinGrabarTest, ATaxpayerChosenAgainKeepsWhatWasTypedAndAnotherStartsAfres
         {"another taxpayer after a save", agro, true, true, otro, Queda::Nada},
         {"another taxpayer of the same name", tocayo, true, false, otro, Queda::Nada},
         {"the first choice", nullptr, false, false, otro, Queda::Identificacion},
+        // A refusal leaves the form holding no taxpayer: the next choice is a first one.
+        {"the choice after a refused one", famdb::kRucUnsent, false, false, otro,
+         Queda::Identificacion},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.que);
         abre(DatosDeclaracion());
         if (c.antes)
             elige(c.antes);
+        if (c.antes == famdb::kRucUnsent) {
+            ASSERT_EQ(m_form->model().sNueva, "N");
+        }
         teclea(m_form->TxtTelefono, "121212");
         teclea(m_form->TxtValor->item(108), "3000");
         m_form->Opt("OptIngAnual")->item(1)->click();
