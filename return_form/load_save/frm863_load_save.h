@@ -167,6 +167,8 @@ public:
     std::function<void(const EnlaceGrilla &)> EnlazaGrilla;
     // Refreshes dtaPerdidaTributaria after the save removed the prior-year losses.
     std::function<void()> RefrescaPerdidas;
+    // Blanks the help lines under the pages, as a form just opened shows them.
+    std::function<void()> AyudaEnBlanco;
     // The completeness check; without it the engine runs the consistency rules itself.
     std::function<bool()> DeclaracionCompleta;
     // Writes the main window's status bar: RUC, name, period and form. Without it the

@@ -196,6 +196,10 @@ void Frm863LoadSave::vaciaIdentificacion()
             seleccionaOpcion(opcion, indice);
     }
     amazoniaNo();
+    // The "No" rules grey these captions; a form just opened shows them enabled beside their
+    // closed fields.
+    m_form.setControlEnabled(ctl::Label1, 5, true);
+    m_form.setControlEnabled(ctl::Label1, 28, true);
     sZona.clear();
     sDomFiscal.clear();
     for (const auto &c : kCamposCodificados)
@@ -207,6 +211,8 @@ void Frm863LoadSave::vaciaIdentificacion()
     m_form.setFormaPago("X");
     m_form.setBanco("");
     m_form.setNumCheque("");
+    if (AyudaEnBlanco)
+        AyudaEnBlanco();
 }
 
 void Frm863LoadSave::pCargaIdent(int iAccion)
