@@ -167,6 +167,8 @@ public:
     std::function<void(const EnlaceGrilla &)> EnlazaGrilla;
     // Refreshes dtaPerdidaTributaria after the save removed the prior-year losses.
     std::function<void()> RefrescaPerdidas;
+    // Blanks the help lines under the pages, as a form just opened shows them.
+    std::function<void()> AyudaEnBlanco;
     // The completeness check; without it the engine runs the consistency rules itself.
     std::function<bool()> DeclaracionCompleta;
     // Writes the main window's status bar: RUC, name, period and form. Without it the
@@ -251,7 +253,8 @@ private:
     ResultadoGrabar registraNumeroOrden(const std::string &ruc);
 
     boxcalc::Frm863Model &m_form;
-    // The RUC of the taxpayer chosen last in the list of a new return; "" before the first.
+    // The RUC of the taxpayer chosen last in the list of a new return, refused or not; ""
+    // before the first. The taxpayer the form holds is sRuc, which a refusal empties.
     std::string m_rucElegido;
     std::unique_ptr<consistency::Frm863Consist> m_consist;
 };

@@ -196,6 +196,10 @@ void Frm863LoadSave::vaciaIdentificacion()
             seleccionaOpcion(opcion, indice);
     }
     amazoniaNo();
+    // The "No" rules grey these captions; a form just opened shows them enabled beside their
+    // closed fields.
+    m_form.setControlEnabled(ctl::Label1, 5, true);
+    m_form.setControlEnabled(ctl::Label1, 28, true);
     sZona.clear();
     sDomFiscal.clear();
     for (const auto &c : kCamposCodificados)
@@ -207,6 +211,8 @@ void Frm863LoadSave::vaciaIdentificacion()
     m_form.setFormaPago("X");
     m_form.setBanco("");
     m_form.setNumCheque("");
+    if (AyudaEnBlanco)
+        AyudaEnBlanco();
 }
 
 void Frm863LoadSave::pCargaIdent(int iAccion)
@@ -306,11 +312,12 @@ void Frm863LoadSave::TxtRazon_Change()
     // A taxpayer chosen for a new return has no stored boxes (a choice of one that has is
     // refused), while the RUC held still is the one chosen before: a load would bring that
     // one's saved return. Each new taxpayer starts empty instead, working copies and answers
-    // too, so nothing typed for one taxpayer is shown or stored for another; before the
-    // first choice nothing typed belongs to a taxpayer, and only the boxes start empty.
+    // too, so nothing typed for one taxpayer is shown or stored for another; while the form
+    // holds none (before the first choice, or after a refused one) nothing typed belongs to
+    // a taxpayer, and only the boxes start empty.
     if (m_form.iAccion == 0 && !m_form.bHistorico) {
         pCargaTemporales(std::string());
-        if (!m_rucElegido.empty())
+        if (!m_form.sRuc.empty())
             vaciaIdentificacion();
     } else if (CargaCasillas()) {
         return;

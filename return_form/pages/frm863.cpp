@@ -108,6 +108,7 @@ Frm863::Frm863(QWidget *parent) : controls::Form(parent)
     };
     m_ls->EnlazaGrilla = [this](const loadsave::EnlaceGrilla &e) { enlazaGrilla(e); };
     m_ls->BarraEstado = pBarraEstado;
+    m_ls->AyudaEnBlanco = [this] { ayudaEnBlanco(); };
     m_ls->RefrescaPerdidas = [this] {
         if (!dtaPerdidaTributaria->RecordSource().isEmpty())
             enlazaPerdidas();
@@ -182,6 +183,7 @@ void Frm863::creaControles()
     }
     TxtAyuda->setObjectName(QStringLiteral("TxtAyuda"));
     TxtAyuda1->setObjectName(QStringLiteral("TxtAyuda1"));
+    m_paletaAyuda = TxtAyuda->palette();
 
     CmdValidar = new controls::CommandButton(q("&Validar"), this);
     CmdGrabar = new controls::CommandButton(q("&Grabar"), this);

@@ -69,6 +69,7 @@ public:
     void VScroll1_Change();
     void VScroll2_Change();
     void pAyudaGeneral();
+    void ayudaEnBlanco();
 
     // ---- Buttons.
     void CmdValidar_Click();
@@ -263,6 +264,8 @@ private:
     // A strip reached by Shift+Tab keeps the focus: its page's entry does not move it on into
     // the page, which would send the clerk straight back where Shift+Tab came from.
     bool m_bHaciaAtras = false;
+    // The help lines' look before any help was written.
+    QPalette m_paletaAyuda;
     std::unique_ptr<loadsave::Frm863LoadSave> m_ls;
     QHash<QString, QWidget *> m_controles;
     QHash<QWidget *, QString> m_nombres;

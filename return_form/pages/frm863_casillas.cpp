@@ -317,3 +317,11 @@ void Frm863::pAyudaGeneral()
     TxtAyuda->setText(QString::fromStdString(l.linea1));
     TxtAyuda1->setText(QString::fromStdString(l.linea2.value_or(std::string())));
 }
+
+void Frm863::ayudaEnBlanco()
+{
+    for (controls::TextBox *t : {TxtAyuda, TxtAyuda1}) {
+        t->setPalette(m_paletaAyuda);
+        t->setText(QString());
+    }
+}

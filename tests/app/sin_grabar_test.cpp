@@ -34,6 +34,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -41,6 +45,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -1222,8 +1227,8 @@ std::vector<std::string> casillas(Frm863 &f, dao::Database &base)
 
 // A taxpayer chosen in a new return after typing: the one the form holds chosen again keeps
 // everything; another, also one of the same name, starts the form as it opens, and what is
-// then typed is stored as a form opened for it stores it; the first choice empties the boxes
-// only.
+// then typed is stored as a form opened for it stores it; the first choice, also the one after
+// a refused choice, empties the boxes only.
 TEST_F(SinGrabarTest, ATaxpayerChosenAgainKeepsWhatWasTypedAndAnotherStartsAfresh)
 {
     const char *agro = famdb::kRucOtherUser2;
@@ -1272,12 +1277,18 @@ TEST_F(SinGrabarTest, ATaxpayerChosenAgainKeepsWhatWasTypedAndAnotherStartsAfres
         {"another taxpayer after a save", agro, true, true, otro, Queda::Nada},
         {"another taxpayer of the same name", tocayo, true, false, otro, Queda::Nada},
         {"the first choice", nullptr, false, false, otro, Queda::Identificacion},
+        // A refusal leaves the form holding no taxpayer: the next choice is a first one.
+        {"the choice after a refused one", famdb::kRucUnsent, false, false, otro,
+         Queda::Identificacion},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.que);
         abre(DatosDeclaracion());
         if (c.antes)
             elige(c.antes);
+        if (c.antes == famdb::kRucUnsent) {
+            ASSERT_EQ(m_form->model().sNueva, "N");
+        }
         teclea(m_form->TxtTelefono, "121212");
         teclea(m_form->TxtValor->item(108), "3000");
         m_form->Opt("OptIngAnual")->item(1)->click();
@@ -1322,6 +1333,134 @@ TEST_F(SinGrabarTest, ATaxpayerChosenAgainKeepsWhatWasTypedAndAnotherStartsAfres
         m_form.reset();
         for (const char *ruc : {agro, otro, tocayo})
             borra(ruc);
+    }
+}
+
+// Where a control sits in the form, the same in every form: its kind, name and place in its
+// container, and the page for a strip's page (whose place is the strip's).
+QString lugar(const QWidget *w, const QWidget *form)
+{
+    QString ruta;
+    for (const QWidget *p = w; p && p != form; p = p->parentWidget()) {
+        QString paso = QString::fromLatin1(p->metaObject()->className()) + ':' + p->objectName();
+        if (auto *pila = qobject_cast<const QStackedWidget *>(p->parentWidget()))
+            paso += QStringLiteral(" page %1").arg(pila->indexOf(const_cast<QWidget *>(p)));
+        else if (!qobject_cast<const QStackedWidget *>(p))
+            paso += QStringLiteral(" @%1,%2").arg(p->x()).arg(p->y());
+        ruta = paso + '/' + ruta;
+    }
+    return ruta;
+}
+
+// What the form shows besides the values: of each control, whether it is enabled, greyed
+// itself (a grey caption) rather than through its container, and hidden, with its caption;
+// the help lines with their colour.
+std::vector<std::string> aspecto(Frm863 &f)
+{
+    std::vector<std::string> v;
+    for (QWidget *w : f.findChildren<QWidget *>()) {
+        if (!QByteArray(w->metaObject()->className()).startsWith("controls::"))
+            continue;
+        QString texto;
+        if (auto *l = qobject_cast<QLabel *>(w))
+            texto = l->text();
+        else if (auto *g = qobject_cast<QGroupBox *>(w))
+            texto = g->title();
+        if (w == f.TxtAyuda || w == f.TxtAyuda1) {
+            texto = static_cast<controls::TextBox *>(w)->text() + QStringLiteral(" in ")
+                    + w->palette().color(QPalette::Text).name();
+        }
+        v.push_back(QStringLiteral("%1 enabled %2 own %3 hidden %4 %5")
+                        .arg(lugar(w, &f))
+                        .arg(w->isEnabled())
+                        .arg(w->testAttribute(Qt::WA_ForceDisabled))
+                        .arg(w->isHidden())
+                        .arg(texto)
+                        .toStdString());
+    }
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// The lines of one look that the other lacks, marked "-", and those it adds, marked "+".
+std::vector<std::string> difiere(const std::vector<std::string> &antes,
+                                 const std::vector<std::string> &despues)
+{
+    std::vector<std::string> faltan;
+    std::vector<std::string> sobran;
+    std::set_difference(antes.begin(), antes.end(), despues.begin(), despues.end(),
+                        std::back_inserter(faltan));
+    std::set_difference(despues.begin(), despues.end(), antes.begin(), antes.end(),
+                        std::back_inserter(sobran));
+    std::vector<std::string> v;
+    for (const auto &l : faltan)
+        v.push_back("- " + l);
+    for (const auto &l : sobran)
+        v.push_back("+ " + l);
+    return v;
+}
+
+// Another taxpayer chosen after answers that open or close fields, with a help line written:
+// the form shows what a form just opened for that taxpayer shows, to every caption's grey and
+// the blank help lines.
+TEST_F(SinGrabarTest, AnotherTaxpayerShowsTheFormAsItJustOpened)
+{
+    const char *agro = famdb::kRucOtherUser2;
+    const char *otro = famdb::kRucGuest;
+    abre(DatosDeclaracion());
+    elige(otro);
+    const auto fresco = aspecto(*m_form);
+    m_form->close();
+    m_form.reset();
+
+    enum class Ayuda { Complementaria, Formula };
+    const struct {
+        const char *que;
+        std::vector<std::pair<const char *, int>> respuestas;
+        Ayuda ayuda;
+    } casos[] = {
+        {"exonerated under an agreement",
+         {{"OptTipoCont", 1}, {"OptConvEstab", 1}},
+         Ayuda::Complementaria},
+        {"not domiciled", {{"OptDomiciliado", 0}}, Ayuda::Formula},
+        {"the Amazon law, in a zone",
+         {{"OptLeyAmazonia", 1}, {"OptDomFiscal", 1}, {"OptZona", 1}},
+         Ayuda::Formula},
+        {"located in the Amazon",
+         {{"OptUbicAmazonia", 1}, {"OptDomFiscal", 0}},
+         Ayuda::Complementaria},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.que);
+        abre(DatosDeclaracion());
+        elige(agro);
+        for (const auto &[opcion, indice] : c.respuestas) {
+            controls::OptionButton *boton = m_form->Opt(opcion)->item(indice);
+            muestra(boton);
+            boton->click();
+            processEvents();
+        }
+        // The pointer over the complementary page, or over a computed box.
+        QWidget *bajo = m_form.get();
+        if (c.ayuda == Ayuda::Complementaria) {
+            m_form->SSTab1->setTab(5);
+        } else {
+            bajo = m_form->TxtValor->item(110);
+            muestra(bajo);
+        }
+        processEvents();
+        QMouseEvent mueve(QEvent::MouseMove, QPointF(2, 2), bajo->mapToGlobal(QPointF(2, 2)),
+                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(bajo, &mueve);
+        ASSERT_FALSE(m_form->TxtAyuda->text().isEmpty());
+        m_form->SSTab1->setTab(0);
+        processEvents();
+
+        elige(otro);
+        ASSERT_EQ(m_form->model().sRuc, otro);
+        EXPECT_EQ(difiere(fresco, aspecto(*m_form)), std::vector<std::string>{});
+        m_form->close();
+        m_form.reset();
     }
 }
 
