@@ -387,6 +387,40 @@ bool KeyHold::repeatGoesTo(const HeldKey &key, xcb_window_t window)
     return !key.repeat || key.typedInto == window;
 }
 
+namespace {
+
+std::pair<bool, int> keyOf(const HeldKey &key)
+{
+    return {key.xEvent.has_value(), key.xEvent ? key.xEvent->detail : key.key};
+}
+
+} // namespace
+
+bool KeyHold::releaseGoesNowhere(const HeldKey &key)
+{
+    const auto pressed = m_pressedInto.find(keyOf(key));
+    if (pressed == m_pressedInto.end())
+        return false;
+    const bool gone = !pressed->second || !pressed->second->isVisible();
+    m_pressedInto.erase(pressed);
+    return gone;
+}
+
+void KeyHold::dropReleasesFor(const QWidget *window)
+{
+    std::erase_if(m_keys, [this, window](const HeldKey &key) {
+        if (key.type != QEvent::KeyRelease)
+            return false;
+        const auto pressed = m_pressedInto.find(keyOf(key));
+        if (pressed == m_pressedInto.end() || pressed->second != window)
+            return false;
+        m_pressedInto.erase(pressed);
+        return true;
+    });
+    if (m_keys.empty())
+        m_pressedInto.clear();
+}
+
 void KeyHold::scheduleHandOn()
 {
     if (m_handOnScheduled || m_keys.empty())
@@ -414,6 +448,10 @@ void KeyHold::handOn()
             break;
         const HeldKey key = m_keys.front();
         m_keys.pop_front();
+        if (key.type == QEvent::KeyRelease && releaseGoesNowhere(key))
+            continue;
+        if (key.type == QEvent::KeyPress && to)
+            m_pressedInto[keyOf(key)] = to->window();
         if (key.xEvent) {
             if (!repeatGoesTo(key, static_cast<xcb_window_t>(to->window()->winId())))
                 continue;
@@ -433,6 +471,8 @@ void KeyHold::handOn()
         // What the key queued (the focus move of an Enter) is done before the next key.
         QCoreApplication::sendPostedEvents();
     }
+    if (m_keys.empty())
+        m_pressedInto.clear();
     m_handOnLevel = outer;
 }
 
@@ -445,6 +485,8 @@ bool KeyHold::filter(QObject *watched, QEvent *event)
             m_screen = nullptr;
             m_holdingSince.start();
         }
+        if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
+            dropReleasesFor(static_cast<QWidget *>(watched));
         break;
     case QEvent::WindowActivate:
         // The window that takes the keyboard next takes the keys, whichever it is.

@@ -105,6 +105,10 @@ private:
     // keyboard (closed by the key itself, say), the repeats do nothing and sound nothing there
     // or elsewhere.
     static bool repeatGoesTo(const HeldKey &key, xcb_window_t window);
+    // A held release goes only where the hold handed on its press: once that window has closed
+    // (the key closed it), the release is dropped, and the next screen holds none of its keys.
+    bool releaseGoesNowhere(const HeldKey &key);
+    void dropReleasesFor(const QWidget *window);
     void scheduleHandOn();
     void handOn();
 
@@ -135,6 +139,8 @@ private:
     };
     std::map<xcb_keycode_t, xcb_window_t> m_down;
     std::optional<Release> m_lastRelease;
+    // While keys are held: the window each press handed on went to, by X keycode or Qt key.
+    std::map<std::pair<bool, int>, QPointer<QWidget>> m_pressedInto;
 };
 
 } // namespace controls

@@ -13,15 +13,16 @@
 //   any symbol); a key that opens another screen holds the rest for that. A screen that closes
 //   before it is activated hands them on to the window activated next; one that is never
 //   activated (a window manager that refuses it) lets them go to the modal screen of the
-//   moment after two seconds. A lone Shift, Ctrl or Alt is never handed on. A click that
-//   came after keys still on their way waits behind them, so that they reach the control
-//   they were typed in. A key held down repeats only into the window it was typed into: once
-//   that window has left the keyboard (the key closed it), its repeats, read then or late after
-//   the program was busy, do nothing and sound nothing anywhere. A press is a repeat only when
-//   it is one: the X server sends it with a release stamped alike, or, with no release between,
-//   holds the key down still; a key whose release went to another program (the keyboard left
-//   the program meanwhile), or that was pressed there, is typed again as any key, and a key held
-//   down in another program repeats into none of the program's windows. (key_hold.h)
+//   moment after two seconds. A key that closes the screen it was handed on to takes its held
+//   release along: the next screen holds nothing of it. A lone Shift, Ctrl or Alt is never
+//   handed on. A click that came after keys still on their way waits behind them, so that
+//   they reach the control they were typed in. A key held down repeats only into the window it was
+//   typed into: once that window has left the keyboard (the key closed it), its repeats, read then
+//   or late after the program was busy, do nothing and sound nothing anywhere. A press is a repeat
+//   only when it is one: the X server sends it with a release stamped alike, or, with no release
+//   between, holds the key down still; a key whose release went to another program (the keyboard
+//   left the program meanwhile), or that was pressed there, is typed again as any key, and a key
+//   held down in another program repeats into none of the program's windows. (key_hold.h)
 // - Keys typed while a handler runs wait for it (KeysWait): a handler that lets events run
 //   (DoEvents) hands none of them to the control it is leaving, and once it has ended they go,
 //   in order, to the control it put the focus in. So do the keys typed after a click on a tab,

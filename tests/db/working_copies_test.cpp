@@ -349,11 +349,21 @@ TEST_F(WorkingCopies, StoreConvertsEachValueOnce)
                  " '317', '1', '1000', '1025')",
                  {ruc});
     int calls = 0;
-    db().CreateFunction("valor_campo", 2, [&calls](const std::vector<dao::Value> &args) {
+    std::map<std::string, int> callsFor; // by the value converted
+    db().CreateFunction("valor_campo", 2, [&](const std::vector<dao::Value> &args) {
         ++calls;
+        ++callsFor[args[1].toString()];
         return dao::fieldValue(static_cast<dao::FieldType>(args[0].toInt()), args[1]);
     });
     store();
+    // The dates, each of one column of one row, are converted once for both the store and the
+    // row's control number; a bound over every column would let a second conversion hide
+    // behind the texts, which are never converted.
+    for (const char *once :
+         {"2003-05-31", "2003-06-02 00:00:00", "2003-06-30 00:00:00", "2003-07-02"}) {
+        SCOPED_TRACE(once);
+        EXPECT_EQ(callsFor[once], 1);
+    }
 
     int values = 0;
     for (const db::WorkingCopy &w : db::workingCopies()) {

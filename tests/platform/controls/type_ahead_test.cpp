@@ -200,6 +200,35 @@ TEST_F(TypeAheadTest, AnAltLetterTypedWhileAScreenOpensPressesTheScreensButton)
     EXPECT_EQ(debajo, 0) << "the window left behind took the key";
 }
 
+// Alt+S typed while a handler runs presses Salir once the handler has ended, and Salir closes
+// its screen: the key's release, still held, goes with that screen. The next screen holds
+// nothing of it, and a key typed there goes in at once.
+TEST_F(TypeAheadTest, AKeyThatClosesItsScreenLeavesNothingHeldForTheNext)
+{
+    Principal primera;
+    primera.agrega(new TextBox(&primera.widget));
+    auto *salir = primera.agrega(new CommandButton(QStringLiteral("&Salir"), &primera.widget));
+    QObject::connect(salir, &CommandButton::Click, &primera.widget, &QWidget::hide);
+    QWindow *ventana = primera.muestra();
+    ASSERT_TRUE(ventana);
+    {
+        const KeysWait espera;
+        teclaEn(ventana, Qt::Key_S, Qt::AltModifier);
+        ASSERT_TRUE(keysHeld());
+    }
+    for (int i = 0; i < 100 && primera.widget.isVisible(); ++i)
+        QApplication::processEvents();
+    ASSERT_FALSE(primera.widget.isVisible());
+    EXPECT_FALSE(keysHeld());
+
+    Principal segunda;
+    auto *campo = segunda.agrega(new TextBox(&segunda.widget));
+    ASSERT_TRUE(segunda.muestra());
+    campo->setFocus();
+    QTest::keyClick(campo, Qt::Key_7);
+    EXPECT_EQ(campo->Text(), QStringLiteral("7"));
+}
+
 // A lone Shift, Ctrl or Alt typed while a screen opens is not handed on to it: it would only
 // wake a menu. The keys around it arrive.
 TEST_F(TypeAheadTest, ALoneModifierTypedAheadIsNotHandedOn)

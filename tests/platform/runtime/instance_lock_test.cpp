@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -10,10 +11,12 @@
 #include <filesystem>
 #include <optional>
 #include <functional>
+#include <poll.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -21,15 +24,61 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A child that outlives this never holds the run up: it is killed and the case fails.
+constexpr std::chrono::seconds kDeadline(30);
+
 // What a child wrote into its end of a pipe, once it closed it; the parent's end is closed.
 std::string readToEnd(int fd)
 {
+    const auto end = std::chrono::steady_clock::now() + kDeadline;
     std::string said;
     char buffer[512];
-    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        pollfd readable{fd, POLLIN, 0};
+        if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0)
+            break;
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
         said.append(buffer, static_cast<size_t>(n));
+    }
     close(fd);
     return said;
+}
+
+// Whether `child` ended within the deadline; one that did not is killed, and reaped either way.
+bool reaped(pid_t child, int *status = nullptr)
+{
+    const auto end = std::chrono::steady_clock::now() + kDeadline;
+    int ended = 0;
+    pid_t got = 0;
+    while ((got = waitpid(child, &ended, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (got == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        ADD_FAILURE() << "process " << child << " still running after " << kDeadline.count()
+                      << " s: killed";
+        return false;
+    }
+    if (status)
+        *status = ended;
+    return got == child;
+}
+
+// A copy started plainly, whatever this run was started to ignore or block (nohup, a script's
+// background job): the copy rightly keeps an ignored signal, and would never end by it.
+void startAsAPlainCopy()
+{
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int signal : {SIGHUP, SIGINT, SIGTERM}) {
+        std::signal(signal, SIG_DFL);
+        sigaddset(&ending, signal);
+    }
+    sigprocmask(SIG_UNBLOCK, &ending, nullptr);
 }
 
 // Runs `say` in a child process of its own (`child`) and returns what it said, once the child
@@ -45,6 +94,7 @@ std::string sayInChild(
     child = fork();
     if (child == 0) {
         close(answer[0]);
+        startAsAPlainCopy();
         const std::string said = say();
         (void)!write(answer[1], said.data(), said.size());
         close(answer[1]);
@@ -117,7 +167,7 @@ TEST_F(InstanceLockTest, LockFileLeftByACrashedCopyDoesNotBlock)
         std::abort(); // ends without releasing anything
     }
     int status = 0;
-    waitpid(child, &status, 0);
+    ASSERT_TRUE(reaped(child, &status));
     ASSERT_TRUE(WIFSIGNALED(status));
     ASSERT_TRUE(fs::exists(m_folder + "/rentform.lock"));
 
@@ -127,29 +177,26 @@ TEST_F(InstanceLockTest, LockFileLeftByACrashedCopyDoesNotBlock)
 
 TEST_F(InstanceLockTest, CopyRunningInAnotherProcessBlocks)
 {
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
+    pid_t child = -1;
+    std::optional<InstanceLock> running;
+    const std::string held = sayInChild(
+        child,
+        [&] {
+            running.emplace("rentform");
+            return std::string(running->acquire() ? "1" : "0");
+        },
+        [] {
+            for (;;)
+                pause();
+        });
     ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(ready[0]);
-        InstanceLock running("rentform");
-        const char ok = running.acquire() ? '1' : '0';
-        (void)!write(ready[1], &ok, 1);
-        pause();
-        _exit(0);
-    }
-    close(ready[1]);
-    char ok = 0;
-    ASSERT_EQ(read(ready[0], &ok, 1), 1);
-    close(ready[0]);
-    ASSERT_EQ(ok, '1');
-
-    InstanceLock second("rentform");
-    EXPECT_FALSE(second.acquire());
+    const bool blocked = held == "1" && !InstanceLock("rentform").acquire();
 
     kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
+    ASSERT_TRUE(reaped(child));
+    ASSERT_EQ(held, "1");
+    EXPECT_TRUE(blocked);
+    InstanceLock second("rentform");
     EXPECT_TRUE(second.acquire());
 }
 
@@ -408,7 +455,7 @@ TEST_F(InstanceLockTest, SomeoneElsesFolderOrLockFileIsRefusedWithItsReason)
             return copy.acquire() ? std::string("held") : copy.error();
         });
         ASSERT_GE(child, 0);
-        waitpid(child, nullptr, 0);
+        ASSERT_TRUE(reaped(child));
         EXPECT_EQ(said, c.error);
     }
     EXPECT_FALSE(fs::exists(others + "/rentform.lock"));
@@ -513,7 +560,7 @@ TEST_F(InstanceLockTest, AToolkitFolderLeftByACrashedCopyIsRemovedByTheNextStart
     // The crashed copy starts after the running one, which would have removed its folder.
     const std::string runningFolder = startCopy(false, running);
     const std::string crashedFolder = startCopy(true, crashed);
-    waitpid(crashed, nullptr, 0);
+    const bool crashedEnded = reaped(crashed);
     const bool bothMade = fs::is_directory(crashedFolder) && fs::is_directory(runningFolder);
     if (bothMade) {
         InstanceLock next(program);
@@ -522,7 +569,8 @@ TEST_F(InstanceLockTest, AToolkitFolderLeftByACrashedCopyIsRemovedByTheNextStart
         EXPECT_TRUE(fs::is_directory(runningFolder));
     }
     kill(running, SIGKILL);
-    waitpid(running, nullptr, 0);
+    ASSERT_TRUE(reaped(running));
+    ASSERT_TRUE(crashedEnded);
     ASSERT_TRUE(bothMade) << "\"" << crashedFolder << "\", \"" << runningFolder << "\"";
     {
         InstanceLock next(program);
@@ -558,7 +606,7 @@ TEST_F(InstanceLockTest, EveryStartRemovesTheToolkitFolderOfACrashedCopy)
                 return std::string(folder ? folder : "");
             },
             [] { std::abort(); });
-        waitpid(crashed, nullptr, 0);
+        ASSERT_TRUE(reaped(crashed));
         ASSERT_TRUE(fs::is_directory(left)) << "\"" << left << "\"";
         if (start.runtime)
             setenv("XDG_RUNTIME_DIR", start.runtime->c_str(), 1);
@@ -608,11 +656,14 @@ TEST_F(InstanceLockTest, ACopyEndedByASignalRemovesItsToolkitFolder)
                 for (;;)
                     pause();
             });
-        ASSERT_TRUE(fs::is_directory(folder + "/dconf/sub")) << "\"" << folder << "\"";
+        const bool made = fs::is_directory(folder + "/dconf/sub");
+        if (!made)
+            kill(child, SIGKILL);
         for (const int signal : c.sent)
             kill(child, signal);
         int status = 0;
-        waitpid(child, &status, 0);
+        ASSERT_TRUE(reaped(child, &status));
+        ASSERT_TRUE(made) << "\"" << folder << "\"";
         EXPECT_TRUE(WIFSIGNALED(status)) << status;
         EXPECT_EQ(WTERMSIG(status), c.endedBy);
         EXPECT_FALSE(fs::exists(folder));
@@ -633,8 +684,12 @@ TEST_F(InstanceLockTest, TheSignalsAreHandedBackWithTheToolkitFolder)
         sigaction(signal, nullptr, &action);
         return action.sa_handler;
     };
-    for (const int signal : kSignals)
-        std::signal(signal, SIG_DFL);
+    // The run's own dispositions go back as they were: under nohup a hang-up stays ignored.
+    struct sigaction before[std::size(kSignals)]{};
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+        sigaction(kSignals[i], nullptr, &before[i]);
+        std::signal(kSignals[i], SIG_DFL);
+    }
     for (const bool firstEndsFirst : {true, false}) {
         SCOPED_TRACE(firstEndsFirst ? "the first copy ends first" : "the second ends first");
         std::optional<InstanceLock> first(std::in_place, program);
@@ -652,6 +707,8 @@ TEST_F(InstanceLockTest, TheSignalsAreHandedBackWithTheToolkitFolder)
         for (const int signal : kSignals)
             EXPECT_EQ(handler(signal), SIG_DFL) << signal;
     }
+    for (std::size_t i = 0; i < std::size(kSignals); ++i)
+        sigaction(kSignals[i], &before[i], nullptr);
     fs::remove_all("/tmp/" + program + "-" + std::to_string(getuid()));
 }
 
