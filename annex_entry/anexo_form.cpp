@@ -328,6 +328,7 @@ void pAnchoDescripcion(controls::TextBox *box, controls::Combo *lista, int desde
 void pCajaPorcentaje(AnexoForm *form, controls::TextBox *box)
 {
     box->setFiltered(true);
+    box->setKeypadPoint(true);
     box->setMaxLength(6);
     auto tope = [box] {
         if (!box->Text().isEmpty() && numfmt::Val(ss(box->Text())) > 100)

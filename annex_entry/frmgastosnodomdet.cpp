@@ -87,6 +87,7 @@ frmGastosNoDomDet::frmGastosNoDomDet(QWidget *parent) : AnexoForm(parent)
     });
 
     txtTributo->setFiltered(true);
+    txtTributo->setKeypadPoint(true);
     connect(txtTributo, &controls::TextBox::KeyPress, this, [this](int &KeyAscii) {
         if (KeyAscii == 13) {
             pEnterTab("TAB");

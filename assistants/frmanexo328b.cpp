@@ -118,6 +118,7 @@ FrmAnexo328B::FrmAnexo328B(QWidget *parent) : FrmAnexoActivos(true, diseno328(),
         });
     }
     for (int clase = 1; clase <= 9; ++clase) {
+        TxtDeprec(clase)->setKeypadPoint(true);
         TxtCarDPTotCarPer(clase)->setLocked(true);
         TxtCarDPTotCarPer(clase)->setBackColor(controls::sysButtonFace);
         controls::computedCell(TxtCarDPTotCarPer(clase));

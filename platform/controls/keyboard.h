@@ -44,6 +44,8 @@
 //   elsewhere ends it too. In the closed box itself, Ctrl+A and Ctrl+C do what its menu says
 //   (locked_click.h).
 // - The Menu key and Shift+F10 open the focused control's menu, as a right click does.
+// - In a box that takes a decimal point the keypad's decimal key types the point, whatever
+//   character its layout gives it (TextBox::setKeypadPoint, keypad.h).
 // - A question (a message box with two or more buttons) that no command asked for, one raised
 //   by a key in a box, by leaving a box or while a screen opens, is never answered by keys
 //   typed before it could be read: it refuses, with a beep each, every key until the keyboard

@@ -2,6 +2,7 @@
 
 #include "platform/controls/beep.h"
 #include "platform/controls/commandbutton.h"
+#include "platform/controls/keypad.h"
 #include "platform/controls/screen_compat.h"
 
 #include <QAction>
@@ -330,7 +331,9 @@ void TextBox::keyPressEvent(QKeyEvent *event)
     // A key that would edit a locked box refuses there.
     if (isReadOnly() && (key == Qt::Key_Delete || event->matches(QKeySequence::Cut)))
         Beep();
-    const int original = keyAsciiOf(event);
+    int original = keyAsciiOf(event);
+    if (m_keypadPoint && original >= 32 && isKeypadDecimal(event))
+        original = '.';
     if (original == 0) {
         if (isComposedText(event)) {
             event->accept();

@@ -49,6 +49,10 @@ public:
 
     void setFiltered(bool filtered);
 
+    // A box that takes a decimal point: the keypad's decimal key types the point, whatever
+    // character its layout gives it; the main row's comma stays a comma.
+    void setKeypadPoint(bool point) { m_keypadPoint = point; }
+
     void setBackColor(std::uint32_t oleColor);
     void setForeColor(std::uint32_t oleColor);
 
@@ -104,6 +108,7 @@ private:
     int m_userEdit = 0; // above 0 while a key, paste or drop of the user is handled
     int m_maxLength = 0;
     bool m_filtered = false;
+    bool m_keypadPoint = false;
     bool m_derived = false;
     Qt::FocusReason m_focusReason = Qt::OtherFocusReason;
 };

@@ -29,6 +29,31 @@ bool isAccentedLetter(int c)
            || c == 0x178;
 }
 
+// The capital of the code page without its mark (Ñ is N, Ü is U); the character itself when it
+// has no mark or is no single letter without it (Æ, Œ, ß).
+char32_t bareCapital(char32_t c)
+{
+    if (c >= 0xC0 && c <= 0xC5)
+        return 'A';
+    if (c >= 0xC8 && c <= 0xCB)
+        return 'E';
+    if (c >= 0xCC && c <= 0xCF)
+        return 'I';
+    if ((c >= 0xD2 && c <= 0xD6) || c == 0xD8)
+        return 'O';
+    if (c >= 0xD9 && c <= 0xDC)
+        return 'U';
+    switch (c) {
+    case 0xC7: return 'C';
+    case 0xD1: return 'N';
+    case 0xDD:
+    case 0x178: return 'Y';
+    case 0x160: return 'S';
+    case 0x17D: return 'Z';
+    default: return c;
+    }
+}
+
 bool allDigits(std::string_view s)
 {
     for (char c : s) {
@@ -189,7 +214,8 @@ int Utilitarios::FiltraNombre(int keyAscii) const
         return keyAscii;
     if (keyAscii < 32 || keyAscii == 127)
         return 0;
-    return static_cast<int>(text::upperLetter(static_cast<char32_t>(keyAscii)));
+    // The name fields take A to Z only: a marked letter keeps its place as the bare letter.
+    return static_cast<int>(bareCapital(text::upperLetter(static_cast<char32_t>(keyAscii))));
 }
 
 int Utilitarios::FiltraApellido(int keyAscii, int) const

@@ -46,8 +46,9 @@ public:
     int FiltraNumero(int keyAscii, int decimalPoint = 0, int a = 0, int b = 0) const;
     // Letters A-Z/a-z, digits and Backspace.
     int FiltraDocumento(int keyAscii, int a = 0, int b = 0) const;
-    // Names and addresses: letters upper-cased (accented ones too); other printable keys and
-    // Backspace as typed; other control keys dropped.
+    // Names and addresses: letters upper-cased, a marked letter of the code page as its bare
+    // capital (ñ and Ñ give N, á gives A, ü gives U); other printable keys and Backspace as
+    // typed; other control keys dropped.
     int FiltraNombre(int keyAscii) const;
     // Surnames, first names and company names: letters (accented ones too), digits, blank,
     // . , - ' & / ( ) and Backspace.

@@ -5,10 +5,14 @@
 #include "annex_entry/fideicomiso_reglas.h"
 #include "annex_entry/frmnodomic.h"
 #include "famdb/famdb.h"
+#include "platform/controls/textbox.h"
 #include "shell/app_state.h"
+#include "tests/support/clerk.h"
 #include "tests/support/plain_sqlite.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QTest>
 #include <functional>
 
 namespace {
@@ -191,6 +195,43 @@ TEST_F(NoDomicTest, NewBeneficiaryIsKeptInTheWorkingCopy)
                             {dao::Value(kRuc)});
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][0], "JOHN SMITH");
+}
+
+// The document, beneficiary and address keep each letter a Spanish clerk types, the marked
+// ones as their bare capitals, take no paste, and the row stores what they show.
+TEST_F(NoDomicTest, MarkedLettersAreKeptBareAndStoredAsShown)
+{
+    auto f = abre(0);
+    const struct {
+        const char *columna;
+        controls::TextBox *box;
+        const char *teclas;
+        const char *queda;
+    } casos[] = {
+        {"tipo_doc", f->txtTipoDoc, "Cédula Ñ", "CEDULA N"},
+        {"nro_doc", f->txtNumDoc, "ñ 12ü", "N12U"},
+        {"Beneficiario", f->TxtBeneficiario, "Peña Gómez", "PENA GOMEZ"},
+        {"direccion", f->txtDireccion, "Av. Übeda Núñez 5", "AV UBEDA NUNEZ 5"},
+    };
+    QApplication::clipboard()->setText(QStringLiteral("ÑANDÚ"));
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.columna);
+        c.box->setFocus();
+        test_support::typeCharacters(c.box, QString::fromUtf8(c.teclas));
+        EXPECT_EQ(c.box->Text().toStdString(), c.queda);
+        QTest::keyClick(c.box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(c.box->Text().toStdString(), c.queda);
+    }
+    elige(f->cboPais, QStringLiteral("9249"), 4);
+    f->txtSinRetencion->setText(QStringLiteral("12,000"));
+    f->cmdAccion(0)->click();
+    EXPECT_TRUE(f->Descargado());
+    const auto rows = filas("SELECT tipo_doc, nro_doc, Beneficiario, direccion FROM TMPF863NODOMIC"
+                            " WHERE doc_id_d=? AND nro_doc='N12U'",
+                            {dao::Value(kRuc)});
+    ASSERT_EQ(rows.size(), 1u);
+    for (size_t i = 0; i < std::size(casos); ++i)
+        EXPECT_EQ(rows[0][i], casos[i].queda) << casos[i].columna;
 }
 
 // Whatever the services list did to the document's services, No puts every row back as it

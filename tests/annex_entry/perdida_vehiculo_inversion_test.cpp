@@ -8,10 +8,13 @@
 #include "famdb/famdb.h"
 #include "platform/controls/maskedbox.h"
 #include "platform/controls/screen_compat.h"
+#include "platform/controls/textbox.h"
 #include "shell/app_state.h"
 #include "shell/shared_helpers.h"
+#include "tests/support/clerk.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QTest>
 
 #include <cstdlib>
@@ -21,6 +24,32 @@ namespace {
 using namespace anexo;
 
 const char *kRuc = famdb::kRucUnsent;
+
+// 12, a decimal key and 5 typed into a percentage: the keypad's key is the point, whichever
+// character its layout gives it; the main row's comma is refused, so 125 is capped.
+void esperaPuntoDelTeclado(controls::TextBox *porcentaje)
+{
+    const struct {
+        const char *que;
+        Qt::Key tecla;
+        Qt::KeyboardModifiers mods;
+        const char *queda;
+    } casos[] = {
+        {"the main row's comma", Qt::Key_Comma, Qt::NoModifier, "100.00"},
+        {"the main row's point", Qt::Key_Period, Qt::NoModifier, "12.5"},
+        {"the keypad's point", Qt::Key_Period, Qt::KeypadModifier, "12.5"},
+        {"the keypad's comma", Qt::Key_Comma, Qt::KeypadModifier, "12.5"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.que);
+        porcentaje->setFocus();
+        porcentaje->setText(QString());
+        QTest::keyClicks(porcentaje, QStringLiteral("12"));
+        QTest::keyClick(porcentaje, c.tecla, c.mods);
+        QTest::keyClick(porcentaje, Qt::Key_5);
+        EXPECT_EQ(porcentaje->Text().toStdString(), c.queda);
+    }
+}
 
 class PerdidaTest : public AnexoTest {
 protected:
@@ -271,6 +300,12 @@ TEST_F(VehiculoTest, PercentageIsCappedAndChecked)
     }
 }
 
+TEST_F(VehiculoTest, TheKeypadsDecimalKeyIsThePointOfThePercentage)
+{
+    auto f = abre(1);
+    esperaPuntoDelTeclado(f->txtSaldo);
+}
+
 TEST_F(VehiculoTest, ModifyLocksCategoryAndPlateAndKeepsOtherRows)
 {
     GrabarVehiculo(kRuc, DatosVehiculo{0, "O'B;1", "MAZDA", "2001", "20.00"});
@@ -347,6 +382,31 @@ TEST_F(InversionTest, LinkWithPercentageIsStoredAsShownAndDuplicatesRefused)
     EXPECT_TRUE(ExisteInversion(kRuc, d));
     d.sEntradaOper = "06";
     EXPECT_FALSE(ExisteInversion(kRuc, d));
+}
+
+// A beneficiary typed with marked letters keeps them as bare capitals, a percentage typed with
+// the keypad's decimal key has its point, and the row stores both as shown.
+TEST_F(InversionTest, AMarkedBeneficiaryAndAKeypadPercentageAreStoredAsTyped)
+{
+    auto f = abre(0);
+    f->TxtBeneficiario->setFocus();
+    test_support::typeCharacters(f->TxtBeneficiario, QStringLiteral("Compañía Ñandú-Über"));
+    EXPECT_EQ(f->TxtBeneficiario->Text(), QStringLiteral("COMPANIA NANDUUBER"));
+    QApplication::clipboard()->setText(QStringLiteral("ÑANDÚ"));
+    QTest::keyClick(f->TxtBeneficiario, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f->TxtBeneficiario->Text(), QStringLiteral("COMPANIA NANDUUBER"));
+    elige(f->cboPais, QStringLiteral("9249"), 4);
+    elige(f->cboVinculacion, QStringLiteral("02"));
+    elige(f->cboTipoOper, QStringLiteral("05"));
+    ASSERT_TRUE(f->txtPorcentaje->isEnabled());
+    esperaPuntoDelTeclado(f->txtPorcentaje);
+    emit f->txtPorcentaje->LostFocus();
+    EXPECT_EQ(f->txtPorcentaje->Text(), QStringLiteral("12.50"));
+    f->txtSaldo->setText(QStringLiteral("900"));
+    f->cmdAccion(0)->click();
+    const auto rows = filas("SELECT des_emp_ext, mto_porc FROM TMPF863INVEXT");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"COMPANIA NANDUUBER", "12.50"}));
 }
 
 TEST_F(InversionTest, ChecksInTheirOrder)

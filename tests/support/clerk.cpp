@@ -25,6 +25,14 @@ std::vector<Key> typedKeys(const std::string &text, int pace)
     return keys;
 }
 
+void typeCharacters(QWidget *to, const QString &text)
+{
+    for (const QChar c : text) {
+        const auto key = static_cast<Qt::Key>(c.toUpper().unicode());
+        QTest::sendKeyEvent(QTest::Click, to, key, QString(c), Qt::NoModifier);
+    }
+}
+
 Clerk::Clerk(std::vector<Key> keys) : m_keys(std::move(keys)) {}
 
 Clerk::~Clerk() = default;

@@ -6,11 +6,14 @@
 #include <QtCore/qnamespace.h>
 
 #include <QObject>
+#include <QString>
 
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
+
+class QWidget;
 
 namespace test_support {
 
@@ -24,6 +27,10 @@ struct Key {
 
 // The keys of `text` ('\r' Enter, '\t' Tab), one every `pace` ms.
 std::vector<Key> typedKeys(const std::string &text, int pace = 80);
+
+// Each character of `text` typed at once as the one key a layout has for it ("ñ", "Á", "ü" as
+// a Spanish layout types them), which QTest::keyClicks cannot send.
+void typeCharacters(QWidget *to, const QString &text);
 
 class Clerk {
 public:

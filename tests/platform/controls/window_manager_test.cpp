@@ -1876,6 +1876,55 @@ TEST_F(WindowManagerTest, AnAltChordTypesNothingButAltGrTypesAndAnAccessKeyPress
     }
 }
 
+// The keypad's decimal key as a layout that gives it a plain comma has it (kpdl:comma): the
+// toolkit does not mark it as the keypad's. A box that takes a decimal point types the point
+// for it, whose main-row comma stays a comma, as that key stays a comma in any other box.
+TEST_F(WindowManagerTest, TheKeypadsDecimalKeyTypesThePointWhateverItsLayoutGivesIt)
+{
+    // The layout's map of the key, put back when the case ends.
+    struct ComaEnElTeclado {
+        Display *x = XOpenDisplay(nullptr);
+        KeyCode tecla = XKeysymToKeycode(x, XK_KP_Delete);
+        int porTecla = 0;
+        KeySym *antes = XGetKeyboardMapping(x, tecla, 1, &porTecla);
+        ComaEnElTeclado()
+        {
+            KeySym coma[2] = {XK_KP_Delete, XK_comma};
+            XChangeKeyboardMapping(x, tecla, 2, coma, 1);
+            XSync(x, False);
+        }
+        ~ComaEnElTeclado()
+        {
+            XChangeKeyboardMapping(x, tecla, porTecla, antes, 1);
+            XFree(antes);
+            XCloseDisplay(x);
+        }
+    } mapa;
+    ASSERT_NE(mapa.tecla, 0);
+    const TeclaX decimalDelTeclado{XK_KP_Delete, Mod2Mask}; // with NumLock on
+    const struct {
+        const char *que;
+        bool tomaPunto;
+        TeclaX tecla;
+        const char *texto;
+    } casos[] = {
+        {"a box without a point, the keypad's key", false, decimalDelTeclado, "12,5"},
+        {"a box with a point, the keypad's key", true, decimalDelTeclado, "12.5"},
+        {"a box with a point, the main row's comma", true, {XK_comma}, "12,5"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.que);
+        Principal p(QStringLiteral("&Abrir"));
+        ASSERT_TRUE(p.activa);
+        p.campo->setKeypadPoint(c.tomaPunto);
+        ASSERT_TRUE(waitFor([&] { return p.campo->hasFocus(); }));
+        sendKeys(p.campo, {{XK_1}, {XK_2}, c.tecla, {XK_5}});
+        EXPECT_TRUE(waitFor([&] { return p.campo->Text().endsWith(QLatin1Char('5')); }, 5000))
+            << "the keys never arrived";
+        EXPECT_EQ(p.campo->Text().toStdString(), c.texto);
+    }
+}
+
 // A note shown from inside a handler's DoEvents (an event the wait lets run shows it) is a
 // screen of its own, a loop deeper than the wait: Enter typed while it is up answers it.
 TEST_F(WindowManagerTest, ANoteShownWhileAHandlerWaitsTakesItsKeys)

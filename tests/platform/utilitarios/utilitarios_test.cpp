@@ -140,8 +140,17 @@ TEST(Utilitarios, KeyFilters)
         {'a', 0, 0, 'a', 'A', 'a'},
         {'Z', 0, 0, 'Z', 'Z', 'Z'},
         {' ', 0, 0, 0, ' ', ' '},
-        {0xF1, 0, 0, 0, 0xD1, 0xF1}, // ñ
-        {0xE9, 0, 0, 0, 0xC9, 0xE9}, // é
+        // A name keeps a marked letter as its bare capital; one with no bare letter stays.
+        {0xF1, 0, 0, 0, 'N', 0xF1},  // ñ
+        {0xD1, 0, 0, 0, 'N', 0xD1},  // Ñ
+        {0xE9, 0, 0, 0, 'E', 0xE9},  // é
+        {0xC1, 0, 0, 0, 'A', 0xC1},  // Á
+        {0xFC, 0, 0, 0, 'U', 0xFC},  // ü
+        {0xE0, 0, 0, 0, 'A', 0xE0},  // à
+        {0xE7, 0, 0, 0, 'C', 0xE7},  // ç
+        {0xFF, 0, 0, 0, 'Y', 0xFF},  // ÿ
+        {0xC6, 0, 0, 0, 0xC6, 0xC6}, // Æ
+        {0xDF, 0, 0, 0, 0xDF, 0xDF}, // ß
         {'\'', 0, 0, 0, '\'', '\''},
         {'&', 0, 0, 0, '&', '&'},
         {'*', 0, 0, 0, '*', 0},

@@ -14,10 +14,12 @@
 #include "shell/dispatcher.h"
 #include "shell/frmconsist.h"
 
+#include "tests/support/clerk.h"
 #include "tests/support/readback.h"
 #include "tests/support/return_regimes.h"
 
 #include <QAbstractItemView>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
@@ -925,8 +927,8 @@ INSTANTIATE_TEST_SUITE_P(EveryRegime, Frm863ReopenTest, ::testing::ValuesIn(regi
 namespace pages_test {
 
 // Letters composed from dead keys, or given by an input method, meet each box's own rule as
-// typed keys do: an amount keeps its digits only, a name upper-cases plain letters and refuses
-// accented ones; every character refused beeps, and Grabar stores what the box shows.
+// typed keys do: an amount keeps its digits only, a name keeps every letter as its bare
+// capital; every character refused beeps, and Grabar stores what the box shows.
 TEST_F(Frm863Test, ComposedLettersMeetEachBoxRuleAndGrabarStoresWhatIsShown)
 {
     abreModificar(famdb::kRucUnsent, kRazon);
@@ -942,7 +944,7 @@ TEST_F(Frm863Test, ComposedLettersMeetEachBoxRuleAndGrabarStoresWhatIsShown)
         {"amount 300", casilla(300), {"á", "5", "\"", "è"}, "850005", 3, "300"},
         {"amount 461, one text", casilla(461), {"1ñ2"}, "12", 1, "461"},
         {"box 211", casilla(211), {"a", "é", "-1"}, "A-1", 1, "211"},
-        {"accountant's surname", f.TxtNombreA, {"á", "é", "ü", "p"}, "P", 3, nullptr},
+        {"accountant's surname", f.TxtNombreA, {"á", "é", "ü", "p"}, "AEUP", 0, nullptr},
         {"telephone", f.TxtTelefono, {"4", "´", "5"}, "45", 1, nullptr},
     };
     for (const auto &c : casos) {
@@ -991,6 +993,58 @@ TEST_F(Frm863Test, ComposedLettersMeetEachBoxRuleAndGrabarStoresWhatIsShown)
             {dao::Value(famdb::kRucUnsent), dao::Value(n)});
         ASSERT_EQ(guardada.size(), 1u) << "box " << n;
         EXPECT_EQ(guardada[0][0], mostrada) << "box " << n;
+    }
+}
+
+// The names and registry fields keep each letter a Spanish clerk types, the marked ones as
+// their bare capitals, take no paste of them either, and Grabar stores what they show.
+TEST_F(Frm863Test, NamesAndRegistryFieldsKeepMarkedLettersBareAndGrabarStoresThem)
+{
+    abreModificar(famdb::kRucUnsent, kRazon);
+    Frm863 &f = *m_form;
+    // The registry fields open with a yes to the Amazon law.
+    f.SSTab2->setTab(2);
+    processEvents();
+    clic(f.Opt("OptLeyAmazonia")->item(1));
+    const struct {
+        const char *campo;
+        controls::TextBox *box;
+        const char *teclas;
+        const char *queda;
+        int pitidos; // the blank or "-" the field refuses; never a letter
+        const char *casilla;
+    } casos[] = {
+        {"accountant's surname", f.TxtNombreA, "Peña Gómez", "PENA GOMEZ", 0, "815"},
+        {"accountant's name", f.TxtNombreN, "ÁNGEL Ñuño", "ANGEL NUNO", 0, "814"},
+        {"representative's surname", f.txtApellidoRL, "Müller-Ibáñez", "MULLERIBANEZ", 1, "817"},
+        {"representative's name", f.txtNombreRL, "JOSÉ ÜRSULA", "JOSE URSULA", 0, "818"},
+        {"registry office", f.TxtOfReg, "Cañete-Ü1", "CANETE-U1", 0, "280"},
+        {"registry sheet", f.TxtFicha, "ñ í", "NI", 1, "281"},
+    };
+    QApplication::clipboard()->setText(QStringLiteral("ÑANDÚ"));
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.campo);
+        ASSERT_TRUE(c.box->isEnabled() && !c.box->Locked());
+        c.box->setText(QString());
+        c.box->setFocus();
+        const int pitidos = controls::beepCount();
+        test_support::typeCharacters(c.box, QString::fromUtf8(c.teclas));
+        EXPECT_EQ(c.box->Text().toStdString(), c.queda);
+        EXPECT_EQ(controls::beepCount() - pitidos, c.pitidos);
+        QTest::keyClick(c.box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(c.box->Text().toStdString(), c.queda);
+    }
+    f.CmdGrabar->setFocus();
+    processEvents();
+    m_script.clear();
+    f.CmdGrabar->click();
+    processEvents();
+    for (const auto &c : casos) {
+        const auto guardada = test_support::rows(
+            *app_state().gdbBase, "SELECT i_valor FROM DET WHERE doc_id_d=? AND casilla=?",
+            {dao::Value(famdb::kRucUnsent), dao::Value(c.casilla)});
+        ASSERT_EQ(guardada.size(), 1u) << c.campo;
+        EXPECT_EQ(guardada[0][0], c.queda) << c.campo;
     }
 }
 
