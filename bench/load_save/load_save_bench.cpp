@@ -2,7 +2,8 @@
 // stored rows in each asset movement table opened and stored, and the demo return stored with
 // 1,000 more retention rows, each with its user and system CPU time and page faults. Under
 // callgrind (scripts/bench) each counts its own iterations: "open demo N", "save demo N",
-// "open save 1000 N" and "save retentions 1000 N". BENCH_ITERATIONS fixes the number of
+// "open save 1000 N" and "save retentions 1000 N"; "save demo first" is the first save of the
+// process, which prepares the statements. BENCH_ITERATIONS fixes the number of
 // iterations, so that two runs with N and 2N count the system calls of N (scripts/bench-pair).
 #include "return_form/load_save/frm863_load_save.h"
 
@@ -75,7 +76,9 @@ void BM_GrabarDeclaracion(benchmark::State &state)
     msg::Script silencio;
     auto a = abre();
     // The first save prepares the statements every later one reuses.
+    bench_support::startCounting();
     a->ls.CmdGrabar_Click();
+    bench_support::stopCounting("save demo first");
     const bench_support::CpuUsage cpu;
     bench_support::startCounting();
     for (auto _ : state) {
