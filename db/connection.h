@@ -49,8 +49,9 @@ std::string openFailureText(const dao::DaoError &error,
 
 // Why a program may not change the database: another program holds it (`heldByAnother`; the
 // text names the file and, where the holder's note tells them, the program when it is not a
-// copy of rentform, its user, machine and since when), or the lock that guards it cannot be
-// taken (the text says why and what to do).
+// copy of rentform, its user, machine and since when; without a note, only that another
+// program holds it), or the lock that guards it cannot be taken (the text says why and what
+// to do).
 struct LockRefusal {
     std::string text;
     bool heldByAnother = false;
@@ -63,8 +64,10 @@ std::optional<LockRefusal> lockDatabase(DatabaseLock &lock, bool opened);
 
 // Opens the database for a program that changes it, as openShared() does, under `lock`: taken
 // before the open, so nothing is opened under another program that holds it, and again once
-// it is open; `beforeOpen` runs between the two. Null, with `refusal` set and the database
-// closed, when the lock refuses; the open's failures raise dao::DaoError.
+// it is open; `beforeOpen` runs between the two. A database this user may not write is
+// refused as the open refuses it (dao::NotWritable), its file before the lock and its folder,
+// log and index before `beforeOpen`. Null, with `refusal` set and the database closed, when the
+// lock refuses; the open's failures raise dao::DaoError.
 std::unique_ptr<dao::Database> openHeld(DatabaseLock &lock, const std::string &sysPath,
                                         const std::string &databaseFile,
                                         std::optional<LockRefusal> &refusal,

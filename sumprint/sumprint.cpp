@@ -21,7 +21,8 @@ namespace sumprint {
 
 namespace {
 
-const char kTituloSegundaCopia[] = "ZRV";
+// On standard error a message follows its title: a refusal names the program, as the others do.
+const char kTituloSegundaCopia[] = "sumprint";
 const char kTituloConexion[] = "Error de Conección";
 const char kTituloImpresion[] = "Impresión";
 

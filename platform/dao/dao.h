@@ -73,12 +73,20 @@ public:
     using DaoError::DaoError;
 };
 
-// A database file this user may not write (its permissions), refused at the open as
-// errLocked, with a text that says so and names the file.
+// A database this user may not write, refused at the open as errLocked, with a text that
+// names the file and says why.
 class NotWritable : public DaoError {
 public:
     using DaoError::DaoError;
 };
+
+// Raise NotWritable, naming the file and what refuses, when this user could open the database
+// at `path` but not write it. The file itself: a file that is missing or not a regular file is
+// the open's to tell.
+void refuseUnwritableFile(const std::string &path);
+// Its folder, where the engine makes its log and index, or a log or index already there, which
+// may be the open log of a program that holds the database: asked once none does.
+void refuseUnwritableBeside(const std::string &path);
 
 // The platform's standard message text for an error number ("" when it has none). Where
 // the text names an object ("No se encuentra el archivo '|'.") `item` takes the place of "|".
@@ -199,9 +207,9 @@ public:
     // Opens an existing database file; never creates one. The account is checked against
     // the workgroup file (errNotWorkgroupAccount when it does not match, errReservedWorkgroup
     // when the file is missing, or naming it when a folder, a pipe or a device stands there). A
-    // missing file raises errCouldNotOpen; a file held exclusively by another program, read-only
-    // or unreadable errLocked; another format or a cut file errNotADatabase. The connection runs
-    // in WAL mode.
+    // missing file raises errCouldNotOpen; a file held exclusively by another program or
+    // unreadable errLocked, as NotWritable one that the refuseUnwritable functions refuse; another
+    // format or a cut file errNotADatabase. The connection runs in WAL mode.
     static std::unique_ptr<Database> OpenDatabase(const std::string &path,
                                                   const std::string &workgroupFile,
                                                   const Account &account);

@@ -345,7 +345,75 @@ void configure(sqlite3 *db, const std::string &path)
         fail(rc);
 }
 
+// 0, or why the effective user, as whom the engine opens its files, may not reach `name` so.
+int accessError(const std::string &name, int mode)
+{
+    return ::faccessat(AT_FDCWD, name.c_str(), mode, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+// `what` names the part that refuses; empty for the file itself.
+[[noreturn]] void refuseWriting(const std::string &path, int error, const std::string &what,
+                                const char *ask)
+{
+    const bool permission = error == 0 || error == EACCES || error == EPERM;
+    std::string text = (permission ? "No tiene permiso para escribir en la base de datos '"
+                                   : "No se puede escribir en la base de datos '")
+                       + path + "'";
+    if (!what.empty())
+        text += ": " + what;
+    if (permission)
+        text += std::string(". Pida al administrador ") + ask;
+    else
+        text += (what.empty() ? ": " : " (") + files::systemReason(error)
+                + (what.empty() ? "" : ")") + ". Consulte al administrador.";
+    throw NotWritable(errLocked, text);
+}
+
+void refuseFile(const std::string &path, const struct stat &info)
+{
+    // Refused also for an account that the permissions would let through anyway.
+    if ((info.st_mode & 0222) == 0 || (info.st_mode & 0444) == 0)
+        refuseWriting(path, 0, {}, "permiso de lectura y escritura sobre el archivo.");
+    if (const int error = accessError(path, R_OK | W_OK))
+        refuseWriting(path, error, {}, "permiso de lectura y escritura sobre el archivo.");
+}
+
 } // namespace
+
+void refuseUnwritableBeside(const std::string &path)
+{
+    // Where the engine cannot make or write its log and index, it opens the file read-only
+    // and the first write fails.
+    char *real = ::realpath(path.c_str(), nullptr);
+    const std::string beside = real ? std::string(real) : path;
+    std::free(real);
+    const std::string::size_type slash = beside.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : beside.substr(0, slash + 1);
+    if (const int error = accessError(folder, W_OK | X_OK))
+        refuseWriting(path, error,
+                      "no puede crear en su carpeta " + folder
+                          + " los archivos -wal y -shm, donde se guardan sus cambios",
+                      "permiso de escritura sobre la carpeta.");
+    for (const char *suffix : {"-wal", "-shm", "-journal"}) {
+        struct stat st {};
+        const std::string name = beside + suffix;
+        // A link or no file there is refuseLinkedCompanions()' to tell.
+        if (::lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1)
+            continue;
+        if (const int error = accessError(name, R_OK | W_OK))
+            refuseWriting(path, error,
+                          "no puede escribir en el archivo " + name
+                              + ", que la base de datos usa a su lado",
+                          "permiso de lectura y escritura sobre ese archivo.");
+    }
+}
+
+void refuseUnwritableFile(const std::string &path)
+{
+    struct stat info {};
+    if (!path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        refuseFile(path, info);
+}
 
 // Process-wide settings of the engine, before its first use.
 void configureEngine()
@@ -377,15 +445,9 @@ std::unique_ptr<Database> Database::OpenDatabase(const std::string &path,
         throw error(errReservedWorkgroup);
     if (!workgroup::check(workgroupFile, account))
         throw error(errNotWorkgroupAccount);
-    // The module writes to its database: a file that cannot be written is refused now,
-    // also for an account that the permissions would let through anyway.
     if (!S_ISREG(info.st_mode))
         throw error(errLocked, path);
-    if ((info.st_mode & 0222) == 0 || (info.st_mode & 0444) == 0
-        || ::access(path.c_str(), R_OK | W_OK) != 0)
-        throw NotWritable(errLocked, "No tiene permiso para escribir en la base de datos '" + path
-                                         + "'. Pida al administrador permiso de lectura y"
-                                           " escritura sobre el archivo.");
+    refuseFile(path, info);
     checkFormat(path, static_cast<std::uintmax_t>(info.st_size));
     // The engine keeps its log and index beside the name it opened: a program that opens the
     // file by another of its names neither sees nor keeps out the changes held there, and the
@@ -397,6 +459,7 @@ std::unique_ptr<Database> Database::OpenDatabase(const std::string &path,
                              " por otro nombre perdería o dañaría sus datos. Deje un solo nombre"
                              " (borre los demás enlaces) y vuelva a intentarlo.");
     refuseLinkedCompanions(path);
+    refuseUnwritableBeside(path);
 
     configureEngine();
     sqlite3 *db = nullptr;

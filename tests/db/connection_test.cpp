@@ -1,6 +1,7 @@
 #include "db/connection.h"
 #include "platform/files/database_lock.h"
 #include "famdb/famdb.h"
+#include "tests/support/other_user.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -164,7 +168,8 @@ TEST(OpenFailureText, AsTheStartUpShowsIt)
 }
 
 // A refusal names the file and, as the holder's note tells them, its user, machine and time: a
-// copy of the editor as such, another program by its name. Without a note it names nobody.
+// copy of the editor as such, another program by its name. Without a note it names nobody, nor
+// says which kind of program holds it.
 TEST(LockDatabase, TheRefusalSaysWhoHoldsTheDatabase)
 {
     TempFolder folder;
@@ -176,6 +181,9 @@ TEST(LockDatabase, TheRefusalSaysWhoHoldsTheDatabase)
                                 " vuelva a intentarlo.";
     const std::string waitFor = ". Espere a que termine (si no responde, termínelo en su"
                                 " máquina) y vuelva a intentarlo.";
+    const std::string unknown = " está en uso por otro programa";
+    const std::string closeOrWait = ". Ciérrelo o espere a que termine (si no responde,"
+                                    " termínelo en su máquina) y vuelva a intentarlo.";
     const struct {
         const char *program;
         bool note;
@@ -185,7 +193,8 @@ TEST(LockDatabase, TheRefusalSaysWhoHoldsTheDatabase)
         {"rentform", true, copy, closeIt},
         {"tabload", true, " está en uso por el programa tabload", waitFor},
         {"famdb", true, " está en uso por el programa famdb", waitFor},
-        {"tabload", false, copy, closeIt},
+        {"tabload", false, unknown, closeOrWait},
+        {"rentform", false, unknown, closeOrWait},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.program) + (c.note ? "" : ", without its note"));
@@ -205,6 +214,76 @@ TEST(LockDatabase, TheRefusalSaysWhoHoldsTheDatabase)
         ASSERT_TRUE(refusal);
         EXPECT_TRUE(refusal->heldByAnother);
         EXPECT_EQ(refusal->text, "La base de datos " + file + c.holds + who + c.then);
+    }
+}
+
+// A program that changes the database is refused one this user may not write in the words of
+// the open, before anything is opened, whatever part refuses: the file (which the lock would
+// otherwise tell), its folder or a log there. A log beside a database that another program holds
+// is that program's: the refusal then names the holder.
+TEST(OpenHeld, ADatabaseTheUserMayNotWriteIsRefusedInTheWordsOfTheOpen)
+{
+    ScopedEnv user("TRIVOX_DBUSER", nullptr);
+    ScopedEnv password("TRIVOX_DBPASSWORD", nullptr);
+    TempFolder folder;
+    const std::string dir = folder.path() + "familia/";
+    famdb::createFamily(dir);
+    const std::string file = dir + famdb::kDatabaseName;
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+    const std::string refused = "No tiene permiso para escribir en la base de datos '" + file
+                                + "'";
+    const struct {
+        const char *name;
+        mode_t fileMode;
+        mode_t folderMode;
+        bool logOfRoots; // a -wal of mode 0644 beside it
+        bool held;       // by famdb, in this process
+        std::string said;
+    } cases[] = {
+        {"the file", 0644, 0777, false, false,
+         refused
+             + ". Pida al administrador permiso de lectura y escritura sobre el archivo.\n 3051"},
+        {"its folder", 0666, 0755, false, false,
+         refused + ": no puede crear en su carpeta " + dir
+             + " los archivos -wal y -shm, donde se guardan sus cambios. Pida al administrador"
+               " permiso de escritura sobre la carpeta.\n 3051"},
+        {"its log", 0666, 0777, true, false,
+         refused + ": no puede escribir en el archivo " + file
+             + "-wal, que la base de datos usa a su lado. Pida al administrador permiso de"
+               " lectura y escritura sobre ese archivo.\n 3051"},
+        {"the log of a program that holds it", 0666, 0777, true, true,
+         "refused: La base de datos " + file + " está en uso por el programa famdb"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(::chmod(file.c_str(), c.fileMode), 0);
+        ASSERT_EQ(::chmod(dir.c_str(), c.folderMode), 0);
+        if (c.logOfRoots) {
+            std::ofstream(file + "-wal").flush();
+            ASSERT_EQ(::chmod((file + "-wal").c_str(), 0644), 0);
+        }
+        std::optional<DatabaseLock> holder;
+        if (c.held) {
+            holder.emplace(file, "famdb");
+            ASSERT_EQ(holder->acquire(), DatabaseLock::Result::Held);
+        }
+        const auto said = test_support::asAnotherUser([&]() -> std::string {
+            DatabaseLock lock(file, "tabload");
+            std::optional<db::LockRefusal> refusal;
+            bool opening = false;
+            try {
+                db::openHeld(lock, dir, file, refusal, [&] { opening = true; });
+            } catch (const dao::DaoError &e) {
+                return db::openFailureText(e) + (opening ? " (after beforeOpen)" : "");
+            }
+            return refusal ? "refused: " + refusal->text : "opened";
+        });
+        holder.reset();
+        fs::remove(file + "-wal");
+        if (!said)
+            GTEST_SKIP() << "another user's open needs root to change its uid";
+        EXPECT_EQ(said->substr(0, c.said.size()), c.said) << *said;
+        EXPECT_EQ(said->find(" (after beforeOpen)"), std::string::npos) << *said;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/files/database_lock.h"
 #include "platform/files/files.h"
 #include "platform/msg/msgbox.h"
+#include "tests/support/other_user.h"
 #include "tests/support/plain_sqlite.h"
 #include "tests/support/program_run.h"
 
@@ -1015,42 +1016,42 @@ TEST_F(TabloadRun, DatabaseHeldByAnotherProgramOrReadOnly)
                     " 3051");
     EXPECT_FALSE(open()->HasTable("F863CASEF"));
 
-    // Another user, who may not write it, cannot take its lock: the run says so before the open.
-    if (::geteuid() != 0) {
-        std::printf("skipped another user's run: changing the uid needs root\n");
-        return;
-    }
-    constexpr uid_t kNobody = 65534;
+    // Another user, who may not write the file or its folder (where the engine makes its log
+    // and index), is told the same before the lock: nothing else would tell that the first
+    // write must fail.
     ASSERT_EQ(::chmod(m_dir.c_str(), 0755), 0);
-    int said[2];
-    ASSERT_EQ(::pipe(said), 0);
-    const pid_t child = ::fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        ::close(said[0]);
-        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
-            ::_exit(2);
-        m_script.clear();
-        const int status = run();
-        const std::string text = m_script.shown().empty() ? "" : m_script.shown()[0].text;
-        if (::write(said[1], text.data(), text.size()) < 0)
-            ::_exit(3);
-        ::_exit(status == 0 ? 0 : 1);
+    const std::string refused = "No tiene permiso para escribir en la base de datos '" + dbFile()
+                                + "'";
+    const struct {
+        const char *name;
+        mode_t fileMode;
+        mode_t folderMode;
+        std::string said;
+    } others[] = {
+        {"the file", 0644, 0777,
+         refused + ". Pida al administrador permiso de lectura y escritura sobre el archivo."},
+        {"its folder", 0666, 0755,
+         refused + ": no puede crear en su carpeta " + m_dir
+             + "/ los archivos -wal y -shm, donde se guardan sus cambios. Pida al administrador"
+               " permiso de escritura sobre la carpeta."},
+    };
+    for (const auto &c : others) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(::chmod(dbFile().c_str(), c.fileMode), 0);
+        ASSERT_EQ(::chmod(m_dir.c_str(), c.folderMode), 0);
+        const auto said = test_support::asAnotherUser([&] {
+            m_script.clear();
+            const int status = run();
+            const std::string text = m_script.shown().empty() ? "" : m_script.shown()[0].text;
+            return std::to_string(status) + " " + text;
+        });
+        if (!said) {
+            std::printf("skipped another user's run: changing the uid needs root\n");
+            return;
+        }
+        EXPECT_EQ(*said, "1 " + c.said + "\n 3051");
+        EXPECT_FALSE(open()->HasTable("F863CASEF"));
     }
-    ::close(said[1]);
-    std::string text;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<size_t>(n));
-    ::close(said[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-    EXPECT_EQ(text, "No se puede asegurar que la base de datos " + dbFile()
-                        + " se use en una sola copia de la Aplicación: no tiene permiso para"
-                          " escribir en ella. Pida al administrador permiso de lectura y"
-                          " escritura sobre el archivo.");
-    EXPECT_FALSE(open()->HasTable("F863CASEF"));
 }
 
 std::string gRunDatabase;

@@ -21,6 +21,7 @@
 #include "shell/shared_helpers.h"
 #include "tests/platform/winfind/x11_windows.h"
 #include "tests/support/not_a_file.h"
+#include "tests/support/other_user.h"
 #include "tests/support/plazo.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/readback.h"
@@ -359,15 +360,17 @@ private:
     std::string m_texto;
 };
 
-// The refusal of a copy that finds the database in use: the file, and the holder when known.
+// The refusal of a copy that finds the database in use: the file, and the holder when known;
+// without the holder's note nothing tells that it is a copy of the program.
 std::string yaAbierta(const std::string &archivo, const std::string &usuario = {})
 {
-    std::string quien;
-    if (!usuario.empty())
-        quien = ", del usuario " + usuario + " en la máquina " + hostName()
-                + " desde el [0-9]{2}/[0-9]{2}/[0-9]{4} [0-9]{2}:[0-9]{2}";
+    if (usuario.empty())
+        return "La base de datos " + archivo
+               + " está en uso por otro programa\\. Ciérrelo o espere a que termine \\(si no"
+                 " responde, termínelo en su máquina\\) y vuelva a intentarlo\\.";
     return "La base de datos " + archivo + " ya está abierta en otra copia de la Aplicación"
-           + quien
+           + ", del usuario " + usuario + " en la máquina " + hostName()
+           + " desde el [0-9]{2}/[0-9]{2}/[0-9]{4} [0-9]{2}:[0-9]{2}"
            + "\\. Cierre esa copia \\(si no responde, termínela en su máquina\\) y vuelva a"
              " intentarlo\\.";
 }
@@ -940,6 +943,35 @@ TEST_F(StartupTest, RefusedOnALockedDatabase)
         QDir::setCurrent(m_cwd);
     }
     sqlite3_close(holder);
+}
+
+// A user who may write the database but not its folder, where the engine makes its log and
+// index, would find every write refused: the start refuses it, before the main window shows,
+// in the words of the open, naming the file and the folder.
+TEST_F(StartupTest, ADatabaseWhoseFolderTheUserMayNotWriteIsRefusedAtStart)
+{
+    AppState &st = app_state();
+    st.gsSysPath = m_dir;
+    st.gsBaseDatos = m_dir + famdb::kDatabaseName;
+    ASSERT_EQ(::chmod(st.gsBaseDatos.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(m_dir.c_str(), 0755), 0);
+    const auto said = test_support::asAnotherUser([] {
+        msg::Script script;
+        std::unique_ptr<DatabaseLock> bloqueo;
+        bool mostrada = false;
+        std::string out = fAbreBaseDatos(bloqueo, [&] { mostrada = true; }) ? "abierta " : "";
+        if (mostrada)
+            out += "ventana mostrada ";
+        for (const msg::Message &m : script.shown())
+            out += m.title + ": " + m.text;
+        return out;
+    });
+    if (!said)
+        GTEST_SKIP() << "another user's start needs root to change its uid";
+    EXPECT_EQ(*said, "Error de Conección: No tiene permiso para escribir en la base de datos '"
+                         + st.gsBaseDatos + "': no puede crear en su carpeta " + m_dir
+                         + " los archivos -wal y -shm, donde se guardan sus cambios. Pida al"
+                           " administrador permiso de escritura sobre la carpeta.\n 3051");
 }
 
 TEST_F(StartupTest, OtherOpenFailuresShowTheStandardTextAndTheNumber)

@@ -13,6 +13,7 @@
 #include "tests/support/disk_faults.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/plain_sqlite.h"
+#include "tests/support/program_run.h"
 
 #include <gtest/gtest.h>
 
@@ -832,6 +833,7 @@ TEST_F(SumprintTest, SecondCopyAndDatabaseFailure)
         ASSERT_EQ(script.shown().size(), 1u);
         EXPECT_EQ(script.shown()[0].text, "La aplicación ya se encuentra en Ejecución");
         EXPECT_EQ(script.shown()[0].icon, msg::Icon::Information);
+        EXPECT_EQ(script.shown()[0].title, "sumprint");
     }
     {
         ASSERT_TRUE(profile::WritePrivateProfileString("Options", "DBName", "otra.db",
@@ -842,6 +844,32 @@ TEST_F(SumprintTest, SecondCopyAndDatabaseFailure)
         EXPECT_EQ(script.shown()[0].title, "Error de Conección");
         EXPECT_FALSE(files::fileExists(dir() + "Trace.txt"));
     }
+}
+
+// A refused second copy is told on standard error under the program's name, as its other
+// refusals are, whether another copy runs or the lock that tells cannot be set up.
+TEST_F(SumprintTest, ASecondCopyIsToldUnderTheProgramsName)
+{
+    const struct {
+        const char *name;
+        std::string runtime;
+        std::string said; // the start of standard error
+    } cases[] = {
+        {"another copy runs", dir(), "sumprint: La aplicación ya se encuentra en Ejecución\n"},
+        {"a runtime folder refused", dir() + "no-existe/",
+         "sumprint: la carpeta que indica XDG_RUNTIME_DIR"},
+    };
+    InstanceLock running("sumprint");
+    ASSERT_TRUE(running.acquire());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::ScopedEnv runtime("XDG_RUNTIME_DIR", c.runtime.c_str());
+        const test_support::ProgramRun run = test_support::runProgram(
+            test_support::builtProgram("sumprint/sumprint"), {kDemoArg}, dir() + "stderr.txt");
+        EXPECT_EQ(run.status, sumprint::salidaSegundaCopia) << run.errors;
+        EXPECT_EQ(run.errors.rfind(c.said, 0), 0u) << run.errors;
+    }
+    EXPECT_EQ(spoolRows("RPJ011"), 0);
 }
 
 // ---------------------------------------------------------------------------------------

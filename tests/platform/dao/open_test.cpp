@@ -1,6 +1,7 @@
 #include "dao_fixture.h"
 #include "tests/support/disk_faults.h"
 #include "tests/support/not_a_file.h"
+#include "tests/support/other_user.h"
 #include "tests/support/plazo.h"
 #include "tests/support/plain_sqlite.h"
 
@@ -350,6 +351,71 @@ TEST_F(OpenTest, NoFileUnderTheLogOrIndexNameIsNamedInTheRefusal)
                 << descriptionOf(openIt);
             fs::remove_all(name);
         }
+    }
+}
+
+// Where the engine cannot make or write its log and index it opens the file read-only, and the
+// first write fails naming nothing: a user who may write the file but not its folder, or not a
+// log or index already there, is refused at the open, which names the file and what to ask for.
+// The folder is the real file's, beside which the engine keeps them.
+TEST_F(OpenTest, ADatabaseWhoseFolderOrLogTheUserMayNotWriteIsRefused)
+{
+    makeDatabase(10);
+    ASSERT_EQ(::chmod(dbPath().c_str(), 0666), 0);
+    const std::string folder = fs::canonical(m_dir).string() + "/";
+    fs::create_directory(m_dir / "abierta");
+    ASSERT_EQ(::chmod(path("abierta").c_str(), 0777), 0);
+    const std::string throughLink = path("abierta/enlace.db");
+    fs::create_symlink(dbPath(), throughLink);
+    const std::string refused = "3051 No tiene permiso para escribir en la base de datos '";
+    const auto inFolder = [&](const std::string &opened) {
+        return refused + opened + "': no puede crear en su carpeta " + folder
+               + " los archivos -wal y -shm, donde se guardan sus cambios. Pida al administrador"
+                 " permiso de escritura sobre la carpeta.";
+    };
+    const auto companion = [&](const char *suffix) {
+        return refused + dbPath() + "': no puede escribir en el archivo " + folder + "base.db"
+               + suffix
+               + ", que la base de datos usa a su lado. Pida al administrador permiso de lectura"
+                 " y escritura sobre ese archivo.";
+    };
+    const struct {
+        const char *name;
+        std::string opened;
+        mode_t folderMode;
+        const char *planted; // a log or index of root's, mode 0644
+        std::string said;
+    } cases[] = {
+        {"a folder the user may not write", dbPath(), 0755, nullptr, inFolder(dbPath())},
+        {"reached by a link from a folder of the user's", throughLink, 0755, nullptr,
+         inFolder(throughLink)},
+        {"a log the user may not write", dbPath(), 0777, "-wal", companion("-wal")},
+        {"an index the user may not write", dbPath(), 0777, "-shm", companion("-shm")},
+        {"all the user's to write", dbPath(), 0777, nullptr, "written"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(::chmod(m_dir.c_str(), c.folderMode), 0);
+        if (c.planted) {
+            writeFile(dbPath() + c.planted, "");
+            ASSERT_EQ(::chmod((dbPath() + c.planted).c_str(), 0644), 0);
+        }
+        const auto said = test_support::asAnotherUser([&]() -> std::string {
+            try {
+                dao::Database::OpenDatabase(c.opened, workgroupPath(), account())
+                    ->Execute("INSERT INTO T (a) VALUES ('nuevo')");
+                return "written";
+            } catch (const dao::NotWritable &e) {
+                return std::to_string(e.number()) + " " + e.description();
+            } catch (const dao::DaoError &e) {
+                return "another error: " + std::to_string(e.number()) + " " + e.description();
+            }
+        });
+        if (!said)
+            GTEST_SKIP() << "another user's open needs root to change its uid";
+        EXPECT_EQ(*said, c.said);
+        for (const char *suffix : {"-wal", "-shm"})
+            fs::remove(dbPath() + suffix);
     }
 }
 
