@@ -2,6 +2,7 @@
 // famdb --annexes DIR  adds the demo annex rows once tabload has installed the module tables;
 //                       without them it ends with status 1
 
+#include "db/connection.h"
 #include "famdb/famdb.h"
 #include "platform/msg/msgbox.h"
 
@@ -29,6 +30,10 @@ int main(int argc, char **argv)
             return 1;
         }
         return 0;
+    } catch (const dao::NotWritable &e) {
+        // Refused at the open, as the module's programs refuse it.
+        msg::show(db::openFailureText(e), msg::Buttons::Ok, msg::Icon::Critical,
+                  "Error de Conección");
     } catch (const dao::DaoError &e) {
         msg::show("Error " + std::to_string(e.number()) + "\n" + e.description(), msg::Buttons::Ok,
                   msg::Icon::Critical, "famdb");

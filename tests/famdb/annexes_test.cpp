@@ -120,7 +120,9 @@ TEST(DemoAnnexes, TheProgramRefusesADatabaseThatACopyOfRentformHolds)
                    + " en la máquina " + holder->machine;
         } else {
             fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
-            told = "No tiene permiso para escribir en la base de datos '" + file + "'";
+            // In the open's words and under its title, as the other programs tell it.
+            told = "Error de Conección: No tiene permiso para escribir en la base de datos '"
+                   + file + "'";
         }
         const test_support::ProgramRun run
             = test_support::runProgram(test_support::builtProgram("famdb/famdb"),
@@ -129,6 +131,7 @@ TEST(DemoAnnexes, TheProgramRefusesADatabaseThatACopyOfRentformHolds)
         lock.release();
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.errors.find(told), std::string::npos) << run.errors;
+        EXPECT_EQ(run.errors.find("\n 3051") != std::string::npos, !held) << run.errors;
         auto database = db::openShared(folder.path(), file);
         EXPECT_EQ(everyTable(*database), before);
         database->Close();
