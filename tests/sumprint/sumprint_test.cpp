@@ -12,6 +12,7 @@
 #include "tests/support/demo_family.h"
 #include "tests/support/disk_faults.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/not_a_file.h"
 #include "tests/support/plain_sqlite.h"
 #include "tests/support/program_run.h"
 
@@ -1130,31 +1131,17 @@ TEST_F(SumprintTest, TheTaggedSummaryStepsPastWhateverStandsUnderItsName)
     const std::string taken = rpt("00000001.PRN");
     const std::string outside = dir() + "fuera.txt";
     const std::string missing = dir() + "nada.txt";
-    const struct {
-        const char *name;
-        std::function<void()> plant;
-        fs::file_type kind;
-    } cases[] = {
-        {"a link to nothing", [&] { fs::create_symlink(missing, taken); }, fs::file_type::symlink},
-        {"a link to a file", [&] { fs::create_symlink(outside, taken); }, fs::file_type::symlink},
-        {"a folder", [&] { fs::create_directory(taken); }, fs::file_type::directory},
-        {"a file", [&] { std::ofstream(taken) << "del usuario"; }, fs::file_type::regular},
-        {"a pipe", [&] { ASSERT_EQ(::mkfifo(taken.c_str(), 0600), 0); }, fs::file_type::fifo},
-    };
-    for (const auto &c : cases) {
+    for (const test_support::Taken &c : test_support::takenNameKinds(outside, missing)) {
         SCOPED_TRACE(c.name);
         exec("DELETE FROM SPOOL");
         fs::remove_all(dir() + "RPT");
         fs::create_directory(dir() + "RPT");
         ASSERT_TRUE(files::writeTextAtomic(outside, "no tocar"));
-        c.plant();
+        test_support::plantTaken(c, taken);
         msg::Script script;
         EXPECT_EQ(sumprint::Main({kDemoArg}), sumprint::salidaCorrecta);
         EXPECT_TRUE(script.shown().empty());
-        EXPECT_EQ(fs::symlink_status(taken).type(), c.kind);
-        if (c.kind == fs::file_type::regular) {
-            EXPECT_EQ(files::readBytes(taken), "del usuario");
-        }
+        EXPECT_TRUE(test_support::standsAsPlanted(c, taken));
         EXPECT_EQ(files::readText(outside), "no tocar");
         EXPECT_FALSE(fs::exists(missing));
         const std::vector<std::string> tagged = lines(rpt("00000002.PRN"));

@@ -1,5 +1,6 @@
 #include "platform/files/files.h"
 
+#include "tests/support/not_a_file.h"
 #include "tests/support/plazo.h"
 
 #include <gtest/gtest.h>
@@ -780,44 +781,25 @@ TEST_F(FilesTest, AWriteUnderANameOfItsChoosingStepsPastWhateverIsThere)
     const std::string first = dir() + "00000001.PRN";
     const std::string target = dir() + "ajeno.txt";
     const std::string missing = dir() + "nada";
-    const struct {
-        const char *name;
-        std::function<void()> plant;
-        fs::file_type kind;
-        std::string pointsAt; // a link's target
-    } cases[] = {
-        {"a link to nothing", [&] { fs::create_symlink(missing, first); }, fs::file_type::symlink,
-         missing},
-        {"a link to a file", [&] { fs::create_symlink(target, first); }, fs::file_type::symlink,
-         target},
-        {"a folder", [&] { fs::create_directory(first); }, fs::file_type::directory, ""},
-        {"a file", [&] { put(first, "del usuario"); }, fs::file_type::regular, ""},
-        {"a pipe", [&] { ASSERT_EQ(::mkfifo(first.c_str(), 0600), 0); }, fs::file_type::fifo, ""},
-    };
     const auto next = [](const std::string &taken) {
         return taken.substr(0, taken.size() - 5) + "2.PRN";
     };
     for (const bool meanwhile : {false, true}) {
-        for (const auto &c : cases) {
+        for (const test_support::Taken &c : test_support::takenNameKinds(target, missing)) {
             SCOPED_TRACE(std::string(c.name) + (meanwhile ? ", planted while written" : ""));
             put(target, "secreto");
+            const auto plant = [&c, &first] { test_support::plantTaken(c, first); };
             if (meanwhile)
-                watch::duringWrite = c.plant;
+                watch::duringWrite = plant;
             else
-                c.plant();
+                plant();
             std::string path = first;
             const files::WriteResult w = files::writeBytesPastTaken(path, "nuevo", next);
             watch::duringWrite = nullptr;
             EXPECT_TRUE(w);
             EXPECT_EQ(path, dir() + "00000002.PRN");
             EXPECT_EQ(bytesOf(dir() + "00000002.PRN"), "nuevo");
-            EXPECT_EQ(fs::symlink_status(first).type(), c.kind);
-            if (c.kind == fs::file_type::symlink && fs::is_symlink(first)) {
-                EXPECT_EQ(fs::read_symlink(first), c.pointsAt);
-            }
-            if (c.kind == fs::file_type::regular) {
-                EXPECT_EQ(bytesOf(first), "del usuario");
-            }
+            EXPECT_TRUE(test_support::standsAsPlanted(c, first));
             EXPECT_EQ(bytesOf(target), "secreto");
             EXPECT_FALSE(fs::exists(missing));
             EXPECT_EQ(namesIn(dir()),

@@ -3,6 +3,7 @@
 #include "platform/files/files.h"
 #include "platform/msg/msgbox.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/not_a_file.h"
 #include "tests/support/qt_application.h"
 
 #include <QApplication>
@@ -146,23 +147,12 @@ TEST(DefaultPrinter, WithoutAPrinterThePdfStepsPastWhateverStandsUnderItsName)
     const std::string pdf = (dir / "00000008.pdf").string();
     const std::string outside = (dir / "fuera.txt").string();
     const std::string missing = (dir / "nada.pdf").string();
-    const struct {
-        const char *name;
-        std::function<void()> plant;
-        fs::file_type kind;
-    } cases[] = {
-        {"a link to nothing", [&] { fs::create_symlink(missing, pdf); }, fs::file_type::symlink},
-        {"a link to a file", [&] { fs::create_symlink(outside, pdf); }, fs::file_type::symlink},
-        {"a folder", [&] { fs::create_directory(pdf); }, fs::file_type::directory},
-        {"a file", [&] { std::ofstream(pdf) << "del usuario"; }, fs::file_type::regular},
-        {"a pipe", [&] { ASSERT_EQ(::mkfifo(pdf.c_str(), 0600), 0); }, fs::file_type::fifo},
-    };
-    for (const auto &c : cases) {
+    for (const test_support::Taken &c : test_support::takenNameKinds(outside, missing)) {
         SCOPED_TRACE(c.name);
         fs::remove_all(dir);
         fs::create_directories(dir);
         std::ofstream(outside) << "no tocar";
-        c.plant();
+        test_support::plantTaken(c, pdf);
         msg::Script script;
         printer::DefaultPrinter p(pdf, "Reporte");
         p.printText(400, 300, "REPORTE");
@@ -171,10 +161,7 @@ TEST(DefaultPrinter, WithoutAPrinterThePdfStepsPastWhateverStandsUnderItsName)
         QFile file(QString::fromStdString(p.pdfWritten()));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_TRUE(file.read(5).startsWith("%PDF"));
-        EXPECT_EQ(fs::symlink_status(pdf).type(), c.kind);
-        if (c.kind == fs::file_type::regular) {
-            EXPECT_EQ(files::readBytes(pdf), "del usuario");
-        }
+        EXPECT_TRUE(test_support::standsAsPlanted(c, pdf));
         EXPECT_EQ(files::readBytes(outside), "no tocar");
         EXPECT_FALSE(fs::exists(missing));
     }
