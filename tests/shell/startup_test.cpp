@@ -1477,6 +1477,7 @@ TEST_F(StartupTest, OnAWaylandDesktopTheWindowsShowOnX11)
         GTEST_SKIP() << why;
     for (const std::optional<QString> &platforms :
          {std::optional<QString>(), std::optional<QString>(QStringLiteral("wayland;xcb")),
+          std::optional<QString>(QStringLiteral("xcb")),
           std::optional<QString>(QStringLiteral("wayland"))}) {
         SCOPED_TRACE(platforms.value_or(QStringLiteral("(unset)")).toStdString());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
