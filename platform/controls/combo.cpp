@@ -61,6 +61,7 @@ Combo::Combo(QWidget *parent) : QComboBox(parent)
     view()->setItemDelegate(new EntryDelegate(this));
     view()->setTextElideMode(Qt::ElideNone);
     view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view()->installEventFilter(this);
     setMouseTracking(true);
     // A user's choice is a Click; code selects through setListIndex.
     connect(this, qOverload<int>(&QComboBox::activated), this, [this] { emit Click(); });
@@ -177,6 +178,21 @@ void Combo::showPopup()
         const int width = m_droppedWidth > this->width() ? m_droppedWidth : this->width();
         popup->resize(width, popup->height());
     }
+}
+
+bool Combo::eventFilter(QObject *watched, QEvent *event)
+{
+    // With nothing highlighted the toolkit's list takes its first entry for any key; End
+    // means the last one, or a clerk after the last taxpayer would choose the first.
+    if (watched == view() && event->type() == QEvent::KeyPress && !view()->currentIndex().isValid()
+        && count() > 0) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_End && key->modifiers() == Qt::NoModifier) {
+            view()->setCurrentIndex(model()->index(count() - 1, modelColumn(), rootModelIndex()));
+            return true;
+        }
+    }
+    return QComboBox::eventFilter(watched, event);
 }
 
 void Combo::keyPressEvent(QKeyEvent *event)

@@ -621,3 +621,26 @@ TEST_F(ChoiceTest, F1AsksForTheTopicOfTheFocusedControl)
     QTest::keyClick(s.outside, Qt::Key_F1);
     EXPECT_EQ(topics, (std::vector<int>{1032, 0}));
 }
+
+// An open list with nothing chosen takes the keys as the classic desktop does: End the last
+// entry, Down and Home the first; Enter then chooses it.
+TEST_F(ChoiceTest, AnOpenListWithoutAChoiceTakesEndAsItsLastEntry)
+{
+    const struct {
+        Qt::Key tecla;
+        int elegida;
+    } casos[] = {{Qt::Key_End, 2}, {Qt::Key_Down, 0}, {Qt::Key_Home, 0}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(QKeySequence(c.tecla).toString().toStdString());
+        Combo combo;
+        for (const char *ruc : {"10412365874", "20388145626", "20603214570"})
+            combo.AddItem(QString::fromLatin1(ruc));
+        combo.show();
+        combo.showPopup();
+        QCoreApplication::processEvents();
+        QTest::keyClick(combo.view(), c.tecla);
+        QTest::keyClick(combo.view(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(combo.ListIndex(), c.elegida);
+    }
+}
