@@ -111,6 +111,20 @@ TEST_F(NoDomicTest, ServiceWithoutPercentageTakesTypedValuesAndChecksThem)
     EXPECT_EQ(cuenta("TMPF863GNDOMRRTA"), 1);
 }
 
+// The tribute typed with the keypad's decimal key has its point, and it is stored as typed.
+TEST_F(NoDomicTest, TheKeypadsDecimalKeyIsThePointOfTheTribute)
+{
+    auto f = abreServicio(0);
+    elige(f->cboGastos, QStringLiteral("19"));
+    f->txtGastoCosto->setText(QStringLiteral("2000"));
+    f->txtTasa->setText(QStringLiteral("10"));
+    ASSERT_TRUE(f->txtTributo->isEnabled());
+    test_support::expectKeypadPoint(f->txtTributo, "125");
+    f->cmdAccion(0)->click();
+    EXPECT_EQ(filas("SELECT mto_retenc FROM TMPF863GNDOMRRTA"),
+              (std::vector<std::vector<std::string>>{{"12.50"}}));
+}
+
 TEST_F(NoDomicTest, ServicesListTotalsAndDeletes)
 {
     servicio("01", "100.50", "30.15");

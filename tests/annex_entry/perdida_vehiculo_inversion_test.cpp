@@ -25,32 +25,6 @@ using namespace anexo;
 
 const char *kRuc = famdb::kRucUnsent;
 
-// 12, a decimal key and 5 typed into a percentage: the keypad's key is the point, whichever
-// character its layout gives it; the main row's comma is refused, so 125 is capped.
-void esperaPuntoDelTeclado(controls::TextBox *porcentaje)
-{
-    const struct {
-        const char *que;
-        Qt::Key tecla;
-        Qt::KeyboardModifiers mods;
-        const char *queda;
-    } casos[] = {
-        {"the main row's comma", Qt::Key_Comma, Qt::NoModifier, "100.00"},
-        {"the main row's point", Qt::Key_Period, Qt::NoModifier, "12.5"},
-        {"the keypad's point", Qt::Key_Period, Qt::KeypadModifier, "12.5"},
-        {"the keypad's comma", Qt::Key_Comma, Qt::KeypadModifier, "12.5"},
-    };
-    for (const auto &c : casos) {
-        SCOPED_TRACE(c.que);
-        porcentaje->setFocus();
-        porcentaje->setText(QString());
-        QTest::keyClicks(porcentaje, QStringLiteral("12"));
-        QTest::keyClick(porcentaje, c.tecla, c.mods);
-        QTest::keyClick(porcentaje, Qt::Key_5);
-        EXPECT_EQ(porcentaje->Text().toStdString(), c.queda);
-    }
-}
-
 class PerdidaTest : public AnexoTest {
 protected:
     std::unique_ptr<frmPerdidaEjercAnt> abre(const std::string &modo, const std::string &anho = {},
@@ -303,7 +277,7 @@ TEST_F(VehiculoTest, PercentageIsCappedAndChecked)
 TEST_F(VehiculoTest, TheKeypadsDecimalKeyIsThePointOfThePercentage)
 {
     auto f = abre(1);
-    esperaPuntoDelTeclado(f->txtSaldo);
+    test_support::expectKeypadPoint(f->txtSaldo, "100.00");
 }
 
 TEST_F(VehiculoTest, ModifyLocksCategoryAndPlateAndKeepsOtherRows)
@@ -384,13 +358,14 @@ TEST_F(InversionTest, LinkWithPercentageIsStoredAsShownAndDuplicatesRefused)
     EXPECT_FALSE(ExisteInversion(kRuc, d));
 }
 
-// A beneficiary typed with marked letters keeps them as bare capitals, a percentage typed with
-// the keypad's decimal key has its point, and the row stores both as shown.
+// A beneficiary typed with marked letters keeps them as bare capitals (the signs × and ÷ beside
+// the O's are refused), a percentage typed with the keypad's decimal key has its point, and the
+// row stores both as shown.
 TEST_F(InversionTest, AMarkedBeneficiaryAndAKeypadPercentageAreStoredAsTyped)
 {
     auto f = abre(0);
     f->TxtBeneficiario->setFocus();
-    test_support::typeCharacters(f->TxtBeneficiario, QStringLiteral("Compañía Ñandú-Über"));
+    test_support::typeCharacters(f->TxtBeneficiario, QStringLiteral("Compañía× Ñandú÷-Über"));
     EXPECT_EQ(f->TxtBeneficiario->Text(), QStringLiteral("COMPANIA NANDUUBER"));
     QApplication::clipboard()->setText(QStringLiteral("ÑANDÚ"));
     QTest::keyClick(f->TxtBeneficiario, Qt::Key_V, Qt::ControlModifier);
@@ -399,7 +374,7 @@ TEST_F(InversionTest, AMarkedBeneficiaryAndAKeypadPercentageAreStoredAsTyped)
     elige(f->cboVinculacion, QStringLiteral("02"));
     elige(f->cboTipoOper, QStringLiteral("05"));
     ASSERT_TRUE(f->txtPorcentaje->isEnabled());
-    esperaPuntoDelTeclado(f->txtPorcentaje);
+    test_support::expectKeypadPoint(f->txtPorcentaje, "100.00");
     emit f->txtPorcentaje->LostFocus();
     EXPECT_EQ(f->txtPorcentaje->Text(), QStringLiteral("12.50"));
     f->txtSaldo->setText(QStringLiteral("900"));

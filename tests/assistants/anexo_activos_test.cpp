@@ -6,6 +6,7 @@
 #include "platform/controls/screen_compat.h"
 #include "platform/controls/textbox.h"
 #include "platform/msg/msgbox.h"
+#include "tests/support/clerk.h"
 
 #include <QApplication>
 #include <QTest>
@@ -318,6 +319,17 @@ TEST_F(ActivosTest, ThePercentageStaysBetweenZeroAndOneHundred)
         EXPECT_EQ(p->Text(), c.shown) << c.typed;
     }
     EXPECT_EQ(frm.TxtTotal(1)->Text(), ""); // the percentage enters no total
+}
+
+TEST_F(ActivosTest, TheKeypadsDecimalKeyIsThePointOfThePercentage)
+{
+    FrmAnexo328B frm;
+    open(frm, "328");
+    showActive(frm);
+    for (int clase : {1, 9}) {
+        SCOPED_TRACE(clase);
+        test_support::expectKeypadPoint(frm.TxtDeprec(clase), "100.00");
+    }
 }
 
 TEST_F(ActivosTest, ASentReturnShowsItsCopyOnly)

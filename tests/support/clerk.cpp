@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QChar>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -30,6 +31,30 @@ void typeCharacters(QWidget *to, const QString &text)
     for (const QChar c : text) {
         const auto key = static_cast<Qt::Key>(c.toUpper().unicode());
         QTest::sendKeyEvent(QTest::Click, to, key, QString(c), Qt::NoModifier);
+    }
+}
+
+void expectKeypadPoint(QLineEdit *box, const char *mainRowComma)
+{
+    const struct {
+        const char *what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char *left;
+    } cases[] = {
+        {"the main row's comma", Qt::Key_Comma, Qt::NoModifier, mainRowComma},
+        {"the main row's point", Qt::Key_Period, Qt::NoModifier, "12.5"},
+        {"the keypad's point", Qt::Key_Period, Qt::KeypadModifier, "12.5"},
+        {"the keypad's comma", Qt::Key_Comma, Qt::KeypadModifier, "12.5"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        box->setFocus();
+        box->setText(QString());
+        QTest::keyClicks(box, QStringLiteral("12"));
+        QTest::keyClick(box, c.key, c.modifiers);
+        QTest::keyClick(box, Qt::Key_5);
+        EXPECT_EQ(box->text().toStdString(), c.left);
     }
 }
 

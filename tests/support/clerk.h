@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class QLineEdit;
 class QWidget;
 
 namespace test_support {
@@ -31,6 +32,11 @@ std::vector<Key> typedKeys(const std::string &text, int pace = 80);
 // Each character of `text` typed at once as the one key a layout has for it ("ñ", "Á", "ü" as
 // a Spanish layout types them), which QTest::keyClicks cannot send.
 void typeCharacters(QWidget *to, const QString &text);
+
+// 12, a decimal key and 5 typed into `box`, a box that takes a decimal point, for each decimal
+// key: the keypad's types the point whichever character its layout gives it (the keypad's comma
+// as kpdl:comma has it), and the main row's comma leaves `mainRowComma`.
+void expectKeypadPoint(QLineEdit *box, const char *mainRowComma);
 
 class Clerk {
 public:

@@ -151,6 +151,14 @@ TEST(Utilitarios, KeyFilters)
         {0xFF, 0, 0, 0, 'Y', 0xFF},  // ÿ
         {0xC6, 0, 0, 0, 0xC6, 0xC6}, // Æ
         {0xDF, 0, 0, 0, 0xDF, 0xDF}, // ß
+        // × and ÷ stand among the O's of the code page but are no letter: a name passes them
+        // on as they are, for its box to refuse, never as an O.
+        {0xD6, 0, 0, 0, 'O', 0xD6}, // Ö
+        {0xD7, 0, 0, 0, 0xD7, 0},   // ×
+        {0xD8, 0, 0, 0, 'O', 0xD8}, // Ø
+        {0xF6, 0, 0, 0, 'O', 0xF6}, // ö
+        {0xF7, 0, 0, 0, 0xF7, 0},   // ÷
+        {0xF8, 0, 0, 0, 'O', 0xF8}, // ø
         {'\'', 0, 0, 0, '\'', '\''},
         {'&', 0, 0, 0, '&', '&'},
         {'*', 0, 0, 0, '*', 0},
