@@ -219,8 +219,8 @@ TEST(LockDatabase, TheRefusalSaysWhoHoldsTheDatabase)
 
 // A program that changes the database is refused one this user may not write in the words of
 // the open, before anything is opened, whatever part refuses: the file (which the lock would
-// otherwise tell), its folder or a log there. A log beside a database that another program holds
-// is that program's: the refusal then names the holder.
+// otherwise tell), its folder or a log or journal there. A log beside a database that another
+// program holds is that program's: the refusal then names the holder.
 TEST(OpenHeld, ADatabaseTheUserMayNotWriteIsRefusedInTheWordsOfTheOpen)
 {
     ScopedEnv user("TRIVOX_DBUSER", nullptr);
@@ -236,31 +236,35 @@ TEST(OpenHeld, ADatabaseTheUserMayNotWriteIsRefusedInTheWordsOfTheOpen)
         const char *name;
         mode_t fileMode;
         mode_t folderMode;
-        bool logOfRoots; // a -wal of mode 0644 beside it
-        bool held;       // by famdb, in this process
+        const char *planted; // a log or journal of root's beside it, mode 0644
+        bool held;           // by famdb, in this process
         std::string said;
     } cases[] = {
-        {"the file", 0644, 0777, false, false,
+        {"the file", 0644, 0777, nullptr, false,
          refused
              + ". Pida al administrador permiso de lectura y escritura sobre el archivo.\n 3051"},
-        {"its folder", 0666, 0755, false, false,
+        {"its folder", 0666, 0755, nullptr, false,
          refused + ": no puede crear en su carpeta " + dir
              + " los archivos -wal y -shm, donde se guardan sus cambios. Pida al administrador"
                " permiso de escritura sobre la carpeta.\n 3051"},
-        {"its log", 0666, 0777, true, false,
+        {"its log", 0666, 0777, "-wal", false,
          refused + ": no puede escribir en el archivo " + file
              + "-wal, que la base de datos usa a su lado. Pida al administrador permiso de"
                " lectura y escritura sobre ese archivo.\n 3051"},
-        {"the log of a program that holds it", 0666, 0777, true, true,
+        {"its journal", 0666, 0777, "-journal", false,
+         refused + ": no puede escribir en el archivo " + file
+             + "-journal, que la base de datos usa a su lado. Pida al administrador permiso de"
+               " lectura y escritura sobre ese archivo.\n 3051"},
+        {"the log of a program that holds it", 0666, 0777, "-wal", true,
          "refused: La base de datos " + file + " está en uso por el programa famdb"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(::chmod(file.c_str(), c.fileMode), 0);
         ASSERT_EQ(::chmod(dir.c_str(), c.folderMode), 0);
-        if (c.logOfRoots) {
-            std::ofstream(file + "-wal").flush();
-            ASSERT_EQ(::chmod((file + "-wal").c_str(), 0644), 0);
+        if (c.planted) {
+            std::ofstream(file + c.planted).flush();
+            ASSERT_EQ(::chmod((file + c.planted).c_str(), 0644), 0);
         }
         std::optional<DatabaseLock> holder;
         if (c.held) {
@@ -279,7 +283,8 @@ TEST(OpenHeld, ADatabaseTheUserMayNotWriteIsRefusedInTheWordsOfTheOpen)
             return refusal ? "refused: " + refusal->text : "opened";
         });
         holder.reset();
-        fs::remove(file + "-wal");
+        for (const char *suffix : {"-wal", "-journal"})
+            fs::remove(file + suffix);
         if (!said)
             GTEST_SKIP() << "another user's open needs root to change its uid";
         EXPECT_EQ(said->substr(0, c.said.size()), c.said) << *said;

@@ -356,8 +356,8 @@ TEST_F(OpenTest, NoFileUnderTheLogOrIndexNameIsNamedInTheRefusal)
 
 // Where the engine cannot make or write its log and index it opens the file read-only, and the
 // first write fails naming nothing: a user who may write the file but not its folder, or not a
-// log or index already there, is refused at the open, which names the file and what to ask for.
-// The folder is the real file's, beside which the engine keeps them.
+// log, index or journal already there, is refused at the open, which names the file and what to
+// ask for. The folder is the real file's, beside which the engine keeps them.
 TEST_F(OpenTest, ADatabaseWhoseFolderOrLogTheUserMayNotWriteIsRefused)
 {
     makeDatabase(10);
@@ -383,7 +383,7 @@ TEST_F(OpenTest, ADatabaseWhoseFolderOrLogTheUserMayNotWriteIsRefused)
         const char *name;
         std::string opened;
         mode_t folderMode;
-        const char *planted; // a log or index of root's, mode 0644
+        const char *planted; // a log, index or journal of root's, mode 0644
         std::string said;
     } cases[] = {
         {"a folder the user may not write", dbPath(), 0755, nullptr, inFolder(dbPath())},
@@ -391,6 +391,7 @@ TEST_F(OpenTest, ADatabaseWhoseFolderOrLogTheUserMayNotWriteIsRefused)
          inFolder(throughLink)},
         {"a log the user may not write", dbPath(), 0777, "-wal", companion("-wal")},
         {"an index the user may not write", dbPath(), 0777, "-shm", companion("-shm")},
+        {"a journal the user may not write", dbPath(), 0777, "-journal", companion("-journal")},
         {"all the user's to write", dbPath(), 0777, nullptr, "written"},
     };
     for (const auto &c : cases) {
@@ -414,7 +415,7 @@ TEST_F(OpenTest, ADatabaseWhoseFolderOrLogTheUserMayNotWriteIsRefused)
         if (!said)
             GTEST_SKIP() << "another user's open needs root to change its uid";
         EXPECT_EQ(*said, c.said);
-        for (const char *suffix : {"-wal", "-shm"})
+        for (const char *suffix : {"-wal", "-shm", "-journal"})
             fs::remove(dbPath() + suffix);
     }
 }
