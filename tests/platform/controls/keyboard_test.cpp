@@ -8,6 +8,7 @@
 #include "platform/controls/msgbox_qt.h"
 #include "platform/controls/optionbutton.h"
 #include "platform/controls/screen_compat.h"
+#include "platform/controls/scrollbar.h"
 #include "platform/controls/textbox.h"
 #include "platform/controls/window_style.h"
 #include "tests/support/clerk.h"
@@ -600,6 +601,59 @@ TEST_F(KeyboardTest, AScrollBarTabStopMovesTheWayItsArrowsPoint)
         ASSERT_EQ(QApplication::focusWidget(), bar) << c.key;
         press(c.key);
         EXPECT_EQ(bar->value(), c.value) << c.key;
+    }
+}
+
+// A scroll bar that holds the keyboard: what means something past it (Ctrl+Tab, Esc, a lone
+// modifier, a dead key, a function key) goes on to the screen unheard, as from any control; a
+// key typed into it is refused aloud and reaches nothing else.
+TEST_F(KeyboardTest, AScrollBarPassesOnTheScreensKeysAndRefusesTypedOnesAloud)
+{
+    class Pantalla : public QWidget {
+    public:
+        QList<int> teclas;
+
+    protected:
+        void keyPressEvent(QKeyEvent *event) override { teclas << event->key(); }
+    } pantalla;
+    auto *bar = new ScrollBar(Qt::Vertical, &pantalla);
+    bar->setRange(0, 100);
+    bar->setValue(50);
+    bar->setFocusPolicy(Qt::StrongFocus);
+    pantalla.resize(100, 200);
+    pantalla.show();
+    QApplication::setActiveWindow(&pantalla);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pantalla));
+    bar->setFocus();
+    processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), bar);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool goesOn;
+    } cases[] = {
+        {Qt::Key_Tab, Qt::ControlModifier, true},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, true},
+        {Qt::Key_Escape, Qt::NoModifier, true},
+        {Qt::Key_Shift, Qt::ShiftModifier, true},
+        {Qt::Key_Control, Qt::ControlModifier, true},
+        {Qt::Key_Dead_Acute, Qt::NoModifier, true},
+        {Qt::Key_F1, Qt::NoModifier, true},
+        {Qt::Key_F12, Qt::NoModifier, true},
+        {Qt::Key_7, Qt::NoModifier, false},
+        {Qt::Key_A, Qt::NoModifier, false},
+        {Qt::Key_Return, Qt::NoModifier, false},
+        {Qt::Key_Space, Qt::NoModifier, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key | c.mods).toString().toStdString());
+        pantalla.teclas.clear();
+        const int pitidos = beepCount();
+        press(c.key, false, c.mods);
+        EXPECT_EQ(beepCount() - pitidos, c.goesOn ? 0 : 1);
+        EXPECT_EQ(pantalla.teclas, c.goesOn ? QList<int>{c.key} : QList<int>{});
+        EXPECT_EQ(QApplication::focusWidget(), bar);
+        EXPECT_EQ(bar->value(), 50);
     }
 }
 

@@ -447,7 +447,8 @@ TEST_F(Frm863TecladoTest, TabWalksEveryPageInTheOrderOfTheBoxList)
 // that the same keys choose the same taxpayer.
 // A click on a balance-sheet half's scroll bar, or its wheel, hides the box being typed into:
 // the bar takes the keyboard, so the keys typed next move the bar or are refused with a beep,
-// and never press the button that the hidden box would hand the focus to. The bar is framed
+// and never press the button that the hidden box would hand the focus to; Esc, a lone
+// modifier, the function keys and Ctrl+Tab go on unheard, as from any control. The bar is framed
 // while it holds the keyboard, and Tab or Shift+Tab leaves it unframed. A click that moves
 // nothing leaves the keyboard in the box.
 TEST_F(Frm863TecladoTest, AHalfsScrollBarMovedByTheMouseKeepsTheTypedBoxAndItsKeys)
@@ -510,6 +511,21 @@ TEST_F(Frm863TecladoTest, AHalfsScrollBarMovedByTheMouseKeepsTheTypedBoxAndItsKe
             EXPECT_EQ(controls::beepCount() - pitidos, 1)
                 << QKeySequence(k).toString().toStdString();
         }
+        // What means something past the bar goes on as from any control, unheard.
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers mods;
+        } siguen[] = {{Qt::Key_Escape, Qt::NoModifier},
+                      {Qt::Key_Shift, Qt::ShiftModifier},
+                      {Qt::Key_Control, Qt::ControlModifier},
+                      {Qt::Key_F2, Qt::NoModifier},
+                      {Qt::Key_F12, Qt::NoModifier}};
+        for (const auto &k : siguen) {
+            const int pitidos = controls::beepCount();
+            tecla(k.key, k.mods);
+            EXPECT_EQ(controls::beepCount(), pitidos)
+                << QKeySequence(k.key | k.mods).toString().toStdString();
+        }
         EXPECT_EQ(QApplication::focusWidget(), c.barra);
         EXPECT_EQ(c.barra->value(), 15);
         EXPECT_EQ(textos(), antes);
@@ -529,6 +545,16 @@ TEST_F(Frm863TecladoTest, AHalfsScrollBarMovedByTheMouseKeepsTheTypedBoxAndItsKe
         EXPECT_NE(QApplication::focusWidget(), c.barra);
         EXPECT_FALSE(enmarcada(c.barra));
     }
+    // Ctrl+Tab from the bar turns the sheet to its other half, as from any of its boxes.
+    entra(300);
+    clicAbajo(f.VScroll1);
+    processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), f.VScroll1);
+    const int pitidos = controls::beepCount();
+    tecla(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(controls::beepCount(), pitidos);
+    EXPECT_EQ(f.SSTab3->Tab(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), casilla(331));
     entra(303);
     tecla(Qt::Key_5);
     QTest::mouseClick(f.VScroll1, Qt::LeftButton, {}, QPoint(f.VScroll1->width() / 2, 4));
