@@ -4,6 +4,7 @@
 #include "tests/support/other_user.h"
 #include "tests/support/plazo.h"
 #include "tests/support/plain_sqlite.h"
+#include "tests/support/read_only_disk.h"
 
 #include "platform/format/text.h"
 
@@ -51,6 +52,19 @@ protected:
         for (int i = 0; i < rows; ++i)
             db->Execute("INSERT INTO T (a) VALUES (?)", {std::string(150, 'x')});
         t.commit();
+    }
+    // What opening `opened` and writing a row into it says, for a step in a child process.
+    std::string openAndWriteSays(const std::string &opened)
+    {
+        try {
+            dao::Database::OpenDatabase(opened, workgroupPath(), account())
+                ->Execute("INSERT INTO T (a) VALUES ('nuevo')");
+            return "written";
+        } catch (const dao::NotWritable &e) {
+            return std::to_string(e.number()) + " " + e.description();
+        } catch (const dao::DaoError &e) {
+            return "another error: " + std::to_string(e.number()) + " " + e.description();
+        }
     }
 };
 
@@ -401,23 +415,29 @@ TEST_F(OpenTest, ADatabaseWhoseFolderOrLogTheUserMayNotWriteIsRefused)
             writeFile(dbPath() + c.planted, "");
             ASSERT_EQ(::chmod((dbPath() + c.planted).c_str(), 0644), 0);
         }
-        const auto said = test_support::asAnotherUser([&]() -> std::string {
-            try {
-                dao::Database::OpenDatabase(c.opened, workgroupPath(), account())
-                    ->Execute("INSERT INTO T (a) VALUES ('nuevo')");
-                return "written";
-            } catch (const dao::NotWritable &e) {
-                return std::to_string(e.number()) + " " + e.description();
-            } catch (const dao::DaoError &e) {
-                return "another error: " + std::to_string(e.number()) + " " + e.description();
-            }
-        });
+        const auto said = test_support::asAnotherUser([&] { return openAndWriteSays(c.opened); });
         if (!said)
             GTEST_SKIP() << "another user's open needs root to change its uid";
         EXPECT_EQ(*said, c.said);
         for (const char *suffix : {"-wal", "-shm", "-journal"})
             fs::remove(dbPath() + suffix);
     }
+}
+
+// On a disk mounted read-only no permission would let the database be written: the open says
+// that the disk is read-only, and asks for no permission.
+TEST_F(OpenTest, ADatabaseOnAReadOnlyDiskIsToldAsSuch)
+{
+    makeDatabase(10);
+    ASSERT_EQ(::chmod(dbPath().c_str(), 0666), 0);
+    std::string why;
+    const auto said = test_support::onReadOnlyDisk(
+        m_dir.string(), [&] { return openAndWriteSays(dbPath()); }, why);
+    if (!said)
+        GTEST_SKIP() << "no read-only disk can be mounted here: " << why;
+    EXPECT_EQ(*said, "3051 No se puede escribir en la base de datos '" + dbPath()
+                         + "': el disco es de solo lectura. Consulte al administrador.");
+    EXPECT_EQ(openAndWriteSays(dbPath()), "written");
 }
 
 // Two programs that open one file by two of its names each keep their own log beside the name
