@@ -1506,6 +1506,50 @@ TEST_F(StartupTest, OnAWaylandDesktopTheWindowsShowOnX11)
     }
 }
 
+// F1 hands the help file to the desktop's viewer, which starts with the session's own platform
+// setting, set or unset, not the one the program's toolkit was started on: a viewer of a
+// Wayland desktop shows there. A stand-in viewer on PATH writes down what it was given.
+TEST_F(StartupTest, TheHelpViewerGetsTheSessionsOwnPlatformSetting)
+{
+    const std::string visores = m_dir + "visores/";
+    std::filesystem::create_directory(visores);
+    const std::string visto = visores + "visto";
+    {
+        std::ofstream visor(visores + "xdg-open");
+        visor << "#!/bin/sh\nprintf '%s|%s' \"${QT_QPA_PLATFORM-(unset)}\" \"$1\" > '" << visto
+              << ".tmp' && mv '" << visto << ".tmp' '" << visto << "'\n";
+    }
+    std::filesystem::permissions(visores + "xdg-open", std::filesystem::perms::owner_all);
+    const std::string ayuda = m_dir + "0863/rentform.hlp";
+    std::filesystem::create_directories(m_dir + "0863");
+    std::ofstream(ayuda) << "ayuda";
+    for (const std::optional<QString> &sesion :
+         {std::optional<QString>(), std::optional<QString>(QStringLiteral("wayland;xcb"))}) {
+        SCOPED_TRACE(sesion.value_or(QStringLiteral("(unset)")).toStdString());
+        std::filesystem::remove(visto);
+        Host host;
+        ASSERT_TRUE(host.ready() && Host::waitForHost());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PATH", QString::fromStdString(visores) + ":" + env.value("PATH"));
+        if (sesion)
+            env.insert("QT_QPA_PLATFORM", *sesion);
+        else
+            env.remove("QT_QPA_PLATFORM");
+        QProcess rentform;
+        rentform.setProcessEnvironment(env);
+        rentform.start(QString::fromStdString(buildDir() + "/app/rentform"));
+        ASSERT_TRUE(rentform.waitForStarted(5000));
+        EXPECT_TRUE(Host::waitFor([] { return keyboardIsWithWindowNamed(kTituloVentana); }));
+        EXPECT_TRUE(typeKeyNamed("F1"));
+        EXPECT_TRUE(Host::waitFor([&] { return std::filesystem::exists(visto); }))
+            << "no viewer started: " << rentform.readAllStandardError().toStdString();
+        EXPECT_EQ(readFileText(visto),
+                  sesion.value_or(QStringLiteral("(unset)")).toStdString() + "|file://" + ayuda);
+        rentform.terminate();
+        EXPECT_TRUE(rentform.waitForFinished(10000));
+    }
+}
+
 // The suite's display has no window manager to give the keyboard to a window as it opens: the
 // main window takes it itself, so that the clerk's first keys (Alt+D) reach its menus.
 TEST_F(StartupTest, TheMainWindowHasTheKeyboardWithoutAWindowManager)

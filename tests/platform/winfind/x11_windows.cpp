@@ -1,5 +1,7 @@
 #include "x11_windows.h"
 
+#include "tests/support/x_keys.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -124,4 +126,16 @@ bool keyboardIsWithWindowNamed(const std::string &caption)
     }
     XCloseDisplay(display);
     return inside;
+}
+
+bool typeKeyNamed(const char *name)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const KeySym key = XStringToKeysym(name);
+    const bool typed = key != NoSymbol && test_support::typeXKeyForReal(display, key, true)
+                       && test_support::typeXKeyForReal(display, key, false);
+    XCloseDisplay(display);
+    return typed;
 }

@@ -16,3 +16,7 @@ bool closeWindowNamed(const std::string &caption);
 // Whether the keyboard (the X input focus) is with the top-level window with this WM_NAME or a
 // window inside it.
 bool keyboardIsWithWindowNamed(const std::string &caption);
+
+// The key named as X names its symbols ("F1") pressed and released as the keyboard does it,
+// reaching the window that has the keyboard. False where the display takes no such keys.
+bool typeKeyNamed(const char *name);
