@@ -53,6 +53,16 @@ protected:
             db->Execute("INSERT INTO T (a) VALUES (?)", {std::string(150, 'x')});
         t.commit();
     }
+    // The open's refusal of a log, index or journal beside the database that the user may not
+    // write.
+    std::string companionRefusal(const char *suffix) const
+    {
+        return "3051 No tiene permiso para escribir en la base de datos '" + dbPath()
+               + "': no puede escribir en el archivo " + fs::canonical(m_dir).string() + "/base.db"
+               + suffix
+               + ", que la base de datos usa a su lado. Pida al administrador permiso de lectura"
+                 " y escritura sobre ese archivo.";
+    }
     // What opening `opened` and writing a row into it says, for a step in a child process.
     std::string openAndWriteSays(const std::string &opened)
     {
@@ -387,12 +397,7 @@ TEST_F(OpenTest, ADatabaseWhoseFolderOrLogTheUserMayNotWriteIsRefused)
                + " los archivos -wal y -shm, donde se guardan sus cambios. Pida al administrador"
                  " permiso de escritura sobre la carpeta.";
     };
-    const auto companion = [&](const char *suffix) {
-        return refused + dbPath() + "': no puede escribir en el archivo " + folder + "base.db"
-               + suffix
-               + ", que la base de datos usa a su lado. Pida al administrador permiso de lectura"
-                 " y escritura sobre ese archivo.";
-    };
+    const auto companion = [this](const char *suffix) { return companionRefusal(suffix); };
     const struct {
         const char *name;
         std::string opened;
@@ -437,6 +442,23 @@ TEST_F(OpenTest, ADatabaseOnAReadOnlyDiskIsToldAsSuch)
         GTEST_SKIP() << "no read-only disk can be mounted here: " << why;
     EXPECT_EQ(*said, "3051 No se puede escribir en la base de datos '" + dbPath()
                          + "': el disco es de solo lectura. Consulte al administrador.");
+    EXPECT_EQ(openAndWriteSays(dbPath()), "written");
+}
+
+// A read-only log, index or journal of the user's own is refused as another user's is.
+TEST_F(OpenTest, AReadOnlyLogIndexOrJournalOfTheUsersOwnIsRefused)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes a read-only file of its own; another user's are tested";
+    makeDatabase(10);
+    for (const char *suffix : {"-wal", "-shm", "-journal"}) {
+        SCOPED_TRACE(suffix);
+        const std::string name = dbPath() + suffix;
+        writeFile(name, "");
+        ASSERT_EQ(::chmod(name.c_str(), 0444), 0);
+        EXPECT_EQ(openAndWriteSays(dbPath()), companionRefusal(suffix));
+        fs::remove(name);
+    }
     EXPECT_EQ(openAndWriteSays(dbPath()), "written");
 }
 
