@@ -13,6 +13,7 @@
 #include "app/pantallas.h"
 #include "tests/app/pantallas_registradas.h"
 #include "famdb/famdb.h"
+#include "platform/controls/barradeestadozrv.h"
 #include "platform/controls/combo.h"
 #include "platform/controls/commandbutton.h"
 #include "platform/controls/controlarray.h"
@@ -27,6 +28,7 @@
 #include "return_form/pages/frm863.h"
 #include "shell/app_state.h"
 #include "shell/dispatcher.h"
+#include "shell/shared_helpers.h"
 #include "tests/support/case_name.h"
 #include "tests/support/demo_family.h"
 #include "tests/support/qt_application.h"
@@ -1225,12 +1227,34 @@ std::vector<std::string> casillas(Frm863 &f, dao::Database &base)
     return v;
 }
 
+// The main window's status bar, which the form writes while the test shows it.
+class BarraDePrueba {
+public:
+    BarraDePrueba() : m_barra(new controls::BarradeEstadoZRV(&m_ventana))
+    {
+        screen_state().MDIFrm = &m_ventana;
+    }
+    ~BarraDePrueba() { screen_state().MDIFrm = nullptr; }
+    BarraDePrueba(const BarraDePrueba &) = delete;
+    BarraDePrueba &operator=(const BarraDePrueba &) = delete;
+
+    std::string ruc() const { return m_barra->numdoc().toStdString(); }
+    std::string razon() const { return m_barra->razonsocial().toStdString(); }
+
+private:
+    QWidget m_ventana;
+    controls::BarradeEstadoZRV *m_barra;
+};
+
 // A taxpayer chosen in a new return after typing: the one the form holds chosen again keeps
-// everything; another, also one of the same name, starts the form as it opens, and what is
-// then typed is stored as a form opened for it stores it; the first choice, also the one after
-// a refused choice, empties the boxes only.
+// everything, also after a refused choice in between, which changes nothing of the return and
+// leaves Grabar and Validar refusing while it is shown; another, also one of the same name,
+// starts the form as it opens, and what is then typed is stored as a form opened for it stores
+// it; the first choice, also the one after a refused choice, empties the boxes only. The status
+// bar names the taxpayer chosen, and none while a refused one is shown.
 TEST_F(SinGrabarTest, ATaxpayerChosenAgainKeepsWhatWasTypedAndAnotherStartsAfresh)
 {
+    const BarraDePrueba barra;
     const char *agro = famdb::kRucOtherUser2;
     const char *otro = famdb::kRucGuest;
     // A taxpayer of the other's name, under another RUC.
@@ -1261,24 +1285,31 @@ TEST_F(SinGrabarTest, ATaxpayerChosenAgainKeepsWhatWasTypedAndAnotherStartsAfres
     m_form.reset();
     borra(otro);
 
+    const char *refusado = famdb::kRucUnsent;
     enum class Queda { Todo, Nada, Identificacion };
     const struct {
         const char *que;
         const char *antes; // the taxpayer chosen before the typing; nullptr for none
         bool asistentes;
         bool graba;
+        const char *rechazado; // a taxpayer refused after the typing; nullptr for none
         const char *elegido;
         Queda queda;
     } casos[] = {
-        {"the same taxpayer after typing", agro, false, false, agro, Queda::Todo},
-        {"the same taxpayer after the assistants", agro, true, false, agro, Queda::Todo},
-        {"the same taxpayer once saved", agro, true, true, agro, Queda::Todo},
-        {"another taxpayer", agro, true, false, otro, Queda::Nada},
-        {"another taxpayer after a save", agro, true, true, otro, Queda::Nada},
-        {"another taxpayer of the same name", tocayo, true, false, otro, Queda::Nada},
-        {"the first choice", nullptr, false, false, otro, Queda::Identificacion},
-        // A refusal leaves the form holding no taxpayer: the next choice is a first one.
-        {"the choice after a refused one", famdb::kRucUnsent, false, false, otro,
+        {"the same taxpayer after typing", agro, false, false, nullptr, agro, Queda::Todo},
+        {"the same taxpayer after the assistants", agro, true, false, nullptr, agro, Queda::Todo},
+        {"the same taxpayer once saved", agro, true, true, nullptr, agro, Queda::Todo},
+        {"the same taxpayer after a refused one", agro, true, false, refusado, agro, Queda::Todo},
+        {"the same taxpayer once saved, after a refused one", agro, true, true, refusado, agro,
+         Queda::Todo},
+        {"another taxpayer", agro, true, false, nullptr, otro, Queda::Nada},
+        {"another taxpayer after a save", agro, true, true, nullptr, otro, Queda::Nada},
+        {"another taxpayer of the same name", tocayo, true, false, nullptr, otro, Queda::Nada},
+        {"another taxpayer after a refused one", agro, true, false, refusado, otro, Queda::Nada},
+        {"the first choice", nullptr, false, false, nullptr, otro, Queda::Identificacion},
+        // A refused first choice leaves the typing to no taxpayer: the next choice is a first
+        // one.
+        {"the choice after a refused one", refusado, false, false, nullptr, otro,
          Queda::Identificacion},
     };
     for (const auto &c : casos) {
@@ -1286,7 +1317,7 @@ TEST_F(SinGrabarTest, ATaxpayerChosenAgainKeepsWhatWasTypedAndAnotherStartsAfres
         abre(DatosDeclaracion());
         if (c.antes)
             elige(c.antes);
-        if (c.antes == famdb::kRucUnsent) {
+        if (c.antes == refusado) {
             ASSERT_EQ(m_form->model().sNueva, "N");
         }
         teclea(m_form->TxtTelefono, "121212");
@@ -1306,16 +1337,44 @@ TEST_F(SinGrabarTest, ATaxpayerChosenAgainKeepsWhatWasTypedAndAnotherStartsAfres
         const auto identificacionAntes = identificacion(*m_form);
         const auto casillasAntes = casillas(*m_form, base());
         const bool cambio = m_form->model().AlgunCambio;
+        if (c.rechazado) {
+            const auto guardadas = filasDe(base(), c.antes);
+            m_script.clear();
+            elige(c.rechazado);
+            m_form->CmdValidar->click();
+            processEvents();
+            grabar();
+            EXPECT_EQ(test_support::shownTexts(m_script),
+                      std::vector<std::string>(3, loadsave::kMsgDeclaracionExiste));
+            EXPECT_EQ(m_form->model().sRuc, "");
+            EXPECT_EQ(barra.ruc(), "");
+            EXPECT_EQ(barra.razon(), "");
+            EXPECT_EQ(identificacion(*m_form), identificacionAntes);
+            EXPECT_EQ(casillas(*m_form, base()), casillasAntes);
+            EXPECT_EQ(m_form->model().AlgunCambio, cambio);
+            EXPECT_EQ(filasDe(base(), c.antes), guardadas);
+        }
         m_script.clear();
 
         elige(c.elegido);
         EXPECT_EQ(test_support::shownTexts(m_script), std::vector<std::string>{});
         EXPECT_EQ(m_form->model().sRuc, c.elegido);
+        EXPECT_EQ(barra.ruc(), c.elegido);
         switch (c.queda) {
         case Queda::Todo:
             EXPECT_EQ(identificacion(*m_form), identificacionAntes);
             EXPECT_EQ(casillas(*m_form, base()), casillasAntes);
             EXPECT_EQ(m_form->model().AlgunCambio, cambio);
+            if (c.rechazado) {
+                // What Grabar stores is what was typed, under its taxpayer.
+                grabar();
+                EXPECT_EQ(det(base(), c.elegido, "028"), "121212");
+                EXPECT_EQ(det(base(), c.elegido, "108"), "-3000");
+                EXPECT_EQ(det(base(), c.elegido, "599"), "C");
+                const Filas d = detalle(base(), c.elegido);
+                EXPECT_EQ(Filas(d.begin(), d.begin() + 2),
+                          (Filas{{"318", "40000"}, {"520", "5000"}}));
+            }
             break;
         case Queda::Nada:
             EXPECT_EQ(identificacion(*m_form), identificacionFresca);
