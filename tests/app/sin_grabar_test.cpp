@@ -39,6 +39,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -1413,7 +1414,8 @@ QString lugar(const QWidget *w, const QWidget *form)
 
 // What the form shows besides the values: of each control, whether it is enabled, greyed
 // itself (a grey caption) rather than through its container, and hidden, with its caption;
-// the help lines with their colour.
+// the page in front of each strip with its help topic, each half of the balance sheet and
+// where its scroll bar stands, the default button; the help lines with their colour.
 std::vector<std::string> aspecto(Frm863 &f)
 {
     std::vector<std::string> v;
@@ -1425,6 +1427,12 @@ std::vector<std::string> aspecto(Frm863 &f)
             texto = l->text();
         else if (auto *g = qobject_cast<QGroupBox *>(w))
             texto = g->title();
+        else if (auto *s = qobject_cast<controls::TabStrip *>(w))
+            texto = QStringLiteral("page %1 help %2").arg(s->Tab()).arg(s->HelpContextID());
+        else if (auto *b = qobject_cast<QScrollBar *>(w))
+            texto = QStringLiteral("at %1").arg(b->value());
+        else if (auto *c = qobject_cast<controls::CommandButton *>(w))
+            texto = c->text() + (c->Default() ? QStringLiteral(" default") : QString());
         if (w == f.TxtAyuda || w == f.TxtAyuda1) {
             texto = static_cast<controls::TextBox *>(w)->text() + QStringLiteral(" in ")
                     + w->palette().color(QPalette::Text).name();
@@ -1437,7 +1445,43 @@ std::vector<std::string> aspecto(Frm863 &f)
                         .arg(texto)
                         .toStdString());
     }
+    for (const QWidget *mitad : {f.Frame26, f.Frame34, f.Frame35, f.Frame36})
+        v.push_back(lugar(mitad, &f).toStdString() + (mitad->isHidden() ? " hidden" : " shown"));
     std::sort(v.begin(), v.end());
+    return v;
+}
+
+// Where the clerk's keys go from the telephone: Alt+F and a digit, then Alt+I, Alt+F and
+// another digit; after each digit, the control that holds the focus, whether it shows, and
+// each box the digit changed.
+std::vector<std::string> teclasDesdeElTelefono(Frm863 &f)
+{
+    const auto tecla = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QWidget *foco = QApplication::focusWidget();
+        QTest::keyClick(foco ? foco : QApplication::activeWindow(), k, m);
+        processEvents();
+    };
+    std::vector<std::string> v;
+    const auto anota = [&](Qt::Key digito) {
+        std::map<int, QString> antes;
+        for (int n : boxcalc::Frm863Model::aCasillas())
+            antes[n] = f.TxtValor->item(n)->text();
+        tecla(digito);
+        const QWidget *foco = QApplication::focusWidget();
+        v.push_back("focus " + (foco ? lugar(foco, &f).toStdString() : std::string("none"))
+                    + (foco && foco->isVisible() ? " shown" : " hidden"));
+        for (const auto &[n, texto] : antes) {
+            if (f.TxtValor->item(n)->text() != texto)
+                v.push_back(std::to_string(n) + "|" + f.TxtValor->item(n)->text().toStdString());
+        }
+    };
+    f.TxtTelefono->setFocus(Qt::MouseFocusReason);
+    processEvents();
+    tecla(Qt::Key_F, Qt::AltModifier);
+    anota(Qt::Key_7);
+    tecla(Qt::Key_I, Qt::AltModifier);
+    tecla(Qt::Key_F, Qt::AltModifier);
+    anota(Qt::Key_8);
     return v;
 }
 
@@ -1459,9 +1503,10 @@ std::vector<std::string> difiere(const std::vector<std::string> &antes,
     return v;
 }
 
-// Another taxpayer chosen after answers that open or close fields, with a help line written:
-// the form shows what a form just opened for that taxpayer shows, to every caption's grey and
-// the blank help lines.
+// Another taxpayer chosen after answers that open or close fields, pages turned, and a help
+// line written: the form shows what a form just opened for that taxpayer shows, to every
+// caption's grey, the page in front of every strip and the blank help lines, and the clerk's
+// keys go where they go in that form.
 TEST_F(SinGrabarTest, AnotherTaxpayerShowsTheFormAsItJustOpened)
 {
     const char *agro = famdb::kRucOtherUser2;
@@ -1469,6 +1514,10 @@ TEST_F(SinGrabarTest, AnotherTaxpayerShowsTheFormAsItJustOpened)
     abre(DatosDeclaracion());
     elige(otro);
     const auto fresco = aspecto(*m_form);
+    const auto teclasFrescas = teclasDesdeElTelefono(*m_form);
+    ASSERT_EQ(teclasFrescas.front(),
+              "focus " + lugar(m_form->TxtValor->item(300), m_form.get()).toStdString()
+                  + " shown");
     m_form->close();
     m_form.reset();
 
@@ -1477,17 +1526,22 @@ TEST_F(SinGrabarTest, AnotherTaxpayerShowsTheFormAsItJustOpened)
         const char *que;
         std::vector<std::pair<const char *, int>> respuestas;
         Ayuda ayuda;
+        bool paginas; // the balance sheet's lower halves, the results and the losses left in front
     } casos[] = {
         {"exonerated under an agreement",
          {{"OptTipoCont", 1}, {"OptConvEstab", 1}},
-         Ayuda::Complementaria},
-        {"not domiciled", {{"OptDomiciliado", 0}}, Ayuda::Formula},
+         Ayuda::Complementaria,
+         false},
+        {"not domiciled", {{"OptDomiciliado", 0}}, Ayuda::Formula, false},
         {"the Amazon law, in a zone",
          {{"OptLeyAmazonia", 1}, {"OptDomFiscal", 1}, {"OptZona", 1}},
-         Ayuda::Formula},
+         Ayuda::Formula,
+         false},
         {"located in the Amazon",
          {{"OptUbicAmazonia", 1}, {"OptDomFiscal", 0}},
-         Ayuda::Complementaria},
+         Ayuda::Complementaria,
+         false},
+        {"pages turned", {}, Ayuda::Complementaria, true},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.que);
@@ -1498,6 +1552,18 @@ TEST_F(SinGrabarTest, AnotherTaxpayerShowsTheFormAsItJustOpened)
             muestra(boton);
             boton->click();
             processEvents();
+        }
+        if (c.paginas) {
+            for (QScrollBar *barra : {m_form->VScroll1, m_form->VScroll2}) {
+                alFrente(barra, true);
+                barra->setValue(barra->maximum());
+                processEvents();
+            }
+            m_form->SSTab3->tabBar()->setCurrentIndex(2);
+            processEvents();
+            m_form->model().setText(108, "(1,000)");
+            ASSERT_NO_FATAL_FAILURE(paginaPerdidas());
+            ASSERT_TRUE(m_form->cmdPerdida->item(0)->Default());
         }
         // The pointer over the complementary page, or over a computed box.
         QWidget *bajo = m_form.get();
@@ -1518,6 +1584,7 @@ TEST_F(SinGrabarTest, AnotherTaxpayerShowsTheFormAsItJustOpened)
         elige(otro);
         ASSERT_EQ(m_form->model().sRuc, otro);
         EXPECT_EQ(difiere(fresco, aspecto(*m_form)), std::vector<std::string>{});
+        EXPECT_EQ(teclasDesdeElTelefono(*m_form), teclasFrescas);
         m_form->close();
         m_form.reset();
     }
