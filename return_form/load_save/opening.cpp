@@ -347,6 +347,9 @@ void Frm863LoadSave::CmbRuc_Click(int index)
         m_form.sNueva = "S";
         m_form.sRuc = ruc;
         sRazon = Recorta(razon);
+        // The rate goes by the RUC the list shows: an answer given while another taxpayer
+        // was shown computed the tax at that one's rate.
+        m_form.Calcular113();
         m_form.SetFocus(ctl::TxtTelefono);
         if (BarraEstado)
             BarraEstado(ruc, sRazon, m_form.gsPeriodo, m_form.gsFormulario);

@@ -1396,6 +1396,29 @@ TEST_F(SinGrabarTest, ATaxpayerChosenAgainKeepsWhatWasTypedAndAnotherStartsAfres
     }
 }
 
+// The tax follows the kind of taxpayer (a company's RUC starts with 20): an answer changed
+// while a refused company is shown leaves the tax of the person the typing belongs to, once
+// chosen again, as if no refused company had been shown.
+TEST_F(SinGrabarTest, AnAnswerGivenWhileARefusedTaxpayerIsShownKeepsTheTaxOfTheOneChosenAgain)
+{
+    const char *persona = famdb::kRucGuest;
+    abre(DatosDeclaracion());
+    elige(persona);
+    asistente(103, "100000", QStringLiteral("100,000"));
+    const QString impuesto = caja(113);
+    ASSERT_NE(impuesto, QString());
+    ASSERT_NE(impuesto, QStringLiteral("0"));
+    elige(famdb::kRucUnsent);
+    for (int respuesta : {1, 0}) {
+        controls::OptionButton *boton = m_form->Opt("OptTipoCont")->item(respuesta);
+        muestra(boton);
+        boton->click();
+        processEvents();
+    }
+    elige(persona);
+    EXPECT_EQ(caja(113), impuesto);
+}
+
 // Where a control sits in the form, the same in every form: its kind, name and place in its
 // container, and the page for a strip's page (whose place is the strip's).
 QString lugar(const QWidget *w, const QWidget *form)
