@@ -167,8 +167,9 @@ public:
     std::function<void(const EnlaceGrilla &)> EnlazaGrilla;
     // Refreshes dtaPerdidaTributaria after the save removed the prior-year losses.
     std::function<void()> RefrescaPerdidas;
-    // Blanks the help lines under the pages, as a form just opened shows them.
-    std::function<void()> AyudaEnBlanco;
+    // Shows every page as a form just opened shows it: each strip on its first page, the
+    // balance sheet's upper halves, the help lines blank.
+    std::function<void()> VistaInicial;
     // The completeness check; without it the engine runs the consistency rules itself.
     std::function<bool()> DeclaracionCompleta;
     // Writes the main window's status bar: RUC, name, period and form. Without it the
@@ -202,8 +203,9 @@ public:
     // Change of TxtRazon: loads the stored boxes, or empties the box list without any; a new
     // return's is always emptied.
     void TxtRazon_Change();
-    // Click of the taxpayer list (new returns): item `index` of CmbRucItems. A taxpayer other
-    // than the one the form holds starts the return afresh; the same one changes nothing.
+    // Click of the taxpayer list (new returns): item `index` of CmbRucItems. An accepted
+    // taxpayer other than the one the typing belongs to starts the return afresh; that one
+    // again, or a refused one, changes nothing of the return.
     void CmbRuc_Click(int index);
 
     // ---- Grabar.
@@ -253,9 +255,10 @@ private:
     ResultadoGrabar registraNumeroOrden(const std::string &ruc);
 
     boxcalc::Frm863Model &m_form;
-    // The RUC of the taxpayer chosen last in the list of a new return, refused or not; ""
-    // before the first. The taxpayer the form holds is sRuc, which a refusal empties.
-    std::string m_rucElegido;
+    // The taxpayer the typing of a new return belongs to: the last one accepted in its list,
+    // "" before the first. A refused choice changes neither it nor what was typed; sRuc,
+    // which that refusal empties, is the taxpayer the list shows.
+    std::string m_rucDueno;
     std::unique_ptr<consistency::Frm863Consist> m_consist;
 };
 

@@ -211,8 +211,8 @@ void Frm863LoadSave::vaciaIdentificacion()
     m_form.setFormaPago("X");
     m_form.setBanco("");
     m_form.setNumCheque("");
-    if (AyudaEnBlanco)
-        AyudaEnBlanco();
+    if (VistaInicial)
+        VistaInicial();
 }
 
 void Frm863LoadSave::pCargaIdent(int iAccion)
@@ -312,12 +312,11 @@ void Frm863LoadSave::TxtRazon_Change()
     // A taxpayer chosen for a new return has no stored boxes (a choice of one that has is
     // refused), while the RUC held still is the one chosen before: a load would bring that
     // one's saved return. Each new taxpayer starts empty instead, working copies and answers
-    // too, so nothing typed for one taxpayer is shown or stored for another; while the form
-    // holds none (before the first choice, or after a refused one) nothing typed belongs to
-    // a taxpayer, and only the boxes start empty.
+    // too, so nothing typed for one taxpayer is shown or stored for another; while the typing
+    // belongs to none (before the first accepted choice) only the boxes start empty.
     if (m_form.iAccion == 0 && !m_form.bHistorico) {
         pCargaTemporales(std::string());
-        if (!m_form.sRuc.empty())
+        if (!m_rucDueno.empty())
             vaciaIdentificacion();
     } else if (CargaCasillas()) {
         return;
@@ -331,24 +330,35 @@ void Frm863LoadSave::CmbRuc_Click(int index)
         return;
     const std::string &item = CmbRucItems[static_cast<std::size_t>(index)];
     const std::string ruc = Recorta(Izquierda(item, 11));
-    m_form.setControlNumber(ctl::CmbRuc, -1, index);
-    m_form.setControlText(ctl::CmbRuc, -1, item);
     // The item's name starts after the 11 digits and 7 blanks: the window from position 16
     // shows it after three of those blanks, which the save trims from box 801.
-    m_form.setControlText(ctl::TxtRazon, -1, Medio(item, 16, 50));
-    // The taxpayer decides, not the name that two of them may share: the one the form holds
-    // chosen again keeps everything typed for it.
-    const bool otro = ruc != m_rucElegido;
-    if (otro) {
-        TxtRazon_Change();
-        m_rucElegido = ruc;
-    }
-    if (m_form.iAccion != 0)
-        return;
-    // Once saved, the taxpayer the form holds has a stored return: its own, which a choice
-    // of it again neither refuses nor marks changed.
-    if (!otro && m_form.sNueva == "S" && m_form.sRuc == ruc) {
+    const std::string razon = Medio(item, 16, 50);
+    const auto muestra = [&] {
+        m_form.setControlNumber(ctl::CmbRuc, -1, index);
+        m_form.setControlText(ctl::CmbRuc, -1, item);
+        m_form.setControlText(ctl::TxtRazon, -1, razon);
+    };
+    // The taxpayer decides, not the name that two of them may share: the one the typing
+    // belongs to, chosen again, keeps everything typed for it, also after a refused choice.
+    if (!m_rucDueno.empty() && ruc == m_rucDueno) {
+        muestra();
+        if (m_form.iAccion != 0)
+            return;
+        m_form.sNueva = "S";
+        m_form.sRuc = ruc;
+        sRazon = Recorta(razon);
+        // The rate goes by the RUC the list shows: an answer given while another taxpayer
+        // was shown computed the tax at that one's rate.
+        m_form.Calcular113();
         m_form.SetFocus(ctl::TxtTelefono);
+        if (BarraEstado)
+            BarraEstado(ruc, sRazon, m_form.gsPeriodo, m_form.gsFormulario);
+        return;
+    }
+    if (m_form.iAccion != 0) {
+        muestra();
+        TxtRazon_Change();
+        m_rucDueno = ruc;
         return;
     }
 
@@ -356,25 +366,34 @@ void Frm863LoadSave::CmbRuc_Click(int index)
                                  " AND periodo=? AND formulario=?",
                                  {dao::Value(ruc), dao::Value(m_form.gsPeriodo),
                                   dao::Value(m_form.gsFormulario)});
-    if (rs->EOF_()) {
-        m_form.sNueva = "S";
-        m_form.sRuc = ruc;
-        // The name goes with the RUC: the status bar shows both again each time the saved
-        // return comes back to the front.
-        sRazon = Recorta(Medio(item, 16, 50));
-        m_form.SetFocus(ctl::TxtTelefono);
+    const bool existe = !rs->EOF_();
+    rs->Close();
+    muestra();
+    if (existe) {
+        // Refused: the return being typed stays as it is and keeps its taxpayer, while
+        // Grabar and Validar refuse the one shown.
+        m_form.setTab(ctl::SSTab1, 0);
+        m_form.sNueva = "N";
+        msg::show(kMsgDeclaracionExiste, msg::Buttons::Ok, msg::Icon::Critical,
+                  boxcalc::kFrm863Caption);
+        m_form.SetFocus(ctl::CmbRuc);
+        m_form.sRuc.clear();
+        sRazon.clear();
         if (BarraEstado)
-            BarraEstado(ruc, sRazon, m_form.gsPeriodo, m_form.gsFormulario);
-        m_form.AlgunCambio = true;
+            BarraEstado("", "", m_form.gsPeriodo, m_form.gsFormulario);
         return;
     }
-    m_form.setTab(ctl::SSTab1, 0);
-    m_form.sNueva = "N";
-    msg::show(kMsgDeclaracionExiste, msg::Buttons::Ok, msg::Icon::Critical,
-              boxcalc::kFrm863Caption);
-    m_form.SetFocus(ctl::CmbRuc);
-    m_form.sRuc.clear();
-    sRazon.clear();
+    TxtRazon_Change();
+    m_rucDueno = ruc;
+    m_form.sNueva = "S";
+    m_form.sRuc = ruc;
+    // The name goes with the RUC: the status bar shows both again each time the saved
+    // return comes back to the front.
+    sRazon = Recorta(razon);
+    m_form.SetFocus(ctl::TxtTelefono);
+    if (BarraEstado)
+        BarraEstado(ruc, sRazon, m_form.gsPeriodo, m_form.gsFormulario);
+    m_form.AlgunCambio = true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -108,7 +108,7 @@ Frm863::Frm863(QWidget *parent) : controls::Form(parent)
     };
     m_ls->EnlazaGrilla = [this](const loadsave::EnlaceGrilla &e) { enlazaGrilla(e); };
     m_ls->BarraEstado = pBarraEstado;
-    m_ls->AyudaEnBlanco = [this] { ayudaEnBlanco(); };
+    m_ls->VistaInicial = [this] { vistaInicial(); };
     m_ls->RefrescaPerdidas = [this] {
         if (!dtaPerdidaTributaria->RecordSource().isEmpty())
             enlazaPerdidas();
@@ -116,6 +116,8 @@ Frm863::Frm863(QWidget *parent) : controls::Form(parent)
 
     creaControles();
     ordenTabulacion();
+    for (controls::TabStrip *s : {SSTab1, SSTab2, SSTab3, SSTab4, SSTab5})
+        m_ayudaPestanas.insert(s, s->HelpContextID());
     m_model.setListener(this);
     // The Amazon regime opens only by a "Si" to one of its two questions; a return stored
     // without either answer keeps it closed as it was when stored.

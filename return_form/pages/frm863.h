@@ -70,6 +70,9 @@ public:
     void VScroll2_Change();
     void pAyudaGeneral();
     void ayudaEnBlanco();
+    // Every page as the form shows it just built, set as the building sets it: no page's
+    // entry runs, so no check, no binding and no move of the focus comes with it.
+    void vistaInicial();
 
     // ---- Buttons.
     void CmdValidar_Click();
@@ -266,6 +269,8 @@ private:
     bool m_bHaciaAtras = false;
     // The help lines' look before any help was written.
     QPalette m_paletaAyuda;
+    // Each strip's help topic as built, which the page entries change.
+    QHash<controls::TabStrip *, int> m_ayudaPestanas;
     std::unique_ptr<loadsave::Frm863LoadSave> m_ls;
     QHash<QString, QWidget *> m_controles;
     QHash<QWidget *, QString> m_nombres;

@@ -20,6 +20,9 @@
 
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QSignalBlocker>
+
+#include <tuple>
 
 namespace ctl = boxcalc::ctl;
 
@@ -267,6 +270,34 @@ void Frm863::pMuestraMitad(QScrollBar *barra, const char *primera, const char *s
     if (!enPrimera)
         controls::moveTwips(frameSegunda, 1080, 120);
     m_model.setControlVisible(segunda, -1, !enPrimera);
+}
+
+void Frm863::vistaInicial()
+{
+    ayudaEnBlanco();
+    const std::pair<const char *, controls::TabStrip *> pestanas[] = {{ctl::SSTab1, SSTab1},
+                                                                      {ctl::SSTab2, SSTab2},
+                                                                      {ctl::SSTab3, SSTab3},
+                                                                      {ctl::SSTab4, SSTab4},
+                                                                      {ctl::SSTab5, SSTab5}};
+    for (const auto &[nombre, s] : pestanas) {
+        m_model.setTab(nombre, 0);
+        s->setHelpContextID(m_ayudaPestanas.value(s));
+    }
+    defaultsAnexos(false, false);
+    const std::tuple<const char *, QScrollBar *, const char *, const char *> balance[]
+        = {{"VScroll1", VScroll1, "Frame26", "Frame34"},
+           {"VScroll2", VScroll2, "Frame35", "Frame36"}};
+    for (const auto &[nombre, barra, primera, segunda] : balance) {
+        {
+            // The bar's own Change would also move the focus and the lower half.
+            const QSignalBlocker quieta(barra);
+            barra->setValue(barra->minimum());
+        }
+        m_model.setControlNumber(nombre, -1, barra->value());
+        m_model.setControlVisible(primera, -1, true);
+        m_model.setControlVisible(segunda, -1, false);
+    }
 }
 
 void Frm863::VScroll1_Change()

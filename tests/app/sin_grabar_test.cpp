@@ -13,6 +13,7 @@
 #include "app/pantallas.h"
 #include "tests/app/pantallas_registradas.h"
 #include "famdb/famdb.h"
+#include "platform/controls/barradeestadozrv.h"
 #include "platform/controls/combo.h"
 #include "platform/controls/commandbutton.h"
 #include "platform/controls/controlarray.h"
@@ -27,6 +28,7 @@
 #include "return_form/pages/frm863.h"
 #include "shell/app_state.h"
 #include "shell/dispatcher.h"
+#include "shell/shared_helpers.h"
 #include "tests/support/case_name.h"
 #include "tests/support/demo_family.h"
 #include "tests/support/qt_application.h"
@@ -37,6 +39,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -1225,12 +1228,34 @@ std::vector<std::string> casillas(Frm863 &f, dao::Database &base)
     return v;
 }
 
+// The main window's status bar, which the form writes while the test shows it.
+class BarraDePrueba {
+public:
+    BarraDePrueba() : m_barra(new controls::BarradeEstadoZRV(&m_ventana))
+    {
+        screen_state().MDIFrm = &m_ventana;
+    }
+    ~BarraDePrueba() { screen_state().MDIFrm = nullptr; }
+    BarraDePrueba(const BarraDePrueba &) = delete;
+    BarraDePrueba &operator=(const BarraDePrueba &) = delete;
+
+    std::string ruc() const { return m_barra->numdoc().toStdString(); }
+    std::string razon() const { return m_barra->razonsocial().toStdString(); }
+
+private:
+    QWidget m_ventana;
+    controls::BarradeEstadoZRV *m_barra;
+};
+
 // A taxpayer chosen in a new return after typing: the one the form holds chosen again keeps
-// everything; another, also one of the same name, starts the form as it opens, and what is
-// then typed is stored as a form opened for it stores it; the first choice, also the one after
-// a refused choice, empties the boxes only.
+// everything, also after a refused choice in between, which changes nothing of the return and
+// leaves Grabar and Validar refusing while it is shown; another, also one of the same name,
+// starts the form as it opens, and what is then typed is stored as a form opened for it stores
+// it; the first choice, also the one after a refused choice, empties the boxes only. The status
+// bar names the taxpayer chosen, and none while a refused one is shown.
 TEST_F(SinGrabarTest, ATaxpayerChosenAgainKeepsWhatWasTypedAndAnotherStartsAfresh)
 {
+    const BarraDePrueba barra;
     const char *agro = famdb::kRucOtherUser2;
     const char *otro = famdb::kRucGuest;
     // A taxpayer of the other's name, under another RUC.
@@ -1261,24 +1286,31 @@ TEST_F(SinGrabarTest, ATaxpayerChosenAgainKeepsWhatWasTypedAndAnotherStartsAfres
     m_form.reset();
     borra(otro);
 
+    const char *refusado = famdb::kRucUnsent;
     enum class Queda { Todo, Nada, Identificacion };
     const struct {
         const char *que;
         const char *antes; // the taxpayer chosen before the typing; nullptr for none
         bool asistentes;
         bool graba;
+        const char *rechazado; // a taxpayer refused after the typing; nullptr for none
         const char *elegido;
         Queda queda;
     } casos[] = {
-        {"the same taxpayer after typing", agro, false, false, agro, Queda::Todo},
-        {"the same taxpayer after the assistants", agro, true, false, agro, Queda::Todo},
-        {"the same taxpayer once saved", agro, true, true, agro, Queda::Todo},
-        {"another taxpayer", agro, true, false, otro, Queda::Nada},
-        {"another taxpayer after a save", agro, true, true, otro, Queda::Nada},
-        {"another taxpayer of the same name", tocayo, true, false, otro, Queda::Nada},
-        {"the first choice", nullptr, false, false, otro, Queda::Identificacion},
-        // A refusal leaves the form holding no taxpayer: the next choice is a first one.
-        {"the choice after a refused one", famdb::kRucUnsent, false, false, otro,
+        {"the same taxpayer after typing", agro, false, false, nullptr, agro, Queda::Todo},
+        {"the same taxpayer after the assistants", agro, true, false, nullptr, agro, Queda::Todo},
+        {"the same taxpayer once saved", agro, true, true, nullptr, agro, Queda::Todo},
+        {"the same taxpayer after a refused one", agro, true, false, refusado, agro, Queda::Todo},
+        {"the same taxpayer once saved, after a refused one", agro, true, true, refusado, agro,
+         Queda::Todo},
+        {"another taxpayer", agro, true, false, nullptr, otro, Queda::Nada},
+        {"another taxpayer after a save", agro, true, true, nullptr, otro, Queda::Nada},
+        {"another taxpayer of the same name", tocayo, true, false, nullptr, otro, Queda::Nada},
+        {"another taxpayer after a refused one", agro, true, false, refusado, otro, Queda::Nada},
+        {"the first choice", nullptr, false, false, nullptr, otro, Queda::Identificacion},
+        // A refused first choice leaves the typing to no taxpayer: the next choice is a first
+        // one.
+        {"the choice after a refused one", refusado, false, false, nullptr, otro,
          Queda::Identificacion},
     };
     for (const auto &c : casos) {
@@ -1286,7 +1318,7 @@ TEST_F(SinGrabarTest, ATaxpayerChosenAgainKeepsWhatWasTypedAndAnotherStartsAfres
         abre(DatosDeclaracion());
         if (c.antes)
             elige(c.antes);
-        if (c.antes == famdb::kRucUnsent) {
+        if (c.antes == refusado) {
             ASSERT_EQ(m_form->model().sNueva, "N");
         }
         teclea(m_form->TxtTelefono, "121212");
@@ -1306,16 +1338,44 @@ TEST_F(SinGrabarTest, ATaxpayerChosenAgainKeepsWhatWasTypedAndAnotherStartsAfres
         const auto identificacionAntes = identificacion(*m_form);
         const auto casillasAntes = casillas(*m_form, base());
         const bool cambio = m_form->model().AlgunCambio;
+        if (c.rechazado) {
+            const auto guardadas = filasDe(base(), c.antes);
+            m_script.clear();
+            elige(c.rechazado);
+            m_form->CmdValidar->click();
+            processEvents();
+            grabar();
+            EXPECT_EQ(test_support::shownTexts(m_script),
+                      std::vector<std::string>(3, loadsave::kMsgDeclaracionExiste));
+            EXPECT_EQ(m_form->model().sRuc, "");
+            EXPECT_EQ(barra.ruc(), "");
+            EXPECT_EQ(barra.razon(), "");
+            EXPECT_EQ(identificacion(*m_form), identificacionAntes);
+            EXPECT_EQ(casillas(*m_form, base()), casillasAntes);
+            EXPECT_EQ(m_form->model().AlgunCambio, cambio);
+            EXPECT_EQ(filasDe(base(), c.antes), guardadas);
+        }
         m_script.clear();
 
         elige(c.elegido);
         EXPECT_EQ(test_support::shownTexts(m_script), std::vector<std::string>{});
         EXPECT_EQ(m_form->model().sRuc, c.elegido);
+        EXPECT_EQ(barra.ruc(), c.elegido);
         switch (c.queda) {
         case Queda::Todo:
             EXPECT_EQ(identificacion(*m_form), identificacionAntes);
             EXPECT_EQ(casillas(*m_form, base()), casillasAntes);
             EXPECT_EQ(m_form->model().AlgunCambio, cambio);
+            if (c.rechazado) {
+                // What Grabar stores is what was typed, under its taxpayer.
+                grabar();
+                EXPECT_EQ(det(base(), c.elegido, "028"), "121212");
+                EXPECT_EQ(det(base(), c.elegido, "108"), "-3000");
+                EXPECT_EQ(det(base(), c.elegido, "599"), "C");
+                const Filas d = detalle(base(), c.elegido);
+                EXPECT_EQ(Filas(d.begin(), d.begin() + 2),
+                          (Filas{{"318", "40000"}, {"520", "5000"}}));
+            }
             break;
         case Queda::Nada:
             EXPECT_EQ(identificacion(*m_form), identificacionFresca);
@@ -1336,6 +1396,29 @@ TEST_F(SinGrabarTest, ATaxpayerChosenAgainKeepsWhatWasTypedAndAnotherStartsAfres
     }
 }
 
+// The tax follows the kind of taxpayer (a company's RUC starts with 20): an answer changed
+// while a refused company is shown leaves the tax of the person the typing belongs to, once
+// chosen again, as if no refused company had been shown.
+TEST_F(SinGrabarTest, AnAnswerGivenWhileARefusedTaxpayerIsShownKeepsTheTaxOfTheOneChosenAgain)
+{
+    const char *persona = famdb::kRucGuest;
+    abre(DatosDeclaracion());
+    elige(persona);
+    asistente(103, "100000", QStringLiteral("100,000"));
+    const QString impuesto = caja(113);
+    ASSERT_NE(impuesto, QString());
+    ASSERT_NE(impuesto, QStringLiteral("0"));
+    elige(famdb::kRucUnsent);
+    for (int respuesta : {1, 0}) {
+        controls::OptionButton *boton = m_form->Opt("OptTipoCont")->item(respuesta);
+        muestra(boton);
+        boton->click();
+        processEvents();
+    }
+    elige(persona);
+    EXPECT_EQ(caja(113), impuesto);
+}
+
 // Where a control sits in the form, the same in every form: its kind, name and place in its
 // container, and the page for a strip's page (whose place is the strip's).
 QString lugar(const QWidget *w, const QWidget *form)
@@ -1354,7 +1437,8 @@ QString lugar(const QWidget *w, const QWidget *form)
 
 // What the form shows besides the values: of each control, whether it is enabled, greyed
 // itself (a grey caption) rather than through its container, and hidden, with its caption;
-// the help lines with their colour.
+// the page in front of each strip with its help topic, each half of the balance sheet and
+// where its scroll bar stands, the default button; the help lines with their colour.
 std::vector<std::string> aspecto(Frm863 &f)
 {
     std::vector<std::string> v;
@@ -1366,6 +1450,12 @@ std::vector<std::string> aspecto(Frm863 &f)
             texto = l->text();
         else if (auto *g = qobject_cast<QGroupBox *>(w))
             texto = g->title();
+        else if (auto *s = qobject_cast<controls::TabStrip *>(w))
+            texto = QStringLiteral("page %1 help %2").arg(s->Tab()).arg(s->HelpContextID());
+        else if (auto *b = qobject_cast<QScrollBar *>(w))
+            texto = QStringLiteral("at %1").arg(b->value());
+        else if (auto *c = qobject_cast<controls::CommandButton *>(w))
+            texto = c->text() + (c->Default() ? QStringLiteral(" default") : QString());
         if (w == f.TxtAyuda || w == f.TxtAyuda1) {
             texto = static_cast<controls::TextBox *>(w)->text() + QStringLiteral(" in ")
                     + w->palette().color(QPalette::Text).name();
@@ -1378,7 +1468,43 @@ std::vector<std::string> aspecto(Frm863 &f)
                         .arg(texto)
                         .toStdString());
     }
+    for (const QWidget *mitad : {f.Frame26, f.Frame34, f.Frame35, f.Frame36})
+        v.push_back(lugar(mitad, &f).toStdString() + (mitad->isHidden() ? " hidden" : " shown"));
     std::sort(v.begin(), v.end());
+    return v;
+}
+
+// Where the clerk's keys go from the telephone: Alt+F and a digit, then Alt+I, Alt+F and
+// another digit; after each digit, the control that holds the focus, whether it shows, and
+// each box the digit changed.
+std::vector<std::string> teclasDesdeElTelefono(Frm863 &f)
+{
+    const auto tecla = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QWidget *foco = QApplication::focusWidget();
+        QTest::keyClick(foco ? foco : QApplication::activeWindow(), k, m);
+        processEvents();
+    };
+    std::vector<std::string> v;
+    const auto anota = [&](Qt::Key digito) {
+        std::map<int, QString> antes;
+        for (int n : boxcalc::Frm863Model::aCasillas())
+            antes[n] = f.TxtValor->item(n)->text();
+        tecla(digito);
+        const QWidget *foco = QApplication::focusWidget();
+        v.push_back("focus " + (foco ? lugar(foco, &f).toStdString() : std::string("none"))
+                    + (foco && foco->isVisible() ? " shown" : " hidden"));
+        for (const auto &[n, texto] : antes) {
+            if (f.TxtValor->item(n)->text() != texto)
+                v.push_back(std::to_string(n) + "|" + f.TxtValor->item(n)->text().toStdString());
+        }
+    };
+    f.TxtTelefono->setFocus(Qt::MouseFocusReason);
+    processEvents();
+    tecla(Qt::Key_F, Qt::AltModifier);
+    anota(Qt::Key_7);
+    tecla(Qt::Key_I, Qt::AltModifier);
+    tecla(Qt::Key_F, Qt::AltModifier);
+    anota(Qt::Key_8);
     return v;
 }
 
@@ -1400,9 +1526,10 @@ std::vector<std::string> difiere(const std::vector<std::string> &antes,
     return v;
 }
 
-// Another taxpayer chosen after answers that open or close fields, with a help line written:
-// the form shows what a form just opened for that taxpayer shows, to every caption's grey and
-// the blank help lines.
+// Another taxpayer chosen after answers that open or close fields, pages turned, and a help
+// line written: the form shows what a form just opened for that taxpayer shows, to every
+// caption's grey, the page in front of every strip and the blank help lines, and the clerk's
+// keys go where they go in that form.
 TEST_F(SinGrabarTest, AnotherTaxpayerShowsTheFormAsItJustOpened)
 {
     const char *agro = famdb::kRucOtherUser2;
@@ -1410,6 +1537,10 @@ TEST_F(SinGrabarTest, AnotherTaxpayerShowsTheFormAsItJustOpened)
     abre(DatosDeclaracion());
     elige(otro);
     const auto fresco = aspecto(*m_form);
+    const auto teclasFrescas = teclasDesdeElTelefono(*m_form);
+    ASSERT_EQ(teclasFrescas.front(),
+              "focus " + lugar(m_form->TxtValor->item(300), m_form.get()).toStdString()
+                  + " shown");
     m_form->close();
     m_form.reset();
 
@@ -1418,17 +1549,22 @@ TEST_F(SinGrabarTest, AnotherTaxpayerShowsTheFormAsItJustOpened)
         const char *que;
         std::vector<std::pair<const char *, int>> respuestas;
         Ayuda ayuda;
+        bool paginas; // the balance sheet's lower halves, the results and the losses left in front
     } casos[] = {
         {"exonerated under an agreement",
          {{"OptTipoCont", 1}, {"OptConvEstab", 1}},
-         Ayuda::Complementaria},
-        {"not domiciled", {{"OptDomiciliado", 0}}, Ayuda::Formula},
+         Ayuda::Complementaria,
+         false},
+        {"not domiciled", {{"OptDomiciliado", 0}}, Ayuda::Formula, false},
         {"the Amazon law, in a zone",
          {{"OptLeyAmazonia", 1}, {"OptDomFiscal", 1}, {"OptZona", 1}},
-         Ayuda::Formula},
+         Ayuda::Formula,
+         false},
         {"located in the Amazon",
          {{"OptUbicAmazonia", 1}, {"OptDomFiscal", 0}},
-         Ayuda::Complementaria},
+         Ayuda::Complementaria,
+         false},
+        {"pages turned", {}, Ayuda::Complementaria, true},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.que);
@@ -1439,6 +1575,18 @@ TEST_F(SinGrabarTest, AnotherTaxpayerShowsTheFormAsItJustOpened)
             muestra(boton);
             boton->click();
             processEvents();
+        }
+        if (c.paginas) {
+            for (QScrollBar *barra : {m_form->VScroll1, m_form->VScroll2}) {
+                alFrente(barra, true);
+                barra->setValue(barra->maximum());
+                processEvents();
+            }
+            m_form->SSTab3->tabBar()->setCurrentIndex(2);
+            processEvents();
+            m_form->model().setText(108, "(1,000)");
+            ASSERT_NO_FATAL_FAILURE(paginaPerdidas());
+            ASSERT_TRUE(m_form->cmdPerdida->item(0)->Default());
         }
         // The pointer over the complementary page, or over a computed box.
         QWidget *bajo = m_form.get();
@@ -1459,6 +1607,7 @@ TEST_F(SinGrabarTest, AnotherTaxpayerShowsTheFormAsItJustOpened)
         elige(otro);
         ASSERT_EQ(m_form->model().sRuc, otro);
         EXPECT_EQ(difiere(fresco, aspecto(*m_form)), std::vector<std::string>{});
+        EXPECT_EQ(teclasDesdeElTelefono(*m_form), teclasFrescas);
         m_form->close();
         m_form.reset();
     }
