@@ -5,26 +5,33 @@
 #include "frm863_fixture.h"
 
 #include "famdb/famdb.h"
+#include "platform/controls/msgbox_qt.h"
 #include "platform/controls/tabstrip.h"
 #include "platform/controls/textbox.h"
+#include "platform/look/toolkit_look.h"
 #include "tests/support/dark_desktop.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/xvfb.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace pages_test {
@@ -211,6 +218,36 @@ TEST_F(Frm863EscritorioOscuroTest, EveryTabCaptionShowsWholeAndOneOfTwoLinesShow
         }
     }
     EXPECT_GE(twoLines, 5);
+}
+
+// A message over the form: the screens' colours, its text and its buttons' captions readable.
+TEST_F(Frm863EscritorioOscuroTest, AMessageReadsOnItsOwnBackground)
+{
+    abreNueva();
+    std::unique_ptr<QMessageBox> box(controls::buildMessageBox(
+        {"¿La declaración ha sido modificada, desea guardar los cambios?", "Renta Anual",
+         msg::Buttons::YesNoCancel, msg::Icon::Question},
+        m_form.get()));
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+    const QImage shown = picture(box.get());
+    // The screens' own face, not the desktop's.
+    EXPECT_EQ(QColor(background(shown, shown.rect())),
+              look::screenPalette().color(QPalette::Window));
+    std::vector<QWidget *> texts;
+    for (QLabel *label : box->findChildren<QLabel *>()) {
+        if (!label->text().isEmpty())
+            texts.push_back(label);
+    }
+    for (QAbstractButton *button : box->findChildren<QAbstractButton *>())
+        texts.push_back(button);
+    ASSERT_GE(texts.size(), 4u);
+    for (QWidget *w : texts) {
+        const QRect area
+            = QRect(w->mapTo(box.get(), QPoint(0, 0)), w->size()).adjusted(3, 3, -3, -3);
+        EXPECT_GE(textContrast(shown, area), 7.0) << w->metaObject()->className();
+    }
+    box->close();
 }
 
 } // namespace
