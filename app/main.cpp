@@ -4,6 +4,7 @@
 #include "platform/controls/msgbox_qt.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/controls/start_up.h"
+#include "platform/look/toolkit_look.h"
 #include "platform/runtime/display.h"
 #include "platform/runtime/instance_lock.h"
 #include "shell/aplicacion.h"
@@ -24,8 +25,10 @@ int main(int argc, char *argv[])
     InstanceLock instancia("rentform");
     instancia.settleFolder();
     ToolkitPlatform plataformaDelToolkit(*plataforma);
+    look::ToolkitLook aspecto;
     Aplicacion app(argc, argv);
     plataformaDelToolkit.restore();
+    aspecto.started();
     QApplication::setApplicationName(QStringLiteral("rentform"));
     controls::installScreenRules();
     controls::installMessageBoxHandler();

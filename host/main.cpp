@@ -2,6 +2,7 @@
 // is closed. --caption TEXT shows another caption; --hidden creates the window unmapped.
 // Prints "ready" on standard output once the window exists.
 
+#include "platform/look/toolkit_look.h"
 #include "platform/runtime/display.h"
 #include "platform/runtime/toolkit_folder.h"
 
@@ -24,8 +25,10 @@ int main(int argc, char *argv[])
     ToolkitFolder runtime("kalvari-host");
     runtime.settle();
     ToolkitPlatform platform(display.platform);
+    look::ToolkitLook toolkitLook;
     QApplication app(argc, argv);
     platform.restore();
+    toolkitLook.started();
     QApplication::setApplicationName("kalvari-host");
 
     QCommandLineParser parser;

@@ -2,6 +2,7 @@
 
 #include "platform/controls/keyboard.h"
 #include "platform/controls/tabstrip.h"
+#include "platform/look/toolkit_look.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -166,6 +167,8 @@ namespace {
 // drawn plain. Frame captions take the colour of the other captions (WindowText).
 class ScreenStyle : public QProxyStyle {
 public:
+    ScreenStyle() : QProxyStyle(look::createBaseStyle()) {}
+
     void drawItemText(QPainter *painter, const QRect &rect, int flags, const QPalette &pal,
                       bool enabled, const QString &text,
                       QPalette::ColorRole textRole) const override
@@ -202,13 +205,13 @@ void installScreenLook()
 {
     QApplication::setFont(sysFont(QStringLiteral("MS Sans Serif"), 8.25));
     if (!dynamic_cast<ScreenStyle *>(QApplication::style()))
-        QApplication::setStyle(new ScreenStyle);
+        look::applyScreenLook(new ScreenStyle);
 }
 
 QColor sysColor(std::uint32_t oleColor)
 {
     if (oleColor & 0x80000000u) {
-        const QPalette pal = QApplication::palette();
+        const QPalette &pal = look::screenPalette();
         switch (oleColor & 0xFFu) {
         case 0x05: return pal.color(QPalette::Base);
         case 0x08: return pal.color(QPalette::Text);
@@ -225,13 +228,35 @@ QColor sysColor(std::uint32_t oleColor)
     return QColor(int(oleColor & 0xFF), int((oleColor >> 8) & 0xFF), int((oleColor >> 16) & 0xFF));
 }
 
+namespace {
+
+constexpr QPalette::ColorRole kBackRoles[] = {QPalette::Base, QPalette::Window, QPalette::Button};
+constexpr QPalette::ColorRole kForeRoles[] = {QPalette::Text, QPalette::WindowText,
+                                              QPalette::ButtonText};
+
+// A control given a background of its own keeps the screens' text colours where neither it nor
+// its containers set others: its background was chosen to be read with those.
+void keepScreenTextColours(QPalette &pal)
+{
+    const QPalette &screen = look::screenPalette();
+    for (QPalette::ColorRole role : kForeRoles) {
+        for (QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            if (!pal.isBrushSet(group, role))
+                pal.setBrush(group, role, screen.brush(group, role));
+        }
+    }
+}
+
+} // namespace
+
 void setBackColor(QWidget *widget, std::uint32_t oleColor)
 {
     QPalette pal = widget->palette();
     const QColor c = sysColor(oleColor);
-    pal.setColor(QPalette::Base, c);
-    pal.setColor(QPalette::Window, c);
-    pal.setColor(QPalette::Button, c);
+    for (QPalette::ColorRole role : kBackRoles)
+        pal.setColor(role, c);
+    keepScreenTextColours(pal);
     widget->setPalette(pal);
     widget->setAutoFillBackground(true);
 }
@@ -240,9 +265,8 @@ void setForeColor(QWidget *widget, std::uint32_t oleColor)
 {
     QPalette pal = widget->palette();
     const QColor c = sysColor(oleColor);
-    pal.setColor(QPalette::Text, c);
-    pal.setColor(QPalette::WindowText, c);
-    pal.setColor(QPalette::ButtonText, c);
+    for (QPalette::ColorRole role : kForeRoles)
+        pal.setColor(role, c);
     widget->setPalette(pal);
 }
 

@@ -60,12 +60,15 @@ inline QString screenSansFamily()
 int pointsToPixels(double points);
 QFont sysFont(const QString &family, double points, bool bold = false, bool italic = false);
 // Makes the mapped "MS Sans Serif" 8.25 the font of every widget that sets none, and draws
-// disabled text as the original platform did (grey, embossed).
+// disabled text as the original platform did (grey, embossed), over the screens' base style
+// and palette (platform/look/toolkit_look.h).
 void installScreenLook();
 // The grey of a disabled control's text.
 QColor disabledTextColor();
 
-// A colour as the screens write it: &H00BBGGRR, or a system colour &H800000nn.
+// A colour as the screens write it: &H00BBGGRR, or a system colour &H800000nn, which is the
+// screens' palette's whatever the application's. A background set on a control keeps the
+// screens' text colours where the control and its containers set none.
 QColor sysColor(std::uint32_t oleColor);
 constexpr std::uint32_t sysButtonFace = 0x8000000F;
 constexpr std::uint32_t sysWindowBackground = 0x80000005;

@@ -20,6 +20,8 @@
 #include "shell/mensajes.h"
 #include "shell/shared_helpers.h"
 #include "tests/platform/winfind/x11_windows.h"
+#include "tests/shell/how_shown.h"
+#include "tests/support/dark_desktop.h"
 #include "tests/support/not_a_file.h"
 #include "tests/support/other_user.h"
 #include "tests/support/plazo.h"
@@ -1138,6 +1140,29 @@ TEST_F(StartupTest, AGoodStartWritesTheTrimmedWorkgroupPathAndOpensTheDatabase)
 // Started for real beside the host, the program shows its main window and ends. Its own
 // start-up runs the step that the tests' application runs: its screens show with their look and
 // the toolkit's texts in Spanish, as a probe preloaded into it tells once its event loop turns.
+// What the probe preloaded into a program told on its output ("name: value" lines); the
+// program's own lines ("ready") stay out.
+std::map<std::string, std::string> toldByTheProbe(const QByteArray &output)
+{
+    std::map<std::string, std::string> told;
+    for (const QString &line : QString::fromUtf8(output).split('\n', Qt::SkipEmptyParts)) {
+        const qsizetype colon = line.indexOf(QLatin1String(": "));
+        if (colon > 0)
+            told[line.left(colon).toStdString()] = line.mid(colon + 2).toStdString();
+    }
+    return told;
+}
+
+std::string sessionValue(const QProcessEnvironment &env, const char *name)
+{
+    return env.contains(name) ? env.value(name).toStdString() : "(sin valor)";
+}
+
+std::string probePath()
+{
+    return buildDir() + "/tests/shell/start_up_probe.so";
+}
+
 TEST_F(StartupTest, TheProgramStartsBesideTheHostAndEnds)
 {
     Host host;
@@ -1146,8 +1171,7 @@ TEST_F(StartupTest, TheProgramStartsBesideTheHostAndEnds)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("RENTFORM_QUIT_WHEN_SHOWN", "1");
-    env.insert("LD_PRELOAD",
-               QString::fromStdString(buildDir() + "/tests/shell/start_up_probe.so"));
+    env.insert("LD_PRELOAD", QString::fromStdString(probePath()));
     rentform.setProcessEnvironment(env);
     rentform.start(QString::fromStdString(buildDir() + "/app/rentform"));
     ASSERT_TRUE(rentform.waitForFinished(20000));
@@ -1155,16 +1179,84 @@ TEST_F(StartupTest, TheProgramStartsBesideTheHostAndEnds)
     EXPECT_EQ(profile::GetPrivateProfileString("Options", "SystemDB", "", "Trivox.INI"),
               m_dir + "Trivox.MDW");
 
-    std::vector<std::string> told;
-    for (const QString &line :
-         QString::fromUtf8(rentform.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
-        told.push_back(line.toStdString());
-    const QFont font = QApplication::font();
-    const std::vector<std::string> ours = {
-        std::string("estilo: ") + QApplication::style()->metaObject()->className(),
-        QStringLiteral("letra: %1 %2 px").arg(font.family()).arg(font.pixelSize()).toStdString(),
-        "Cancel: Cancelar"};
-    EXPECT_EQ(told, ours);
+    std::map<std::string, std::string> ours = how_shown::ofThisProgram();
+    EXPECT_EQ(ours["estilo de base"], "fusion");
+    EXPECT_EQ(ours["Cancel"], "Cancelar");
+    for (const char *name : {"QT_STYLE_OVERRIDE", "QT_QPA_PLATFORMTHEME"})
+        ours[name] = sessionValue(env, name);
+    EXPECT_EQ(toldByTheProbe(rentform.readAllStandardOutput()), ours);
+}
+
+// A dark colour scheme, a platform theme and a style override of the clerk's session: the
+// program and the host show their screens in the style and colours they were laid out for,
+// print nothing of it, and hand the session's own settings on to what they start (the help
+// viewer).
+TEST_F(StartupTest, TheProgramsKeepTheirLookWhateverTheDesktopsSchemeAndStyle)
+{
+    const std::string config = m_dir + "escritorio";
+    std::filesystem::create_directories(config);
+    ASSERT_TRUE(test_support::writeDarkKdeglobals(config));
+    const std::map<std::string, std::string> ours = how_shown::ofThisProgram();
+    const struct {
+        const char *name;
+        std::vector<std::pair<const char *, const char *>> session;
+    } sessions[] = {
+        {"a dark Plasma desktop, the Windows style",
+         {{"XDG_CURRENT_DESKTOP", "KDE"},
+          {"KDE_SESSION_VERSION", "5"},
+          {"QT_STYLE_OVERRIDE", "Windows"}}},
+        {"its theme named, a style that is not installed",
+         {{"XDG_CURRENT_DESKTOP", "KDE"},
+          {"KDE_SESSION_VERSION", "5"},
+          {"QT_QPA_PLATFORMTHEME", "kde"},
+          {"QT_STYLE_OVERRIDE", "Breeze"}}},
+        {"a dark GNOME desktop through the toolkit's GTK theme plugin",
+         {{"XDG_CURRENT_DESKTOP", "GNOME"},
+          {"QT_QPA_PLATFORMTHEME", "gtk3"},
+          {"GTK_THEME", "Adwaita:dark"},
+          {"QT_STYLE_OVERRIDE", "windows"}}},
+    };
+    for (const auto &s : sessions) {
+        SCOPED_TRACE(s.name);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("XDG_CONFIG_HOME", QString::fromStdString(config));
+        env.insert("LD_PRELOAD", QString::fromStdString(probePath()));
+        for (const char *name : {"QT_STYLE_OVERRIDE", "QT_QPA_PLATFORMTHEME"})
+            env.remove(name);
+        for (const auto &[name, value] : s.session)
+            env.insert(name, value);
+
+        QProcess host;
+        host.setProcessEnvironment(env);
+        host.start(QString::fromStdString(buildDir() + "/host/kalvari-host"));
+        ASSERT_TRUE(host.waitForStarted(5000));
+        QByteArray hostOutput;
+        while (!hostOutput.contains("ready") && host.waitForReadyRead(20000))
+            hostOutput += host.readAllStandardOutput();
+        ASSERT_TRUE(Host::waitForHost()) << host.readAllStandardError().toStdString();
+
+        QProcess rentform;
+        env.insert("RENTFORM_QUIT_WHEN_SHOWN", "1");
+        rentform.setProcessEnvironment(env);
+        rentform.start(QString::fromStdString(buildDir() + "/app/rentform"));
+        ASSERT_TRUE(rentform.waitForFinished(20000));
+        EXPECT_EQ(rentform.exitCode(), 0);
+        EXPECT_EQ(rentform.readAllStandardError().toStdString(), "");
+        std::map<std::string, std::string> expected = ours;
+        for (const char *name : {"QT_STYLE_OVERRIDE", "QT_QPA_PLATFORMTHEME"})
+            expected[name] = sessionValue(env, name);
+        EXPECT_EQ(toldByTheProbe(rentform.readAllStandardOutput()), expected);
+
+        host.terminate();
+        ASSERT_TRUE(host.waitForFinished(10000));
+        EXPECT_EQ(host.readAllStandardError().toStdString(), "");
+        const std::map<std::string, std::string> hostTold = toldByTheProbe(hostOutput);
+        for (const char *name : {"estilo de base", "colores", "colores de una casilla"})
+            EXPECT_EQ(hostTold.count(name) ? hostTold.at(name) : "", ours.at(name)) << name;
+        for (const char *name : {"QT_STYLE_OVERRIDE", "QT_QPA_PLATFORMTHEME"})
+            EXPECT_EQ(hostTold.count(name) ? hostTold.at(name) : "", expected.at(name)) << name;
+    }
 }
 
 // A copy that must not start: its refusal `titulo` shows and no main window does; `mientras`

@@ -1,6 +1,7 @@
 #include "qt_application.h"
 
 #include "platform/controls/start_up.h"
+#include "platform/look/toolkit_look.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,7 +17,9 @@ QApplication &application()
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication *app = [] {
+        look::ToolkitLook toolkitLook;
         auto *a = new QApplication(argc, argv);
+        toolkitLook.started();
         controls::installScreenRules();
         return a;
     }();

@@ -4,8 +4,10 @@
 #include "platform/controls/maskedbox.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/controls/textbox.h"
+#include "platform/look/toolkit_look.h"
 #include "tests/support/qt_application.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QImage>
@@ -389,6 +391,39 @@ QColor drawn(const QWidget *w, QPalette::ColorRole role)
 }
 
 } // namespace
+
+// Colours that an application palette other than the screens' (a dark desktop's, had it got
+// through) would give: a box keeps the colours it was laid out with, its amount readable
+// whatever background the screen gives it.
+TEST_F(TextBoxTest, ABoxKeepsTheScreensColoursWhateverTheApplicationsPalette)
+{
+    const QPalette given = QApplication::palette();
+    QPalette dark = given;
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        dark.setColor(role, QColor(35, 38, 41));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(role, QColor(252, 252, 252));
+    QApplication::setPalette(dark);
+    const struct {
+        std::uint32_t back;
+        QColor shown;
+    } cases[] = {
+        {sysWhite, Qt::white},
+        {0x00FFFF00, Qt::cyan},
+        {0x00C0C0C0, QColor(0xc0, 0xc0, 0xc0)},
+        {sysButtonFace, look::screenPalette().color(QPalette::Button)},
+        {controls::sysWindowBackground, look::screenPalette().color(QPalette::Base)},
+    };
+    for (const auto &c : cases) {
+        TextBox box;
+        box.setText(QStringLiteral("85,000"));
+        box.setBackColor(c.back);
+        EXPECT_EQ(drawn(&box, QPalette::Base), c.shown) << c.back;
+        EXPECT_GE(contrast(drawn(&box, QPalette::Text), drawn(&box, QPalette::Base)), 7.0)
+            << c.back;
+    }
+    QApplication::setPalette(given);
+}
 
 TEST_F(TextBoxTest, OnlyAControlDisabledItselfLooksDisabledAndStaysReadable)
 {

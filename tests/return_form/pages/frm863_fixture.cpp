@@ -101,16 +101,21 @@ QString Frm863Test::textoCasilla(int n) const
     return casilla(n)->text();
 }
 
-void Frm863Test::entra(int n)
+void Frm863Test::alFrente(QWidget *control)
 {
-    // The pages that hold the box come to the front first, as the user's clicks would.
-    for (QWidget *w = casilla(n)->parentWidget(); w; w = w->parentWidget()) {
+    for (QWidget *w = control->parentWidget(); w; w = w->parentWidget()) {
         auto *strip = qobject_cast<controls::TabStrip *>(w);
         for (int i = 0; strip && i < strip->Tabs(); ++i) {
-            if (strip->widget(i)->isAncestorOf(casilla(n)) && strip->Tab() != i)
+            if (strip->widget(i)->isAncestorOf(control) && strip->Tab() != i)
                 strip->setTab(i);
         }
     }
+}
+
+void Frm863Test::entra(int n)
+{
+    // The pages that hold the box come to the front first, as the user's clicks would.
+    alFrente(casilla(n));
     casilla(n)->setFocus(Qt::MouseFocusReason);
     QApplication::processEvents();
 }

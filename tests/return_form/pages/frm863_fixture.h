@@ -39,6 +39,8 @@ protected:
 
     controls::TextBox *casilla(int n) const;
     QString textoCasilla(int n) const;
+    // Brings the pages that hold `control` to the front, as the user's clicks would.
+    void alFrente(QWidget *control);
     // Focus into box n, as a click does, with its GotFocus.
     void entra(int n);
     // Brings a page of SSTab1 to the front as a click on its tab does.
