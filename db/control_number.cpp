@@ -6,9 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -20,28 +18,7 @@ namespace {
 // exponent, as the platform writes singles.
 std::string singleText(double value)
 {
-    const float f = static_cast<float>(value);
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.6e", static_cast<double>(f));
-    const double rounded = std::strtod(buffer, nullptr);
-    const double magnitude = std::fabs(rounded);
-    if (magnitude != 0.0 && magnitude >= 1e7) {
-        // "d.dddddde+XX" -> "d.dddddE+XX" without trailing zeros of the mantissa.
-        std::string text(buffer);
-        const auto e = text.find('e');
-        std::string mantissa = text.substr(0, e);
-        const int exponent = std::atoi(text.c_str() + e + 1);
-        if (mantissa.find('.') != std::string::npos) {
-            while (mantissa.back() == '0')
-                mantissa.pop_back();
-            if (mantissa.back() == '.')
-                mantissa.pop_back();
-        }
-        char exp[8];
-        std::snprintf(exp, sizeof exp, "E+%02d", exponent);
-        return mantissa + exp;
-    }
-    return numfmt::NumberText(rounded);
+    return numfmt::NumberText(static_cast<float>(value), 7);
 }
 
 // "yyyy-mm-dd hh:mm:ss" (or a date alone) -> "yyyymmdd".

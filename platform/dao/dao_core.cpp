@@ -8,7 +8,6 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <map>
 
 namespace dao {
@@ -125,7 +124,7 @@ std::string Value::toString() const
     if (isInteger())
         return std::to_string(std::get<std::int64_t>(m_v));
     if (isDouble())
-        return detail::doubleText(std::get<double>(m_v));
+        return numfmt::DoubleText(std::get<double>(m_v));
     return std::get<std::string>(m_v);
 }
 
@@ -162,19 +161,6 @@ void Value::setText(std::string_view text)
 }
 
 namespace detail {
-
-std::string doubleText(double value)
-{
-    if (value == 0)
-        return "0";
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.15g", value);
-    std::string text = buffer;
-    const auto e = text.find('e');
-    if (e != std::string::npos)
-        text[e] = 'E';
-    return text;
-}
 
 DaoError error(int number, std::string_view item)
 {

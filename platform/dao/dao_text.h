@@ -11,9 +11,6 @@ struct sqlite3;
 
 namespace dao::detail {
 
-// A number as the platform writes it in text: up to 15 significant digits, "E" exponent.
-std::string doubleText(double value);
-
 // The error with its standard message, `item` naming the object where the text has one.
 DaoError error(int number, std::string_view item = {});
 

@@ -30,7 +30,7 @@ std::string textOf(sqlite3_value *v)
     switch (sqlite3_value_type(v)) {
     case SQLITE_NULL: return {};
     case SQLITE_INTEGER: return std::to_string(sqlite3_value_int64(v));
-    case SQLITE_FLOAT: return doubleText(sqlite3_value_double(v));
+    case SQLITE_FLOAT: return numfmt::DoubleText(sqlite3_value_double(v));
     default: {
         const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
         return std::string(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(v)));

@@ -640,6 +640,18 @@ std::string NumberText(double value, int significantDigits)
     return out;
 }
 
+std::string DoubleText(double value)
+{
+    if (value == 0)
+        return "0";
+    char buf[40];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+    std::string text(buf, res.ptr);
+    if (const auto e = text.find('e'); e != std::string::npos)
+        text[e] = 'E';
+    return text;
+}
+
 std::string ZeroPad(std::int64_t value, int width)
 {
     std::string digits = std::to_string(value < 0 ? -(value + 1) + 1ULL

@@ -53,6 +53,10 @@ double BoxAmount(std::string_view text);
 // A single-precision value passes 7 significant digits.
 std::string NumberText(double value, int significantDigits = 15);
 
+// A number as the database layer writes it in text, the same in every locale: "%.15g" of the
+// C locale with "E" for the exponent ("0.5", "3200.5", "1E+20", "1.5E-07"), zero as "0".
+std::string DoubleText(double value);
+
 // Whole number with leading zeros to `width` digits ("00000000" patterns); a negative
 // number keeps its "-" before the zeros.
 std::string ZeroPad(std::int64_t value, int width);

@@ -1,5 +1,7 @@
 #include "db/control_number.h"
 
+#include "tests/support/comma_locale.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -191,6 +193,30 @@ TEST(NumeroControl, FieldTextByKind)
     };
     for (const auto &c : cases)
         EXPECT_EQ(db::controlFieldText(c.type, c.value), c.expected) << c.expected;
+}
+
+// A row's control number is stored with it: the desktop's decimal comma must not change it.
+TEST(NumeroControl, TheDesktopsDecimalCommaChangesNothing)
+{
+    const std::vector<Field> fields = {{"tip_doc_d", FieldType::Byte, Value(6)},
+                                       {"factor", FieldType::Single, Value(1.5e8)},
+                                       {"monto", FieldType::Double, Value(3200.5)},
+                                       {"tasa", FieldType::Single, Value(12.5)},
+                                       {"cnumero", FieldType::Text, Value()}};
+    std::vector<std::string> inCLocale;
+    for (int leading = 1; leading <= 3; ++leading)
+        inCLocale.push_back(db::fNumeroControl(RowRecordset(fields), leading));
+
+    const test_support::CommaDecimalLocale spanish;
+    if (!spanish.held())
+        GTEST_SKIP() << test_support::CommaDecimalLocale::kMissing;
+    EXPECT_EQ(db::controlFieldText(FieldType::Single, Value(1.5e8)), "1.5E+08");
+    EXPECT_EQ(db::controlFieldText(FieldType::Single, Value(12.5)), "12.5");
+    EXPECT_EQ(db::controlFieldText(FieldType::Double, Value(3200.5)), "3200.5");
+    for (int leading = 1; leading <= 3; ++leading) {
+        RowRecordset row(fields);
+        EXPECT_EQ(db::fNumeroControl(row, leading), inCLocale[leading - 1]) << leading;
+    }
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "shell/frmubigeo.h"
 #include "shell/mdifrm.h"
 #include "shell/shared_helpers.h"
+#include "tests/support/comma_locale.h"
 #include "tests/support/qt_application.h"
 
 #include <QAction>
@@ -166,6 +167,20 @@ TEST_F(LookupTest, AnEmptyTableShowsAnEmptyDisabledGrid)
     FrmConsFac factores;
     EXPECT_TRUE(rowsOf(*factores.grdFactores()).empty());
     EXPECT_FALSE(factores.grdFactores()->isEnabled());
+}
+
+// The UIT is read as a number from its text: a Spanish desktop's decimal comma must not show.
+TEST_F(LookupTest, UitKeepsThePointUnderTheDesktopsDecimalComma)
+{
+    addParam("404", "20050101", "3200.5");
+    const test_support::CommaDecimalLocale spanish;
+    if (!spanish.held())
+        GTEST_SKIP() << test_support::CommaDecimalLocale::kMissing;
+    app_state().giOpcion = 3;
+    FrmConsultas uit;
+    ASSERT_FALSE(rowsOf(*uit.grdConsulta()).empty());
+    EXPECT_EQ(rowsOf(*uit.grdConsulta()).front(),
+              (std::pair<QString, QString>("20050101", "3200.5")));
 }
 
 TEST_F(LookupTest, PriceIndexListsTheMonthsOfTheTaxYear)

@@ -1,5 +1,6 @@
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/dbgrid.h"
+#include "tests/support/comma_locale.h"
 #include "tests/support/qt_application.h"
 
 #include <QHeaderView>
@@ -143,6 +144,31 @@ TEST_F(GridTest, GridWithoutColumnsTakesTheFields)
     ASSERT_EQ(grid.ColumnCount(), 2);
     EXPECT_EQ(grid.Columns(0).Caption(), QStringLiteral("nro_doc"));
     EXPECT_EQ(grid.Columns(0).Value(), QStringLiteral("20512345671"));
+}
+
+// rentform runs under the desktop's locale: a Spanish one's decimal comma reaches no cell.
+TEST_F(GridTest, NumberCellsKeepThePointUnderTheDesktopsDecimalComma)
+{
+    const test_support::CommaDecimalLocale spanish;
+    if (!spanish.held())
+        GTEST_SKIP() << test_support::CommaDecimalLocale::kMissing;
+    DataControl data;
+    data.setDatabase(m_db.get());
+    data.setRecordSource("SELECT nro_doc, val(mto_retenc) / 4 AS cuarto, val(mto_retenc) / 4"
+                         " AS formateado FROM TMPF863REDUIT WHERE doc_id_d = ? ORDER BY nro_doc",
+                         {"20100066603"});
+    DBGrid grid;
+    grid.addColumn(QStringLiteral("nro_doc"));
+    grid.addColumn(QStringLiteral("cuarto"));
+    grid.addColumn(QStringLiteral("formateado"))
+        .setNumberFormat(QStringLiteral("###,###,##0.000"));
+    grid.setDataSource(&data);
+    data.Refresh();
+    ASSERT_EQ(data.rowCount(), 3);
+    EXPECT_EQ(grid.Columns(1).CellText(0), QStringLiteral("102.625"));
+    EXPECT_EQ(grid.Columns(2).CellText(0), QStringLiteral("102.625"));
+    EXPECT_EQ(grid.Columns(2).CellText(1), QStringLiteral("3,125.000"));
+    EXPECT_EQ(grid.model()->data(grid.model()->index(0, 1)).toString(), QStringLiteral("102.625"));
 }
 
 TEST_F(GridTest, FailingRecordSourceRaisesItsError)

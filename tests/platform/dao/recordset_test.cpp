@@ -1,6 +1,7 @@
 #include "dao_fixture.h"
 
 #include "platform/dao/field_value.h"
+#include "tests/support/comma_locale.h"
 
 using dao::FieldType;
 using dao::RecordsetType;
@@ -400,4 +401,44 @@ TEST_F(RecordsetTest, AViewReplacedByATableBecomesWritable)
     table->setField("DES_PLACA", "BQX902");
     table->Update();
     EXPECT_EQ(db->OpenRecordset("SELECT des_placa FROM PLACAS")->field(0).toString(), "BQX902");
+}
+
+// rentform runs under the desktop's locale, a Spanish one's decimal mark being the comma:
+// numbers still become texts with the point, and those texts read back as the same numbers.
+TEST_F(RecordsetTest, NumbersAndTheirTextsIgnoreTheDesktopsDecimalComma)
+{
+    const test_support::CommaDecimalLocale spanish;
+    if (!spanish.held())
+        GTEST_SKIP() << test_support::CommaDecimalLocale::kMissing;
+
+    EXPECT_EQ(Value(12.5).toString(), "12.5");
+    EXPECT_EQ(Value(Value(12.5).toString()).toDouble(), 12.5);
+    EXPECT_EQ(Value(1.5e-7).toString(), "1.5E-07");
+
+    auto rs = db->OpenRecordset("SELECT * FROM VEHIC WHERE des_placa = ?", {"XY123"},
+                                RecordsetType::Dynaset);
+    EXPECT_EQ(rs->field("monto").toString(), "20.5");
+    rs->Edit();
+    rs->setField("cnumero", 12.5); // a number into a text field is stored as its text
+    rs->Update();
+
+    const struct {
+        const char *expression;
+        Value expected;
+    } cases[] = {
+        {"cnumero", "12.5"},
+        {"cstr(monto)", "20.5"},
+        {"mid(monto, 1, 4)", "20.5"},
+        {"len(monto)", 4},
+        {"val(cstr(monto))", 20.5},
+        {"monto + val(cnumero)", 33.0},
+        {"cdbl(cstr(monto / 4))", 5.125},
+        {"format(monto / 4, '0.000')", "5.125"},
+    };
+    for (const auto &c : cases) {
+        const auto read = db->OpenRecordset(std::string("SELECT ") + c.expression
+                                            + " FROM VEHIC WHERE des_placa = 'XY123'");
+        EXPECT_EQ(read->field(0), c.expected)
+            << c.expression << " gave " << read->field(0).toString();
+    }
 }

@@ -1,9 +1,14 @@
 #include "platform/format/numfmt.h"
 
+#include "tests/support/comma_locale.h"
+
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
 
 namespace {
 
@@ -179,6 +184,46 @@ TEST(NumFmt, NumberTextIsPlainDecimal)
     EXPECT_EQ(numfmt::NumberText(static_cast<float>(1.1), 7), "1.1");
 }
 
+TEST(NumFmt, DoubleTextIsTheDatabaseLayersText)
+{
+    const std::pair<double, const char *> cases[] = {
+        {0.5, "0.5"},
+        {-0.5, "-0.5"},
+        {0, "0"},
+        {-0.0, "0"},
+        {3200.5, "3200.5"},
+        {0.1 + 0.2, "0.3"},
+        {1.0 / 3, "0.333333333333333"},
+        {999999999999999, "999999999999999"},
+        {1e15, "1E+15"},
+        {123456789012345678, "1.23456789012346E+17"},
+        {0.0001, "0.0001"},
+        {0.00001, "1E-05"},
+        {-2.5e-7, "-2.5E-07"},
+        {1.5e300, "1.5E+300"},
+    };
+    for (const auto &[value, expected] : cases)
+        EXPECT_EQ(numfmt::DoubleText(value), expected) << value;
+}
+
+// Stored texts and control numbers were written by the C library's "%.15g": the same bytes.
+TEST(NumFmt, DoubleTextIsWhatTheCLibraryWritesInTheCLocale)
+{
+    std::mt19937_64 random(20031231);
+    for (int i = 0; i < 20000; ++i) {
+        std::uint64_t bits = random();
+        double value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        if (i % 2 == 1)
+            value = std::round(static_cast<double>(bits % 200000000) - 1e8) / 100;
+        if (value == 0 || !std::isfinite(value))
+            continue;
+        char written[40];
+        std::snprintf(written, sizeof written, "%.15G", value);
+        EXPECT_EQ(numfmt::DoubleText(value), written) << value;
+    }
+}
+
 TEST(NumFmt, BoxAmountAndZeroPad)
 {
     const std::pair<const char *, double> amounts[] = {
@@ -234,13 +279,16 @@ TEST(NumFmt, PatternsTakenInTurnKeepTheirOwnFormat)
 // Qt programs take the user's locale; a comma-decimal locale must change nothing here.
 TEST(NumFmt, IgnoresTheProcessLocale)
 {
-    const char *set = std::setlocale(LC_ALL, "es_ES.UTF-8");
-    if (!set)
-        set = std::setlocale(LC_ALL, "de_DE.UTF-8");
+    const test_support::CommaDecimalLocale spanish;
+    if (!spanish.held())
+        GTEST_SKIP() << test_support::CommaDecimalLocale::kMissing;
     EXPECT_EQ(numfmt::Format(1234.5, "###,##0.00"), "1,234.50");
     EXPECT_DOUBLE_EQ(numfmt::Val("1.5"), 1.5);
+    EXPECT_EQ(numfmt::CDbl("1,234.5"), 1234.5);
     EXPECT_EQ(numfmt::NumberText(0.25), ".25");
-    std::setlocale(LC_ALL, "C");
+    EXPECT_EQ(numfmt::NumberText(static_cast<float>(12.5), 7), "12.5");
+    EXPECT_EQ(numfmt::DoubleText(3200.5), "3200.5");
+    EXPECT_EQ(numfmt::DoubleText(1.5e-7), "1.5E-07");
 }
 
 } // namespace
