@@ -24,7 +24,8 @@ int main(int argc, char *argv[])
     InstanceLock instancia("rentform");
     instancia.settleFolder();
     ToolkitPlatform plataformaDelToolkit(*plataforma);
-    Aplicacion app(argc, argv);
+    ToolkitArguments argumentos(argc > 0 ? argv[0] : "rentform");
+    Aplicacion app(argumentos.argc(), argumentos.argv());
     plataformaDelToolkit.restore();
     QApplication::setApplicationName(QStringLiteral("rentform"));
     controls::installScreenRules();
