@@ -8,8 +8,12 @@ cd "$(dirname "$0")"
 # server opens, a Wayland desktop's XWayland included, whatever QT_QPA_PLATFORM lists; the
 # display is tried by xdpyinfo, once x11-utils is installed.
 display_problem() {
-    case "${QT_QPA_PLATFORM:-}" in
-    offscreen* | minimal*)
+    # The programs keep the list's first entry only when it is one of these two (its name
+    # before any ":" options), and show on X11 otherwise.
+    local first=${QT_QPA_PLATFORM:-}
+    first=${first%%;*}
+    case "${first%%:*}" in
+    offscreen | minimal)
         echo "QT_QPA_PLATFORM is \"$QT_QPA_PLATFORM\", which shows no window: unset it."
         return
         ;;
@@ -40,7 +44,8 @@ if [ -n "$problem" ]; then
     echo "$problem" >&2
     exit 1
 fi
-build/host/kalvari-host &
+# Its "ready" is for the tests; its reasons on standard error are for the user.
+build/host/kalvari-host >/dev/null &
 host_pid=$!
 trap 'kill $host_pid 2>/dev/null || true' EXIT
 # rentform refuses to start until the host's window shows; a first start (cold font caches, a

@@ -26,7 +26,8 @@ int main(int argc, char *argv[])
     instancia.settleFolder();
     ToolkitPlatform plataformaDelToolkit(*plataforma);
     look::ToolkitLook aspecto;
-    Aplicacion app(argc, argv);
+    ToolkitArguments argumentos(argc > 0 ? argv[0] : "rentform");
+    Aplicacion app(argumentos.argc(), argumentos.argv());
     plataformaDelToolkit.restore();
     aspecto.started();
     QApplication::setApplicationName(QStringLiteral("rentform"));

@@ -641,7 +641,12 @@ bool addDemoAnnexes(const std::string &dir)
     // The rows replaced here are the stored rows that a return open in rentform saves over.
     DatabaseLock held(databaseFile, kProgram);
     std::optional<db::LockRefusal> refusal;
-    const auto database = db::openHeld(held, folder, databaseFile, refusal);
+    std::unique_ptr<dao::Database> database;
+    try {
+        database = db::openHeld(held, folder, databaseFile, refusal);
+    } catch (const dao::DaoError &e) {
+        throw OpenFailed(db::openFailureText(e));
+    }
     if (refusal)
         throw std::runtime_error(refusal->text);
     const bool added = addDemoAnnexes(*database);

@@ -5,6 +5,7 @@
 
 #include "platform/dao/dao.h"
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,8 +42,16 @@ void createFamily(const std::string &dir);
 // nothing, when tabload has not installed those tables yet.
 bool addDemoAnnexes(dao::Database &database);
 // The same on the family in `dir`, refused (std::runtime_error, nothing written) while a copy
-// of rentform edits its database. Raises dao::DaoError when the database cannot be opened.
+// of rentform edits its database. Raises OpenFailed when the database cannot be opened,
+// dao::DaoError when a write fails.
 bool addDemoAnnexes(const std::string &dir);
+
+// A failed open of the database, in the words the module's programs show under
+// "Error de Conección": the message and the number.
+class OpenFailed : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // The ten digits followed by their modulus-11 check digit.
 std::string rucWithCheckDigit(std::string_view firstTen);

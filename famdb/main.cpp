@@ -2,7 +2,6 @@
 // famdb --annexes DIR  adds the demo annex rows once tabload has installed the module tables;
 //                       without them it ends with status 1
 
-#include "db/connection.h"
 #include "famdb/famdb.h"
 #include "platform/msg/msgbox.h"
 
@@ -30,10 +29,9 @@ int main(int argc, char **argv)
             return 1;
         }
         return 0;
-    } catch (const dao::NotWritable &e) {
+    } catch (const famdb::OpenFailed &e) {
         // Refused at the open, as the module's programs refuse it.
-        msg::show(db::openFailureText(e), msg::Buttons::Ok, msg::Icon::Critical,
-                  "Error de Conección");
+        msg::show(e.what(), msg::Buttons::Ok, msg::Icon::Critical, "Error de Conección");
     } catch (const dao::DaoError &e) {
         msg::show("Error " + std::to_string(e.number()) + "\n" + e.description(), msg::Buttons::Ok,
                   msg::Icon::Critical, "famdb");

@@ -428,9 +428,17 @@ void MDIFrm::MostrarHelp()
                   msg::Icon::Exclamation, windowTitle().toStdString());
         return;
     }
-    const QString archivo = QString::fromStdString(files::resolvePath(m_sHelpFile));
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(archivo))) {
-        msg::show("No se pudo abrir el archivo de ayuda " + m_sHelpFile, msg::Buttons::Ok,
+    // The file found, whose name may differ in case from the one looked for.
+    const std::string archivo = files::resolvePath(m_sHelpFile);
+    // Where the desktop has no viewer the toolkit says so on the terminal, in English; the
+    // clerk is told here instead.
+    const QtMessageHandler anterior = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &) {});
+    const bool abierto = QDesktopServices::openUrl(
+        QUrl::fromLocalFile(QString::fromStdString(archivo)));
+    qInstallMessageHandler(anterior);
+    if (!abierto) {
+        msg::show("No se pudo abrir el archivo de ayuda " + archivo, msg::Buttons::Ok,
                   msg::Icon::Exclamation, windowTitle().toStdString());
     }
 }

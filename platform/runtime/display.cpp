@@ -2,8 +2,11 @@
 
 #include <X11/Xlib.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string_view>
+#include <unistd.h>
 
 namespace {
 
@@ -28,6 +31,27 @@ std::string x11Entry(std::string_view list)
     return "xcb";
 }
 
+// The X library writes a server's refusal ("Authorization required, but no authorization
+// protocol specified") on standard error itself, in English, before the program's own words:
+// the probe's output is dropped.
+bool opens(const char *name)
+{
+    std::fflush(stderr);
+    const int kept = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const bool quiet = kept >= 0 && nowhere >= 0 && dup2(nowhere, STDERR_FILENO) >= 0;
+    Display *display = XOpenDisplay(name);
+    if (quiet)
+        dup2(kept, STDERR_FILENO);
+    if (kept >= 0)
+        close(kept);
+    if (nowhere >= 0)
+        close(nowhere);
+    if (display)
+        XCloseDisplay(display);
+    return display != nullptr;
+}
+
 bool isSet(const char *name)
 {
     const char *value = std::getenv(name);
@@ -48,9 +72,7 @@ DisplayChoice chooseDisplay(const std::string &program)
     std::string why;
     if (!name || !*name)
         why = "la variable DISPLAY no está definida";
-    else if (Display *display = XOpenDisplay(name))
-        XCloseDisplay(display);
-    else
+    else if (!opens(name))
         why = "no se puede abrir la pantalla \"" + std::string(name)
               + "\" que indica la variable DISPLAY";
     if (why.empty())

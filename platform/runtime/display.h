@@ -6,6 +6,7 @@
 // with an abort and a text in English.
 
 #include <string>
+#include <utility>
 
 struct DisplayChoice {
     // What the program says on standard error before it ends with status 1 ("" when it can
@@ -18,6 +19,23 @@ struct DisplayChoice {
 };
 
 DisplayChoice chooseDisplay(const std::string &program);
+
+// The command line the toolkit is given: the program's name alone. The toolkit takes options
+// of its own from the program's (-platform wayland, -display, -style), which would overrule the
+// display chosen here and the look the screens are drawn for.
+class ToolkitArguments {
+public:
+    explicit ToolkitArguments(std::string programName) : m_name(std::move(programName)) {}
+    ToolkitArguments(const ToolkitArguments &) = delete;
+    ToolkitArguments &operator=(const ToolkitArguments &) = delete;
+    int &argc() { return m_argc; }
+    char **argv() { return m_argv; }
+
+private:
+    std::string m_name;
+    int m_argc = 1;
+    char *m_argv[2] = {m_name.data(), nullptr};
+};
 
 // Starts the toolkit on the chosen platform: QT_QPA_PLATFORM holds it until restore(), which
 // gives the session its own value back once the toolkit stands, so that a viewer the program

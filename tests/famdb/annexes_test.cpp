@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -85,8 +86,9 @@ std::map<std::string, std::vector<std::vector<std::string>>> everyTable(dao::Dat
 }
 
 // The stored annex rows are what a return open in rentform saves over: while a copy holds the
-// database the step refuses, naming who holds it, as it refuses one the user may not write,
-// saying so; every table stays as it was.
+// database the step refuses, naming who holds it; a database it cannot open (one the user may
+// not write, no file, a wrong account) it tells under "Error de Conección" with the number, in
+// the open's words as the other programs tell it. Every table stays as it was.
 TEST(DemoAnnexes, TheProgramRefusesADatabaseThatACopyOfRentformHolds)
 {
     ScopedEnv user("TRIVOX_DBUSER", nullptr);
@@ -108,30 +110,57 @@ TEST(DemoAnnexes, TheProgramRefusesADatabaseThatACopyOfRentformHolds)
         database->Close();
     }
     namespace fs = std::filesystem;
-    for (const bool held : {true, false}) {
-        SCOPED_TRACE(held ? "a copy holds it" : "the user may not write it");
+    const std::string moved = folder.path() + "elsewhere.db";
+    enum Kind { Held, NotWritable, Missing, WrongAccount };
+    const struct {
+        const char *name;
+        Kind kind;
+        std::string told; // "" for the holder's words, known once it holds
+        const char *number;
+    } cases[] = {
+        {"a copy holds it", Held, "", nullptr},
+        {"the user may not write it", NotWritable,
+         "Error de Conección: No tiene permiso para escribir en la base de datos '" + file + "'",
+         "\n 3051"},
+        {"no file", Missing, "Error de Conección: No se encuentra el archivo '" + file + "'.",
+         "\n 3024"},
+        {"a wrong password", WrongAccount,
+         "Error de Conección: No es un nombre de cuenta o contraseña válidos.", "\n 3029"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         DatabaseLock lock(file);
-        std::string told;
-        if (held) {
+        std::string told = c.told;
+        std::optional<ScopedEnv> wrong;
+        if (c.kind == Held) {
             ASSERT_EQ(lock.acquire(), DatabaseLock::Result::Held);
             const auto holder = lock.holder();
             ASSERT_TRUE(holder);
             told = "ya está abierta en otra copia de la Aplicación, del usuario " + holder->user
                    + " en la máquina " + holder->machine;
-        } else {
+        } else if (c.kind == NotWritable) {
             fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
-            // In the open's words and under its title, as the other programs tell it.
-            told = "Error de Conección: No tiene permiso para escribir en la base de datos '"
-                   + file + "'";
+        } else if (c.kind == Missing) {
+            fs::rename(file, moved);
+        } else {
+            wrong.emplace("TRIVOX_DBPASSWORD", "no es la clave");
         }
         const test_support::ProgramRun run
             = test_support::runProgram(test_support::builtProgram("famdb/famdb"),
                                        {"--annexes", folder.path()}, folder.path() + "stderr.txt");
+        wrong.reset();
+        if (c.kind == Missing)
+            fs::rename(moved, file);
         fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
         lock.release();
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.errors.find(told), std::string::npos) << run.errors;
-        EXPECT_EQ(run.errors.find("\n 3051") != std::string::npos, !held) << run.errors;
+        if (c.number) {
+            EXPECT_NE(run.errors.find(c.number), std::string::npos) << run.errors;
+            EXPECT_EQ(run.errors.find("famdb"), std::string::npos) << run.errors;
+        } else {
+            EXPECT_EQ(run.errors.find("\n 3051"), std::string::npos) << run.errors;
+        }
         auto database = db::openShared(folder.path(), file);
         EXPECT_EQ(everyTable(*database), before);
         database->Close();

@@ -22,7 +22,9 @@
 #include "shell/mdifrm.h"
 #include "shell/shared_helpers.h"
 #include "tests/support/comma_locale.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/qt_application.h"
+#include "tests/support/temp_folder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -907,6 +909,27 @@ TEST_F(MainWindowTest, HelpOpensTheHelpFileOrSaysItIsMissing)
     ASSERT_EQ(catcher.urls.size(), 1);
     EXPECT_EQ(catcher.urls[0].toLocalFile().toStdString(), ayuda);
     EXPECT_EQ(script.shown().size(), 1u);
+
+    // A name of another case is the file handed on, and the one named where the desktop has
+    // no viewer (no launcher on PATH), which the clerk is told in Spanish alone.
+    std::filesystem::remove(ayuda);
+    const std::string otraCaja = m_dir + "0863/RENTFORM.HLP";
+    ASSERT_TRUE(files::writeTextAtomic(otraCaja, "ayuda"));
+    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    m_window->MostrarHelp();
+    QDesktopServices::unsetUrlHandler("file");
+    ASSERT_EQ(catcher.urls.size(), 2);
+    EXPECT_EQ(catcher.urls[1].toLocalFile().toStdString(), otraCaja);
+    const test_support::TempFolder sinVisor;
+    {
+        const test_support::ScopedEnv path("PATH", sinVisor.path().c_str());
+        const test_support::LogCapture log;
+        m_window->MostrarHelp();
+        for (const auto &m : log.shown())
+            ADD_FAILURE() << "said beside the message: " << m.text;
+    }
+    ASSERT_EQ(script.shown().size(), 2u);
+    EXPECT_EQ(script.shown()[1].text, "No se pudo abrir el archivo de ayuda " + otraCaja);
 }
 
 TEST_F(MainWindowTest, SalirReleasesTheDatabaseAndClosesTheWindow)

@@ -1459,12 +1459,49 @@ TEST_F(StartupTest, TheHostStandInLeavesNothingWhateverTheRuntimeFolder)
 // Without a display to show its windows on, the program and the host stand-in say what they
 // need and end with a status, rather than the toolkit's abort: a display unset or not there,
 // whatever platform the session names; on a Wayland desktop, what it lacks is its X server.
+// An X server that admits only clients with its cookie, which the programs here lack: its
+// refusal ("Authorization required, ...") reaches the client as it connects.
+class GuardedDisplay {
+public:
+    explicit GuardedDisplay(const std::string &folder)
+    {
+        // One entry of an X authority file: family (local), address, display, name, cookie.
+        std::string entry("\x01\x00", 2);
+        for (const std::string &field :
+             {hostName(), std::string("0"), std::string("MIT-MAGIC-COOKIE-1"),
+              std::string(16, '\x5a')}) {
+            entry += static_cast<char>(field.size() >> 8);
+            entry += static_cast<char>(field.size() & 0xff);
+            entry += field;
+        }
+        const std::string cookies = folder + "cookies";
+        std::ofstream(cookies, std::ios::binary) << entry;
+        std::string failure;
+        m_name = QString::fromLatin1(
+            test_support::startXvfb(m_server, failure,
+                                    {QStringLiteral("-auth"), QString::fromStdString(cookies)}));
+    }
+    ~GuardedDisplay()
+    {
+        m_server.terminate();
+        m_server.waitForFinished(3000);
+    }
+    const QString &name() const { return m_name; }
+
+private:
+    QProcess m_server;
+    QString m_name;
+};
+
 TEST_F(StartupTest, WithoutADisplayTheProgramSaysSoAndEnds)
 {
     const std::string elsewhere = ". Ejecútelo en una sesión de escritorio, o entre a esta"
                                   " máquina con ssh -X desde una que la tenga.";
     const std::string xwayland = ". El programa se muestra en X11: en un escritorio Wayland,"
                                  " active XWayland, que define DISPLAY.";
+    const GuardedDisplay guarded(m_dir);
+    ASSERT_FALSE(guarded.name().isEmpty());
+    const std::string refusing = guarded.name().toStdString();
     const struct {
         const char *name;
         std::optional<QString> platform; // nullopt: unset
@@ -1482,6 +1519,9 @@ TEST_F(StartupTest, WithoutADisplayTheProgramSaysSoAndEnds)
          "la variable DISPLAY no está definida" + xwayland},
         {"Wayland then X11, without XWayland", QStringLiteral("wayland;xcb"), std::nullopt, true,
          "la variable DISPLAY no está definida" + xwayland},
+        {"one that refuses the program's cookie", std::nullopt, guarded.name(), false,
+         "no se puede abrir la pantalla \"" + refusing + "\" que indica la variable DISPLAY"
+             + elsewhere},
     };
     ASSERT_FALSE(std::filesystem::exists("/tmp/.X11-unix/X4093"));
     for (const auto &c : cases) {
@@ -1493,6 +1533,7 @@ TEST_F(StartupTest, WithoutADisplayTheProgramSaysSoAndEnds)
             else
                 env.remove("QT_QPA_PLATFORM");
             env.remove("WAYLAND_DISPLAY");
+            env.insert("XAUTHORITY", QString::fromStdString(m_dir + "no-cookies"));
             env.insert("XDG_SESSION_TYPE", c.wayland ? "wayland" : "x11");
             if (c.display)
                 env.insert("DISPLAY", *c.display);
@@ -1639,6 +1680,89 @@ TEST_F(StartupTest, TheHelpViewerGetsTheSessionsOwnPlatformSetting)
                   sesion.value_or(QStringLiteral("(unset)")).toStdString() + "|file://" + ayuda);
         rentform.terminate();
         EXPECT_TRUE(rentform.waitForFinished(10000));
+    }
+}
+
+// The toolkit's own options on the command line are no way around the display either: both
+// programs show their windows on X11, beside each other, whatever they are given.
+TEST_F(StartupTest, TheToolkitsOwnOptionsChangeNothing)
+{
+    for (const QStringList &options :
+         {QStringList{QStringLiteral("-platform"), QStringLiteral("wayland")},
+          QStringList{QStringLiteral("--platform"), QStringLiteral("offscreen")},
+          QStringList{QStringLiteral("-platform"), QStringLiteral("minimal"),
+                      QStringLiteral("-display"), QStringLiteral(":4093")}}) {
+        SCOPED_TRACE(options.join(' ').toStdString());
+        const Host host(options);
+        ASSERT_TRUE(host.ready());
+        EXPECT_TRUE(Host::waitForHost());
+        QProcess rentform;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        rentform.setProcessEnvironment(env);
+        rentform.start(QString::fromStdString(buildDir() + "/app/rentform"), options);
+        ASSERT_TRUE(rentform.waitForStarted(5000));
+        EXPECT_TRUE(Host::waitFor([&] {
+            return anyWindowNamed(kTituloVentana) || rentform.state() == QProcess::NotRunning;
+        }));
+        EXPECT_TRUE(anyWindowNamed(kTituloVentana));
+        closeWindowNamed("Error al ejecutar el módulo");
+        rentform.terminate();
+        EXPECT_TRUE(rentform.waitForFinished(10000));
+        EXPECT_EQ(rentform.readAllStandardError().toStdString(), "");
+    }
+}
+
+// run.sh on a tree of stand-ins (installing, building and preparing the demo do nothing; the
+// program says it ran) beside the real host: it refuses a platform list only where its first
+// entry, by its name before any options, shows no window, and the host's "ready", which is for
+// the tests, never reaches the terminal.
+TEST_F(StartupTest, RunShRefusesOnlyAPlatformThatShowsNoWindow)
+{
+    namespace fs = std::filesystem;
+    const fs::path tree = m_dir + "tree";
+    for (const char *folder : {"scripts", "build/host", "build/app"})
+        fs::create_directories(tree / folder);
+    fs::copy_file(fs::path(SHELL_TEST_FIXTURES) / "../../run.sh", tree / "run.sh");
+    const auto script = [&](const char *name, const std::string &body) {
+        std::ofstream(tree / name) << "#!/bin/sh\n" << body << "\n";
+        fs::permissions(tree / name, fs::perms::owner_all);
+    };
+    for (const char *step : {"scripts/install-deps", "scripts/build", "scripts/demo"})
+        script(step, "exit 0");
+    script("build/app/rentform", "echo rentform ran");
+    fs::create_symlink(buildDir() + "/host/kalvari-host", tree / "build/host/kalvari-host");
+
+    const struct {
+        const char *platforms;
+        bool shows;
+    } cases[] = {
+        {"offscreen", false},    {"minimal", false},        {"offscreen:fontengine=x", false},
+        {"minimal;xcb", false},  {"offscreenx", true},      {"minimalegl", true},
+        {"xcb;offscreen", true}, {"wayland;minimal", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.platforms);
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", c.platforms);
+        run.setProcessEnvironment(env);
+        run.start(QStringLiteral("bash"), {QString::fromStdString((tree / "run.sh").string())});
+        ASSERT_TRUE(run.waitForFinished(60000));
+        const std::string out = run.readAllStandardOutput().toStdString();
+        const std::string err = run.readAllStandardError().toStdString();
+        if (c.shows) {
+            EXPECT_EQ(run.exitCode(), 0) << err;
+            EXPECT_EQ(out, "rentform ran\n");
+            EXPECT_EQ(err, "");
+        } else {
+            const std::string why = "QT_QPA_PLATFORM is \"" + std::string(c.platforms)
+                                    + "\", which shows no window: unset it.";
+            EXPECT_EQ(run.exitCode(), 1);
+            EXPECT_EQ(out, "");
+            EXPECT_EQ(err, why + " This run installs, builds and prepares the demo, then stops.\n"
+                               + why + "\n");
+        }
     }
 }
 

@@ -6,14 +6,16 @@
 
 namespace test_support {
 
-QByteArray startXvfb(QProcess &server, std::string &failure)
+QByteArray startXvfb(QProcess &server, std::string &failure, const QStringList &options)
 {
     // -noreset: a server resets as its last client goes, and a client that connects meanwhile
     // is refused; a test that looks for a window between the program's connections makes it so.
     server.start(QStringLiteral("Xvfb"),
-                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                  QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                  QStringLiteral("tcp"), QStringLiteral("-noreset")});
+                 QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"),
+                             QStringLiteral("-screen"), QStringLiteral("0"),
+                             QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                             QStringLiteral("tcp"), QStringLiteral("-noreset")}
+                     + options);
     if (!server.waitForStarted(20000)) {
         failure = "Xvfb cannot be started";
         return {};

@@ -2,6 +2,7 @@
 // An X server of a suite's own, started without a window manager.
 
 #include <QByteArray>
+#include <QStringList>
 
 #include <string>
 
@@ -9,8 +10,8 @@ class QProcess;
 
 namespace test_support {
 
-// Starts Xvfb (1024x768, no network) in `server` and returns its display name (":N"), or an
-// empty name with `failure` saying why.
-QByteArray startXvfb(QProcess &server, std::string &failure);
+// Starts Xvfb (1024x768, no network, and `options` besides) in `server` and returns its display
+// name (":N"), or an empty name with `failure` saying why.
+QByteArray startXvfb(QProcess &server, std::string &failure, const QStringList &options = {});
 
 } // namespace test_support
