@@ -71,16 +71,16 @@ std::optional<std::string> fMensajeByteAjeno(const std::vector<std::string> &lin
         const std::string_view linea = lineas[n];
         for (size_t i = 0; i < linea.size();) {
             const auto b = static_cast<unsigned char>(linea[i]);
-            const size_t fin = text::byteOffset(linea, 1, i);
             char codigo[16];
             if (b < 0x80) {
                 if ((b < 0x20 && b != '\t') || b == 0x7F) {
                     std::snprintf(codigo, sizeof codigo, "0x%02X", b);
                     return danado(n, std::string("que no es texto (código ") + codigo + ")");
                 }
-                i = fin;
+                ++i;
                 continue;
             }
+            const size_t fin = text::byteOffset(linea, 1, i);
             // The text is UTF-8: a control character of 0x80 to 0x9F is two bytes led by
             // 0xC2, as the bytes Windows-1252 leaves undefined are read.
             const auto c = static_cast<unsigned char>(fin - i == 2 ? linea[i + 1] : 0);
