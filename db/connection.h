@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace db {
 
@@ -30,10 +31,16 @@ std::string settingsFileProblem();
 // else the family's default values. Never shown, logged or written but as a hash.
 dao::Account workgroupAccount();
 
+// The family's own tables that the module reads or writes (CONT, PARAM, SPOOL, CAB, ...): a
+// database without one of them is not the family's.
+const std::vector<std::string> &familyTables();
+
 // Opens `databaseFile` through the workgroup file sysPath + "Trivox.MDW". Raises
-// dao::DaoError as the engine does (3024, 3029, 3051, 3343, ...).
+// dao::DaoError as the engine does (3024, 3029, 3051, 3343, ...), and dao::MissingTables,
+// before anything is written, when the file lacks a table of `required`.
 std::unique_ptr<dao::Database> openShared(const std::string &sysPath,
-                                          const std::string &databaseFile);
+                                          const std::string &databaseFile,
+                                          const std::vector<std::string> &required = {});
 
 // The text of a failed open as the start-up shows it under "Error de Conección": for 3051 the
 // number with one leading blank followed by the locked-database words, else the standard
@@ -71,6 +78,7 @@ std::optional<LockRefusal> lockDatabase(DatabaseLock &lock, bool opened);
 std::unique_ptr<dao::Database> openHeld(DatabaseLock &lock, const std::string &sysPath,
                                         const std::string &databaseFile,
                                         std::optional<LockRefusal> &refusal,
-                                        const std::function<void()> &beforeOpen = {});
+                                        const std::function<void()> &beforeOpen = {},
+                                        const std::vector<std::string> &required = {});
 
 } // namespace db

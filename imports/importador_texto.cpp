@@ -4,6 +4,7 @@
 #include "imports/validaciones.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
+#include "platform/format/text.h"
 #include "platform/msg/msgbox.h"
 #include "shell/app_state.h"
 #include "platform/log/log.h"
@@ -70,14 +71,16 @@ bool ImportadorTexto::fPreverifica(const std::vector<std::string> &lineas)
         const size_t buscados = static_cast<size_t>(m_numCampos) + (m_separadoresExactos ? 1 : 0);
         size_t encontrados = 0;
         size_t p = 0;
+        size_t posicion = 0; // in characters, as a Windows-1252 line counts its bytes
         while (encontrados < buscados) {
-            p = linea.find('|', p);
-            if (p == std::string::npos)
+            const size_t q = linea.find('|', p);
+            if (q == std::string::npos)
                 break;
-            if (p + 1 > kUltimaPosicion)
+            posicion += text::length(std::string_view(linea).substr(p, q - p)) + 1;
+            if (posicion > kUltimaPosicion)
                 throw errorDeArchivo(errDesbordamiento);
             ++encontrados;
-            ++p;
+            p = q + 1;
         }
         const bool bien = m_separadoresExactos ? encontrados == static_cast<size_t>(m_numCampos)
                                                : encontrados >= static_cast<size_t>(m_numCampos);
@@ -129,7 +132,7 @@ ResultadoImportacion ImportadorTexto::ImportarArchivo(const std::string &ruta)
         if (!bytes)
             throw errorDeArchivo(files::fileExists(ruta) ? errAccesoArchivo
                                                          : errArchivoNoEncontrado);
-        lineas = lineasDe(*bytes);
+        lineas = lineasDe(files::decodeText(*bytes));
         if (const std::optional<std::string> m = fMensajeByteAjeno(lineas, ruta)) {
             msg::show(*m, msg::Buttons::Ok, msg::Icon::Critical, sTitulo);
             return r;
@@ -157,8 +160,8 @@ ResultadoImportacion ImportadorTexto::ImportarArchivo(const std::string &ruta)
         // One transaction for speed; the rows stored before a failing line stay.
         dao::Transaction transaccion(db);
         try {
-            for (const std::string &bytesLinea : lineas) {
-                std::vector<std::string> f = campos(files::cp1252ToUtf8(bytesLinea));
+            for (const std::string &linea : lineas) {
+                std::vector<std::string> f = campos(linea);
                 bool bNuevo = false;
                 bool bValido = false;
                 try {

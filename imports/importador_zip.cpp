@@ -4,6 +4,7 @@
 #include "imports/texto_importacion.h"
 #include "platform/dao/dao.h"
 #include "platform/files/files.h"
+#include "platform/format/text.h"
 #include "platform/msg/msgbox.h"
 #include "platform/unzip/unzip.h"
 #include "platform/utilitarios/utilitarios.h"
@@ -20,7 +21,7 @@ const char kErrorDescomprimir[]
     = "¡Ha ocurrido un error al descomprimir. Reintente la operación!.";
 const char kTerminado[] = "La importación ha terminado satisfactoriamente";
 
-// Lines longer than 16-bit positions reach are outside the line format.
+// Lines longer than 16-bit positions reach (in characters) are outside the line format.
 constexpr size_t kLargoMaximo = 32767;
 
 // Refusals of the database that leave a line out and let the transfer go on.
@@ -74,7 +75,7 @@ bool CuentaPye(const std::string &Texto, int NumPipes)
     bool resultado = true;
     for (const std::string &linea : lineasUtiles(Texto)) {
         const std::string recortada = Trim(linea);
-        if (linea.size() > kLargoMaximo || recortada.back() != '|')
+        if (text::length(linea) > kLargoMaximo || recortada.back() != '|')
             return false;
         int encontrados = 0;
         for (char c : linea)
@@ -124,11 +125,10 @@ bool ImportadorZip::TraDatos(const std::string &Texto)
     auto rs = db.OpenRecordset(kFilas, {dao::Value(definicion.tipoAsist)},
                                dao::RecordsetType::Dynaset);
     static const char *const kColumnas[] = {"per_pag", "saluti", "compen", "otrcre", "pago_r"};
-    for (const std::string &bytes : lineas) {
+    for (const std::string &linea : lineas) {
         // No month half replaced: a stop leaves the rows as they were before the import.
         if (!sigue(continuar))
             return false;
-        const std::string linea = files::cp1252ToUtf8(bytes);
         std::vector<std::string> slots;
         std::string resto = linea;
         while (!resto.empty()) {
@@ -159,8 +159,9 @@ bool ImportadorZip::TraDatos(const std::string &Texto)
     return true;
 }
 
-ResultadoZip ImportadorZip::Transferencia(const std::string &Texto, const std::string &sArchivo)
+ResultadoZip ImportadorZip::Transferencia(const std::string &Bytes, const std::string &sArchivo)
 {
+    const std::string Texto = files::decodeText(Bytes);
     if (!sigue(continuar))
         return ResultadoZip::Detenido;
     if (!CuentaPye(Texto, definicion.numPipes)) {

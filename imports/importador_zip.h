@@ -19,8 +19,8 @@ inline constexpr char kSustitucionDigitos[] = "7036925814";
 // c & "863" & X, or "" when the RUC does not have 11 characters.
 std::string KeyNombreArchivo(const std::string &xRuc);
 
-// True when every line of `Texto` (the archive's text file, as its bytes) before the first
-// blank one ends with "|" and holds exactly `NumPipes` separators.
+// True when every line of `Texto` (the archive's text file, read by files::decodeText) before
+// the first blank one ends with "|" and holds exactly `NumPipes` separators.
 bool CuentaPye(const std::string &Texto, int NumPipes);
 
 struct DefinicionZip {
@@ -55,10 +55,10 @@ public:
     ResultadoZip Importar(const std::string &sArchivo);
 
     // The line check and the transfer of the text file's bytes (no unzip, no final message):
-    // Importado, ArchivoDanado or Detenido. A byte that is no text refuses the file, named
-    // by `sArchivo`, the archive that holds it.
-    ResultadoZip Transferencia(const std::string &Texto, const std::string &sArchivo);
-    // False when stopped: what it wrote is undone.
+    // Importado, ArchivoDanado or Detenido. A character that is no text refuses the file,
+    // named by `sArchivo`, the archive that holds it.
+    ResultadoZip Transferencia(const std::string &Bytes, const std::string &sArchivo);
+    // The transfer of the decoded text. False when stopped: what it wrote is undone.
     bool TraDatos(const std::string &Texto);
 
     // Progress: the bar's value and the label's text.

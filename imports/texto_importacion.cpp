@@ -1,11 +1,26 @@
 #include "imports/texto_importacion.h"
 
-#include "platform/format/text.h"
 #include "platform/dao/dao.h"
+#include "platform/files/files.h"
+#include "platform/format/text.h"
 
 #include <cstdio>
 
 namespace imports {
+
+namespace {
+
+// The code point of one whole UTF-8 character.
+char32_t codePoint(std::string_view letra)
+{
+    const auto b = static_cast<unsigned char>(letra[0]);
+    char32_t cp = letra.size() == 1 ? b : b & (0x7F >> letra.size());
+    for (size_t k = 1; k < letra.size(); ++k)
+        cp = (cp << 6) | (static_cast<unsigned char>(letra[k]) & 0x3F);
+    return cp;
+}
+
+} // namespace
 
 ErrorImportacion::ErrorImportacion(int number, const std::string &description)
     : std::runtime_error(description)
@@ -48,16 +63,43 @@ std::vector<std::string> lineasDe(std::string_view bytes)
 std::optional<std::string> fMensajeByteAjeno(const std::vector<std::string> &lineas,
                                              const std::string &archivo)
 {
+    const auto danado = [&](size_t n, const std::string &que) {
+        return std::string(kDanado) + ": " + archivo + "\nLa línea " + std::to_string(n + 1)
+               + " tiene un carácter " + que + ".";
+    };
     for (size_t n = 0; n < lineas.size(); ++n) {
-        for (const char c : lineas[n]) {
-            const auto b = static_cast<unsigned char>(c);
-            const bool control = (b < 0x20 && b != '\t') || b == 0x7F;
-            if (!control && b != 0x81 && b != 0x8D && b != 0x8F && b != 0x90 && b != 0x9D)
+        const std::string_view linea = lineas[n];
+        for (size_t i = 0; i < linea.size();) {
+            const auto b = static_cast<unsigned char>(linea[i]);
+            char codigo[16];
+            if (b < 0x80) {
+                if ((b < 0x20 && b != '\t') || b == 0x7F) {
+                    std::snprintf(codigo, sizeof codigo, "0x%02X", b);
+                    return danado(n, std::string("que no es texto (código ") + codigo + ")");
+                }
+                ++i;
                 continue;
-            char codigo[8];
-            std::snprintf(codigo, sizeof codigo, "0x%02X", b);
-            return std::string(kDanado) + ": " + archivo + "\nLa línea " + std::to_string(n + 1)
-                   + " tiene un carácter que no es texto (código " + codigo + ").";
+            }
+            const size_t fin = text::byteOffset(linea, 1, i);
+            // The text is UTF-8: a control character of 0x80 to 0x9F is two bytes led by
+            // 0xC2, as the bytes Windows-1252 leaves undefined are read.
+            const auto c = static_cast<unsigned char>(fin - i == 2 ? linea[i + 1] : 0);
+            if (b == 0xC2 && c < 0xA0) {
+                std::snprintf(codigo, sizeof codigo, "0x%02X", c);
+                return danado(n, std::string("que no es texto (código ") + codigo + ")");
+            }
+            bool fuera = false;
+            files::utf8ToCp1252(linea.substr(i, fin - i), &fuera);
+            if (fuera) {
+                // Every file the system writes is Windows-1252: such a letter would be
+                // printed and sent as "?".
+                std::snprintf(codigo, sizeof codigo, "U+%04X",
+                              static_cast<unsigned>(codePoint(linea.substr(i, fin - i))));
+                return danado(n, "que el sistema no puede guardar: «"
+                                     + std::string(linea.substr(i, fin - i)) + "» (" + codigo
+                                     + ")");
+            }
+            i = fin;
         }
     }
     return std::nullopt;

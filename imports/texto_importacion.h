@@ -36,10 +36,11 @@ std::vector<std::string> lineasDe(std::string_view bytes);
 
 inline constexpr char kDanado[] = "El Archivo esta dañado";
 
-// The refusal of a file whose lines hold a byte that is no text, naming `archivo` and where
-// the first such byte stands: a control character other than the tab, or one of the five
-// bytes Windows-1252 leaves undefined. Read as text, such a byte would be stored where no one
-// sees it, or dropped. None when every byte is text.
+// The refusal of a file whose lines (UTF-8, as files::decodeText gives them) hold a character
+// that is no text, naming `archivo` and where the first such character stands: a control
+// character other than the tab (the five bytes Windows-1252 leaves undefined are read as
+// such), or a character Windows-1252 cannot hold. Read on, such a character would be stored
+// where no one sees it, or printed and sent as another. None when every character is text.
 std::optional<std::string> fMensajeByteAjeno(const std::vector<std::string> &lineas,
                                              const std::string &archivo);
 

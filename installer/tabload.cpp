@@ -71,9 +71,16 @@ std::string errorText(const dao::DaoError &e)
     return std::to_string(e.number()) + " " + e.description();
 }
 
-// Another program held the write lock past the engine's wait: every later write would wait as
-// long, so the run ends there. What was written stays, and a rerun completes it.
-class LockedOut : public std::exception {};
+// Another program held the write lock past the engine's wait, or the disk refused a write (it
+// is full or failing): every later write would fail alike, so the run ends there, said once.
+// What was written stays, and a rerun completes it.
+class RunCannotGoOn : public std::exception {};
+
+bool endsTheRun(int number)
+{
+    return number == dao::errLockedForUpdate || number == dao::errDiskFull
+           || number == dao::errDisk;
+}
 
 } // namespace
 
@@ -109,7 +116,7 @@ int Tabload::Main()
     } catch (const StopRun &e) {
         msg::show(e.what(), msg::Buttons::Ok, msg::Icon::Critical, kTitleRun);
         status = 1;
-    } catch (const LockedOut &) {
+    } catch (const RunCannotGoOn &) {
         status = 1;
     } catch (const dao::DaoError &e) {
         rlog::databaseError("tabload", e.number(), e.description());
@@ -140,7 +147,8 @@ bool Tabload::fAbreBaseDatos(const std::string &sysPath)
         // opened under it, and the run holds the database to its end.
         m_lock = std::make_unique<DatabaseLock>(sysPath + dbName, "tabload");
         std::optional<db::LockRefusal> refusal;
-        m_owned = db::openHeld(*m_lock, folder, sysPath + dbName, refusal);
+        // Only into a family's database: another file is refused before anything is written.
+        m_owned = db::openHeld(*m_lock, folder, sysPath + dbName, refusal, {}, db::familyTables());
         if (refusal) {
             msg::show(refusal->text, msg::Buttons::Ok,
                       refusal->heldByAnother ? msg::Icon::Information : msg::Icon::Critical,
@@ -175,8 +183,8 @@ void Tabload::report(const std::string &what, const std::string &error)
 void Tabload::fail(const std::string &what, const dao::DaoError &error)
 {
     report(what, errorText(error));
-    if (error.number() == dao::errLockedForUpdate)
-        throw LockedOut();
+    if (endsTheRun(error.number()))
+        throw RunCannotGoOn();
 }
 
 bool Tabload::fExisteTabla(const std::string &name) const

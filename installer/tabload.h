@@ -4,9 +4,10 @@
 // columns (its rows are those of a return that may be open meanwhile), re-makes the keys of
 // ACTA and HACTA, opens the listed text columns to empty values, writes the reference rows
 // and loads the transfer definitions. A run that could not do part of its work says so on `err`
-// and ends with a status other than 0; a statement that waited out another program's write lock
-// ends the run there. A database that a copy of rentform edits is refused before anything is
-// read or written, and the run holds it so that no copy opens it meanwhile.
+// and ends with a status other than 0; a statement that waited out another program's write lock,
+// or that the disk refused (full or failing), ends the run there. A database that a copy of
+// rentform edits, or that lacks one of the family's tables, is refused before anything is
+// written, and the run holds it so that no copy opens it meanwhile.
 
 #include "platform/dao/dao.h"
 #include "platform/files/database_lock.h"

@@ -80,6 +80,17 @@ public:
     using DaoError::DaoError;
 };
 
+// A database without tables its program needs, refused at the open before anything is written
+// into it; the text names the file and the tables missing.
+class MissingTables : public DaoError {
+public:
+    MissingTables(const std::string &path, std::vector<std::string> missing);
+    const std::vector<std::string> &missing() const { return m_missing; }
+
+private:
+    std::vector<std::string> m_missing;
+};
+
 // Raise NotWritable, naming the file and what refuses, when this user could open the database
 // at `path` but not write it. The file itself: a file that is missing or not a regular file is
 // the open's to tell.
@@ -209,10 +220,13 @@ public:
     // when the file is missing, or naming it when a folder, a pipe or a device stands there). A
     // missing file raises errCouldNotOpen; a file held exclusively by another program or
     // unreadable errLocked, as NotWritable one that the refuseUnwritable functions refuse; another
-    // format or a cut file errNotADatabase. The connection runs in WAL mode.
+    // format or a cut file errNotADatabase. The connection runs in WAL mode. A file without
+    // every table of `required` (names without regard to case) raises MissingTables, read
+    // before the open's first write, so such a file is left exactly as it was.
     static std::unique_ptr<Database> OpenDatabase(const std::string &path,
                                                   const std::string &workgroupFile,
-                                                  const Account &account);
+                                                  const Account &account,
+                                                  const std::vector<std::string> &required = {});
     // Creates an empty database file (famdb and tests only); errDatabaseExists when the
     // file is there already.
     static std::unique_ptr<Database> CreateDatabase(const std::string &path);

@@ -314,11 +314,44 @@ int reindexOlderFile(sqlite3 *db)
     throw openError(e, extended, path);
 }
 
-void configure(sqlite3 *db, const std::string &path)
+// The tables of `required` that the file lacks, read before anything is written.
+std::vector<std::string> missingTables(sqlite3 *db, const std::string &path,
+                                       const std::vector<std::string> &required)
+{
+    std::vector<std::string> missing;
+    if (required.empty())
+        return missing;
+    sqlite3_stmt *stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db,
+                                "SELECT 1 FROM sqlite_master WHERE type = 'table'"
+                                " AND name = ?1 COLLATE NOCASE",
+                                -1, &stmt, nullptr);
+    for (const std::string &table : required) {
+        if (rc != SQLITE_OK)
+            break;
+        sqlite3_bind_text(stmt, 1, table.c_str(), static_cast<int>(table.size()),
+                          SQLITE_TRANSIENT);
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE)
+            missing.push_back(table);
+        rc = rc == SQLITE_ROW || rc == SQLITE_DONE ? sqlite3_reset(stmt) : rc;
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_OK)
+        refuseOpen(db, rc, path);
+    return missing;
+}
+
+void configure(sqlite3 *db, const std::string &path, const std::vector<std::string> &required = {})
 {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kOpenBusyMilliseconds);
     auto fail = [&](int rc) { refuseOpen(db, rc, path); };
+    // Before the switch to WAL, the first write of an open.
+    if (std::vector<std::string> missing = missingTables(db, path, required); !missing.empty()) {
+        sqlite3_close_v2(db);
+        throw MissingTables(path, std::move(missing));
+    }
     sqlite3_stmt *stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr);
     if (rc == SQLITE_OK) {
@@ -430,7 +463,8 @@ void configureEngine()
 
 std::unique_ptr<Database> Database::OpenDatabase(const std::string &path,
                                                  const std::string &workgroupFile,
-                                                 const Account &account)
+                                                 const Account &account,
+                                                 const std::vector<std::string> &required)
 {
     struct stat info {};
     if (path.empty() || ::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
@@ -467,7 +501,7 @@ std::unique_ptr<Database> Database::OpenDatabase(const std::string &path,
                                    detail::fileLayerName());
     if (rc != SQLITE_OK)
         refuseOpen(db, rc, path);
-    configure(db, path);
+    configure(db, path, required);
     try {
         refuseLinkedCompanions(path);
     } catch (const DaoError &) {

@@ -177,6 +177,23 @@ std::string cp1252ToUtf8(std::string_view bytes)
     return out;
 }
 
+std::string decodeText(std::string_view bytes)
+{
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    const bool marked = bytes.starts_with(kByteOrderMark);
+    bool beyondAscii = false;
+    size_t i = 0;
+    while (i < bytes.size()) {
+        char32_t cp = 0;
+        if (!nextCodePoint(bytes, i, cp))
+            return cp1252ToUtf8(bytes);
+        beyondAscii = beyondAscii || cp >= 0x80;
+    }
+    if (marked)
+        return std::string(bytes.substr(kByteOrderMark.size()));
+    return beyondAscii ? std::string(bytes) : cp1252ToUtf8(bytes);
+}
+
 std::string utf8ToCp1252(std::string_view text, bool *lossy)
 {
     std::string out;

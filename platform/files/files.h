@@ -14,6 +14,11 @@ struct stat;
 
 namespace files {
 
+// The text of a file that a Linux program may have written as well: UTF-8 when the bytes are
+// valid UTF-8 and hold a character beyond ASCII or begin with a byte-order mark (dropped),
+// else Windows-1252. Decided for the whole file, so a file is never read half one way.
+std::string decodeText(std::string_view bytes);
+
 // Windows-1252 bytes to UTF-8. The five bytes the code page leaves undefined map to the
 // control characters of the same number, as the platform converts them, so nothing is lost.
 std::string cp1252ToUtf8(std::string_view bytes);

@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <functional>
 
 using imports::ImportadorRetenciones;
 using ::testing::ElementsAre;
@@ -470,6 +471,139 @@ TEST_F(RetencionesTest, AnImportFileThatIsNoFileIsRefusedByItsName)
                                   " dispositivo)."));
         EXPECT_EQ(m_script->shown()[0].title, importador.sTitulo);
         EXPECT_EQ(filas(), 0);
+    }
+}
+
+// A file that Linux programs write (UTF-8, with or without its byte-order mark) stores what its
+// Windows-1252 twin stores, letter for letter: the Í of COMPAÑÍA included, whose second byte is
+// one Windows-1252 leaves undefined.
+TEST_F(RetencionesTest, AFileInUtf8StoresWhatItsWindows1252TwinStores)
+{
+    const auto todas = [&] {
+        std::vector<std::string> out;
+        auto rs = db().OpenRecordset("SELECT * FROM TMPF863REDUIT ORDER BY nro_doc");
+        for (; !rs->EOF_(); rs->MoveNext()) {
+            std::string fila;
+            for (int i = 0; i < rs->fieldCount(); ++i)
+                fila += (rs->field(i).isNull() ? "<null>" : rs->field(i).toString()) + "|";
+            out.push_back(fila);
+        }
+        return out;
+    };
+    const auto r = importador.ImportarArchivo(fixture("retention_file_accents_windows1252.txt"));
+    ASSERT_TRUE(r.completada);
+    EXPECT_EQ(r.contadores.adicionados, 3);
+    EXPECT_EQ(fila(kRucBeneficiario)->field("des_nom_razon").toString(), "COMPAÑÍA PEÑA É S.A.");
+    EXPECT_EQ(fila("41234568")->field("des_nom_razon").toString(), "ÑAÑEZ ÍÑIGUEZ, INÉS");
+    const std::vector<std::string> esperadas = todas();
+    ASSERT_EQ(esperadas.size(), 3u);
+
+    for (const char *gemelo :
+         {"retention_file_accents_utf8.txt", "retention_file_accents_utf8_bom.txt"}) {
+        SCOPED_TRACE(gemelo);
+        db().Execute("DELETE FROM TMPF863REDUIT");
+        m_script->clear();
+        const auto g = importador.ImportarArchivo(fixture(gemelo));
+        EXPECT_TRUE(g.completada);
+        EXPECT_EQ(g.contadores.adicionados, 3);
+        EXPECT_EQ(g.contadores.rechazados, 0);
+        EXPECT_TRUE(messages().empty());
+        EXPECT_EQ(todas(), esperadas);
+    }
+}
+
+// Positions within a line count characters, as a Windows-1252 file's bytes do: the two bytes
+// of a UTF-8 letter move no separator past the last position.
+TEST_F(RetencionesTest, LinePositionsCountCharactersInEitherEncoding)
+{
+    const auto linea = [](int letras) {
+        std::string paterno;
+        for (int i = 0; i < letras; ++i)
+            paterno += "Ñ";
+        // The last separator stands at 47 + letras.
+        return "1|41234567|1|" + paterno + "|Diaz|Ana||20030131|1000|20030410|\r\n";
+    };
+    const std::function<std::string(const std::string &)> codificaciones[] = {
+        [](const std::string &t) { return files::utf8ToCp1252(t); },
+        [](const std::string &t) { return t; },
+        [](const std::string &t) { return "\xEF\xBB\xBF" + t; },
+    };
+    const std::string desborde = "Error Número  6 - Desbordamiento";
+    for (const int letras : {208, 209}) {
+        std::vector<std::vector<std::string>> dichos;
+        for (const auto &codifica : codificaciones) {
+            m_script->clear();
+            const std::string ruta = m_dir + "posiciones.txt";
+            ASSERT_TRUE(files::writeBytesAtomic(ruta, codifica(linea(letras))));
+            importador.ImportarArchivo(ruta);
+            dichos.push_back(messages());
+        }
+        SCOPED_TRACE(letras);
+        EXPECT_EQ(dichos[0] == std::vector<std::string>{desborde}, letras == 209);
+        EXPECT_EQ(dichos[1], dichos[0]);
+        EXPECT_EQ(dichos[2], dichos[0]);
+    }
+}
+
+// A file that is not UTF-8 throughout is Windows-1252, all of it, as before; a character that
+// is no text, or that Windows-1252 cannot hold, refuses the file whichever way it was read.
+TEST_F(RetencionesTest, AFileNotWhollyUtf8IsReadAsWindows1252)
+{
+    const std::string resto = "|Diaz|Ana||20030131|1000|20030410|\r\n";
+    const std::string ruta = m_dir + "caso.txt";
+    const struct {
+        const char *nombre;
+        std::string bytes;
+        std::string mensaje;   // "" when imported
+        std::string apellidos; // des_apellido_p of the two rows, when imported
+    } cases[] = {
+        {"only ASCII", "1|41234567|1|PENA" + resto + "1|41234568|1|Diaz" + resto, "", "PENA DIAZ"},
+        {"UTF-8 then a Windows-1252 byte",
+         "1|41234567|1|Pe\xC3\xB1"
+         "a" + resto
+             + "1|41234568|1|Pe\xF1"
+               "a"
+             + resto,
+         "", "PEÃ±A PEÑA"},
+        {"a byte neither UTF-8 nor Windows-1252",
+         "1|41234567|1|COMPA\xC3\x91\xC3\x8D"
+         "A" + resto
+             + "1|41234568|1|Pe\xF1"
+               "a"
+             + resto,
+         "El Archivo esta dañado: " + ruta
+             + "\nLa línea 1 tiene un carácter que no es texto (código 0x8D).",
+         ""},
+        {"a UTF-8 control character",
+         "1|41234567|1|Peña" + resto
+             + "1|41234568|1|Pe\xC2\x85"
+               "a"
+             + resto,
+         "El Archivo esta dañado: " + ruta
+             + "\nLa línea 2 tiene un carácter que no es texto (código 0x85).",
+         ""},
+        {"a letter Windows-1252 has not", "1|41234567|1|Łukasz" + resto,
+         "El Archivo esta dañado: " + ruta
+             + "\nLa línea 1 tiene un carácter que el sistema no puede guardar: «Ł» (U+0141).",
+         ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.nombre);
+        db().Execute("DELETE FROM TMPF863REDUIT");
+        m_script->clear();
+        ASSERT_TRUE(files::writeBytesAtomic(ruta, c.bytes));
+        const auto r = importador.ImportarArchivo(ruta);
+        if (!c.mensaje.empty()) {
+            EXPECT_FALSE(r.completada);
+            EXPECT_THAT(messages(), ElementsAre(c.mensaje));
+            EXPECT_EQ(filas(), 0);
+            continue;
+        }
+        EXPECT_TRUE(r.completada);
+        EXPECT_TRUE(messages().empty());
+        EXPECT_EQ(fila("41234567")->field("des_apellido_p").toString() + " "
+                      + fila("41234568")->field("des_apellido_p").toString(),
+                  c.apellidos);
     }
 }
 

@@ -207,6 +207,23 @@ TEST_F(ZipTest, AByteThatIsNoTextRefusesTheFileNamingIt)
     }
 }
 
+// A text saved as UTF-8, with or without its byte-order mark, stores what its Windows-1252 twin
+// stores: the mark is no part of the first month.
+TEST_F(ZipTest, ATextInUtf8ImportsAsItsWindows1252Twin)
+{
+    const auto &d = imports::kPagosACuenta();
+    const std::string texto = "200301|0|0|0|1500|\r\n200302|año|0|0|Íñ|\r\n";
+    for (const std::string &bytes :
+         {files::utf8ToCp1252(texto), texto, std::string("\xEF\xBB\xBF") + texto}) {
+        m_script->clear();
+        const std::string zip = archivo(d, {{this->texto(d), bytes}});
+        EXPECT_EQ(ImportadorZip(d).Importar(zip), ResultadoZip::Importado) << bytes;
+        EXPECT_THAT(filas("4"), ElementsAre(Fila{"200301", "0", "0", "0", "1500"},
+                                            Fila{"200302", "AÑO", "0", "0", "ÍÑ"}))
+            << bytes;
+    }
+}
+
 TEST_F(ZipTest, RefusedArchivesAreUnzipErrors)
 {
     const auto &d = imports::kPagosACuenta();

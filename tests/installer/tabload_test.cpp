@@ -10,6 +10,7 @@
 #include "platform/files/database_lock.h"
 #include "platform/files/files.h"
 #include "platform/msg/msgbox.h"
+#include "tests/support/disk_faults.h"
 #include "tests/support/other_user.h"
 #include "tests/support/plain_sqlite.h"
 #include "tests/support/program_run.h"
@@ -890,15 +891,21 @@ TEST_F(TabloadRun, BadTransferFiles)
     }
 }
 
-TEST_F(TabloadRun, MissingFamilyTableStopsTheRunWithItsError)
+// A family table that is there but cannot be read as the run reads it stops the run at that
+// row with its error; what came before stays written.
+TEST_F(TabloadRun, AFamilyTableThatCannotBeReadStopsTheRunWithItsError)
 {
-    open()->DropTable("envio_t");
+    {
+        auto db = open();
+        db->DropTable("envio_t");
+        db->Execute("CREATE TABLE envio_t (otra TEXT)");
+        db->Execute("DELETE FROM PARAM WHERE Numero IN ('975', '996')");
+    }
     EXPECT_NE(run(), 0);
     ASSERT_EQ(m_script.shown().size(), 1u);
-    EXPECT_NE(m_script.shown()[0].text.find("3078"), std::string::npos)
-        << m_script.shown()[0].text;
-    // What came before stays written.
+    EXPECT_EQ(m_script.shown()[0].text, "Error 3061: Pocos parámetros. Se esperaba 1.");
     EXPECT_EQ(param(*open(), "975", "200312"), "157.506072");
+    EXPECT_EQ(param(*open(), "996", "250"), "F863CASEF      R 1000   6");
 }
 
 // ---- settings and the database ----
@@ -982,6 +989,66 @@ TEST_F(TabloadRun, DatabaseThatCannotBeOpened)
         ASSERT_EQ(m_script.shown().size(), 1u);
         EXPECT_EQ(m_script.shown()[0].title, "Error de Conección");
         EXPECT_EQ(m_script.shown()[0].text, c.text);
+    }
+}
+
+// Only a family's database is written: a file without one of the family's tables is refused
+// before the open writes anything, naming the file and the tables it lacks, and stays as it was
+// to the byte, with no log or index left beside it.
+TEST_F(TabloadRun, ADatabaseThatIsNotTheFamilysIsRefusedBeforeAnyWrite)
+{
+    const auto bytesOf = [](const std::string &path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string todas = "le faltan las tablas CONT, CLAVES, ERROR, PARAM, SPOOL, Reportes,"
+                              " envio_t, CAB, DET, ACTA, HCAB, HDET y HACTA";
+    const struct {
+        const char *name;
+        std::string dbName;
+        std::function<void(const std::string &)> make;
+        std::string text;
+    } cases[] = {
+        {"another program's SQLite file", "notas.db",
+         [](const std::string &f) {
+             std::ofstream(f, std::ios::binary).flush();
+             ASSERT_EQ(test_support::plainSql(f, "CREATE TABLE notas (texto TEXT);"
+                                                 " INSERT INTO notas VALUES ('hola')"),
+                       "");
+         },
+         "La base de datos '" + m_dir + "/notas.db' no es la de la familia: " + todas
+             + ". No se ha escrito nada en ella.\n 3078"},
+        {"an SQLite file without tables", "vacia.db",
+         [](const std::string &f) {
+             std::ofstream(f, std::ios::binary).flush();
+             ASSERT_EQ(test_support::plainSql(f, "PRAGMA user_version = 7"), "");
+         },
+         "La base de datos '" + m_dir + "/vacia.db' no es la de la familia: " + todas
+             + ". No se ha escrito nada en ella.\n 3078"},
+        {"an empty file", "cero.db",
+         [](const std::string &f) { std::ofstream(f, std::ios::binary).flush(); },
+         "Formato de base de datos '" + m_dir + "/cero.db' no reconocido.\n 3343"},
+        {"the family's database without envio_t", famdb::kDatabaseName,
+         [this](const std::string &) { open()->DropTable("envio_t"); },
+         "La base de datos '" + dbFile()
+             + "' no es la de la familia: le falta la tabla envio_t. No se ha escrito nada en"
+               " ella.\n 3078"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = m_dir + "/" + c.dbName;
+        c.make(file);
+        writeIni(iniFor(m_dir + "/", c.dbName));
+        const std::string before = bytesOf(file);
+        ASSERT_FALSE(before.empty() && c.dbName != "cero.db");
+        m_script.clear();
+        EXPECT_EQ(run(), 1);
+        ASSERT_EQ(m_script.shown().size(), 1u);
+        EXPECT_EQ(m_script.shown()[0].title, "Error de Conección");
+        EXPECT_EQ(m_script.shown()[0].text, c.text);
+        EXPECT_TRUE(bytesOf(file) == before) << "the file changed";
+        for (const char *beside : {"-wal", "-shm", "-journal"})
+            EXPECT_FALSE(fs::exists(file + beside)) << beside;
     }
 }
 
@@ -1264,6 +1331,40 @@ void takeLockPartWay(std::string_view, bool inTransaction)
 }
 
 } // namespace
+
+// A disk that refuses the run's writes (full or failing) ends the run at the first refusal,
+// said once with its statement; once the disk takes writes again a rerun completes the module
+// as a whole run does.
+TEST_F(TabloadStopped, AFullDiskEndsTheRunAtItsFirstRefusal)
+{
+    gStatements = 0;
+    gStopAt = -1;
+    ASSERT_EQ(run(), 0) << m_err;
+    const std::string whole = snapshot();
+    const struct {
+        int code;
+        std::string said;
+    } cases[] = {{SQLITE_FULL, "3026 No hay suficiente espacio en el disco."},
+                 {SQLITE_IOERR_WRITE, "3043 Error de disco o de red."}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.said);
+        restore();
+        m_script.clear();
+        int status = 0;
+        {
+            DiskFaults disk;
+            disk.failWrites(c.code);
+            status = run();
+        }
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(std::count(m_err.begin(), m_err.end(), '\n'), 1) << m_err;
+        EXPECT_NE(m_err.find(c.said), std::string::npos) << m_err;
+        EXPECT_TRUE(m_script.shown().empty()) << m_script.shown()[0].text;
+
+        EXPECT_EQ(run(), 0) << m_err;
+        EXPECT_EQ(snapshot(), whole);
+    }
+}
 
 // A lock held past the engine's wait ends the run at the statement that waited it out: the
 // lock is said once and the status is not 0; once the lock is gone a rerun completes the

@@ -221,6 +221,38 @@ TEST(Codec, CharactersOutsideTheCodePageBecomeQuestionMarks)
     }
 }
 
+// A file is read as UTF-8 only when all of it is UTF-8 and something says so (a letter beyond
+// ASCII, or the byte-order mark, which goes); anything else is Windows-1252, all of it.
+TEST(Codec, AFileIsReadAsUtf8OnlyWhenAllOfItIs)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"PE\xC3\x91"
+         "A \xC3\x89",
+         "PEÑA É"},
+        {"COMPA\xC3\x91\xC3\x8D"
+         "A",
+         "COMPAÑÍA"},
+        {"PE\xD1"
+         "A \xC9",
+         "PEÑA É"},
+        {"\xEF\xBB\xBFPENA|\r\n", "PENA|\r\n"},
+        {"\xEF\xBB\xBF\xC3\x91", "Ñ"},
+        {"PENA|\r\n", "PENA|\r\n"},
+        {"", ""},
+        // One byte that is no UTF-8 makes the whole file Windows-1252, its other lines too.
+        {"PE\xC3\x91"
+         "A\r\nPE\xD1"
+         "A",
+         "PEÃ‘A\r\nPEÑA"},
+        {"\xEF\xBB\xBF\xD1", "ï»¿Ñ"},
+        {"\xC0\x80", "À€"},           // overlong form
+        {"\xED\xA0\x80", "í\u00A0€"}, // surrogate
+        {"\xC3", "Ã"},                // cut sequence
+    };
+    for (const auto &[bytes, text] : cases)
+        EXPECT_EQ(files::decodeText(bytes), text) << bytes;
+}
+
 class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
