@@ -1,6 +1,7 @@
 #include "db/connection.h"
 #include "db/spool.h"
 #include "famdb/famdb.h"
+#include "tests/support/kill_steps.h"
 #include "tests/support/temp_folder.h"
 
 #include "platform/dao/fault_points.h"
@@ -12,44 +13,14 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <set>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-// The steps of a report's write, each a point where a test can end the process as a kill -9
-// would: every statement the database layer runs, and every call that writes, names or
-// removes a file in the report folder. The program's calls reach these first.
+// The calls that write, name or remove a file, watched: the program's calls reach these first.
 namespace pasos {
-int hastaElFin = 0;      // steps left before the kill; 0: none is counted
 bool sinEnlaces = false; // neither a rename that keeps the name's file nor hard links
 bool discoLleno = false; // every write into a file of the report folder meets a full disk
-
-bool enRpt(int fd)
-{
-    char ruta[4096] = {};
-    const std::string enlace = "/proc/self/fd/" + std::to_string(fd);
-    const ssize_t n = ::readlink(enlace.c_str(), ruta, sizeof ruta - 1);
-    const std::string_view r(ruta, n > 0 ? static_cast<std::size_t>(n) : 0);
-    return r.find("/RPT/") != std::string_view::npos || r.ends_with("/RPT");
-}
-
-void paso()
-{
-    if (hastaElFin > 0 && --hastaElFin == 0)
-        ::kill(::getpid(), SIGKILL);
-}
-
-void pasoEn(int fd)
-{
-    if (hastaElFin > 0 && enRpt(fd))
-        paso();
-}
-
-void sentencia(std::string_view, bool)
-{
-    paso();
-}
 } // namespace pasos
 
 template<typename F>
@@ -60,8 +31,8 @@ F siguiente(const char *name)
 
 extern "C" ssize_t write(int fd, const void *data, size_t size)
 {
-    pasos::pasoEn(fd);
-    if (pasos::discoLleno && pasos::enRpt(fd)) {
+    test_support::kill_steps::stepIn(fd);
+    if (pasos::discoLleno && test_support::kill_steps::inReportFolder(fd)) {
         errno = ENOSPC;
         return -1;
     }
@@ -70,27 +41,27 @@ extern "C" ssize_t write(int fd, const void *data, size_t size)
 
 extern "C" ssize_t pwrite(int fd, const void *data, size_t size, off_t offset)
 {
-    pasos::pasoEn(fd);
+    test_support::kill_steps::stepIn(fd);
     return siguiente<ssize_t (*)(int, const void *, size_t, off_t)>("pwrite")(fd, data, size,
                                                                               offset);
 }
 
 extern "C" int fsync(int fd)
 {
-    pasos::pasoEn(fd);
+    test_support::kill_steps::stepIn(fd);
     return siguiente<int (*)(int)>("fsync")(fd);
 }
 
 extern "C" int ftruncate(int fd, off_t length)
 {
-    pasos::pasoEn(fd);
+    test_support::kill_steps::stepIn(fd);
     return siguiente<int (*)(int, off_t)>("ftruncate")(fd, length);
 }
 
 extern "C" int renameat2(int fromFolder, const char *from, int toFolder, const char *to,
                          unsigned int flags)
 {
-    pasos::pasoEn(toFolder);
+    test_support::kill_steps::stepIn(toFolder);
     if (pasos::sinEnlaces && (flags & RENAME_NOREPLACE)) {
         errno = EINVAL;
         return -1;
@@ -101,7 +72,7 @@ extern "C" int renameat2(int fromFolder, const char *from, int toFolder, const c
 
 extern "C" int linkat(int fromFolder, const char *from, int toFolder, const char *to, int flags)
 {
-    pasos::pasoEn(toFolder);
+    test_support::kill_steps::stepIn(toFolder);
     if (pasos::sinEnlaces) {
         errno = EPERM;
         return -1;
@@ -112,7 +83,7 @@ extern "C" int linkat(int fromFolder, const char *from, int toFolder, const char
 
 extern "C" int unlinkat(int folder, const char *path, int flags)
 {
-    pasos::pasoEn(folder);
+    test_support::kill_steps::stepIn(folder);
     return siguiente<int (*)(int, const char *, int)>("unlinkat")(folder, path, flags);
 }
 
@@ -387,10 +358,10 @@ TEST_F(ReportFiles, AWriteKilledAtAnyStepLeavesEveryRowWithItsWholeFile)
             if (hijo == 0) {
                 database = open();
                 pasos::sinEnlaces = c.sinEnlaces;
-                dao::faults::setStatementHook(pasos::sentencia);
-                pasos::hastaElFin = paso;
+                dao::faults::setStatementHook(test_support::kill_steps::atStatement);
+                test_support::kill_steps::left = paso;
                 const bool escrito = grabar(contenido(4)).written;
-                pasos::hastaElFin = 0;
+                test_support::kill_steps::left = 0;
                 _exit(escrito ? 0 : 1);
             }
             int estado = 0;

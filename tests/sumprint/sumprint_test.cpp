@@ -11,6 +11,7 @@
 #include "platform/runtime/instance_lock.h"
 #include "tests/support/demo_family.h"
 #include "tests/support/disk_faults.h"
+#include "tests/support/kill_steps.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/not_a_file.h"
 #include "tests/support/plain_sqlite.h"
@@ -44,8 +45,6 @@ namespace disco {
 bool lleno = false;
 bool carpetaSinVolcar = false;
 bool rptLlenoUnaVez = false; // the next write into a file of the report folder meets a full disk
-// Run once, at the first write into a file of the report folder.
-std::function<void()> alEscribirEnRpt;
 // Run once, as the trace is opened the second time: between the run's two reads of the header.
 std::function<void()> entreLasLecturas;
 int trazas = 0;
@@ -58,26 +57,6 @@ bool enRpt(int fd)
            && std::string_view(ruta).find("/RPT/") != std::string_view::npos;
 }
 
-// Steps left before the process ends as a kill -9 would: each statement of the database layer
-// and each write or flush into the report folder is one. 0: none is counted.
-int pasosHastaElFin = 0;
-
-void paso()
-{
-    if (pasosHastaElFin > 0 && --pasosHastaElFin == 0)
-        ::kill(::getpid(), SIGKILL);
-}
-
-void pasoEnRpt(int fd)
-{
-    char ruta[4096] = {};
-    const std::string enlace = "/proc/self/fd/" + std::to_string(fd);
-    const ssize_t n = ::readlink(enlace.c_str(), ruta, sizeof ruta - 1);
-    const std::string_view r(ruta, n > 0 ? static_cast<std::size_t>(n) : 0);
-    if (pasosHastaElFin > 0 && (r.find("/RPT/") != std::string_view::npos || r.ends_with("/RPT")))
-        paso();
-}
-
 } // namespace disco
 
 template<typename F>
@@ -88,12 +67,7 @@ F siguiente(const char *name)
 
 extern "C" ssize_t write(int fd, const void *data, size_t size)
 {
-    disco::pasoEnRpt(fd);
-    if (disco::alEscribirEnRpt && disco::enRpt(fd)) {
-        const std::function<void()> accion = std::move(disco::alEscribirEnRpt);
-        disco::alEscribirEnRpt = nullptr;
-        accion();
-    }
+    test_support::kill_steps::stepIn(fd);
     if (disco::rptLlenoUnaVez && disco::enRpt(fd)) {
         disco::rptLlenoUnaVez = false;
         errno = ENOSPC;
@@ -127,7 +101,7 @@ extern "C" int open(const char *path, int flags, ...)
 
 extern "C" int fsync(int fd)
 {
-    disco::pasoEnRpt(fd);
+    test_support::kill_steps::stepIn(fd);
     struct stat st;
     if (disco::carpetaSinVolcar && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         errno = EIO;
@@ -1265,8 +1239,8 @@ TEST_F(SumprintTest, ARunKilledAtAnyStepLeavesEveryRowWithItsWholeSummary)
         ASSERT_GE(hijo, 0);
         if (hijo == 0) {
             msg::Script script;
-            dao::faults::setStatementHook([](std::string_view, bool) { disco::paso(); });
-            disco::pasosHastaElFin = paso;
+            dao::faults::setStatementHook(test_support::kill_steps::atStatement);
+            test_support::kill_steps::left = paso;
             const int salida = sumprint::Main({kDemoArg});
             _exit(salida);
         }
