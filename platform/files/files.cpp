@@ -816,15 +816,22 @@ void withdrawPending(int folder, const std::string &base)
 {
     const std::string markName = pendingMarkOf(base);
     std::string text;
-    if (const int mark = ::openat(folder, markName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Only a mark of ours, a regular file, says anything of the file under the name.
+    bool ours = false;
+    if (const int mark = ::openat(folder, markName.c_str(),
+                                  O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         mark >= 0) {
+        struct stat st;
+        ours = ::fstat(mark, &st) == 0 && S_ISREG(st.st_mode);
         char buffer[64] = {};
-        const ssize_t n = ::read(mark, buffer, sizeof buffer - 1);
+        const ssize_t n = ours ? ::read(mark, buffer, sizeof buffer - 1) : 0;
         if (n > 0)
             text.assign(buffer, static_cast<size_t>(n));
         ::close(mark);
     }
-    const int fd = ::openat(folder, base.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ours ? ::openat(folder, base.c_str(),
+                                   O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
+                        : -1;
     struct stat st;
     if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         const std::string identity = std::to_string(st.st_dev) + " " + std::to_string(st.st_ino)

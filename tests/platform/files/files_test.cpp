@@ -910,6 +910,13 @@ TEST_F(FilesTest, APendingFileWithoutItsRecordIsRemovedOnlyWhileItIsTheOneWritte
          false, false},
         {"an empty mark, a file with bytes", [&] { put(mark, ""); }, false, true},
         {"a mark cut short", [&] { put(mark, "2049 12"); }, false, true},
+        {"a link under the mark's name, an empty file",
+         [&] {
+             fs::remove(mark);
+             fs::create_symlink(dir() + "nada", mark);
+             put(name, "");
+         },
+         false, true},
     };
     for (const FileSystem &system : fileSystems()) {
         for (const auto &c : cases) {
