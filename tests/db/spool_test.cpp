@@ -2,6 +2,7 @@
 #include "db/spool.h"
 #include "famdb/famdb.h"
 #include "tests/support/kill_steps.h"
+#include "tests/support/next_call.h"
 #include "tests/support/temp_folder.h"
 
 #include "platform/dao/fault_points.h"
@@ -23,11 +24,7 @@ bool sinEnlaces = false; // neither a rename that keeps the name's file nor hard
 bool discoLleno = false; // every write into a file of the report folder meets a full disk
 } // namespace pasos
 
-template<typename F>
-F siguiente(const char *name)
-{
-    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
-}
+using test_support::nextCall;
 
 extern "C" ssize_t write(int fd, const void *data, size_t size)
 {
@@ -36,26 +33,26 @@ extern "C" ssize_t write(int fd, const void *data, size_t size)
         errno = ENOSPC;
         return -1;
     }
-    return siguiente<ssize_t (*)(int, const void *, size_t)>("write")(fd, data, size);
+    return nextCall<ssize_t (*)(int, const void *, size_t)>("write")(fd, data, size);
 }
 
 extern "C" ssize_t pwrite(int fd, const void *data, size_t size, off_t offset)
 {
     test_support::kill_steps::stepIn(fd);
-    return siguiente<ssize_t (*)(int, const void *, size_t, off_t)>("pwrite")(fd, data, size,
-                                                                              offset);
+    return nextCall<ssize_t (*)(int, const void *, size_t, off_t)>("pwrite")(fd, data, size,
+                                                                             offset);
 }
 
 extern "C" int fsync(int fd)
 {
     test_support::kill_steps::stepIn(fd);
-    return siguiente<int (*)(int)>("fsync")(fd);
+    return nextCall<int (*)(int)>("fsync")(fd);
 }
 
 extern "C" int ftruncate(int fd, off_t length)
 {
     test_support::kill_steps::stepIn(fd);
-    return siguiente<int (*)(int, off_t)>("ftruncate")(fd, length);
+    return nextCall<int (*)(int, off_t)>("ftruncate")(fd, length);
 }
 
 extern "C" int renameat2(int fromFolder, const char *from, int toFolder, const char *to,
@@ -67,7 +64,7 @@ extern "C" int renameat2(int fromFolder, const char *from, int toFolder, const c
         return -1;
     }
     using Renameat2 = int (*)(int, const char *, int, const char *, unsigned int);
-    return siguiente<Renameat2>("renameat2")(fromFolder, from, toFolder, to, flags);
+    return nextCall<Renameat2>("renameat2")(fromFolder, from, toFolder, to, flags);
 }
 
 extern "C" int linkat(int fromFolder, const char *from, int toFolder, const char *to, int flags)
@@ -78,13 +75,13 @@ extern "C" int linkat(int fromFolder, const char *from, int toFolder, const char
         return -1;
     }
     using Linkat = int (*)(int, const char *, int, const char *, int);
-    return siguiente<Linkat>("linkat")(fromFolder, from, toFolder, to, flags);
+    return nextCall<Linkat>("linkat")(fromFolder, from, toFolder, to, flags);
 }
 
 extern "C" int unlinkat(int folder, const char *path, int flags)
 {
     test_support::kill_steps::stepIn(folder);
-    return siguiente<int (*)(int, const char *, int)>("unlinkat")(folder, path, flags);
+    return nextCall<int (*)(int, const char *, int)>("unlinkat")(folder, path, flags);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "shell/app_state.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/kill_steps.h"
+#include "tests/support/next_call.h"
 #include "platform/dao/fault_points.h"
 
 #include <gtest/gtest.h>
@@ -26,22 +27,18 @@
 
 // Each write, flush, rename and removal in the report folder is a step where a test can end the
 // process: the program's calls reach these first.
-template<typename F>
-F systemCall(const char *name)
-{
-    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
-}
+using test_support::nextCall;
 
 extern "C" ssize_t write(int fd, const void *data, size_t size)
 {
     test_support::kill_steps::stepIn(fd);
-    return systemCall<ssize_t (*)(int, const void *, size_t)>("write")(fd, data, size);
+    return nextCall<ssize_t (*)(int, const void *, size_t)>("write")(fd, data, size);
 }
 
 extern "C" int fsync(int fd)
 {
     test_support::kill_steps::stepIn(fd);
-    return systemCall<int (*)(int)>("fsync")(fd);
+    return nextCall<int (*)(int)>("fsync")(fd);
 }
 
 extern "C" int renameat2(int fromFolder, const char *from, int toFolder, const char *to,
@@ -49,13 +46,13 @@ extern "C" int renameat2(int fromFolder, const char *from, int toFolder, const c
 {
     test_support::kill_steps::stepIn(toFolder);
     using Renameat2 = int (*)(int, const char *, int, const char *, unsigned int);
-    return systemCall<Renameat2>("renameat2")(fromFolder, from, toFolder, to, flags);
+    return nextCall<Renameat2>("renameat2")(fromFolder, from, toFolder, to, flags);
 }
 
 extern "C" int unlinkat(int folder, const char *path, int flags)
 {
     test_support::kill_steps::stepIn(folder);
-    return systemCall<int (*)(int, const char *, int)>("unlinkat")(folder, path, flags);
+    return nextCall<int (*)(int, const char *, int)>("unlinkat")(folder, path, flags);
 }
 
 using markup::Kind;

@@ -12,6 +12,7 @@
 #include "tests/support/demo_family.h"
 #include "tests/support/disk_faults.h"
 #include "tests/support/kill_steps.h"
+#include "tests/support/next_call.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/not_a_file.h"
 #include "tests/support/plain_sqlite.h"
@@ -59,11 +60,7 @@ bool enRpt(int fd)
 
 } // namespace disco
 
-template<typename F>
-F siguiente(const char *name)
-{
-    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
-}
+using test_support::nextCall;
 
 extern "C" ssize_t write(int fd, const void *data, size_t size)
 {
@@ -78,7 +75,7 @@ extern "C" ssize_t write(int fd, const void *data, size_t size)
         errno = ENOSPC;
         return -1;
     }
-    return siguiente<ssize_t (*)(int, const void *, size_t)>("write")(fd, data, size);
+    return nextCall<ssize_t (*)(int, const void *, size_t)>("write")(fd, data, size);
 }
 
 extern "C" int open(const char *path, int flags, ...)
@@ -96,7 +93,7 @@ extern "C" int open(const char *path, int flags, ...)
         disco::entreLasLecturas = nullptr;
         accion();
     }
-    return siguiente<int (*)(const char *, int, mode_t)>("open")(path, flags, mode);
+    return nextCall<int (*)(const char *, int, mode_t)>("open")(path, flags, mode);
 }
 
 extern "C" int fsync(int fd)
@@ -107,7 +104,7 @@ extern "C" int fsync(int fd)
         errno = EIO;
         return -1;
     }
-    return siguiente<int (*)(int)>("fsync")(fd);
+    return nextCall<int (*)(int)>("fsync")(fd);
 }
 
 namespace {
