@@ -461,6 +461,7 @@ TEST_F(SumprintTest, OneRunReadsOneReturn)
         EXPECT_EQ(rectificatoria(base + ".PRN"),
                   (std::vector<std::string>{"RECTIFICATORIA : " + std::string(esperada)}));
     }
+    disco::entreLasLecturas = nullptr;
     EXPECT_TRUE(guardada);
 }
 
