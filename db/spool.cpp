@@ -113,42 +113,52 @@ std::string fRegistraSpool(dao::Database &database, std::string_view CodRep,
 }
 
 files::WriteResult fGrabaArchivoSpool(dao::Database &database, const std::string &carpeta,
-                                      std::string &archivo, std::string_view bytes)
+                                      std::string_view CodRep, const dao::Value &tip_doc_d,
+                                      std::string_view doc_id_d, std::string_view usuario,
+                                      std::string_view bytes, std::string &archivo)
 {
-    const std::string registrado = archivo;
+    dao::Transaction transaction(database);
+    const auto registrado = [&database](const std::string &nombre) {
+        auto rs = database.OpenRecordset("SELECT count(*) FROM SPOOL WHERE Archivo=?",
+                                         {dao::Value(nombre)});
+        const bool hay = rs->field(0).toInt() > 0;
+        rs->Close();
+        return hay;
+    };
+    // Under the lock no other registration is at work: a pending file without its row is one
+    // whose run ended before its commit.
+    files::removeUnsettled(carpeta, registrado);
+    archivo = fRegistraSpool(database, CodRep, tip_doc_d, doc_id_d, usuario);
+    const std::string numero = archivo;
     // SPOOL names are digits and an extension; one that would leave the folder goes nowhere.
     const auto ruta = [&carpeta](const std::string &nombre) {
         return files::joinInside(carpeta, nombre).value_or(std::string());
     };
-    // Held from the first step on: no other program registers the number taken meanwhile.
-    std::optional<dao::Transaction> paso;
     const auto siguiente = [&](const std::string &) {
-        if (!paso)
-            paso.emplace(database);
-        bool nombrado = true;
-        while (nombrado) {
+        do
             archivo = siguienteArchivo(archivo);
-            auto rs = database.OpenRecordset("SELECT count(*) FROM SPOOL WHERE Archivo=?",
-                                             {dao::Value(archivo)});
-            nombrado = rs->field(0).toInt() > 0;
-            rs->Close();
-        }
+        while (registrado(archivo));
         return ruta(archivo);
     };
     std::string path = ruta(archivo);
-    const files::WriteResult escrito = files::writeBytesPastTaken(path, bytes, siguiente);
-    if (!paso)
+    const files::WriteResult escrito = files::writeBytesPastTaken(path, bytes, siguiente,
+                                                                  std::nullopt,
+                                                                  files::Existing::Pending);
+    if (!escrito.written)
         return escrito;
     try {
-        if (escrito.written)
+        if (archivo != numero)
             database.Execute("UPDATE SPOOL SET Archivo=? WHERE Archivo=?",
-                             {dao::Value(archivo), dao::Value(registrado)});
-        paso->commit();
+                             {dao::Value(archivo), dao::Value(numero)});
+        transaction.commit();
+    } catch (const dao::CommitUncertain &) {
+        // The row may be stored after all: the next registration's sweep decides by it.
+        throw;
     } catch (...) {
-        if (escrito.written)
-            std::remove(files::resolvePath(path).c_str());
+        files::withdrawWrite(path);
         throw;
     }
+    files::settleWrite(path);
     return escrito;
 }
 

@@ -22,13 +22,19 @@ std::string fRegistraSpool(dao::Database &database, std::string_view CodRep,
                            const dao::Value &tip_doc_d, std::string_view doc_id_d,
                            std::string_view usuario);
 
-// Writes the file of the report registered as `archivo` into `carpeta`, whole and never in place
-// of anything: where the name is taken (a file, a folder, a pipe, a link to anything) the
-// report takes the next number that neither the folder nor another SPOOL row holds, its row
-// follows it in one transaction (joined to the caller's, if any) and later reports number on
-// from it. `archivo` ends as the name written. Raises dao::DaoError when the row cannot
-// follow; the file is not left then.
+// Registers the report and writes its file into `carpeta` in one transaction that holds the
+// write lock from its start: the row is committed only once the file stands whole, and the file
+// counts as the report's only once its row is. The file never goes in place of anything: where
+// the name is taken (a file, a folder, a pipe, a link to anything) the report takes the next
+// number that neither the folder nor another SPOOL row holds. A write that fails leaves neither
+// row nor file; a run ended between the file and the commit (a crash, a kill) leaves a file that
+// the next registration in the folder removes before it numbers. `archivo` ends as the name
+// tried last, the one written when the write is. Raises dao::DaoError when the row cannot be
+// kept; the file is not left then. Never inside a transaction of the caller's: the file is
+// settled as the commit is.
 files::WriteResult fGrabaArchivoSpool(dao::Database &database, const std::string &carpeta,
-                                      std::string &archivo, std::string_view bytes);
+                                      std::string_view CodRep, const dao::Value &tip_doc_d,
+                                      std::string_view doc_id_d, std::string_view usuario,
+                                      std::string_view bytes, std::string &archivo);
 
 } // namespace db

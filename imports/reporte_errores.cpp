@@ -54,10 +54,10 @@ void ReporteErrores::Iniciar(dao::Database &database, const std::string &sRuc,
                              const std::string &gsUsuario, const std::string &gsRutaRpt)
 {
     m_sRuc = sRuc;
-    m_archivo = db::fRegistraSpool(database, db::report::erroresImportacion, dao::Value(6), sRuc,
-                                   gsUsuario);
-    // The file is there, empty, from the start, under a name nothing else held.
-    if (!db::fGrabaArchivoSpool(database, gsRutaRpt, m_archivo, "").written)
+    // The file is there, empty, from the start, under a name nothing else held, with its row.
+    if (!db::fGrabaArchivoSpool(database, gsRutaRpt, db::report::erroresImportacion, dao::Value(6),
+                                sRuc, gsUsuario, "", m_archivo)
+             .written)
         throw errorDeArchivo(files::folderExists(gsRutaRpt) ? errAccesoArchivo
                                                             : errRutaNoEncontrada);
     m_ruta = files::resolvePath(gsRutaRpt + "/" + m_archivo);

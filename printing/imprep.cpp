@@ -189,25 +189,16 @@ std::string ImpRep::pImprimeReporte()
         // The SPOOL row and its file belong together: the row is kept only once the file
         // stands whole in the report folder.
         dao::Database &db = database();
-        dao::Transaction transaction(db);
         const std::string &carpeta = app_state().gsRutaRpt;
-        std::string archivo = db::fRegistraSpool(db, gsCodReporte, dao::Value(6), gsRuc,
-                                                 app_state().gsUsuario);
-        if (!files::joinInside(carpeta, archivo))
-            throw markup::ReportError(markup::errFileAccess,
-                                      "Nombre de archivo no válido: " + archivo);
-        const files::WriteResult escrito = db::fGrabaArchivoSpool(db, carpeta, archivo,
-                                                                  fileBytes());
-        const std::string path = *files::joinInside(carpeta, archivo);
+        std::string archivo;
+        const files::WriteResult escrito = db::fGrabaArchivoSpool(db, carpeta, gsCodReporte,
+                                                                  dao::Value(6), gsRuc,
+                                                                  app_state().gsUsuario,
+                                                                  fileBytes(), archivo);
+        const std::string path = files::joinInside(carpeta, archivo).value_or(carpeta + archivo);
         if (!escrito.written)
             throw markup::ReportError(markup::errFileAccess,
                                       textoNoEscrito(carpeta, path, escrito));
-        try {
-            transaction.commit();
-        } catch (...) {
-            std::remove(files::resolvePath(path).c_str());
-            throw;
-        }
         gsArchivo = archivo;
         // The report stands written: the disk's failure to confirm it is told after.
         if (!escrito)

@@ -123,7 +123,12 @@ std::optional<std::string> fArgumentoInvalido(std::string_view texto, const Argu
         if (c < 0x20 || c == 0x7F)
             return "El argumento contiene caracteres de control.";
     }
-    if (files::utf8ToCp1252(texto).size() < 27) {
+    // Bytes that are no text, or letters the code page lacks, would reach the names as "?".
+    bool perdido = false;
+    const std::string bytes = files::utf8ToCp1252(texto, &perdido);
+    if (perdido)
+        return "El argumento contiene caracteres que no son texto válido.";
+    if (bytes.size() < 27) {
         return "El argumento debe tener al menos 27 caracteres: tipo de documento (2), número"
                " (15), formulario (4) y periodo (6).";
     }
@@ -271,24 +276,29 @@ files::WriteResult Sumprint::pCierraSalida(const std::string &ruta)
     return escrito;
 }
 
-void Sumprint::pGrabaEtiquetado(const std::string &texto)
+void Sumprint::pGrabaEtiquetado(const std::string &texto, const std::string &tip_doc_d,
+                                const std::string &doc_id_d)
 {
     const std::string bytes = files::utf8ToCp1252(texto);
-    std::string archivo = gsArchivo;
+    std::string archivo;
     try {
         // The name is SPOOL's: a file, a folder or a link found under it is stepped past.
-        const files::WriteResult escrito = files::joinInside(gsRutaRpt, archivo)
-                                               ? db::fGrabaArchivoSpool(*gdbBase, gsRutaRpt,
-                                                                        archivo, bytes)
-                                               : files::WriteResult{false, EINVAL};
+        const files::WriteResult escrito = db::fGrabaArchivoSpool(*gdbBase, gsRutaRpt,
+                                                                  db::report::resumenEnvio,
+                                                                  dao::Value(tip_doc_d), doc_id_d,
+                                                                  gsUsuario, bytes, archivo);
         if (escrito.written)
             gsArchivo = archivo;
         if (!escrito)
             pFalloResumen(gsRutaRpt + archivo, escrito);
     } catch (const std::exception &e) {
-        gFallos.push_back({salidaConfiguracion, "No se pudo registrar en SPOOL el resumen "
-                                                    + gsRutaRpt + archivo + ": "
-                                                    + fDescribeError(e)});
+        if (fBloqueada(e))
+            gFallos.push_back({salidaConfiguracion, db::openFailureText(dao::errLocked),
+                               kTituloConexion, msg::Icon::None});
+        else
+            gFallos.push_back({salidaConfiguracion, "No se pudo registrar en SPOOL el resumen "
+                                                        + gsRutaRpt + archivo + ": "
+                                                        + fDescribeError(e)});
     }
 }
 
@@ -459,14 +469,16 @@ std::string Sumprint::fResumenEnvio(const std::string &tip_doc_d, const std::str
         gFallos.push_back({salida, std::move(texto)});
     };
 
-    // 1. The SPOOL row names the tagged summary; without it the run writes nothing else.
+    // 1. The SPOOL row names the tagged summary; without it the run writes nothing else. It is
+    // tried here and undone: the row itself is kept with its file, once that stands whole.
     gsArchivo.clear();
     gFallos.clear();
+    gbSinRegistro = true;
     try {
-        gsArchivo = db::fRegistraSpool(*gdbBase, db::report::resumenEnvio, dao::Value(tip_doc_d),
-                                       doc_id_d, gsUsuario);
+        dao::Transaction prueba(*gdbBase);
+        db::fRegistraSpool(*gdbBase, db::report::resumenEnvio, dao::Value(tip_doc_d), doc_id_d,
+                           gsUsuario);
     } catch (const std::exception &e) {
-        gsArchivo.clear();
         if (fBloqueada(e))
             gFallos.push_back({salidaConfiguracion, db::openFailureText(dao::errLocked),
                                kTituloConexion, msg::Icon::None});
@@ -474,6 +486,7 @@ std::string Sumprint::fResumenEnvio(const std::string &tip_doc_d, const std::str
             falla(salidaConfiguracion, "No se pudo registrar el reporte RPJ011 en SPOOL", e);
         return sNombreBase;
     }
+    gbSinRegistro = false;
 
     // One run reads one return: the header, its boxes and the header again come from one
     // snapshot, whatever is stored meanwhile. Without it nothing is read.
@@ -527,8 +540,8 @@ std::string Sumprint::fResumenEnvio(const std::string &tip_doc_d, const std::str
     } catch (const std::exception &e) {
         falla(salidaConfiguracion, "No se pudo leer la declaración para el resumen", e);
     }
-    // Written once the read ends: stepping past a name taken moves the SPOOL row, and nothing
-    // is written while the snapshot lasts. Its failures keep their place among the others.
+    // Registered and written once the read ends: nothing is written while the snapshot lasts.
+    // Its failures keep their place among the others.
     const std::string textoEtiquetado = std::move(m_salida);
     const std::size_t fallosEtiquetado = gFallos.size();
     m_salida.clear();
@@ -551,7 +564,7 @@ std::string Sumprint::fResumenEnvio(const std::string &tip_doc_d, const std::str
     }
     lectura.reset();
     const std::size_t fallosPlano = gFallos.size();
-    pGrabaEtiquetado(textoEtiquetado);
+    pGrabaEtiquetado(textoEtiquetado, tip_doc_d, doc_id_d);
     std::rotate(gFallos.begin() + static_cast<std::ptrdiff_t>(fallosEtiquetado),
                 gFallos.begin() + static_cast<std::ptrdiff_t>(fallosPlano), gFallos.end());
     const std::optional<std::string> rutaPlana = files::joinInside(gsRutaRpt,
@@ -730,23 +743,25 @@ int fEjecuta(const std::vector<std::string> &argumentos)
                                                     a.periodo, a.sNumeroNC, a.sIndicador);
     for (const Sumprint::Fallo &fallo : s.gFallos)
         msg::show(fallo.texto, msg::Buttons::Ok, fallo.icono, fallo.titulo);
-    // Without its SPOOL row the run has written nothing, and writes nothing more.
-    if (s.gsArchivo.empty())
+    // Without its SPOOL register the run has written nothing, and writes nothing more.
+    if (s.gbSinRegistro)
         return s.gFallos.empty() ? salidaConfiguracion : s.gFallos.front().salida;
 
     if (!s.fImprimeArchivo(sNombreBase + ".PRN"))
         return s.gFallos.empty() ? salidaArchivo : s.gFallos.front().salida;
 
-    const std::optional<std::string> copia = files::joinInside(s.gsRutaTmp, sNombreBase + ".TXT");
+    // Named as the disk has it ("tmp/" for "TMP/").
+    const std::string carpetaTmp = files::resolvePath(s.gsRutaTmp);
+    const std::optional<std::string> copia = files::joinInside(carpetaTmp, sNombreBase + ".TXT");
     const std::optional<std::string> bytes = files::readBytes(s.gsArchivoTexto);
     const files::WriteResult copiado = copia && bytes ? files::writeBytesAtomic(*copia, *bytes)
                                                       : files::WriteResult{false, EIO};
     if (!copiado) {
-        const std::string problema = dao::writeProblemText(copia.value_or(s.gsRutaTmp), copiado);
+        const std::string problema = dao::writeProblemText(copia.value_or(carpetaTmp), copiado);
         if (copiado.written)
             fError(problema, "sumprint", salidaArchivo);
         else
-            fError("No se pudo copiar " + s.gsArchivoTexto + " en la carpeta " + s.gsRutaTmp
+            fError("No se pudo copiar " + s.gsArchivoTexto + " en la carpeta " + carpetaTmp
                        + (problema.empty() ? "" : ": " + problema),
                    "sumprint", salidaArchivo);
         return s.gFallos.empty() ? salidaArchivo : s.gFallos.front().salida;

@@ -88,6 +88,8 @@ public:
 
     // The file name the SPOOL registration gave the tagged summary ("" when it failed).
     std::string gsArchivo;
+    // The registration tried first failed: the run wrote nothing.
+    bool gbSinRegistro = false;
     // What the last fResumenEnvio could not do, in order, with the exit status each gives.
     struct Fallo {
         Salida salida;
@@ -118,7 +120,8 @@ private:
                  const std::string &sNombre, const std::string &sBanco);
     files::WriteResult pCierraSalida(const std::string &ruta);
     // The tagged summary under the name of its SPOOL row, or the next free one.
-    void pGrabaEtiquetado(const std::string &texto);
+    void pGrabaEtiquetado(const std::string &texto, const std::string &tip_doc_d,
+                          const std::string &doc_id_d);
     // A summary that could not be written, or that stands written on a disk that did not
     // confirm it: a failure of the run, in words that say which.
     void pFalloResumen(const std::string &archivo, const files::WriteResult &escrito);

@@ -581,8 +581,56 @@ bool nameTemporary(int folder, int fd, std::string_view base, std::string &name)
     return false;
 }
 
+constexpr std::string_view kPendingMark = ".pendiente";
+
+// The mark of a pending file: ".NAME.pendiente" beside it.
+std::string pendingMarkOf(std::string_view base)
+{
+    return "." + std::string(base) + std::string(kPendingMark);
+}
+
+// The mark holds the identity of the file that stands, or is about to stand, under the name;
+// an empty one (or one cut short) holds none yet.
+bool recordPending(int mark, int fd)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || ::ftruncate(mark, 0) != 0)
+        return false;
+    const std::string text = std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + "\n";
+    return ::pwrite(mark, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size())
+           && ::fsync(mark) == 0;
+}
+
+// The last way onto a free name, where the file system has neither a rename that keeps what is
+// there nor a second name (some shared-folder, 9p and FUSE mounts): the name is created anew,
+// only where it is free, and the whole bytes written into it. A failure removes the file only
+// when it is the one made here.
+bool createInto(int folder, const std::string &base, const std::function<bool(int)> &whole,
+                mode_t permissions, int mark)
+{
+    // Until the new file's identity is in the mark, an empty file under the name is all a crash
+    // can leave there.
+    if (mark >= 0 && ::ftruncate(mark, 0) != 0)
+        return false;
+    const int fd = ::openat(folder, base.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
+    if (fd < 0)
+        return false;
+    if ((mark < 0 || recordPending(mark, fd)) && whole(fd)) {
+        ::close(fd);
+        return true;
+    }
+    const int error = lastError();
+    if (sameFile(folder, base, fd))
+        ::unlinkat(folder, base.c_str(), 0);
+    ::close(fd);
+    errno = error;
+    return false;
+}
+
 // Gives the whole temporary file its name; with Existing::Keep never in place of another.
-bool renameInto(int folder, const std::string &temp, const std::string &base, Existing existing)
+bool renameInto(int folder, const std::string &temp, const std::string &base, Existing existing,
+                const std::function<bool(int)> &whole, mode_t permissions, int mark)
 {
     if (existing == Existing::Replace)
         return ::renameat(folder, temp.c_str(), folder, base.c_str()) == 0;
@@ -591,7 +639,13 @@ bool renameInto(int folder, const std::string &temp, const std::string &base, Ex
     if (errno != EINVAL && errno != ENOSYS)
         return false;
     // A file system without that rename: a second name fails the same way on one taken.
-    if (::linkat(folder, temp.c_str(), folder, base.c_str(), 0) != 0)
+    if (::linkat(folder, temp.c_str(), folder, base.c_str(), 0) == 0) {
+        ::unlinkat(folder, temp.c_str(), 0);
+        return true;
+    }
+    if (errno == EEXIST)
+        return false;
+    if (!createInto(folder, base, whole, permissions, mark))
         return false;
     ::unlinkat(folder, temp.c_str(), 0);
     return true;
@@ -657,12 +711,24 @@ WriteResult writeBytesAtomic(std::string_view path, std::string_view bytes,
         if (fd < 0 || !whole(fd))
             error = lastError();
     }
-    if (error == 0 && !renameInto(folder, temp, base, existing))
+    // A pending file's mark is whole before the file stands under its name.
+    int mark = -1;
+    if (error == 0 && existing == Existing::Pending) {
+        mark = ::openat(folder, pendingMarkOf(base).c_str(),
+                        O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (mark < 0 || !recordPending(mark, fd))
+            error = lastError();
+    }
+    if (error == 0 && !renameInto(folder, temp, base, existing, whole, permissions, mark))
         error = lastError();
+    if (mark >= 0)
+        ::close(mark);
     if (error != 0) {
-        // A failed write takes its own temporary file with it.
+        // A failed write takes its own temporary file with it, and its mark.
         if (!temp.empty() && fd >= 0 && sameFile(folder, temp, fd))
             ::unlinkat(folder, temp.c_str(), 0);
+        if (mark >= 0)
+            ::unlinkat(folder, pendingMarkOf(base).c_str(), 0);
     } else {
         result.written = true;
         // The rename itself lasts once the folder is on the disk.
@@ -683,7 +749,7 @@ WriteResult writeTextAtomic(std::string_view path, std::string_view text)
 
 WriteResult writeBytesPastTaken(std::string &path, std::string_view bytes,
                                 const std::function<std::string(const std::string &)> &next,
-                                std::optional<unsigned> mode)
+                                std::optional<unsigned> mode, Existing existing)
 {
     // A name taken between the look and the rename is stepped past too, a bounded number of
     // times: a folder where every name is taken at once is a fault, not a race.
@@ -691,7 +757,7 @@ WriteResult writeBytesPastTaken(std::string &path, std::string_view bytes,
     for (int race = 0;; ++race) {
         while (nameInTheWay(path))
             path = next(path);
-        const WriteResult written = writeBytesAtomic(path, bytes, mode, Existing::Keep);
+        const WriteResult written = writeBytesAtomic(path, bytes, mode, existing);
         if (written.written || written.error != EEXIST || race == kRaces)
             return written;
         path = next(path);
@@ -756,6 +822,102 @@ void removeLeftAside(std::string_view path, const std::function<bool(int fd)> &o
         return;
     removeLeftFiles(
         folder, [&](std::string_view name) { return isHiddenName(name, kAsideMark, base); }, ours);
+    ::close(folder);
+}
+
+namespace {
+
+// The pending file `base` goes when it is the one its mark names (an empty mark: when it is an
+// empty file, all a write can have left before the mark held its identity); the mark goes too.
+void withdrawPending(int folder, const std::string &base)
+{
+    const std::string markName = pendingMarkOf(base);
+    std::string text;
+    // Only a mark of ours, a regular file, says anything of the file under the name.
+    bool ours = false;
+    if (const int mark = ::openat(folder, markName.c_str(),
+                                  O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        mark >= 0) {
+        struct stat st;
+        ours = ::fstat(mark, &st) == 0 && S_ISREG(st.st_mode);
+        char buffer[64] = {};
+        const ssize_t n = ours ? ::read(mark, buffer, sizeof buffer - 1) : 0;
+        if (n > 0)
+            text.assign(buffer, static_cast<size_t>(n));
+        ::close(mark);
+    }
+    const int fd = ours ? ::openat(folder, base.c_str(),
+                                   O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
+                        : -1;
+    struct stat st;
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        const std::string identity = std::to_string(st.st_dev) + " " + std::to_string(st.st_ino)
+                                     + "\n";
+        const bool marked = text.empty() || text.back() != '\n' ? st.st_size == 0
+                                                                : text == identity;
+        if (marked && sameFile(folder, base, fd))
+            ::unlinkat(folder, base.c_str(), 0);
+    }
+    if (fd >= 0)
+        ::close(fd);
+    ::unlinkat(folder, markName.c_str(), 0);
+}
+
+} // namespace
+
+void settleWrite(std::string_view path)
+{
+    std::string base;
+    const int folder = openFolderOf(path, base);
+    if (folder < 0)
+        return;
+    ::unlinkat(folder, pendingMarkOf(base).c_str(), 0);
+    ::close(folder);
+}
+
+void withdrawWrite(std::string_view path)
+{
+    std::string base;
+    const int folder = openFolderOf(path, base);
+    if (folder < 0)
+        return;
+    withdrawPending(folder, base);
+    ::close(folder);
+}
+
+void removeUnsettled(std::string_view folderPath,
+                     const std::function<bool(const std::string &name)> &recorded)
+{
+    const std::string resolved = resolvePath(folderPath);
+    const int folder = ::open(resolved.empty() ? "." : resolved.c_str(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    std::vector<std::string> pending;
+    if (const int listing = ::dup(folder); listing >= 0) {
+        if (DIR *dir = ::fdopendir(listing)) {
+            while (const dirent *entry = ::readdir(dir)) {
+                const std::string_view name = entry->d_name;
+                if (name.size() > 1 + kPendingMark.size() && name.front() == '.'
+                    && name.substr(name.size() - kPendingMark.size()) == kPendingMark)
+                    pending.emplace_back(name.substr(1, name.size() - 1 - kPendingMark.size()));
+            }
+            ::closedir(dir);
+        } else {
+            ::close(listing);
+        }
+    }
+    try {
+        for (const std::string &base : pending) {
+            if (recorded(base))
+                ::unlinkat(folder, pendingMarkOf(base).c_str(), 0);
+            else
+                withdrawPending(folder, base);
+        }
+    } catch (...) {
+        ::close(folder);
+        throw;
+    }
     ::close(folder);
 }
 

@@ -89,8 +89,12 @@ struct WriteResult {
 // next write in the folder. `mode`, when given, is the new file's permissions; else a
 // replaced file keeps its own, set-id bits aside, and a new one takes newFileMode().
 // With Existing::Keep the file is written only where the name is free: whatever stands under
-// it (even a link to nothing) stays, and the write fails with EEXIST.
-enum class Existing { Replace, Keep };
+// it (even a link to nothing) stays, and the write fails with EEXIST. Where the file system has
+// neither a rename that keeps what is there nor hard links, the name is created anew, only
+// where it is free, and the bytes written into it. Existing::Pending is Keep for a file that is
+// the program's only once the caller has recorded it (a register row committed after the
+// write): until settleWrite(), a mark beside it (".NAME.pendiente") holds its identity.
+enum class Existing { Replace, Keep, Pending };
 WriteResult writeBytesAtomic(std::string_view path, std::string_view bytes,
                              std::optional<unsigned> mode = std::nullopt,
                              Existing existing = Existing::Replace);
@@ -99,9 +103,23 @@ WriteResult writeTextAtomic(std::string_view path, std::string_view text);
 // (nameInTheWay), or appears under it before the rename, the file goes under the name `next`
 // gives for the one taken, and so on; nothing that stands in the folder is replaced or
 // written through. `path` ends as the name tried last, the one written when the write is.
+// `existing` is Keep or Pending.
 WriteResult writeBytesPastTaken(std::string &path, std::string_view bytes,
                                 const std::function<std::string(const std::string &)> &next,
-                                std::optional<unsigned> mode = std::nullopt);
+                                std::optional<unsigned> mode = std::nullopt,
+                                Existing existing = Existing::Keep);
+
+// The pending file under `path` is recorded: it stays, and its mark goes.
+void settleWrite(std::string_view path);
+// The pending file under `path` could not be recorded: it goes, when it still is the one
+// written, and its mark too.
+void withdrawWrite(std::string_view path);
+// A write ended (a crash, a kill) between its pending file and the record: each pending file of
+// `folder` that `recorded` does not know goes, when it still is the one written, and every mark
+// goes. Runs where no other writer of pending files in the folder can be at work (under the
+// record's lock).
+void removeUnsettled(std::string_view folder,
+                     const std::function<bool(const std::string &name)> &recorded);
 
 // Removes the file under `path` only when `ours` accepts it, looking at it through a descriptor
 // of its own (a regular file, never through a link). The file is moved aside under a name of

@@ -1,13 +1,88 @@
 #include "db/connection.h"
 #include "db/spool.h"
 #include "famdb/famdb.h"
+#include "tests/support/kill_steps.h"
+#include "tests/support/next_call.h"
 #include "tests/support/temp_folder.h"
+
+#include "platform/dao/fault_points.h"
+#include "platform/files/files.h"
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <filesystem>
 #include <set>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// The calls that write, name or remove a file, watched: the program's calls reach these first.
+namespace pasos {
+bool sinEnlaces = false; // neither a rename that keeps the name's file nor hard links
+bool discoLleno = false; // every write into a file of the report folder meets a full disk
+} // namespace pasos
+
+using test_support::nextCall;
+
+extern "C" ssize_t write(int fd, const void *data, size_t size)
+{
+    test_support::kill_steps::stepIn(fd);
+    if (pasos::discoLleno && test_support::kill_steps::inReportFolder(fd)) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return nextCall<ssize_t (*)(int, const void *, size_t)>("write")(fd, data, size);
+}
+
+extern "C" ssize_t pwrite(int fd, const void *data, size_t size, off_t offset)
+{
+    test_support::kill_steps::stepIn(fd);
+    return nextCall<ssize_t (*)(int, const void *, size_t, off_t)>("pwrite")(fd, data, size,
+                                                                             offset);
+}
+
+extern "C" int fsync(int fd)
+{
+    test_support::kill_steps::stepIn(fd);
+    return nextCall<int (*)(int)>("fsync")(fd);
+}
+
+extern "C" int ftruncate(int fd, off_t length)
+{
+    test_support::kill_steps::stepIn(fd);
+    return nextCall<int (*)(int, off_t)>("ftruncate")(fd, length);
+}
+
+extern "C" int renameat2(int fromFolder, const char *from, int toFolder, const char *to,
+                         unsigned int flags)
+{
+    test_support::kill_steps::stepIn(toFolder);
+    if (pasos::sinEnlaces && (flags & RENAME_NOREPLACE)) {
+        errno = EINVAL;
+        return -1;
+    }
+    using Renameat2 = int (*)(int, const char *, int, const char *, unsigned int);
+    return nextCall<Renameat2>("renameat2")(fromFolder, from, toFolder, to, flags);
+}
+
+extern "C" int linkat(int fromFolder, const char *from, int toFolder, const char *to, int flags)
+{
+    test_support::kill_steps::stepIn(toFolder);
+    if (pasos::sinEnlaces) {
+        errno = EPERM;
+        return -1;
+    }
+    using Linkat = int (*)(int, const char *, int, const char *, int);
+    return nextCall<Linkat>("linkat")(fromFolder, from, toFolder, to, flags);
+}
+
+extern "C" int unlinkat(int folder, const char *path, int flags)
+{
+    test_support::kill_steps::stepIn(folder);
+    return nextCall<int (*)(int, const char *, int)>("unlinkat")(folder, path, flags);
+}
 
 namespace {
 
@@ -191,6 +266,194 @@ TEST_F(Spool, TwoProgramsRegisteringAtOnceNeverShareAFile)
     EXPECT_EQ(*names.rbegin(), "00000400.PRN");
     EXPECT_EQ(sequences[0].size(), static_cast<std::size_t>(perProcess));
     EXPECT_EQ(sequences[1].size(), static_cast<std::size_t>(perProcess));
+}
+
+namespace fs = std::filesystem;
+
+// A report folder beside the register, with three reports written and registered.
+class ReportFiles : public Spool {
+protected:
+    void SetUp() override
+    {
+        Spool::SetUp();
+        fs::create_directory(rpt());
+        for (int i = 1; i <= 3; ++i)
+            ASSERT_TRUE(grabar(contenido(i)));
+    }
+
+    std::string rpt() const { return folder.path() + "RPT/"; }
+    static std::string contenido(int n) { return "reporte " + std::to_string(n) + "\r\n"; }
+
+    files::WriteResult grabar(const std::string &bytes, std::string *archivo = nullptr)
+    {
+        std::string nombre;
+        const files::WriteResult w = db::fGrabaArchivoSpool(*database, rpt(), "RPJ010", 6,
+                                                            "20451789032", "ADMIN", bytes, nombre);
+        if (archivo)
+            *archivo = nombre;
+        return w;
+    }
+
+    std::set<std::string> registrados() const
+    {
+        std::set<std::string> nombres;
+        auto rs = database->OpenRecordset("SELECT Archivo FROM SPOOL");
+        for (; !rs->EOF_(); rs->MoveNext())
+            nombres.insert(rs->field(0).toString());
+        return nombres;
+    }
+
+    // Every row's file stands whole, as it was written; every other name in the folder is one
+    // of `ajenos`, a hidden temporary or mark, or a file whose mark stands beside it.
+    void registroEntero(const std::set<std::string> &ajenos, bool sinRestos)
+    {
+        const std::set<std::string> filas = registrados();
+        for (const std::string &fila : filas) {
+            const int n = std::stoi(fila.substr(0, 8));
+            EXPECT_EQ(files::readBytes(rpt() + fila), n > 3 ? contenido(4) : contenido(n)) << fila;
+        }
+        for (const auto &e : fs::directory_iterator(rpt())) {
+            const std::string nombre = e.path().filename().string();
+            if (filas.count(nombre) || ajenos.count(nombre))
+                continue;
+            EXPECT_FALSE(sinRestos) << nombre << " left";
+            EXPECT_TRUE(nombre.front() == '.' || fs::exists(rpt() + "." + nombre + ".pendiente"))
+                << nombre << " stands under no row";
+        }
+    }
+};
+
+// A write ended by a kill -9 at any of its steps leaves every row's file whole and no report
+// file outside its row but one the next write removes; the next write numbers on from the rows,
+// in the folder as it is, on a file system with or without hard links, past a name taken.
+TEST_F(ReportFiles, AWriteKilledAtAnyStepLeavesEveryRowWithItsWholeFile)
+{
+    const struct {
+        const char *name;
+        bool sinEnlaces;
+        bool enlacePlantado; // a link to nothing stands under the next number
+    } cases[] = {
+        {"plain", false, false},
+        {"no hard links", true, false},
+        {"a link under the next number", false, true},
+    };
+    const std::string plantado = "00000004.PRN";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::set<std::string> ajenos;
+        if (c.enlacePlantado) {
+            fs::create_symlink(folder.path() + "nada", rpt() + plantado);
+            ajenos.insert(plantado);
+        }
+        const std::string esperado = c.enlacePlantado ? "00000005.PRN" : "00000004.PRN";
+        bool terminado = false;
+        for (int paso = 1; !terminado && paso < 200; ++paso) {
+            SCOPED_TRACE("killed at step " + std::to_string(paso));
+            database->Close();
+            const pid_t hijo = fork();
+            ASSERT_GE(hijo, 0);
+            if (hijo == 0) {
+                database = open();
+                pasos::sinEnlaces = c.sinEnlaces;
+                dao::faults::setStatementHook(test_support::kill_steps::atStatement);
+                test_support::kill_steps::left = paso;
+                const bool escrito = grabar(contenido(4)).written;
+                test_support::kill_steps::left = 0;
+                _exit(escrito ? 0 : 1);
+            }
+            int estado = 0;
+            ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
+            database = open();
+            terminado = WIFEXITED(estado);
+            if (terminado)
+                ASSERT_EQ(WEXITSTATUS(estado), 0);
+            else
+                ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL);
+            registroEntero(ajenos, false);
+            // Killed after its commit, the report stands registered.
+            const bool guardado = registrados().size() == 4;
+            EXPECT_TRUE(guardado || !terminado);
+
+            // The next write cleans up what the kill left and numbers on from the rows.
+            std::string archivo;
+            pasos::sinEnlaces = c.sinEnlaces;
+            ASSERT_TRUE(grabar(contenido(4), &archivo));
+            pasos::sinEnlaces = false;
+            const std::set<std::string> filas = registrados();
+            EXPECT_EQ(archivo, !guardado          ? esperado
+                               : c.enlacePlantado ? "00000006.PRN"
+                                                  : "00000005.PRN");
+            EXPECT_EQ(filas.size(), guardado ? 5u : 4u);
+            registroEntero(ajenos, true);
+
+            database->Execute("DELETE FROM SPOOL WHERE Archivo > '00000003.PRN'");
+            for (const std::string &fila : filas)
+                if (fila > "00000003.PRN")
+                    fs::remove(rpt() + fila);
+        }
+        EXPECT_TRUE(terminado);
+        fs::remove(rpt() + plantado);
+    }
+}
+
+// A full disk or a commit refused leaves neither the row nor the file, and says which file.
+TEST_F(ReportFiles, AFailedWriteOrCommitLeavesNeitherRowNorFile)
+{
+    std::string archivo;
+    pasos::discoLleno = true;
+    const files::WriteResult w = grabar(contenido(4), &archivo);
+    pasos::discoLleno = false;
+    EXPECT_FALSE(w.written);
+    EXPECT_TRUE(w.diskFull());
+    EXPECT_EQ(archivo, "00000004.PRN");
+    EXPECT_EQ(registrados().size(), 3u);
+    registroEntero({}, true);
+
+    // The commit is refused: another connection's write lock taken while the file is written
+    // cannot be, so the commit fails through the engine instead.
+    database->Close();
+    const pid_t hijo = fork();
+    ASSERT_GE(hijo, 0);
+    if (hijo == 0) {
+        database = open();
+        dao::faults::setStatementHook([](std::string_view sql, bool) {
+            if (sql == "COMMIT")
+                throw dao::DaoError(3026, "No hay suficiente espacio en el disco");
+        });
+        try {
+            grabar(contenido(4));
+        } catch (const dao::DaoError &) {
+            _exit(0);
+        }
+        _exit(1);
+    }
+    int estado = 0;
+    ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
+    database = open();
+    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+    EXPECT_EQ(registrados().size(), 3u);
+    registroEntero({}, true);
+}
+
+// Past a name taken the report takes the next number that neither the folder nor SPOOL holds:
+// a number SPOOL already holds is passed over even where no file has it (a row of a name of
+// seven digits reads lower than the eight-digit one after it).
+TEST_F(ReportFiles, TheStepPastPassesOverANumberSpoolHoldsWithoutItsFile)
+{
+    database->Execute("DELETE FROM SPOOL");
+    for (const char *nombre : {"00000001.PRN", "00000002.PRN", "00000003.PRN"})
+        fs::remove(rpt() + nombre);
+    addRow("RPJ010", "000001", "0000005.PRN");
+    addRow("RPJ010", "000002", "00000007.PRN");
+    files::writeBytesAtomic(rpt() + "00000006.PRN", "del usuario");
+    std::string archivo;
+    ASSERT_TRUE(grabar("nuevo", &archivo));
+    EXPECT_EQ(archivo, "00000008.PRN");
+    EXPECT_EQ(files::readBytes(rpt() + "00000008.PRN"), "nuevo");
+    EXPECT_EQ(files::readBytes(rpt() + "00000006.PRN"), "del usuario");
+    EXPECT_FALSE(fs::exists(rpt() + "00000007.PRN"));
+    EXPECT_EQ(registrados(),
+              (std::set<std::string>{"0000005.PRN", "00000007.PRN", "00000008.PRN"}));
 }
 
 } // namespace

@@ -9,6 +9,9 @@
 #include "platform/printer/printer.h"
 #include "shell/app_state.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/kill_steps.h"
+#include "tests/support/next_call.h"
+#include "platform/dao/fault_points.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +19,41 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <dlfcn.h>
+#include <set>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Each write, flush, rename and removal in the report folder is a step where a test can end the
+// process: the program's calls reach these first.
+using test_support::nextCall;
+
+extern "C" ssize_t write(int fd, const void *data, size_t size)
+{
+    test_support::kill_steps::stepIn(fd);
+    return nextCall<ssize_t (*)(int, const void *, size_t)>("write")(fd, data, size);
+}
+
+extern "C" int fsync(int fd)
+{
+    test_support::kill_steps::stepIn(fd);
+    return nextCall<int (*)(int)>("fsync")(fd);
+}
+
+extern "C" int renameat2(int fromFolder, const char *from, int toFolder, const char *to,
+                         unsigned int flags)
+{
+    test_support::kill_steps::stepIn(toFolder);
+    using Renameat2 = int (*)(int, const char *, int, const char *, unsigned int);
+    return nextCall<Renameat2>("renameat2")(fromFolder, from, toFolder, to, flags);
+}
+
+extern "C" int unlinkat(int folder, const char *path, int flags)
+{
+    test_support::kill_steps::stepIn(folder);
+    return nextCall<int (*)(int, const char *, int)>("unlinkat")(folder, path, flags);
+}
 
 using markup::Kind;
 using printing::ImpRep;
@@ -385,6 +422,73 @@ TEST_F(PrintoutTest, AReportThatCannotBeWrittenNamesTheFileAndWhy)
     msg::Script script;
     EXPECT_EQ(ImpRep(unsentContext()).pImprimeReporte(), "00000001.PRN");
     EXPECT_TRUE(script.shown().empty());
+}
+
+// A printout ended by a kill -9 at any of its steps leaves every SPOOL row with its whole report
+// and no report outside its row but one the next printout removes; the next numbers on.
+TEST_F(PrintoutTest, APrintoutKilledAtAnyStepLeavesEveryRowWithItsWholeReport)
+{
+    const std::string rpt = m_dir + "RPT/";
+    std::size_t size = 0;
+    {
+        msg::Script script;
+        const std::string archivo = ImpRep(unsentContext()).pImprimeReporte();
+        size = std::filesystem::file_size(rpt + archivo);
+        db().Execute("DELETE FROM SPOOL");
+        std::filesystem::remove(rpt + archivo);
+    }
+    const auto rows = [this] {
+        std::set<std::string> names;
+        auto rs = db().OpenRecordset("SELECT Archivo FROM SPOOL");
+        for (; !rs->EOF_(); rs->MoveNext())
+            names.insert(rs->field(0).toString());
+        return names;
+    };
+    bool done = false;
+    for (int step = 1; !done && step < 400; ++step) {
+        SCOPED_TRACE("killed at step " + std::to_string(step));
+        m_family.close();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            m_family.open();
+            msg::Script script;
+            dao::faults::setStatementHook(test_support::kill_steps::atStatement);
+            test_support::kill_steps::left = step;
+            const bool printed = !ImpRep(unsentContext()).pImprimeReporte().empty();
+            _exit(printed ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        m_family.open();
+        done = WIFEXITED(status);
+        if (done)
+            ASSERT_EQ(WEXITSTATUS(status), 0);
+        else
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+        const std::set<std::string> before = rows();
+        for (const std::string &row : before)
+            EXPECT_EQ(std::filesystem::file_size(rpt + row), size) << row;
+        for (const std::string &name : reportFiles())
+            EXPECT_TRUE(before.count(name) || name.front() == '.'
+                        || std::filesystem::exists(rpt + "." + name + ".pendiente"))
+                << name << " stands under no row";
+
+        msg::Script script;
+        ASSERT_FALSE(ImpRep(unsentContext()).pImprimeReporte().empty());
+        const std::set<std::string> after = rows();
+        EXPECT_EQ(after.size(), before.size() + 1);
+        const std::vector<std::string> files = reportFiles();
+        EXPECT_EQ(std::set<std::string>(files.begin(), files.end()), after);
+        for (const std::string &row : after)
+            EXPECT_EQ(std::filesystem::file_size(rpt + row), size) << row;
+
+        db().Execute("DELETE FROM SPOOL");
+        for (const std::string &name : files)
+            std::filesystem::remove(rpt + name);
+    }
+    EXPECT_TRUE(done);
 }
 
 TEST_F(PrintoutTest, ErrorInAPageKeepsThePagesBeforeItAndTheClosingTags)

@@ -11,6 +11,8 @@
 #include "platform/runtime/instance_lock.h"
 #include "tests/support/demo_family.h"
 #include "tests/support/disk_faults.h"
+#include "tests/support/kill_steps.h"
+#include "tests/support/next_call.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/not_a_file.h"
 #include "tests/support/plain_sqlite.h"
@@ -20,6 +22,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdarg>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -33,6 +36,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <set>
 #include <sstream>
 #include <streambuf>
 
@@ -42,8 +46,9 @@ namespace disco {
 bool lleno = false;
 bool carpetaSinVolcar = false;
 bool rptLlenoUnaVez = false; // the next write into a file of the report folder meets a full disk
-// Run once, at the first write into a file of the report folder.
-std::function<void()> alEscribirEnRpt;
+// Run once, as the trace is opened the second time: between the run's two reads of the header.
+std::function<void()> entreLasLecturas;
+int trazas = 0;
 
 bool enRpt(int fd)
 {
@@ -52,21 +57,14 @@ bool enRpt(int fd)
     return ::readlink(enlace.c_str(), ruta, sizeof ruta - 1) > 0
            && std::string_view(ruta).find("/RPT/") != std::string_view::npos;
 }
+
 } // namespace disco
 
-template<typename F>
-F siguiente(const char *name)
-{
-    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
-}
+using test_support::nextCall;
 
 extern "C" ssize_t write(int fd, const void *data, size_t size)
 {
-    if (disco::alEscribirEnRpt && disco::enRpt(fd)) {
-        const std::function<void()> accion = std::move(disco::alEscribirEnRpt);
-        disco::alEscribirEnRpt = nullptr;
-        accion();
-    }
+    test_support::kill_steps::stepIn(fd);
     if (disco::rptLlenoUnaVez && disco::enRpt(fd)) {
         disco::rptLlenoUnaVez = false;
         errno = ENOSPC;
@@ -77,17 +75,36 @@ extern "C" ssize_t write(int fd, const void *data, size_t size)
         errno = ENOSPC;
         return -1;
     }
-    return siguiente<ssize_t (*)(int, const void *, size_t)>("write")(fd, data, size);
+    return nextCall<ssize_t (*)(int, const void *, size_t)>("write")(fd, data, size);
+}
+
+extern "C" int open(const char *path, int flags, ...)
+{
+    mode_t mode = 0;
+    if (flags & (O_CREAT | __O_TMPFILE)) {
+        va_list args;
+        va_start(args, flags);
+        mode = static_cast<mode_t>(va_arg(args, int));
+        va_end(args);
+    }
+    if (disco::entreLasLecturas && std::string_view(path).ends_with("/Trace.txt")
+        && ++disco::trazas == 2) {
+        const std::function<void()> accion = std::move(disco::entreLasLecturas);
+        disco::entreLasLecturas = nullptr;
+        accion();
+    }
+    return nextCall<int (*)(const char *, int, mode_t)>("open")(path, flags, mode);
 }
 
 extern "C" int fsync(int fd)
 {
+    test_support::kill_steps::stepIn(fd);
     struct stat st;
     if (disco::carpetaSinVolcar && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         errno = EIO;
         return -1;
     }
-    return siguiente<int (*)(int)>("fsync")(fd);
+    return nextCall<int (*)(int)>("fsync")(fd);
 }
 
 namespace {
@@ -214,12 +231,15 @@ TEST(SumprintArgument, MalformedArgumentsAreNamed)
     } cases[] = {
         {kDemoArg, true},
         {kDemoArg.substr(0, 27), true},
-        {kDemoArg.substr(0, 26), false},                  // the period is cut
-        {"XX" + kDemoArg.substr(2), false},               // the type is no number
-        {"06               08632003001X0000123", false},  // no document number
-        {"0620451789032    08632003AB1X0000123", false},  // the period is no number
-        {"0620451789032    0863200300/../../x", false},   // the base name leaves its folder
-        {"0620451789032    08632003001X00\n0123", false}, // a line break
+        {kDemoArg.substr(0, 26), false},                   // the period is cut
+        {"XX" + kDemoArg.substr(2), false},                // the type is no number
+        {"06               08632003001X0000123", false},   // no document number
+        {"0620451789032    08632003AB1X0000123", false},   // the period is no number
+        {"0620451789032    0863200300/../../x", false},    // the base name leaves its folder
+        {"0620451789032    08632003001X00\n0123", false},  // a line break
+        {"0620451789032    08632003001X00\xFFZ23", false}, // a byte that is no text
+        {"0620451789032    08632003001X00\xE6\xBC\xA2Z23", false}, // a letter of no code page
+        {"0620451789032    08632003001X00\xC3\x91Z23", true},      // a letter of its own
     };
     for (const auto &c : cases) {
         const auto error = sumprint::fArgumentoInvalido(c.text, sumprint::fCortaArgumento(c.text));
@@ -410,15 +430,16 @@ TEST_F(SumprintTest, DemoReturnWritesBothSummariesAndSpoolRow)
     EXPECT_EQ(lines(dir() + "Trace.txt"), (std::vector<std::string>{cab, cab}));
 }
 
-// A save committed while the run writes its first summary: both summaries show the return as the
-// run began to read it, and the next run shows the saved one.
+// A save committed between the run's two reads of the header: both summaries show the return as
+// the run began to read it, and the next run shows the saved one.
 TEST_F(SumprintTest, OneRunReadsOneReturn)
 {
     Sumprint &s = abierto();
     exec("UPDATE CAB SET rectifica = '0' WHERE doc_id_d = ?", {dao::Value(famdb::kRucUnsent)});
     const std::string file = dir() + famdb::kDatabaseName;
     bool guardada = false;
-    disco::alEscribirEnRpt = [&] {
+    disco::trazas = 0;
+    disco::entreLasLecturas = [&] {
         guardada = test_support::plainSql(file, "UPDATE CAB SET rectifica = '1'"
                                                 " WHERE doc_id_d = '20451789032'")
                    == "";
@@ -440,6 +461,7 @@ TEST_F(SumprintTest, OneRunReadsOneReturn)
         EXPECT_EQ(rectificatoria(base + ".PRN"),
                   (std::vector<std::string>{"RECTIFICATORIA : " + std::string(esperada)}));
     }
+    disco::entreLasLecturas = nullptr;
     EXPECT_TRUE(guardada);
 }
 
@@ -763,6 +785,10 @@ TEST_F(SumprintTest, ProgramRefusals)
         {{}, famdb::kAdminUser, sumprint::salidaArgumento, "Uso: sumprint"},
         {{"06", "20451789032"}, famdb::kAdminUser, sumprint::salidaArgumento, "Uso: sumprint"},
         {{"0620451789032"}, famdb::kAdminUser, sumprint::salidaArgumento, "27 caracteres"},
+        {{"0620451789032    08632003001\xFF"},
+         famdb::kAdminUser,
+         sumprint::salidaArgumento,
+         "El argumento contiene caracteres que no son texto válido."},
         {{"0699999999999    08632003001X0000123"},
          famdb::kAdminUser,
          sumprint::salidaDesconocida,
@@ -1013,8 +1039,8 @@ TEST_F(SumprintTest, AFullOrFailingDiskUnderTheFilesIsNamed)
          false},
         {"folder not flushed",
          &disco::carpetaSinVolcar,
-         // Each run takes the next spool number.
-         {"El archivo " + dir() + "RPT/00000002.PRN" + noConfirmado,
+         // The summary the full disk refused kept no row: its number is taken again.
+         {"El archivo " + dir() + "RPT/00000001.PRN" + noConfirmado,
           "El archivo " + dir() + "RPT/" + kDemoBase + ".PRN" + noConfirmado,
           "El archivo " + dir() + "RPT/" + kDemoBase + ".txt" + noConfirmado},
          true},
@@ -1051,6 +1077,9 @@ TEST_F(SumprintTest, AFullOrFailingDiskUnderTheFilesIsNamed)
             EXPECT_EQ(text.find("Error de acceso"), std::string::npos) << text;
         EXPECT_EQ(files::fileExists(rpt(kDemoBase + ".PRN")), c.written);
         EXPECT_EQ(files::fileExists(dir() + "tmp/" + kDemoBase + ".TXT"), c.written);
+        // A row names a file that stands; a file that could not be written has no row.
+        EXPECT_EQ(spoolRows("RPJ011"), c.written ? 1 : 0);
+        EXPECT_EQ(files::fileExists(rpt("00000001.PRN")), c.written);
     }
 }
 
@@ -1133,7 +1162,7 @@ TEST_F(SumprintTest, TheTaggedSummaryStepsPastWhateverStandsUnderItsName)
     const std::string missing = dir() + "nada.txt";
     for (const test_support::Taken &c : test_support::takenNameKinds(outside, missing)) {
         SCOPED_TRACE(c.name);
-        exec("DELETE FROM SPOOL");
+        ASSERT_EQ(test_support::plainSql(dir() + famdb::kDatabaseName, "DELETE FROM SPOOL"), "");
         fs::remove_all(dir() + "RPT");
         fs::create_directory(dir() + "RPT");
         ASSERT_TRUE(files::writeTextAtomic(outside, "no tocar"));
@@ -1169,6 +1198,92 @@ TEST_F(SumprintTest, ALostTraceIsSaidOnceAndTheRunGoesOn)
     }
     EXPECT_EQ(said, 1);
     EXPECT_FALSE(lines(rpt(kDemoBase + ".PRN")).empty());
+}
+
+// A run ended by a kill -9 at any of its steps leaves every SPOOL row with its whole summary
+// and no summary outside its row but one the next run removes; the next run numbers on.
+TEST_F(SumprintTest, ARunKilledAtAnyStepLeavesEveryRowWithItsWholeSummary)
+{
+    const std::string taggedEnd = "pPos|300|4500|NC X0000123  Fec.Generación: ";
+    auto filas = [this] {
+        std::set<std::string> nombres;
+        auto db = db::openShared(dir(), dir() + famdb::kDatabaseName);
+        auto rs = db->OpenRecordset("SELECT Archivo FROM SPOOL WHERE CodRep='RPJ011'");
+        for (; !rs->EOF_(); rs->MoveNext())
+            nombres.insert(rs->field(0).toString());
+        rs->Close();
+        db->Close();
+        return nombres;
+    };
+    // The numbered files of the report folder, and those with a mark beside them.
+    auto numerados = [this](bool soloMarcados) {
+        std::set<std::string> nombres;
+        for (const auto &e : fs::directory_iterator(dir() + "RPT")) {
+            const std::string nombre = e.path().filename().string();
+            if (nombre.size() == 12 && nombre.substr(8) == ".PRN"
+                && (!soloMarcados || fs::exists(rpt("." + nombre + ".pendiente"))))
+                nombres.insert(nombre);
+        }
+        return nombres;
+    };
+    auto entero = [&](const std::string &nombre) {
+        const std::vector<std::string> l = lines(rpt(nombre));
+        return l.size() == 17 && l.back().starts_with(taggedEnd);
+    };
+    bool terminado = false;
+    for (int paso = 1; !terminado && paso < 400; ++paso) {
+        SCOPED_TRACE("killed at step " + std::to_string(paso));
+        const pid_t hijo = fork();
+        ASSERT_GE(hijo, 0);
+        if (hijo == 0) {
+            msg::Script script;
+            dao::faults::setStatementHook(test_support::kill_steps::atStatement);
+            test_support::kill_steps::left = paso;
+            const int salida = sumprint::Main({kDemoArg});
+            _exit(salida);
+        }
+        int estado = 0;
+        ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
+        terminado = WIFEXITED(estado);
+        if (terminado)
+            ASSERT_EQ(WEXITSTATUS(estado), sumprint::salidaCorrecta);
+        else
+            ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL);
+
+        const std::set<std::string> registrados = filas();
+        for (const std::string &fila : registrados)
+            EXPECT_TRUE(entero(fila)) << fila;
+        for (const std::string &nombre : numerados(false))
+            EXPECT_TRUE(registrados.count(nombre) || numerados(true).count(nombre))
+                << nombre << " stands under no row";
+
+        msg::Script script;
+        EXPECT_EQ(sumprint::Main({kDemoArg}), sumprint::salidaCorrecta);
+        const std::set<std::string> despues = filas();
+        EXPECT_EQ(despues.size(), registrados.size() + 1);
+        EXPECT_EQ(numerados(false), despues);
+        for (const std::string &fila : despues)
+            EXPECT_TRUE(entero(fila)) << fila;
+        for (const auto &e : fs::directory_iterator(dir() + "RPT"))
+            EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
+
+        ASSERT_EQ(test_support::plainSql(dir() + famdb::kDatabaseName, "DELETE FROM SPOOL"), "");
+        fs::remove_all(dir() + "RPT");
+        fs::create_directory(dir() + "RPT");
+    }
+    EXPECT_TRUE(terminado);
+}
+
+// A copy that cannot be written names the folder as the disk has it.
+TEST_F(SumprintTest, AFailedCopyNamesTheTemporaryFolderAsTheDiskHasIt)
+{
+    fs::create_directories(dir() + "tmp/" + kDemoBase + ".TXT");
+    msg::Script script;
+    EXPECT_EQ(sumprint::Main({kDemoArg}), sumprint::salidaArchivo);
+    ASSERT_FALSE(script.shown().empty());
+    const std::string said = script.shown().back().text;
+    EXPECT_NE(said.find(" en la carpeta " + dir() + "tmp/"), std::string::npos) << said;
+    EXPECT_EQ(said.find("TMP/"), std::string::npos) << said;
 }
 
 } // namespace

@@ -38,6 +38,8 @@ std::string plantAfterUnlink;      // a hard link to `plantTarget` made right af
 std::string plantTarget;           // the name is unlinked, once
 bool noTmpFile = false;            // the file system makes no unnamed files (O_TMPFILE)
 bool noLocks = false;              // the file system keeps no flock
+bool noHardLinks = false;          // neither a rename that keeps the name's file nor hard links
+int failWriteNumber = 0;           // the write into a regular file that fails, counted from 1
 int failFileWrites = 0;            // errno of every write into a regular file, 0: none
 bool failFolderSync = false;       // a folder's flush fails
 std::function<void()> duringWrite; // run once, at the first write into a regular file
@@ -123,6 +125,11 @@ extern "C" ssize_t write(int fd, const void *data, size_t size)
             return -1;
         }
     }
+    if (watch::failWriteNumber > 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
+        && --watch::failWriteNumber == 0) {
+        errno = ENOSPC;
+        return -1;
+    }
     return next<ssize_t (*)(int, const void *, size_t)>("write")(fd, data, size);
 }
 
@@ -156,8 +163,22 @@ extern "C" int renameat2(int fromFolder, const char *from, int toFolder, const c
                          unsigned int flags)
 {
     runOnce(watch::onRename);
+    if (watch::noHardLinks && (flags & RENAME_NOREPLACE)) {
+        errno = EINVAL;
+        return -1;
+    }
     using Renameat2 = int (*)(int, const char *, int, const char *, unsigned int);
     return next<Renameat2>("renameat2")(fromFolder, from, toFolder, to, flags);
+}
+
+extern "C" int linkat(int fromFolder, const char *from, int toFolder, const char *to, int flags)
+{
+    if (watch::noHardLinks) {
+        errno = EPERM;
+        return -1;
+    }
+    using Linkat = int (*)(int, const char *, int, const char *, int);
+    return next<Linkat>("linkat")(fromFolder, from, toFolder, to, flags);
 }
 
 extern "C" int unlink(const char *path)
@@ -760,6 +781,20 @@ TEST(SystemReason, SaysWhatFailedInTheUsersWords)
         EXPECT_EQ(files::systemReason(error), reason) << std::strerror(error);
 }
 
+// The file systems a write meets: the usual one, one without unnamed files, one with neither a
+// rename that keeps the name's file nor hard links (some shared-folder, 9p and FUSE mounts).
+struct FileSystem {
+    const char *name;
+    std::function<void(bool)> set;
+};
+
+std::vector<FileSystem> fileSystems()
+{
+    return {{"", [](bool) {}},
+            {", named temporary", [](bool on) { watch::noTmpFile = on; }},
+            {", no hard links", [](bool on) { watch::noHardLinks = on; }}};
+}
+
 // A write that keeps what stands under the name writes only where it is free: whatever is there
 // stays as it was, a link to nothing is not followed to make its target, and no temporary
 // file is left behind.
@@ -778,15 +813,15 @@ TEST_F(FilesTest, AWriteThatKeepsWhatIsThereWritesOnlyUnderAFreeName)
         {"a folder", [&] { fs::create_directory(name); }, false},
         {"a pipe", [&] { ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0); }, false},
     };
-    for (const bool noTmpFile : {false, true}) {
+    for (const FileSystem &system : fileSystems()) {
         for (const auto &c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (noTmpFile ? ", named temporary" : ""));
+            SCOPED_TRACE(std::string(c.name) + system.name);
             c.plant();
             const fs::file_type kind = fs::symlink_status(name).type();
-            watch::noTmpFile = noTmpFile;
+            system.set(true);
             const files::WriteResult w = files::writeBytesAtomic(name, "nuevo", 0600,
                                                                  files::Existing::Keep);
-            watch::noTmpFile = false;
+            system.set(false);
             EXPECT_EQ(w.written, c.written);
             if (c.written) {
                 EXPECT_EQ(bytesOf(name), "nuevo");
@@ -817,28 +852,142 @@ TEST_F(FilesTest, AWriteUnderANameOfItsChoosingStepsPastWhateverIsThere)
         return taken.substr(0, taken.size() - 5) + "2.PRN";
     };
     for (const bool meanwhile : {false, true}) {
-        for (const test_support::Taken &c : test_support::takenNameKinds(target, missing)) {
-            SCOPED_TRACE(std::string(c.name) + (meanwhile ? ", planted while written" : ""));
-            put(target, "secreto");
-            const auto plant = [&c, &first] { test_support::plantTaken(c, first); };
-            if (meanwhile)
-                watch::duringWrite = plant;
-            else
-                plant();
-            std::string path = first;
-            const files::WriteResult w = files::writeBytesPastTaken(path, "nuevo", next);
-            watch::duringWrite = nullptr;
-            EXPECT_TRUE(w);
-            EXPECT_EQ(path, dir() + "00000002.PRN");
-            EXPECT_EQ(bytesOf(dir() + "00000002.PRN"), "nuevo");
-            EXPECT_TRUE(test_support::standsAsPlanted(c, first));
-            EXPECT_EQ(bytesOf(target), "secreto");
-            EXPECT_FALSE(fs::exists(missing));
-            EXPECT_EQ(namesIn(dir()),
-                      (std::vector<std::string>{"00000001.PRN", "00000002.PRN", "ajeno.txt"}));
-            for (const std::string &name : namesIn(dir()))
-                fs::remove_all(dir() + name);
+        for (const FileSystem &system : fileSystems()) {
+            for (const test_support::Taken &c : test_support::takenNameKinds(target, missing)) {
+                SCOPED_TRACE(std::string(c.name) + (meanwhile ? ", planted while written" : "")
+                             + system.name);
+                put(target, "secreto");
+                const auto plant = [&c, &first] { test_support::plantTaken(c, first); };
+                if (meanwhile)
+                    watch::duringWrite = plant;
+                else
+                    plant();
+                std::string path = first;
+                system.set(true);
+                const files::WriteResult w = files::writeBytesPastTaken(path, "nuevo", next);
+                system.set(false);
+                watch::duringWrite = nullptr;
+                EXPECT_TRUE(w);
+                EXPECT_EQ(path, dir() + "00000002.PRN");
+                EXPECT_EQ(bytesOf(dir() + "00000002.PRN"), "nuevo");
+                EXPECT_TRUE(test_support::standsAsPlanted(c, first));
+                EXPECT_EQ(bytesOf(target), "secreto");
+                EXPECT_FALSE(fs::exists(missing));
+                EXPECT_EQ(namesIn(dir()),
+                          (std::vector<std::string>{"00000001.PRN", "00000002.PRN", "ajeno.txt"}));
+                for (const std::string &name : namesIn(dir()))
+                    fs::remove_all(dir() + name);
+            }
         }
+    }
+}
+
+// Without hard links a write that fails part way through the file it made under the name takes
+// that file away, and only that one: a name taken meanwhile by another keeps its file.
+TEST_F(FilesTest, WithoutHardLinksAFailedWriteRemovesOnlyTheFileItMade)
+{
+    namespace fs = std::filesystem;
+    const std::string name = dir() + "00000001.PRN";
+    watch::noHardLinks = true;
+    // The second write into a file is the one into the file made under the name.
+    watch::failWriteNumber = 2;
+    files::WriteResult w = files::writeBytesAtomic(name, "nuevo", 0600, files::Existing::Keep);
+    watch::failWriteNumber = 0;
+    EXPECT_FALSE(w.written);
+    EXPECT_TRUE(w.diskFull());
+    EXPECT_TRUE(namesIn(dir()).empty());
+
+    watch::duringWrite = [&] { put(name, "del usuario"); };
+    w = files::writeBytesAtomic(name, "nuevo", 0600, files::Existing::Keep);
+    watch::noHardLinks = false;
+    EXPECT_FALSE(w.written);
+    EXPECT_EQ(w.error, EEXIST);
+    EXPECT_EQ(bytesOf(name), "del usuario");
+    EXPECT_EQ(namesIn(dir()), std::vector<std::string>{"00000001.PRN"});
+}
+
+// A pending file whose record was never made goes at the next sweep while it is still the file
+// written; whatever else stands under its name stays, and every mark goes.
+TEST_F(FilesTest, APendingFileWithoutItsRecordIsRemovedOnlyWhileItIsTheOneWritten)
+{
+    namespace fs = std::filesystem;
+    const std::string name = dir() + "00000007.PRN";
+    const std::string mark = dir() + ".00000007.PRN.pendiente";
+    const struct {
+        const char *name;
+        std::function<void()> after; // what happened after the write ended
+        bool recorded;
+        bool stays;
+    } cases[] = {
+        {"not recorded", [] {}, false, false},
+        {"recorded", [] {}, true, true},
+        {"another file put in its place",
+         [&] {
+             put(name + ".otro", "ajeno");
+             fs::rename(name + ".otro", name);
+         },
+         false, true},
+        {"a link put in its place",
+         [&] {
+             fs::remove(name);
+             fs::create_symlink(dir() + "nada", name);
+         },
+         false, true},
+        // A write ended before its mark held the file: an empty file is all it can have left.
+        {"an empty mark, an empty file",
+         [&] {
+             put(mark, "");
+             put(name, "");
+         },
+         false, false},
+        {"an empty mark, a file with bytes", [&] { put(mark, ""); }, false, true},
+        {"a mark cut short", [&] { put(mark, "2049 12"); }, false, true},
+        {"a link under the mark's name, an empty file",
+         [&] {
+             fs::remove(mark);
+             fs::create_symlink(dir() + "nada", mark);
+             put(name, "");
+         },
+         false, true},
+    };
+    for (const FileSystem &system : fileSystems()) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + system.name);
+            std::string path = name;
+            system.set(true);
+            const files::WriteResult w = files::writeBytesPastTaken(
+                path, "reporte", [](const std::string &) { return std::string(); }, std::nullopt,
+                files::Existing::Pending);
+            system.set(false);
+            ASSERT_TRUE(w);
+            EXPECT_TRUE(fs::exists(mark));
+            c.after();
+            std::vector<std::string> asked;
+            files::removeUnsettled(dir(), [&](const std::string &base) {
+                asked.push_back(base);
+                return c.recorded;
+            });
+            EXPECT_EQ(asked, std::vector<std::string>{"00000007.PRN"});
+            EXPECT_EQ(fs::is_symlink(name) || fs::exists(name), c.stays);
+            EXPECT_FALSE(fs::exists(mark));
+            for (const std::string &left : namesIn(dir()))
+                fs::remove_all(dir() + left);
+        }
+    }
+
+    // Settled, the file stays and its mark goes; withdrawn, both go.
+    for (const bool settled : {true, false}) {
+        std::string path = name;
+        ASSERT_TRUE(files::writeBytesPastTaken(
+            path, "reporte", [](const std::string &) { return std::string(); }, std::nullopt,
+            files::Existing::Pending));
+        if (settled)
+            files::settleWrite(name);
+        else
+            files::withdrawWrite(name);
+        EXPECT_EQ(namesIn(dir()),
+                  settled ? std::vector<std::string>{"00000007.PRN"} : std::vector<std::string>{});
+        fs::remove_all(name);
     }
 }
 
