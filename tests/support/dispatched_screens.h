@@ -1,0 +1,20 @@
+#pragma once
+// The screen dispatcher's registrations last as long as the process: a fixture that registers
+// screens drops them again, so that the next case finds none registered, as a fresh process
+// does, and no factory outlives what it points to.
+
+#include "shell/dispatcher.h"
+
+namespace test_support {
+
+inline void dropDispatchedScreens()
+{
+    for (const char *clave :
+         {"frmAnexo103", "frmAnexo105", "frmanexo126", "frmanexo131", "frmanexo317A",
+          "frmanexo328B", "frasiscasillasef", "frasiscasillasefing", "frasiscasillasefimp",
+          "frmRetDistribucionUtil", "frmImportarU41", "frmNoDomic", "frmAsistGastosSujRet",
+          "frmGastosNoDomDet", "frmInverExtranjero", "frmFideicomiso", "frmDetVehiculos"})
+        pRegistraAnexo(clave, nullptr);
+}
+
+} // namespace test_support
