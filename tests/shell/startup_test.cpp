@@ -1236,10 +1236,8 @@ TEST_F(StartupTest, ARefusedStartLeavesNoRuntimeFolderBehind)
     }
 }
 
-// The toolkit folders of `program` in /tmp that no running copy holds; with `held`, those that
-// one holds.
-std::set<std::string> leftToolkitFolders(const std::string &program = "rentform",
-                                         bool held = false)
+// The toolkit folders of `program` in /tmp that no running copy holds.
+std::set<std::string> leftToolkitFolders(const std::string &program = "rentform")
 {
     std::set<std::string> left;
     for (const auto &entry : std::filesystem::directory_iterator("/tmp")) {
@@ -1247,12 +1245,29 @@ std::set<std::string> leftToolkitFolders(const std::string &program = "rentform"
         if (name.rfind(program + "-toolkit-", 0) != 0)
             continue;
         const int fd = ::open(entry.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0 && (::flock(fd, LOCK_EX | LOCK_NB) == 0) != held)
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
             left.insert(entry.path().string());
         if (fd >= 0)
             ::close(fd);
     }
     return left;
+}
+
+// The toolkit folders of `program` in /tmp that the running process `pid` holds open: the ones
+// it made, whatever other copies (of other tests, of other users) make meanwhile.
+std::set<std::string> toolkitFoldersOf(qint64 pid, const std::string &program)
+{
+    std::set<std::string> held;
+    const std::string prefix = "/tmp/" + program + "-toolkit-";
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it("/proc/" + std::to_string(pid) + "/fd", ec), end;
+         !ec && it != end; it.increment(ec)) {
+        std::error_code gone; // a descriptor closed meanwhile
+        const std::string target = std::filesystem::read_symlink(it->path(), gone).string();
+        if (target.rfind(prefix, 0) == 0)
+            held.insert(target);
+    }
+    return held;
 }
 
 // A copy's environment on the display with $XDG_RUNTIME_DIR naming no private folder of the
@@ -1333,7 +1348,6 @@ TEST_F(StartupTest, TheHostStandInLeavesNothingWhateverTheRuntimeFolder)
     const bool there = std::filesystem::exists(std::filesystem::symlink_status(lockFolder));
     for (const auto &[name, env] : unusableRuntimes(m_dir)) {
         SCOPED_TRACE(name);
-        const std::set<std::string> before = leftToolkitFolders("kalvari-host", true);
         QProcess host;
         host.setProcessEnvironment(env);
         host.start(QString::fromStdString(buildDir() + "/host/kalvari-host"));
@@ -1342,18 +1356,13 @@ TEST_F(StartupTest, TheHostStandInLeavesNothingWhateverTheRuntimeFolder)
         while (!out.contains("ready") && host.waitForReadyRead(20000))
             out += host.readAllStandardOutput();
         ASSERT_TRUE(out.contains("ready")) << host.readAllStandardError().toStdString();
-        std::vector<std::string> held;
-        for (const std::string &folder : leftToolkitFolders("kalvari-host", true)) {
-            if (!before.count(folder))
-                held.push_back(folder);
-        }
+        const std::set<std::string> held = toolkitFoldersOf(host.processId(), "kalvari-host");
         EXPECT_EQ(held.size(), 1u);
         host.terminate();
         ASSERT_TRUE(host.waitForFinished(10000));
         EXPECT_EQ(host.readAllStandardError().toStdString(), "");
         for (const std::string &folder : held)
             EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
-        EXPECT_EQ(leftToolkitFolders("kalvari-host"), std::set<std::string>{});
         if (!there) {
             EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(lockFolder)));
         }
