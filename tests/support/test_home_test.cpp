@@ -18,8 +18,7 @@ namespace {
 
 // The folders the probe, a test executable of its own, reports with `session` set on top of
 // this process's environment (nullopt: unset); "stderr" holds what it wrote there.
-std::map<std::string, std::string>
-probe(const std::map<QString, std::optional<QString>> &session)
+std::map<std::string, std::string> probe(const std::map<QString, std::optional<QString>> &session)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const auto &[name, value] : session) {
