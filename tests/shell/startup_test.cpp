@@ -25,6 +25,7 @@
 #include "tests/support/plazo.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/readback.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/xvfb.h"
 
 #include <QApplication>
@@ -415,7 +416,7 @@ protected:
         std::filesystem::create_directory(m_runtime);
         std::filesystem::permissions(m_runtime, std::filesystem::perms::owner_all);
         m_family->pointSettingsHere();
-        setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1);
+        m_runtimeSet.emplace("XDG_RUNTIME_DIR", m_runtime.c_str());
     }
 
     void TearDown() override
@@ -425,6 +426,7 @@ protected:
         screen_state().MDIFrm = nullptr;
         QDir::setCurrent(m_cwd);
         unsetenv("TRIVOX_DBPASSWORD");
+        m_runtimeSet.reset();
         m_family.reset();
     }
 
@@ -448,6 +450,7 @@ protected:
     std::unique_ptr<test_support::DemoFamily> m_family;
     std::string m_dir;
     std::string m_runtime;
+    std::optional<test_support::ScopedEnv> m_runtimeSet;
     QString m_cwd;
     std::unique_ptr<MDIFrm> m_window;
 };

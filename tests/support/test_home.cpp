@@ -1,6 +1,7 @@
 // Linked into every test executable: a test run writes its settings, caches and data inside the
 // build folder, never under the user's home (the toolkit's file dialog, for one, rewrites its
-// settings file there). The programs the tests start inherit it.
+// settings file there), and never reads the user's family settings. The programs the tests
+// start inherit it.
 
 #include <cerrno>
 #include <cstdlib>
@@ -53,6 +54,9 @@ bool homeInTheBuildFolder()
         setenv(f.variable, path.c_str(), 1);
     }
     runtimeInTheBuildFolder(build + "/test-runtime");
+    // A clerk's own family folder and account are never the tests': each test names its own.
+    for (const char *variable : {"TRIVOX_WINDIR", "TRIVOX_DBUSER", "TRIVOX_DBPASSWORD"})
+        unsetenv(variable);
     return true;
 }
 

@@ -8,8 +8,9 @@
 
 int main()
 {
-    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
-                             "XDG_STATE_HOME", "XDG_RUNTIME_DIR"}) {
+    for (const char *name :
+         {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
+          "XDG_RUNTIME_DIR", "TRIVOX_WINDIR", "TRIVOX_DBUSER", "TRIVOX_DBPASSWORD"}) {
         const char *value = std::getenv(name);
         std::printf("%s=%s\n", name, value ? value : "");
     }

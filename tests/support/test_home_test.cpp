@@ -1,5 +1,6 @@
 // Every test executable works in the build's own home and XDG folders whatever the user's
-// session set, and in a private runtime folder where the session has none.
+// session set, in a private runtime folder where the session has none, and without the
+// clerk's own family settings.
 
 #include "tests/support/program_run.h"
 #include "tests/support/temp_folder.h"
@@ -62,7 +63,10 @@ TEST(TestHome, TheBuildsFoldersStandWhateverTheSessionSet)
           {"XDG_CACHE_HOME", mine + "/.cache"},
           {"XDG_DATA_HOME", mine + "/.local/share"},
           {"XDG_STATE_HOME", mine + "/.local/state"},
-          {"XDG_RUNTIME_DIR", mine}},
+          {"XDG_RUNTIME_DIR", mine},
+          {"TRIVOX_WINDIR", mine + "/familia/"},
+          {"TRIVOX_DBUSER", QStringLiteral("CAJERO")},
+          {"TRIVOX_DBPASSWORD", QStringLiteral("suclave")}},
          userFolder},
         {"none set",
          {{"HOME", std::nullopt},
@@ -86,6 +90,10 @@ TEST(TestHome, TheBuildsFoldersStandWhateverTheSessionSet)
         // The toolkit takes it as it stands and makes nothing of its own in /tmp.
         EXPECT_EQ(seen["toolkit"], c.runtime);
         EXPECT_EQ(seen["stderr"], "");
+        // The family's folder and account are the ones each test names, never the clerk's.
+        EXPECT_EQ(seen["TRIVOX_WINDIR"], "");
+        EXPECT_EQ(seen["TRIVOX_DBUSER"], "");
+        EXPECT_EQ(seen["TRIVOX_DBPASSWORD"], "");
     }
     struct stat st;
     ASSERT_EQ(::lstat(runtime.c_str(), &st), 0);
