@@ -15,6 +15,17 @@ inline void dropDispatchedScreens()
           "frmRetDistribucionUtil", "frmImportarU41", "frmNoDomic", "frmAsistGastosSujRet",
           "frmGastosNoDomDet", "frmInverExtranjero", "frmFideicomiso", "frmDetVehiculos"})
         pRegistraAnexo(clave, nullptr);
+    pRegistraDeclaracion(nullptr);
+    pRegistraTipoImpresion(nullptr);
+    pRegistraPreview(nullptr);
 }
+
+// Drops them as it goes, however the case ends.
+struct DispatchedScreensDropped {
+    DispatchedScreensDropped() = default;
+    DispatchedScreensDropped(const DispatchedScreensDropped &) = delete;
+    DispatchedScreensDropped &operator=(const DispatchedScreensDropped &) = delete;
+    ~DispatchedScreensDropped() { dropDispatchedScreens(); }
+};
 
 } // namespace test_support
