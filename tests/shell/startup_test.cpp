@@ -60,7 +60,6 @@
 #include <set>
 #include <sqlite3.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1239,23 +1238,6 @@ TEST_F(StartupTest, ARefusedStartLeavesNoRuntimeFolderBehind)
     }
 }
 
-// The toolkit folders of `program` in /tmp that no running copy holds.
-std::set<std::string> leftToolkitFolders(const std::string &program = "rentform")
-{
-    std::set<std::string> left;
-    for (const auto &entry : std::filesystem::directory_iterator("/tmp")) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(program + "-toolkit-", 0) != 0)
-            continue;
-        const int fd = ::open(entry.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            left.insert(entry.path().string());
-        if (fd >= 0)
-            ::close(fd);
-    }
-    return left;
-}
-
 // The toolkit folders of `program` in /tmp that the running process `pid` holds open: the ones
 // it made, whatever other copies (of other tests, of other users) make meanwhile.
 std::set<std::string> toolkitFoldersOf(qint64 pid, const std::string &program)
@@ -1320,20 +1302,18 @@ TEST_F(StartupTest, ARefusedStartLeavesNothingWhateverTheRuntimeFolder)
     const bool habia = std::filesystem::exists(std::filesystem::symlink_status(sinVariable));
     for (const auto &[name, env] : unusableRuntimes(m_dir)) {
         SCOPED_TRACE(name);
-        const std::set<std::string> before = leftToolkitFolders();
         // No host window: refused before it looks for another copy.
         QProcess rentform;
         rentform.setProcessEnvironment(env);
         rentform.start(QString::fromStdString(buildDir() + "/app/rentform"));
         ASSERT_TRUE(rentform.waitForStarted(5000));
-        esperaRechazo(rentform, "Error al ejecutar el módulo");
+        std::set<std::string> held;
+        esperaRechazo(rentform, "Error al ejecutar el módulo",
+                      [&] { held = toolkitFoldersOf(rentform.processId(), "rentform"); });
         EXPECT_TRUE(std::filesystem::is_empty(m_dir + "tmp"));
-        std::vector<std::string> left;
-        for (const std::string &folder : leftToolkitFolders()) {
-            if (!before.count(folder))
-                left.push_back(folder);
-        }
-        EXPECT_EQ(left, std::vector<std::string>{});
+        EXPECT_EQ(held.size(), 1u);
+        for (const std::string &folder : held)
+            EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
         EXPECT_TRUE(std::filesystem::is_empty(m_dir + "ajena"));
         EXPECT_TRUE(std::filesystem::is_empty(m_dir + "abierta"));
     }
