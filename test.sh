@@ -14,13 +14,6 @@ echo "== clang-tidy over the engine libraries (scripts/lint, $jobs jobs; about t
 ./scripts/lint
 echo "== Tests (ctest, $jobs jobs)"
 cd build
-# Without a runtime folder of the session's, the toolkit would make /tmp/runtime-<user> and
-# leave it: the tests get a private one inside the build instead.
-if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-    rm -rf test-runtime
-    mkdir -m 700 test-runtime
-    export XDG_RUNTIME_DIR="$PWD/test-runtime"
-fi
 # One X server for the tests that need a real display; the rest run offscreen.
 status=0
 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j"$jobs" --timeout 600 \

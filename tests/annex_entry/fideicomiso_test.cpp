@@ -4,6 +4,7 @@
 #include "annex_entry/registro.h"
 #include "famdb/famdb.h"
 #include "shell/dispatcher.h"
+#include "tests/support/dispatched_screens.h"
 
 namespace {
 
@@ -102,6 +103,7 @@ TEST_F(FideicomisoTest, ChecksNameTheirBlock)
 
 TEST(Registro, EveryScreenIsRegisteredUnderItsKey)
 {
+    const test_support::DispatchedScreensDropped dropped;
     pRegistraAnexos();
     for (const char *clave : {"frasiscasillasef", "frasiscasillasefing", "frmRetDistribucionUtil",
                               "frmNoDomic", "frmAsistGastosSujRet", "frmGastosNoDomDet",

@@ -321,6 +321,8 @@ TEST_F(ItemsFocusTest, ShiftInsertAndTheRightButtonEmptyTheClipboard)
     EXPECT_EQ(QApplication::clipboard()->text(), "123");
     QTest::mousePress(frm.TxtMonto(1), Qt::RightButton);
     EXPECT_EQ(QApplication::clipboard()->text(), "");
+    // The test framework keeps a button held down for the cases that follow.
+    QTest::mouseRelease(frm.TxtMonto(1), Qt::RightButton);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "assistants/registro.h"
 #include "famdb/famdb.h"
 #include "shell/dispatcher.h"
+#include "tests/support/dispatched_screens.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -13,7 +14,10 @@
 
 namespace {
 
-class RegistroTest : public AssistantTest {};
+class RegistroTest : public AssistantTest {
+protected:
+    test_support::DispatchedScreensDropped m_dropped;
+};
 
 // Accepts the modal screen that is showing once its load has ended.
 void acceptWhenShown(const char *button)

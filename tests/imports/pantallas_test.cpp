@@ -10,6 +10,7 @@
 #include "platform/files/files.h"
 #include "shell/app_state.h"
 #include "shell/dispatcher.h"
+#include "tests/support/dispatched_screens.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/readback.h"
 
@@ -55,6 +56,11 @@ protected:
         pRegistraPreview([] { return std::make_unique<FakePreview>(); });
         m_carpeta = m_dir + "entrada";
         std::filesystem::create_directory(m_carpeta);
+    }
+    void TearDown() override
+    {
+        test_support::dropDispatchedScreens();
+        ImportTest::TearDown();
     }
 
     void copia(const std::string &fixtureName, const std::string &name)

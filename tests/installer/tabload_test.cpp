@@ -28,6 +28,7 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -52,12 +53,18 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_dir = pattern;
         famdb::createFamily(m_dir);
+        if (const char *windir = std::getenv("TRIVOX_WINDIR"))
+            m_windir = windir;
         setenv("TRIVOX_WINDIR", m_dir.c_str(), 1);
         writeEnv(kEnvOneLine);
     }
 
     void TearDown() override
     {
+        if (m_windir)
+            setenv("TRIVOX_WINDIR", m_windir->c_str(), 1);
+        else
+            unsetenv("TRIVOX_WINDIR");
         std::error_code ec;
         fs::remove_all(m_dir, ec);
     }
@@ -147,6 +154,7 @@ protected:
     }
 
     std::string m_dir;
+    std::optional<std::string> m_windir; // as it was before the case
     std::string m_err;
     msg::Script m_script;
 };

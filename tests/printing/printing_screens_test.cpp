@@ -20,6 +20,7 @@
 #include "shell/app_state.h"
 #include "shell/dispatcher.h"
 #include "shell/shared_helpers.h"
+#include "tests/support/dispatched_screens.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/temp_folder.h"
 
@@ -579,7 +580,7 @@ protected:
     void TearDown() override
     {
         frmPreview::impresoraPrueba = nullptr;
-        pRegistraPreview(nullptr);
+        test_support::dropDispatchedScreens();
         PrintoutTest::TearDown();
     }
 

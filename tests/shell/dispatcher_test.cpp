@@ -75,6 +75,8 @@ protected:
             pRegistraAnexo(clave, nullptr);
         pRegistraDeclaracion(nullptr);
         pRegistraPreview(nullptr);
+        MDIFrm::setAbridor(MDIFrm::Pantalla::ListaPendientes, nullptr);
+        MDIFrm::setAbridor(MDIFrm::Pantalla::ListaEnviadas, nullptr);
     }
     std::vector<std::string> m_claves;
 };

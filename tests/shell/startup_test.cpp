@@ -27,6 +27,7 @@
 #include "tests/support/plazo.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/readback.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/xvfb.h"
 
 #include <QApplication>
@@ -61,7 +62,6 @@
 #include <set>
 #include <sqlite3.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -417,7 +417,7 @@ protected:
         std::filesystem::create_directory(m_runtime);
         std::filesystem::permissions(m_runtime, std::filesystem::perms::owner_all);
         m_family->pointSettingsHere();
-        setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1);
+        m_runtimeSet.emplace("XDG_RUNTIME_DIR", m_runtime.c_str());
     }
 
     void TearDown() override
@@ -427,6 +427,7 @@ protected:
         screen_state().MDIFrm = nullptr;
         QDir::setCurrent(m_cwd);
         unsetenv("TRIVOX_DBPASSWORD");
+        m_runtimeSet.reset();
         m_family.reset();
     }
 
@@ -450,6 +451,7 @@ protected:
     std::unique_ptr<test_support::DemoFamily> m_family;
     std::string m_dir;
     std::string m_runtime;
+    std::optional<test_support::ScopedEnv> m_runtimeSet;
     QString m_cwd;
     std::unique_ptr<MDIFrm> m_window;
 };
@@ -1328,23 +1330,21 @@ TEST_F(StartupTest, ARefusedStartLeavesNoRuntimeFolderBehind)
     }
 }
 
-// The toolkit folders of `program` in /tmp that no running copy holds; with `held`, those that
-// one holds.
-std::set<std::string> leftToolkitFolders(const std::string &program = "rentform",
-                                         bool held = false)
+// The toolkit folders of `program` in /tmp that the running process `pid` holds open: the ones
+// it made, whatever other copies (of other tests, of other users) make meanwhile.
+std::set<std::string> toolkitFoldersOf(qint64 pid, const std::string &program)
 {
-    std::set<std::string> left;
-    for (const auto &entry : std::filesystem::directory_iterator("/tmp")) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(program + "-toolkit-", 0) != 0)
-            continue;
-        const int fd = ::open(entry.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0 && (::flock(fd, LOCK_EX | LOCK_NB) == 0) != held)
-            left.insert(entry.path().string());
-        if (fd >= 0)
-            ::close(fd);
+    std::set<std::string> held;
+    const std::string prefix = "/tmp/" + program + "-toolkit-";
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it("/proc/" + std::to_string(pid) + "/fd", ec), end;
+         !ec && it != end; it.increment(ec)) {
+        std::error_code gone; // a descriptor closed meanwhile
+        const std::string target = std::filesystem::read_symlink(it->path(), gone).string();
+        if (target.rfind(prefix, 0) == 0)
+            held.insert(target);
     }
-    return left;
+    return held;
 }
 
 // A copy's environment on the display with $XDG_RUNTIME_DIR naming no private folder of the
@@ -1394,20 +1394,18 @@ TEST_F(StartupTest, ARefusedStartLeavesNothingWhateverTheRuntimeFolder)
     const bool habia = std::filesystem::exists(std::filesystem::symlink_status(sinVariable));
     for (const auto &[name, env] : unusableRuntimes(m_dir)) {
         SCOPED_TRACE(name);
-        const std::set<std::string> before = leftToolkitFolders();
         // No host window: refused before it looks for another copy.
         QProcess rentform;
         rentform.setProcessEnvironment(env);
         rentform.start(QString::fromStdString(buildDir() + "/app/rentform"));
         ASSERT_TRUE(rentform.waitForStarted(5000));
-        esperaRechazo(rentform, "Error al ejecutar el módulo");
+        std::set<std::string> held;
+        esperaRechazo(rentform, "Error al ejecutar el módulo",
+                      [&] { held = toolkitFoldersOf(rentform.processId(), "rentform"); });
         EXPECT_TRUE(std::filesystem::is_empty(m_dir + "tmp"));
-        std::vector<std::string> left;
-        for (const std::string &folder : leftToolkitFolders()) {
-            if (!before.count(folder))
-                left.push_back(folder);
-        }
-        EXPECT_EQ(left, std::vector<std::string>{});
+        EXPECT_EQ(held.size(), 1u);
+        for (const std::string &folder : held)
+            EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
         EXPECT_TRUE(std::filesystem::is_empty(m_dir + "ajena"));
         EXPECT_TRUE(std::filesystem::is_empty(m_dir + "abierta"));
     }
@@ -1425,7 +1423,6 @@ TEST_F(StartupTest, TheHostStandInLeavesNothingWhateverTheRuntimeFolder)
     const bool there = std::filesystem::exists(std::filesystem::symlink_status(lockFolder));
     for (const auto &[name, env] : unusableRuntimes(m_dir)) {
         SCOPED_TRACE(name);
-        const std::set<std::string> before = leftToolkitFolders("kalvari-host", true);
         QProcess host;
         host.setProcessEnvironment(env);
         host.start(QString::fromStdString(buildDir() + "/host/kalvari-host"));
@@ -1434,18 +1431,13 @@ TEST_F(StartupTest, TheHostStandInLeavesNothingWhateverTheRuntimeFolder)
         while (!out.contains("ready") && host.waitForReadyRead(20000))
             out += host.readAllStandardOutput();
         ASSERT_TRUE(out.contains("ready")) << host.readAllStandardError().toStdString();
-        std::vector<std::string> held;
-        for (const std::string &folder : leftToolkitFolders("kalvari-host", true)) {
-            if (!before.count(folder))
-                held.push_back(folder);
-        }
+        const std::set<std::string> held = toolkitFoldersOf(host.processId(), "kalvari-host");
         EXPECT_EQ(held.size(), 1u);
         host.terminate();
         ASSERT_TRUE(host.waitForFinished(10000));
         EXPECT_EQ(host.readAllStandardError().toStdString(), "");
         for (const std::string &folder : held)
             EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
-        EXPECT_EQ(leftToolkitFolders("kalvari-host"), std::set<std::string>{});
         if (!there) {
             EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(lockFolder)));
         }

@@ -681,6 +681,8 @@ TEST_F(FilesTest, AnAppendThatCannotKeepTheLinesIsRefused)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the append was not refused";
     EXPECT_EQ(fs::hard_link_count(trace), 2u);
+    // Readable again, so that the bytes are read back under any user's account.
+    ASSERT_EQ(::chmod(trace.c_str(), 0600), 0);
     EXPECT_EQ(bytesOf(trace), "linea 1\r\n");
     EXPECT_EQ(bytesOf(dir() + "otro.txt"), "linea 1\r\n");
 }

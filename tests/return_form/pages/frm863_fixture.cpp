@@ -6,6 +6,7 @@
 #include "platform/controls/textbox.h"
 #include "platform/controls/screen_compat.h"
 #include "shell/app_state.h"
+#include "tests/support/dispatched_screens.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/readback.h"
 
@@ -35,6 +36,7 @@ void Frm863Test::TearDown()
     if (m_form)
         m_form->close();
     m_form.reset();
+    test_support::dropDispatchedScreens();
     m_family.close();
 }
 
