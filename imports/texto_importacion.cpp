@@ -8,20 +8,6 @@
 
 namespace imports {
 
-namespace {
-
-// The code point of one whole UTF-8 character.
-char32_t codePoint(std::string_view letra)
-{
-    const auto b = static_cast<unsigned char>(letra[0]);
-    char32_t cp = letra.size() == 1 ? b : b & (0x7F >> letra.size());
-    for (size_t k = 1; k < letra.size(); ++k)
-        cp = (cp << 6) | (static_cast<unsigned char>(letra[k]) & 0x3F);
-    return cp;
-}
-
-} // namespace
-
 ErrorImportacion::ErrorImportacion(int number, const std::string &description)
     : std::runtime_error(description)
     , m_number(number)
@@ -70,36 +56,24 @@ std::optional<std::string> fMensajeByteAjeno(const std::vector<std::string> &lin
     for (size_t n = 0; n < lineas.size(); ++n) {
         const std::string_view linea = lineas[n];
         for (size_t i = 0; i < linea.size();) {
-            const auto b = static_cast<unsigned char>(linea[i]);
+            const size_t inicio = i;
+            char32_t cp = 0;
+            // The text is UTF-8 whichever way the file was read: the bytes Windows-1252 leaves
+            // undefined come as the control characters of their number.
+            const bool entero = files::nextCodePoint(linea, i, cp);
             char codigo[16];
-            if (b < 0x80) {
-                if ((b < 0x20 && b != '\t') || b == 0x7F) {
-                    std::snprintf(codigo, sizeof codigo, "0x%02X", b);
-                    return danado(n, std::string("que no es texto (código ") + codigo + ")");
-                }
-                ++i;
-                continue;
-            }
-            const size_t fin = text::byteOffset(linea, 1, i);
-            // The text is UTF-8: a control character of 0x80 to 0x9F is two bytes led by
-            // 0xC2, as the bytes Windows-1252 leaves undefined are read.
-            const auto c = static_cast<unsigned char>(fin - i == 2 ? linea[i + 1] : 0);
-            if (b == 0xC2 && c < 0xA0) {
-                std::snprintf(codigo, sizeof codigo, "0x%02X", c);
+            if (entero && ((cp < 0x20 && cp != '\t') || (cp >= 0x7F && cp < 0xA0))) {
+                std::snprintf(codigo, sizeof codigo, "0x%02X", static_cast<unsigned>(cp));
                 return danado(n, std::string("que no es texto (código ") + codigo + ")");
             }
-            bool fuera = false;
-            files::utf8ToCp1252(linea.substr(i, fin - i), &fuera);
-            if (fuera) {
+            if (!entero || (cp >= 0x80 && files::toCp1252(cp) < 0)) {
                 // Every file the system writes is Windows-1252: such a letter would be
                 // printed and sent as "?".
-                std::snprintf(codigo, sizeof codigo, "U+%04X",
-                              static_cast<unsigned>(codePoint(linea.substr(i, fin - i))));
+                std::snprintf(codigo, sizeof codigo, "U+%04X", static_cast<unsigned>(cp));
                 return danado(n, "que el sistema no puede guardar: «"
-                                     + std::string(linea.substr(i, fin - i)) + "» (" + codigo
-                                     + ")");
+                                     + std::string(linea.substr(inicio, i - inicio)) + "» ("
+                                     + codigo + ")");
             }
-            i = fin;
         }
     }
     return std::nullopt;

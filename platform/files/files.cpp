@@ -48,7 +48,8 @@ void appendUtf8(std::string &out, char32_t cp)
     }
 }
 
-// Decodes one UTF-8 sequence at `i`; returns false (and moves one byte) when it is broken.
+} // namespace
+
 bool nextCodePoint(std::string_view s, size_t &i, char32_t &cp)
 {
     const auto b0 = static_cast<unsigned char>(s[i]);
@@ -102,6 +103,8 @@ int toCp1252(char32_t cp)
     }
     return -1;
 }
+
+namespace {
 
 // Names match without regard to case by the one case rule of every text ("AÑO" and "año" are
 // one name, as on the original platform).
@@ -589,6 +592,13 @@ std::string pendingMarkOf(std::string_view base)
     return "." + std::string(base) + std::string(kPendingMark);
 }
 
+// A file's identity as a mark holds it: device and inode, ended by a newline (a mark cut short
+// holds none).
+std::string identityText(const struct stat &st)
+{
+    return std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + "\n";
+}
+
 // The mark holds the identity of the file that stands, or is about to stand, under the name;
 // an empty one (or one cut short) holds none yet.
 bool recordPending(int mark, int fd)
@@ -596,7 +606,7 @@ bool recordPending(int mark, int fd)
     struct stat st;
     if (::fstat(fd, &st) != 0 || ::ftruncate(mark, 0) != 0)
         return false;
-    const std::string text = std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + "\n";
+    const std::string text = identityText(st);
     return ::pwrite(mark, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size())
            && ::fsync(mark) == 0;
 }
@@ -851,10 +861,8 @@ void withdrawPending(int folder, const std::string &base)
                         : -1;
     struct stat st;
     if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        const std::string identity = std::to_string(st.st_dev) + " " + std::to_string(st.st_ino)
-                                     + "\n";
         const bool marked = text.empty() || text.back() != '\n' ? st.st_size == 0
-                                                                : text == identity;
+                                                                : text == identityText(st);
         if (marked && sameFile(folder, base, fd))
             ::unlinkat(folder, base.c_str(), 0);
     }

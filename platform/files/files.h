@@ -25,6 +25,11 @@ std::string cp1252ToUtf8(std::string_view bytes);
 // UTF-8 to Windows-1252. A character the code page cannot hold, or a broken UTF-8 sequence,
 // becomes "?"; `lossy` (when given) tells whether that happened.
 std::string utf8ToCp1252(std::string_view text, bool *lossy = nullptr);
+// Decodes the UTF-8 character at `i` into `cp` and moves past it; a broken sequence returns
+// false and moves one byte.
+bool nextCodePoint(std::string_view s, size_t &i, char32_t &cp);
+// The Windows-1252 byte of a code point, or -1 where the code page has none.
+int toCp1252(char32_t cp);
 
 // The path of an existing file or folder that matches `path` without regard to case, one
 // component at a time (the exact name wins when present). Components that match nothing are

@@ -1,5 +1,6 @@
 #include "platform/files/files.h"
 
+#include "tests/support/next_call.h"
 #include "tests/support/not_a_file.h"
 #include "tests/support/plazo.h"
 
@@ -20,7 +21,6 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -61,11 +61,7 @@ void runOnce(std::function<void()> &hook)
 
 } // namespace
 
-template<typename F>
-F next(const char *name)
-{
-    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
-}
+using test_support::nextCall;
 
 extern "C" int fsync(int fd)
 {
@@ -82,7 +78,7 @@ extern "C" int fsync(int fd)
             what += " cloexec";
         watch::syncs.push_back(what);
     }
-    return next<int (*)(int)>("fsync")(fd);
+    return nextCall<int (*)(int)>("fsync")(fd);
 }
 
 extern "C" int openat(int folder, const char *path, int flags, ...)
@@ -98,7 +94,7 @@ extern "C" int openat(int folder, const char *path, int flags, ...)
         errno = EOPNOTSUPP;
         return -1;
     }
-    return next<int (*)(int, const char *, int, mode_t)>("openat")(folder, path, flags, mode);
+    return nextCall<int (*)(int, const char *, int, mode_t)>("openat")(folder, path, flags, mode);
 }
 
 extern "C" int flock(int fd, int operation)
@@ -107,7 +103,7 @@ extern "C" int flock(int fd, int operation)
         errno = ENOLCK;
         return -1;
     }
-    return next<int (*)(int, int)>("flock")(fd, operation);
+    return nextCall<int (*)(int, int)>("flock")(fd, operation);
 }
 
 extern "C" ssize_t write(int fd, const void *data, size_t size)
@@ -130,12 +126,12 @@ extern "C" ssize_t write(int fd, const void *data, size_t size)
         errno = ENOSPC;
         return -1;
     }
-    return next<ssize_t (*)(int, const void *, size_t)>("write")(fd, data, size);
+    return nextCall<ssize_t (*)(int, const void *, size_t)>("write")(fd, data, size);
 }
 
 extern "C" mode_t umask(mode_t mask)
 {
-    const mode_t before = next<mode_t (*)(mode_t)>("umask")(mask);
+    const mode_t before = nextCall<mode_t (*)(mode_t)>("umask")(mask);
     if (watch::recording && before != mask)
         ++watch::maskChanges;
     return before;
@@ -143,7 +139,7 @@ extern "C" mode_t umask(mode_t mask)
 
 extern "C" int stat(const char *path, struct stat *st)
 {
-    const int rc = next<int (*)(const char *, struct stat *)>("stat")(path, st);
+    const int rc = nextCall<int (*)(const char *, struct stat *)>("stat")(path, st);
     if (!watch::pipeAfterStat.empty() && watch::pipeAfterStat == path) {
         watch::pipeAfterStat.clear();
         const std::string pipe = std::string(path) + ".pipe";
@@ -156,7 +152,7 @@ extern "C" int stat(const char *path, struct stat *st)
 extern "C" int unlinkat(int folder, const char *path, int flags)
 {
     runOnce(watch::onUnlink);
-    return next<int (*)(int, const char *, int)>("unlinkat")(folder, path, flags);
+    return nextCall<int (*)(int, const char *, int)>("unlinkat")(folder, path, flags);
 }
 
 extern "C" int renameat2(int fromFolder, const char *from, int toFolder, const char *to,
@@ -168,7 +164,7 @@ extern "C" int renameat2(int fromFolder, const char *from, int toFolder, const c
         return -1;
     }
     using Renameat2 = int (*)(int, const char *, int, const char *, unsigned int);
-    return next<Renameat2>("renameat2")(fromFolder, from, toFolder, to, flags);
+    return nextCall<Renameat2>("renameat2")(fromFolder, from, toFolder, to, flags);
 }
 
 extern "C" int linkat(int fromFolder, const char *from, int toFolder, const char *to, int flags)
@@ -178,13 +174,13 @@ extern "C" int linkat(int fromFolder, const char *from, int toFolder, const char
         return -1;
     }
     using Linkat = int (*)(int, const char *, int, const char *, int);
-    return next<Linkat>("linkat")(fromFolder, from, toFolder, to, flags);
+    return nextCall<Linkat>("linkat")(fromFolder, from, toFolder, to, flags);
 }
 
 extern "C" int unlink(const char *path)
 {
     runOnce(watch::onUnlink);
-    const int rc = next<int (*)(const char *)>("unlink")(path);
+    const int rc = nextCall<int (*)(const char *)>("unlink")(path);
     if (!watch::plantAfterUnlink.empty() && watch::plantAfterUnlink == path) {
         watch::plantAfterUnlink.clear();
         ::link(watch::plantTarget.c_str(), path);
