@@ -250,8 +250,9 @@ TEST_F(ActivosTest, EachTitleShowsWholeInsideTheWindow)
     for (const std::string casilla : {"317", "328"}) {
         FrmAnexo317A f317;
         FrmAnexo328B f328;
-        asistentes::FrmAnexoActivos &frm =
-            casilla == "317" ? static_cast<asistentes::FrmAnexoActivos &>(f317) : f328;
+        asistentes::FrmAnexoActivos &frm = casilla == "317"
+                                               ? static_cast<asistentes::FrmAnexoActivos &>(f317)
+                                               : f328;
         open(frm, casilla);
         frm.show();
         const controls::Label *titulo = frm.Label2;
