@@ -1,6 +1,7 @@
 #include "assistants/frmanexoactivos.h"
 
 #include "assistants/pagos_layout.h"
+#include <QFontMetrics>
 #include "platform/controls/keyboard.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/format/numfmt.h"
@@ -174,6 +175,23 @@ AnexoActivosEngine FrmAnexoActivos::fEngine() const
     return AnexoActivosEngine::Anexo317A(gdbBase(), fContexto(), sCasilla481);
 }
 
+// The box-328 title at its design font is wider than the whole window: narrowed, not
+// cut at both ends.
+void FrmAnexoActivos::pEstrechaTitulo()
+{
+    QFont fuente = Label2->font();
+    for (int estiramiento = 100; estiramiento > 50; --estiramiento) {
+        fuente.setStretch(estiramiento);
+        // A bold glyph's overhang past its advance counts too.
+        const QFontMetrics medida(fuente);
+        if (std::max(medida.horizontalAdvance(m_diseno.titulo),
+                     medida.boundingRect(m_diseno.titulo).width())
+            <= Label2->width())
+            break;
+    }
+    Label2->setFont(fuente);
+}
+
 void FrmAnexoActivos::pDiseno()
 {
     const bool ajustado = fAjustado();
@@ -186,9 +204,10 @@ void FrmAnexoActivos::pDiseno()
     const int anchoTitulo = interior - m_diseno.tituloLeft;
     const int textoTitulo = controls::pixelsToTwips(
         Label2->fontMetrics().horizontalAdvance(m_diseno.titulo));
-    if (textoTitulo > anchoTitulo)
+    if (textoTitulo > anchoTitulo) {
         controls::placeTwips(Label2, 0, 0, interior, 285);
-    else
+        pEstrechaTitulo();
+    } else
         controls::placeTwips(Label2, m_diseno.tituloLeft, 0,
                              std::min(m_diseno.tituloAncho, anchoTitulo), 285);
     controls::placeTwips(Label4, m_diseno.tituloAjustadoLeft, 0, m_diseno.tituloAjustadoAncho,

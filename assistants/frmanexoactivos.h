@@ -87,6 +87,7 @@ protected:
 
 private:
     void pDiseno();
+    void pEstrechaTitulo();
     void pTotalCasilla(controls::TextBoxArray &celdas, controls::TextBox *total);
     void HScroll1_Change(int value);
     void CmdGrabar_Click();

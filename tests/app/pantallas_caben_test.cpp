@@ -140,11 +140,6 @@ const Excepcion kExcepciones[] = {
      "the same, scrolled right"},
     {"FrmAnexo328B/Frame1: lies over Frame2", 141,
      "the class captions stay in front of the sliding grid and paint their background"},
-    {"FrmAnexo328B/Label \"RESUMEN DEL MOVIMIENTO DE LA DEPRECIACIO\": caption cut at the "
-     "right",
-     3,
-     "the title in Arial 9 bold is wider than the window in Arial's own metrics; it spans the "
-     "window and both ends lose the same"},
     {"frmPreview/picFondo: reaches past its container frmPreview", 161,
      "the page background is wider than the viewer; the window clips it"},
     {"frmPreview/picFondo: shows content past its container frmPreview", 161,

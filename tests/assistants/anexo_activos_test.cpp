@@ -245,6 +245,24 @@ TEST_F(ActivosTest, TheGridSlidesUnderTheClassCaptions)
     }
 }
 
+TEST_F(ActivosTest, EachTitleShowsWholeInsideTheWindow)
+{
+    for (const std::string casilla : {"317", "328"}) {
+        FrmAnexo317A f317;
+        FrmAnexo328B f328;
+        asistentes::FrmAnexoActivos &frm = casilla == "317"
+                                               ? static_cast<asistentes::FrmAnexoActivos &>(f317)
+                                               : f328;
+        open(frm, casilla);
+        frm.show();
+        const controls::Label *titulo = frm.Label2;
+        EXPECT_TRUE(frm.rect().contains(titulo->geometry())) << casilla;
+        EXPECT_LE(titulo->fontMetrics().horizontalAdvance(titulo->Caption()), titulo->width())
+            << casilla;
+        frm.hide();
+    }
+}
+
 TEST_F(ActivosTest, ShowingKeepsTheSlidingGridClippedAndTheButtonsInside)
 {
     FrmAnexo317A frm;
