@@ -1,10 +1,11 @@
 #include "assistants/frmanexoactivos.h"
 
 #include "assistants/pagos_layout.h"
-#include <QFontMetrics>
 #include "platform/controls/keyboard.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/format/numfmt.h"
+
+#include <QFontMetrics>
 
 #include <algorithm>
 #include <cmath>
@@ -207,9 +208,10 @@ void FrmAnexoActivos::pDiseno()
     if (textoTitulo > anchoTitulo) {
         controls::placeTwips(Label2, 0, 0, interior, 285);
         pEstrechaTitulo();
-    } else
+    } else {
         controls::placeTwips(Label2, m_diseno.tituloLeft, 0,
                              std::min(m_diseno.tituloAncho, anchoTitulo), 285);
+    }
     controls::placeTwips(Label4, m_diseno.tituloAjustadoLeft, 0, m_diseno.tituloAjustadoAncho,
                          m_diseno.tituloAjustadoAlto);
     Label2->setVisible(!ajustado);
