@@ -4,8 +4,7 @@
 // override, so that no text is drawn in its own background's colour and no caption is cut.
 // Every program that shows a window starts its toolkit through here.
 
-#include <optional>
-#include <string>
+#include "platform/runtime/held_variable.h"
 
 class QPalette;
 class QStyle;
@@ -19,9 +18,6 @@ namespace look {
 class ToolkitLook {
 public:
     ToolkitLook();
-    ~ToolkitLook();
-    ToolkitLook(const ToolkitLook &) = delete;
-    ToolkitLook &operator=(const ToolkitLook &) = delete;
 
     // Once the application stands: the base style and the screens' palette become the
     // application's, and the session gets its own settings back, so that a viewer the program
@@ -29,11 +25,8 @@ public:
     void started();
 
 private:
-    void restoreSession();
-
-    bool m_restored = false;
-    std::optional<std::string> m_platformTheme;
-    std::optional<std::string> m_styleOverride;
+    HeldVariable m_platformTheme;
+    HeldVariable m_styleOverride;
 };
 
 // A new copy of the base style the screens were measured with.

@@ -93,26 +93,10 @@ DisplayChoice chooseDisplay(const std::string &program)
 }
 
 ToolkitPlatform::ToolkitPlatform(const std::string &platform)
-{
-    if (const char *value = std::getenv("QT_QPA_PLATFORM")) {
-        m_hadValue = true;
-        m_sessionValue = value;
-    }
-    setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
-}
-
-ToolkitPlatform::~ToolkitPlatform()
-{
-    restore();
-}
+    : m_held("QT_QPA_PLATFORM", platform.c_str())
+{}
 
 void ToolkitPlatform::restore()
 {
-    if (m_restored)
-        return;
-    m_restored = true;
-    if (m_hadValue)
-        setenv("QT_QPA_PLATFORM", m_sessionValue.c_str(), 1);
-    else
-        unsetenv("QT_QPA_PLATFORM");
+    m_held.restore();
 }

@@ -5,6 +5,8 @@
 // starts, which would otherwise pick its Wayland plugin on such a desktop, or end the program
 // with an abort and a text in English.
 
+#include "platform/runtime/held_variable.h"
+
 #include <string>
 #include <utility>
 
@@ -43,14 +45,9 @@ private:
 class ToolkitPlatform {
 public:
     explicit ToolkitPlatform(const std::string &platform);
-    ~ToolkitPlatform();
-    ToolkitPlatform(const ToolkitPlatform &) = delete;
-    ToolkitPlatform &operator=(const ToolkitPlatform &) = delete;
 
     void restore();
 
 private:
-    bool m_restored = false;
-    bool m_hadValue = false;
-    std::string m_sessionValue;
+    HeldVariable m_held;
 };
