@@ -827,8 +827,18 @@ void removeLeftAside(std::string_view path, const std::function<bool(int fd)> &o
 
 namespace {
 
+// Something another user put under `name`: in a folder other users write, none of this
+// program's to judge or remove.
+bool anotherUsers(int folder, const std::string &name)
+{
+    struct stat st;
+    return ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
+           && st.st_uid != ::geteuid();
+}
+
 // The pending file `base` goes when it is the one its mark names (an empty mark: when it is an
 // empty file, all a write can have left before the mark held its identity); the mark goes too.
+// Another user's mark, and all it names, stay; so does another user's file under the name.
 void withdrawPending(int folder, const std::string &base)
 {
     const std::string markName = pendingMarkOf(base);
@@ -839,7 +849,12 @@ void withdrawPending(int folder, const std::string &base)
                                   O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         mark >= 0) {
         struct stat st;
-        ours = ::fstat(mark, &st) == 0 && S_ISREG(st.st_mode);
+        const bool read = ::fstat(mark, &st) == 0;
+        if (read && st.st_uid != ::geteuid()) {
+            ::close(mark);
+            return;
+        }
+        ours = read && S_ISREG(st.st_mode);
         char buffer[64] = {};
         const ssize_t n = ours ? ::read(mark, buffer, sizeof buffer - 1) : 0;
         if (n > 0)
@@ -850,7 +865,7 @@ void withdrawPending(int folder, const std::string &base)
                                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
                         : -1;
     struct stat st;
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
         const std::string identity = std::to_string(st.st_dev) + " " + std::to_string(st.st_ino)
                                      + "\n";
         const bool marked = text.empty() || text.back() != '\n' ? st.st_size == 0
@@ -909,6 +924,8 @@ void removeUnsettled(std::string_view folderPath,
     }
     try {
         for (const std::string &base : pending) {
+            if (anotherUsers(folder, pendingMarkOf(base)))
+                continue;
             if (recorded(base))
                 ::unlinkat(folder, pendingMarkOf(base).c_str(), 0);
             else

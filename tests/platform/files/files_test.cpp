@@ -994,3 +994,45 @@ TEST_F(FilesTest, APendingFileWithoutItsRecordIsRemovedOnlyWhileItIsTheOneWritte
 }
 
 } // namespace
+
+// The sweep trusts only a mark the program's own user wrote, and removes only a file of that
+// user: a mark another user put in a shared folder, naming the identity of a file of ours, or a
+// mark of ours beside another user's file, removes nothing, and another user's mark stays.
+TEST_F(FilesTest, ThePendingSweepRemovesOnlyWhatItsOwnUserWrote)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    namespace fs = std::filesystem;
+    constexpr uid_t kClerk = 1001;
+    const std::string name = dir() + "notas.txt";
+    const std::string mark = dir() + ".notas.txt.pendiente";
+    const struct {
+        const char *name;
+        bool foreignMark;
+        bool foreignFile;
+        bool recorded;
+    } cases[] = {
+        {"another user's mark", true, false, false},
+        {"another user's mark beside a recorded file", true, false, true},
+        {"another user's file", false, true, false},
+        {"both another user's", true, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        put(name, "del usuario");
+        struct stat st;
+        ASSERT_EQ(::stat(name.c_str(), &st), 0);
+        put(mark, std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + "\n");
+        if (c.foreignMark)
+            ASSERT_EQ(::chown(mark.c_str(), kClerk, kClerk), 0);
+        if (c.foreignFile)
+            ASSERT_EQ(::chown(name.c_str(), kClerk, kClerk), 0);
+        files::removeUnsettled(dir(), [&](const std::string &) { return c.recorded; });
+        EXPECT_EQ(bytesOf(name), "del usuario");
+        files::withdrawWrite(name);
+        EXPECT_EQ(bytesOf(name), "del usuario");
+        EXPECT_EQ(fs::exists(mark), c.foreignMark);
+        fs::remove(name);
+        fs::remove(mark);
+    }
+}
