@@ -711,11 +711,13 @@ WriteResult writeBytesAtomic(std::string_view path, std::string_view bytes,
         if (fd < 0 || !whole(fd))
             error = lastError();
     }
-    // A pending file's mark is whole before the file stands under its name.
+    // A pending file's mark is whole before the file stands under its name. The sweep before
+    // the write removed every mark of ours, so whatever stands under the mark's name is
+    // someone else's: the name is taken (EEXIST), and nothing there is written through.
     int mark = -1;
     if (error == 0 && existing == Existing::Pending) {
         mark = ::openat(folder, pendingMarkOf(base).c_str(),
-                        O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (mark < 0 || !recordPending(mark, fd))
             error = lastError();
     }

@@ -1036,3 +1036,34 @@ TEST_F(FilesTest, ThePendingSweepRemovesOnlyWhatItsOwnUserWrote)
         fs::remove(mark);
     }
 }
+
+// Whatever stands under the mark's name of a pending file's name is not the program's: the
+// file goes under the next name, and what was there stays as it was, never written through.
+TEST_F(FilesTest, APendingWriteStepsPastWhateverStandsUnderItsMarksName)
+{
+    namespace fs = std::filesystem;
+    const std::string first = dir() + "00000001.PRN";
+    const std::string mark = dir() + ".00000001.PRN.pendiente";
+    const std::string target = dir() + "ajeno.txt";
+    const std::string missing = dir() + "nada";
+    const auto next = [](const std::string &taken) {
+        return taken.substr(0, taken.size() - 5) + "2.PRN";
+    };
+    for (const test_support::Taken &c : test_support::takenNameKinds(target, missing)) {
+        SCOPED_TRACE(c.name);
+        put(target, "secreto");
+        test_support::plantTaken(c, mark);
+        std::string path = first;
+        const files::WriteResult w = files::writeBytesPastTaken(path, "nuevo", next, std::nullopt,
+                                                                files::Existing::Pending);
+        EXPECT_TRUE(w);
+        EXPECT_EQ(path, dir() + "00000002.PRN");
+        EXPECT_EQ(bytesOf(dir() + "00000002.PRN"), "nuevo");
+        EXPECT_FALSE(fs::exists(first));
+        EXPECT_TRUE(test_support::standsAsPlanted(c, mark));
+        EXPECT_EQ(bytesOf(target), "secreto");
+        EXPECT_FALSE(fs::exists(missing));
+        for (const std::string &left : namesIn(dir()))
+            fs::remove_all(dir() + left);
+    }
+}
