@@ -721,11 +721,13 @@ WriteResult writeBytesAtomic(std::string_view path, std::string_view bytes,
         if (fd < 0 || !whole(fd))
             error = lastError();
     }
-    // A pending file's mark is whole before the file stands under its name.
+    // A pending file's mark is whole before the file stands under its name. The sweep before
+    // the write removed every mark of ours, so whatever stands under the mark's name is
+    // someone else's: the name is taken (EEXIST), and nothing there is written through.
     int mark = -1;
     if (error == 0 && existing == Existing::Pending) {
         mark = ::openat(folder, pendingMarkOf(base).c_str(),
-                        O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (mark < 0 || !recordPending(mark, fd))
             error = lastError();
     }
@@ -837,8 +839,18 @@ void removeLeftAside(std::string_view path, const std::function<bool(int fd)> &o
 
 namespace {
 
+// Something another user put under `name`: in a folder other users write, none of this
+// program's to judge or remove.
+bool anotherUsers(int folder, const std::string &name)
+{
+    struct stat st;
+    return ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
+           && st.st_uid != ::geteuid();
+}
+
 // The pending file `base` goes when it is the one its mark names (an empty mark: when it is an
 // empty file, all a write can have left before the mark held its identity); the mark goes too.
+// Another user's mark, and all it names, stay; so does another user's file under the name.
 void withdrawPending(int folder, const std::string &base)
 {
     const std::string markName = pendingMarkOf(base);
@@ -849,7 +861,12 @@ void withdrawPending(int folder, const std::string &base)
                                   O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         mark >= 0) {
         struct stat st;
-        ours = ::fstat(mark, &st) == 0 && S_ISREG(st.st_mode);
+        const bool read = ::fstat(mark, &st) == 0;
+        if (read && st.st_uid != ::geteuid()) {
+            ::close(mark);
+            return;
+        }
+        ours = read && S_ISREG(st.st_mode);
         char buffer[64] = {};
         const ssize_t n = ours ? ::read(mark, buffer, sizeof buffer - 1) : 0;
         if (n > 0)
@@ -860,7 +877,7 @@ void withdrawPending(int folder, const std::string &base)
                                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
                         : -1;
     struct stat st;
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
         const bool marked = text.empty() || text.back() != '\n' ? st.st_size == 0
                                                                 : text == identityText(st);
         if (marked && sameFile(folder, base, fd))
@@ -917,6 +934,8 @@ void removeUnsettled(std::string_view folderPath,
     }
     try {
         for (const std::string &base : pending) {
+            if (anotherUsers(folder, pendingMarkOf(base)))
+                continue;
             if (recorded(base))
                 ::unlinkat(folder, pendingMarkOf(base).c_str(), 0);
             else

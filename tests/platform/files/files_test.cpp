@@ -990,3 +990,76 @@ TEST_F(FilesTest, APendingFileWithoutItsRecordIsRemovedOnlyWhileItIsTheOneWritte
 }
 
 } // namespace
+
+// The sweep trusts only a mark the program's own user wrote, and removes only a file of that
+// user: a mark another user put in a shared folder, naming the identity of a file of ours, or a
+// mark of ours beside another user's file, removes nothing, and another user's mark stays.
+TEST_F(FilesTest, ThePendingSweepRemovesOnlyWhatItsOwnUserWrote)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    namespace fs = std::filesystem;
+    constexpr uid_t kClerk = 1001;
+    const std::string name = dir() + "notas.txt";
+    const std::string mark = dir() + ".notas.txt.pendiente";
+    const struct {
+        const char *name;
+        bool foreignMark;
+        bool foreignFile;
+        bool recorded;
+    } cases[] = {
+        {"another user's mark", true, false, false},
+        {"another user's mark beside a recorded file", true, false, true},
+        {"another user's file", false, true, false},
+        {"both another user's", true, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        put(name, "del usuario");
+        struct stat st;
+        ASSERT_EQ(::stat(name.c_str(), &st), 0);
+        put(mark, std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + "\n");
+        if (c.foreignMark)
+            ASSERT_EQ(::chown(mark.c_str(), kClerk, kClerk), 0);
+        if (c.foreignFile)
+            ASSERT_EQ(::chown(name.c_str(), kClerk, kClerk), 0);
+        files::removeUnsettled(dir(), [&](const std::string &) { return c.recorded; });
+        EXPECT_EQ(bytesOf(name), "del usuario");
+        files::withdrawWrite(name);
+        EXPECT_EQ(bytesOf(name), "del usuario");
+        EXPECT_EQ(fs::exists(mark), c.foreignMark);
+        fs::remove(name);
+        fs::remove(mark);
+    }
+}
+
+// Whatever stands under the mark's name of a pending file's name is not the program's: the
+// file goes under the next name, and what was there stays as it was, never written through.
+TEST_F(FilesTest, APendingWriteStepsPastWhateverStandsUnderItsMarksName)
+{
+    namespace fs = std::filesystem;
+    const std::string first = dir() + "00000001.PRN";
+    const std::string mark = dir() + ".00000001.PRN.pendiente";
+    const std::string target = dir() + "ajeno.txt";
+    const std::string missing = dir() + "nada";
+    const auto next = [](const std::string &taken) {
+        return taken.substr(0, taken.size() - 5) + "2.PRN";
+    };
+    for (const test_support::Taken &c : test_support::takenNameKinds(target, missing)) {
+        SCOPED_TRACE(c.name);
+        put(target, "secreto");
+        test_support::plantTaken(c, mark);
+        std::string path = first;
+        const files::WriteResult w = files::writeBytesPastTaken(path, "nuevo", next, std::nullopt,
+                                                                files::Existing::Pending);
+        EXPECT_TRUE(w);
+        EXPECT_EQ(path, dir() + "00000002.PRN");
+        EXPECT_EQ(bytesOf(dir() + "00000002.PRN"), "nuevo");
+        EXPECT_FALSE(fs::exists(first));
+        EXPECT_TRUE(test_support::standsAsPlanted(c, mark));
+        EXPECT_EQ(bytesOf(target), "secreto");
+        EXPECT_FALSE(fs::exists(missing));
+        for (const std::string &left : namesIn(dir()))
+            fs::remove_all(dir() + left);
+    }
+}
