@@ -1224,12 +1224,13 @@ TEST_F(WindowManagerTest, AQuestionMeasuresTheRestByWhenKeysWereTyped)
             return;
         KeyCode = 0;
         sendKeys(&principal, {{XK_n}}, true);
-        QTimer::singleShot(1000 + controls::kQuestionRestMs, [] {
+        // Tied to the window: a timer left over would answer a later case's question.
+        QTimer::singleShot(1000 + controls::kQuestionRestMs, &principal, [] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
                 sendKeys(box, {{XK_s}}, true);
         });
         // Left up, it is answered with the mouse after all.
-        QTimer::singleShot(6000, [] {
+        QTimer::singleShot(6000, &principal, [] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
                 box->buttons().last()->click();
         });
@@ -1442,7 +1443,7 @@ TEST_F(WindowManagerTest, KeysTypedWhileAHandlerLetsEventsRunWaitForItUnlessThey
                 controls::DoEvents(c.modo);
             QAbstractEventDispatcher::instance()->removeNativeEventFilter(&lector);
             if (c.nota) {
-                QTimer::singleShot(5000, [&notaPorTecla] {
+                QTimer::singleShot(5000, &p.ventana, [&notaPorTecla] {
                     if (auto *box = qobject_cast<QMessageBox *>(
                             QApplication::activeModalWidget())) {
                         notaPorTecla = false;
@@ -1934,7 +1935,7 @@ TEST_F(WindowManagerTest, ANoteShownWhileAHandlerWaitsTakesItsKeys)
     ASSERT_TRUE(p.activa);
     bool respondida = false;
     bool porTecla = true;
-    QTimer::singleShot(50, [&] {
+    QTimer::singleShot(50, &p.ventana, [&] {
         QTimer sondeo;
         sondeo.setInterval(20);
         QObject::connect(&sondeo, &QTimer::timeout, [&] {
@@ -1945,7 +1946,7 @@ TEST_F(WindowManagerTest, ANoteShownWhileAHandlerWaitsTakesItsKeys)
             sendKeys(nota, {{XK_Return}});
         });
         sondeo.start();
-        QTimer::singleShot(5000, [&porTecla] {
+        QTimer::singleShot(5000, &p.ventana, [&porTecla] {
             if (auto *nota = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
                 porTecla = false;
                 nota->buttons().first()->click();
