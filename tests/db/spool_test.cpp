@@ -3,6 +3,7 @@
 #include "famdb/famdb.h"
 #include "tests/support/kill_steps.h"
 #include "tests/support/next_call.h"
+#include "tests/support/no_hard_links.h"
 #include "tests/support/temp_folder.h"
 
 #include "platform/dao/fault_points.h"
@@ -20,7 +21,6 @@
 
 // The calls that write, name or remove a file, watched: the program's calls reach these first.
 namespace pasos {
-bool sinEnlaces = false; // neither a rename that keeps the name's file nor hard links
 bool discoLleno = false; // every write into a file of the report folder meets a full disk
 } // namespace pasos
 
@@ -59,10 +59,8 @@ extern "C" int renameat2(int fromFolder, const char *from, int toFolder, const c
                          unsigned int flags)
 {
     test_support::kill_steps::stepIn(toFolder);
-    if (pasos::sinEnlaces && (flags & RENAME_NOREPLACE)) {
-        errno = EINVAL;
+    if (test_support::no_hard_links::refusesRename(flags))
         return -1;
-    }
     using Renameat2 = int (*)(int, const char *, int, const char *, unsigned int);
     return nextCall<Renameat2>("renameat2")(fromFolder, from, toFolder, to, flags);
 }
@@ -70,10 +68,8 @@ extern "C" int renameat2(int fromFolder, const char *from, int toFolder, const c
 extern "C" int linkat(int fromFolder, const char *from, int toFolder, const char *to, int flags)
 {
     test_support::kill_steps::stepIn(toFolder);
-    if (pasos::sinEnlaces) {
-        errno = EPERM;
+    if (test_support::no_hard_links::refusesLink())
         return -1;
-    }
     using Linkat = int (*)(int, const char *, int, const char *, int);
     return nextCall<Linkat>("linkat")(fromFolder, from, toFolder, to, flags);
 }
@@ -354,7 +350,7 @@ TEST_F(ReportFiles, AWriteKilledAtAnyStepLeavesEveryRowWithItsWholeFile)
             ASSERT_GE(hijo, 0);
             if (hijo == 0) {
                 database = open();
-                pasos::sinEnlaces = c.sinEnlaces;
+                test_support::no_hard_links::on = c.sinEnlaces;
                 dao::faults::setStatementHook(test_support::kill_steps::atStatement);
                 test_support::kill_steps::left = paso;
                 const bool escrito = grabar(contenido(4)).written;
@@ -376,9 +372,9 @@ TEST_F(ReportFiles, AWriteKilledAtAnyStepLeavesEveryRowWithItsWholeFile)
 
             // The next write cleans up what the kill left and numbers on from the rows.
             std::string archivo;
-            pasos::sinEnlaces = c.sinEnlaces;
+            test_support::no_hard_links::on = c.sinEnlaces;
             ASSERT_TRUE(grabar(contenido(4), &archivo));
-            pasos::sinEnlaces = false;
+            test_support::no_hard_links::on = false;
             const std::set<std::string> filas = registrados();
             EXPECT_EQ(archivo, !guardado          ? esperado
                                : c.enlacePlantado ? "00000006.PRN"

@@ -1,6 +1,7 @@
 #include "platform/files/files.h"
 
 #include "tests/support/next_call.h"
+#include "tests/support/no_hard_links.h"
 #include "tests/support/not_a_file.h"
 #include "tests/support/plazo.h"
 
@@ -38,7 +39,6 @@ std::string plantAfterUnlink;      // a hard link to `plantTarget` made right af
 std::string plantTarget;           // the name is unlinked, once
 bool noTmpFile = false;            // the file system makes no unnamed files (O_TMPFILE)
 bool noLocks = false;              // the file system keeps no flock
-bool noHardLinks = false;          // neither a rename that keeps the name's file nor hard links
 int failWriteNumber = 0;           // the write into a regular file that fails, counted from 1
 int failFileWrites = 0;            // errno of every write into a regular file, 0: none
 bool failFolderSync = false;       // a folder's flush fails
@@ -94,6 +94,8 @@ extern "C" int openat(int folder, const char *path, int flags, ...)
         errno = EOPNOTSUPP;
         return -1;
     }
+    if (test_support::no_hard_links::refusesOpen(flags))
+        return -1;
     return nextCall<int (*)(int, const char *, int, mode_t)>("openat")(folder, path, flags, mode);
 }
 
@@ -159,20 +161,16 @@ extern "C" int renameat2(int fromFolder, const char *from, int toFolder, const c
                          unsigned int flags)
 {
     runOnce(watch::onRename);
-    if (watch::noHardLinks && (flags & RENAME_NOREPLACE)) {
-        errno = EINVAL;
+    if (test_support::no_hard_links::refusesRename(flags))
         return -1;
-    }
     using Renameat2 = int (*)(int, const char *, int, const char *, unsigned int);
     return nextCall<Renameat2>("renameat2")(fromFolder, from, toFolder, to, flags);
 }
 
 extern "C" int linkat(int fromFolder, const char *from, int toFolder, const char *to, int flags)
 {
-    if (watch::noHardLinks) {
-        errno = EPERM;
+    if (test_support::no_hard_links::refusesLink())
         return -1;
-    }
     using Linkat = int (*)(int, const char *, int, const char *, int);
     return nextCall<Linkat>("linkat")(fromFolder, from, toFolder, to, flags);
 }
@@ -790,7 +788,7 @@ std::vector<FileSystem> fileSystems()
 {
     return {{"", [](bool) {}},
             {", named temporary", [](bool on) { watch::noTmpFile = on; }},
-            {", no hard links", [](bool on) { watch::noHardLinks = on; }}};
+            {", no hard links", [](bool on) { test_support::no_hard_links::on = on; }}};
 }
 
 // A write that keeps what stands under the name writes only where it is free: whatever is there
@@ -886,7 +884,7 @@ TEST_F(FilesTest, WithoutHardLinksAFailedWriteRemovesOnlyTheFileItMade)
 {
     namespace fs = std::filesystem;
     const std::string name = dir() + "00000001.PRN";
-    watch::noHardLinks = true;
+    test_support::no_hard_links::on = true;
     // The second write into a file is the one into the file made under the name.
     watch::failWriteNumber = 2;
     files::WriteResult w = files::writeBytesAtomic(name, "nuevo", 0600, files::Existing::Keep);
@@ -897,7 +895,7 @@ TEST_F(FilesTest, WithoutHardLinksAFailedWriteRemovesOnlyTheFileItMade)
 
     watch::duringWrite = [&] { put(name, "del usuario"); };
     w = files::writeBytesAtomic(name, "nuevo", 0600, files::Existing::Keep);
-    watch::noHardLinks = false;
+    test_support::no_hard_links::on = false;
     EXPECT_FALSE(w.written);
     EXPECT_EQ(w.error, EEXIST);
     EXPECT_EQ(bytesOf(name), "del usuario");
@@ -1019,10 +1017,12 @@ TEST_F(FilesTest, ThePendingSweepRemovesOnlyWhatItsOwnUserWrote)
         struct stat st;
         ASSERT_EQ(::stat(name.c_str(), &st), 0);
         put(mark, std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + "\n");
-        if (c.foreignMark)
+        if (c.foreignMark) {
             ASSERT_EQ(::chown(mark.c_str(), kClerk, kClerk), 0);
-        if (c.foreignFile)
+        }
+        if (c.foreignFile) {
             ASSERT_EQ(::chown(name.c_str(), kClerk, kClerk), 0);
+        }
         files::removeUnsettled(dir(), [&](const std::string &) { return c.recorded; });
         EXPECT_EQ(bytesOf(name), "del usuario");
         files::withdrawWrite(name);
