@@ -613,29 +613,40 @@ bool recordPending(int mark, int fd)
 
 // The last way onto a free name, where the file system has neither a rename that keeps what is
 // there nor a second name (some shared-folder, 9p and FUSE mounts): the name is created anew,
-// only where it is free, and the whole bytes written into it. A failure removes the file only
-// when it is the one made here.
+// only where it is free, and the whole bytes written into it. Until they are, a pending mark
+// stands beside it: the caller's, or one of its own that goes once the file is whole, so that a
+// write ended part way leaves a cut file the folder's next sweep removes, never one that passes
+// for whole. A failure removes the file only when it is the one made here.
 bool createInto(int folder, const std::string &base, const std::function<bool(int)> &whole,
                 mode_t permissions, int mark)
 {
+    const bool ownMark = mark < 0;
+    if (ownMark) {
+        // Whatever stands under the mark's name is someone else's: the name counts as taken.
+        mark = ::openat(folder, pendingMarkOf(base).c_str(),
+                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (mark < 0)
+            return false;
+    }
     // Until the new file's identity is in the mark, an empty file under the name is all a crash
     // can leave there.
-    if (mark >= 0 && ::ftruncate(mark, 0) != 0)
-        return false;
-    const int fd = ::openat(folder, base.c_str(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
-    if (fd < 0)
-        return false;
-    if ((mark < 0 || recordPending(mark, fd)) && whole(fd)) {
-        ::close(fd);
-        return true;
-    }
-    const int error = lastError();
-    if (sameFile(folder, base, fd))
+    const int fd = ::ftruncate(mark, 0) == 0
+                       ? ::openat(folder, base.c_str(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                  permissions)
+                       : -1;
+    const bool written = fd >= 0 && recordPending(mark, fd) && whole(fd);
+    const int error = written ? 0 : lastError();
+    if (!written && fd >= 0 && sameFile(folder, base, fd))
         ::unlinkat(folder, base.c_str(), 0);
-    ::close(fd);
+    if (fd >= 0)
+        ::close(fd);
+    if (ownMark) {
+        ::close(mark);
+        ::unlinkat(folder, pendingMarkOf(base).c_str(), 0);
+    }
     errno = error;
-    return false;
+    return written;
 }
 
 // Gives the whole temporary file its name; with Existing::Keep never in place of another.

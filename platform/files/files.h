@@ -96,9 +96,11 @@ struct WriteResult {
 // With Existing::Keep the file is written only where the name is free: whatever stands under
 // it (even a link to nothing) stays, and the write fails with EEXIST. Where the file system has
 // neither a rename that keeps what is there nor hard links, the name is created anew, only
-// where it is free, and the bytes written into it. Existing::Pending is Keep for a file that is
-// the program's only once the caller has recorded it (a register row committed after the
-// write): until settleWrite(), a mark beside it (".NAME.pendiente") holds its identity.
+// where it is free, and the bytes written into it, a pending mark beside it until they are all
+// there (a write ended part way leaves a cut file that removeUnsettled() removes). Existing::
+// Pending is Keep for a file that is the program's only once the caller has recorded it (a
+// register row committed after the write): until settleWrite(), a mark beside it
+// (".NAME.pendiente") holds its identity.
 enum class Existing { Replace, Keep, Pending };
 WriteResult writeBytesAtomic(std::string_view path, std::string_view bytes,
                              std::optional<unsigned> mode = std::nullopt,

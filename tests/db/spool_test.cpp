@@ -14,6 +14,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -299,6 +300,28 @@ protected:
         return nombres;
     }
 
+    // Runs `escribir` in a child process with a kill -9 at its step `paso`, the database closed
+    // meanwhile; true when the child ended by itself (having written) or otherwise than by
+    // that kill, which the test then fails.
+    bool hijoTerminado(int paso, const std::function<bool()> &escribir)
+    {
+        database->Close();
+        const pid_t hijo = fork();
+        if (hijo == 0) {
+            test_support::kill_steps::left = paso;
+            const bool escrito = escribir();
+            test_support::kill_steps::left = 0;
+            _exit(escrito ? 0 : 1);
+        }
+        int estado = 0;
+        const bool esperado = hijo > 0 && waitpid(hijo, &estado, 0) == hijo;
+        database = open();
+        EXPECT_TRUE(esperado);
+        const bool matado = esperado && WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL;
+        EXPECT_TRUE(matado || (WIFEXITED(estado) && WEXITSTATUS(estado) == 0)) << estado;
+        return !matado;
+    }
+
     // Every row's file stands whole, as it was written; every other name in the folder is one
     // of `ajenos`, a hidden temporary or mark, or a file whose mark stands beside it.
     void registroEntero(const std::set<std::string> &ajenos, bool sinRestos)
@@ -345,26 +368,12 @@ TEST_F(ReportFiles, AWriteKilledAtAnyStepLeavesEveryRowWithItsWholeFile)
         bool terminado = false;
         for (int paso = 1; !terminado && paso < 200; ++paso) {
             SCOPED_TRACE("killed at step " + std::to_string(paso));
-            database->Close();
-            const pid_t hijo = fork();
-            ASSERT_GE(hijo, 0);
-            if (hijo == 0) {
+            terminado = hijoTerminado(paso, [&] {
                 database = open();
                 test_support::no_hard_links::on = c.sinEnlaces;
                 dao::faults::setStatementHook(test_support::kill_steps::atStatement);
-                test_support::kill_steps::left = paso;
-                const bool escrito = grabar(contenido(4)).written;
-                test_support::kill_steps::left = 0;
-                _exit(escrito ? 0 : 1);
-            }
-            int estado = 0;
-            ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
-            database = open();
-            terminado = WIFEXITED(estado);
-            if (terminado)
-                ASSERT_EQ(WEXITSTATUS(estado), 0);
-            else
-                ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL);
+                return grabar(contenido(4)).written;
+            });
             registroEntero(ajenos, false);
             // Killed after its commit, the report stands registered.
             const bool guardado = registrados().size() == 4;
@@ -390,6 +399,44 @@ TEST_F(ReportFiles, AWriteKilledAtAnyStepLeavesEveryRowWithItsWholeFile)
         EXPECT_TRUE(terminado);
         fs::remove(rpt() + plantado);
     }
+}
+
+// Where a name is created anew and its bytes copied in, a PDF beside the reports killed at any
+// step of its write is, once the next report is written, whole under its name or gone: never
+// cut, and nothing of the write left beside it.
+TEST_F(ReportFiles, APdfKilledAtAnyStepWithoutHardLinksIsWholeOrGoneAfterTheNextReport)
+{
+    const std::string pdf = rpt() + "00000003.pdf";
+    const std::string bytes = "%PDF-1.4\n" + std::string(2048, 'x') + "\n%%EOF\n";
+    bool terminado = false;
+    for (int paso = 1; !terminado && paso < 100; ++paso) {
+        SCOPED_TRACE("killed at step " + std::to_string(paso));
+        terminado = hijoTerminado(paso, [&] {
+            test_support::no_hard_links::on = true;
+            std::string path = pdf;
+            return files::writeBytesPastTaken(
+                       path, bytes, [](const std::string &) { return std::string(); },
+                       files::newFileMode())
+                .written;
+        });
+        std::string archivo;
+        ASSERT_TRUE(grabar(contenido(4), &archivo));
+        const auto escrito = files::readBytes(pdf);
+        EXPECT_TRUE(!escrito || *escrito == bytes) << escrito->size() << " bytes";
+        EXPECT_TRUE(escrito || !terminado);
+        std::set<std::string> esperados = registrados();
+        if (escrito)
+            esperados.insert("00000003.pdf");
+        std::set<std::string> nombres;
+        for (const auto &e : fs::directory_iterator(rpt()))
+            nombres.insert(e.path().filename().string());
+        EXPECT_EQ(nombres, esperados);
+
+        database->Execute("DELETE FROM SPOOL WHERE Archivo=?", {dao::Value(archivo)});
+        fs::remove(rpt() + archivo);
+        fs::remove(pdf);
+    }
+    EXPECT_TRUE(terminado);
 }
 
 // A full disk or a commit refused leaves neither the row nor the file, and says which file.

@@ -21,6 +21,7 @@
 
 #include <cerrno>
 #include <cstdarg>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -43,6 +44,7 @@ int failWriteNumber = 0;           // the write into a regular file that fails, 
 int failFileWrites = 0;            // errno of every write into a regular file, 0: none
 bool failFolderSync = false;       // a folder's flush fails
 std::function<void()> duringWrite; // run once, at the first write into a regular file
+bool killHalfWay = false;          // the next write into a regular file is cut by a kill -9
 std::string pipeAfterStat;         // a pipe takes this name's place right after its stat, once
 std::function<void()> onUnlink;    // run once, before the next unlink of any name
 std::function<void()> onRename;    // run once, before the next renameat2
@@ -127,6 +129,10 @@ extern "C" ssize_t write(int fd, const void *data, size_t size)
         && --watch::failWriteNumber == 0) {
         errno = ENOSPC;
         return -1;
+    }
+    if (watch::killHalfWay && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        nextCall<ssize_t (*)(int, const void *, size_t)>("write")(fd, data, size / 2);
+        ::kill(::getpid(), SIGKILL);
     }
     return nextCall<ssize_t (*)(int, const void *, size_t)>("write")(fd, data, size);
 }
@@ -878,28 +884,84 @@ TEST_F(FilesTest, AWriteUnderANameOfItsChoosingStepsPastWhateverIsThere)
     }
 }
 
+// Runs `step` at the second write into a file, the copy into the file made under the name where
+// the file system has no hard links (the first fills the named temporary).
+void atTheCopy(const std::function<void()> &step)
+{
+    watch::duringWrite = [step] { watch::duringWrite = step; };
+}
+
 // Without hard links a write that fails part way through the file it made under the name takes
-// that file away, and only that one: a name taken meanwhile by another keeps its file.
+// that file away, and only that one: another renamed over the name meanwhile keeps its place.
 TEST_F(FilesTest, WithoutHardLinksAFailedWriteRemovesOnlyTheFileItMade)
 {
     namespace fs = std::filesystem;
     const std::string name = dir() + "00000001.PRN";
-    test_support::no_hard_links::on = true;
-    // The second write into a file is the one into the file made under the name.
-    watch::failWriteNumber = 2;
-    files::WriteResult w = files::writeBytesAtomic(name, "nuevo", 0600, files::Existing::Keep);
-    watch::failWriteNumber = 0;
-    EXPECT_FALSE(w.written);
-    EXPECT_TRUE(w.diskFull());
-    EXPECT_TRUE(namesIn(dir()).empty());
+    for (const bool renamedOver : {false, true}) {
+        SCOPED_TRACE(renamedOver ? "another file renamed over the name" : "the copy cut short");
+        // Written before, since the writes that count include those of the test.
+        const std::string other = dir() + "otro.txt";
+        if (renamedOver)
+            put(other, "del usuario");
+        bool copying = false;
+        atTheCopy([&] {
+            copying = fs::exists(name) && bytesOf(name).empty()
+                      && fs::exists(dir() + ".00000001.PRN.pendiente");
+            if (renamedOver)
+                fs::rename(other, name);
+        });
+        watch::failWriteNumber = 2;
+        test_support::no_hard_links::on = true;
+        const files::WriteResult w = files::writeBytesAtomic(name, "nuevo", 0600,
+                                                             files::Existing::Keep);
+        test_support::no_hard_links::on = false;
+        watch::failWriteNumber = 0;
+        watch::duringWrite = nullptr;
+        EXPECT_TRUE(copying) << "the write that failed was not the copy into the name";
+        EXPECT_FALSE(w.written);
+        EXPECT_TRUE(w.diskFull());
+        if (renamedOver) {
+            EXPECT_EQ(bytesOf(name), "del usuario");
+            EXPECT_EQ(namesIn(dir()), std::vector<std::string>{"00000001.PRN"});
+        } else {
+            EXPECT_TRUE(namesIn(dir()).empty());
+        }
+        fs::remove(name);
+    }
+}
 
-    watch::duringWrite = [&] { put(name, "del usuario"); };
-    w = files::writeBytesAtomic(name, "nuevo", 0600, files::Existing::Keep);
+// Without hard links a write killed while it copies into the name it made leaves the cut file
+// beside its mark: the folder's next sweep removes it, and a file written whole the same way
+// stays, with no mark.
+TEST_F(FilesTest, WithoutHardLinksACopyKilledPartWayGoesAtTheNextSweep)
+{
+    namespace fs = std::filesystem;
+    const std::string whole = dir() + "00000001.pdf";
+    const std::string cut = dir() + "00000002.pdf";
+    const std::string bytes = "%PDF-1.4\n" + std::string(4096, 'x') + "\n%%EOF\n";
+    test_support::no_hard_links::on = true;
+    ASSERT_TRUE(files::writeBytesAtomic(whole, bytes, std::nullopt, files::Existing::Keep));
     test_support::no_hard_links::on = false;
-    EXPECT_FALSE(w.written);
-    EXPECT_EQ(w.error, EEXIST);
-    EXPECT_EQ(bytesOf(name), "del usuario");
-    EXPECT_EQ(namesIn(dir()), std::vector<std::string>{"00000001.PRN"});
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        test_support::no_hard_links::on = true;
+        atTheCopy([] { watch::killHalfWay = true; });
+        files::writeBytesAtomic(cut, bytes, std::nullopt, files::Existing::Keep);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    ASSERT_EQ(bytesOf(cut), bytes.substr(0, bytes.size() / 2));
+    EXPECT_TRUE(fs::exists(dir() + ".00000002.pdf.pendiente"));
+
+    files::removeUnsettled(dir(), [](const std::string &) { return false; });
+    EXPECT_FALSE(fs::exists(cut));
+    EXPECT_EQ(bytesOf(whole), bytes);
+    // The named temporary the kill left goes at the next write in the folder.
+    ASSERT_TRUE(files::writeBytesAtomic(cut, bytes, std::nullopt, files::Existing::Keep));
+    EXPECT_EQ(namesIn(dir()), (std::vector<std::string>{"00000001.pdf", "00000002.pdf"}));
 }
 
 // A pending file whose record was never made goes at the next sweep while it is still the file
