@@ -255,6 +255,9 @@ void DatabaseLock::recordHolder(const struct stat &database)
     // A copy that ended while its note stood aside left it there: now that this copy holds
     // the database, no other is removing a note.
     files::removeLeftAside(info, [](int fd) { return isHolderNote(fd) && !writerHoldsNote(fd); });
+    // Nor is any copy writing one: a note cut short, where the name had to be created anew,
+    // goes with its mark.
+    files::withdrawWrite(info);
     // The note goes only where the name is free or holds an older note: a file of the clerk's,
     // a link, a folder or a pipe there stays as it is, and the lock goes on without its note.
     struct stat byName {};

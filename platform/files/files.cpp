@@ -801,6 +801,23 @@ int openFolderOf(std::string_view path, std::string &base)
     return ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
+// Renames `from` to `to` only where nothing stands under `to`. A file system without the rename
+// that refuses a taken name (some shared-folder, 9p and FUSE mounts) has only the rename that
+// replaces: `to` is looked at just before it, and a file put there in that moment is lost.
+bool renameToFree(int folder, const std::string &from, const std::string &to)
+{
+    if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    struct stat st;
+    if (::fstatat(folder, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return errno == ENOENT && ::renameat(folder, from.c_str(), folder, to.c_str()) == 0;
+}
+
 } // namespace
 
 bool removeIfOurs(std::string_view path, const std::function<bool(int fd)> &ours)
@@ -818,17 +835,15 @@ bool removeIfOurs(std::string_view path, const std::function<bool(int fd)> &ours
         bool moved = false;
         for (int attempt = 0; attempt < 16 && !moved; ++attempt) {
             aside = temporaryName(base, kAsideMark);
-            moved = ::renameat2(folder, base.c_str(), folder, aside.c_str(), RENAME_NOREPLACE)
-                    == 0;
+            moved = renameToFree(folder, base, aside);
             if (!moved && errno != EEXIST)
                 break;
         }
-        // Without that rename nothing is moved, and so nothing removed.
         if (moved) {
             if (sameFile(folder, aside, fd) && ours(fd))
                 removed = ::unlinkat(folder, aside.c_str(), 0) == 0;
             else
-                ::renameat2(folder, aside.c_str(), folder, base.c_str(), RENAME_NOREPLACE);
+                renameToFree(folder, aside, base);
         }
     }
     if (fd >= 0)

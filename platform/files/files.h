@@ -132,7 +132,8 @@ void removeUnsettled(std::string_view folder,
 // of its own (a regular file, never through a link). The file is moved aside under a name of
 // ours first, never over another, and looked at again there: a file put under `path` in the
 // meantime stays, and one that is not ours goes back under its name (where that is still
-// free). False when nothing was removed.
+// free). Where the file system has no rename that refuses a taken name, the name is looked at
+// just before each rename. False when nothing was removed.
 bool removeIfOurs(std::string_view path, const std::function<bool(int fd)> &ours);
 // A removeIfOurs that ended between its two steps (a crash) left the file under its name
 // aside: each such file of `path` that `ours` accepts now goes.

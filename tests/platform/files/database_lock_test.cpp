@@ -1,10 +1,13 @@
 #include "platform/files/database_lock.h"
 
+#include "tests/support/no_hard_links.h"
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -20,6 +23,8 @@
 namespace watch { // files_test.cpp
 extern std::function<void()> onUnlink;
 extern std::function<void()> onRename;
+extern std::function<void()> duringWrite;
+extern bool killHalfWay;
 } // namespace watch
 
 namespace {
@@ -36,6 +41,10 @@ void put(const std::string &path, const std::string &bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
 }
+
+// The folder of the database as most file systems give it, and as one without hard links gives
+// it (some shared-folder, 9p and FUSE mounts).
+const std::pair<const char *, bool> kFileSystems[] = {{"", false}, {", no hard links", true}};
 
 class DatabaseLockTest : public ::testing::Test {
 protected:
@@ -81,19 +90,27 @@ TEST_F(DatabaseLockTest, NothingIsWrittenBesideAFileThatIsNotTheDatabase)
 TEST_F(DatabaseLockTest, OnlyTheRecordThisCopyWroteIsRemoved)
 {
     const std::string record = dir() + "familia.db.lock";
-    {
-        DatabaseLock lock(dir() + "familia.db");
-        ASSERT_EQ(lock.acquire(), DatabaseLock::Result::Held);
-        EXPECT_EQ(bytesOf(record).rfind("archivo=", 0), 0u);
-    }
-    EXPECT_FALSE(fs::exists(record));
-    {
-        DatabaseLock lock(dir() + "familia.db");
-        ASSERT_EQ(lock.acquire(), DatabaseLock::Result::Held);
+    for (const auto &[system, noHardLinks] : kFileSystems) {
+        SCOPED_TRACE(system);
+        const test_support::no_hard_links::Scope folder(noHardLinks);
+        for (int copy = 1; copy <= 2; ++copy) {
+            {
+                DatabaseLock lock(dir() + "familia.db");
+                ASSERT_EQ(lock.acquire(), DatabaseLock::Result::Held);
+                EXPECT_EQ(bytesOf(record).rfind("archivo=", 0), 0u) << "copy " << copy;
+            }
+            EXPECT_FALSE(fs::exists(record)) << "copy " << copy;
+        }
+        {
+            DatabaseLock lock(dir() + "familia.db");
+            ASSERT_EQ(lock.acquire(), DatabaseLock::Result::Held);
+            fs::remove(record);
+            put(record, "del usuario");
+        }
+        EXPECT_EQ(bytesOf(record), "del usuario");
         fs::remove(record);
-        put(record, "del usuario");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir()), fs::directory_iterator()), 1);
     }
-    EXPECT_EQ(bytesOf(record), "del usuario");
 }
 
 // What stands under "<database>.lock" before the lock is taken. The note is written only where
@@ -144,51 +161,55 @@ TEST_F(DatabaseLockTest, TheNoteGoesOnlyWhereTheNameIsFreeOrHoldsAnOlderNote)
     };
     fs::create_directory(dir() + "enlace");
     fs::create_symlink(dir() + "familia.db", dir() + "enlace/base.db");
-    for (const std::string &name : {dir() + "familia.db", dir() + "enlace/base.db"}) {
-        for (const auto &c : cases) {
-            SCOPED_TRACE(name + ": " + c.name);
-            c.plant();
-            const auto kindOf = [](const std::string &path) {
-                return fs::symlink_status(path).type();
-            };
-            const fs::file_type kind = kindOf(note);
-            const std::string before = kind == fs::file_type::regular ? bytesOf(note) : "";
-            {
-                DatabaseLock lock(name);
-                ASSERT_EQ(lock.acquire(), DatabaseLock::Result::Held);
+    for (const auto &[system, noHardLinks] : kFileSystems) {
+        for (const std::string &name : {dir() + "familia.db", dir() + "enlace/base.db"}) {
+            for (const auto &c : cases) {
+                SCOPED_TRACE(name + ": " + c.name + system);
+                const test_support::no_hard_links::Scope folder(noHardLinks);
+                c.plant();
+                const auto kindOf = [](const std::string &path) {
+                    return fs::symlink_status(path).type();
+                };
+                const fs::file_type kind = kindOf(note);
+                const std::string before = kind == fs::file_type::regular ? bytesOf(note) : "";
+                {
+                    DatabaseLock lock(name);
+                    ASSERT_EQ(lock.acquire(), DatabaseLock::Result::Held);
+                    if (c.noteWritten) {
+                        const std::string ours = bytesOf(note);
+                        EXPECT_EQ(ours.rfind("archivo=", 0), 0u) << ours;
+                        EXPECT_NE(ours.find("\nproceso=" + std::to_string(::getpid()) + "\n"),
+                                  std::string::npos)
+                            << ours;
+                        DatabaseLock other(dir() + "familia.db");
+                        EXPECT_EQ(other.acquire(), DatabaseLock::Result::HeldByAnother);
+                        const auto holder = other.holder();
+                        ASSERT_TRUE(holder.has_value()) << "the note is not read back";
+                        EXPECT_EQ(holder->program, "rentform");
+                    } else {
+                        EXPECT_EQ(kindOf(note), kind);
+                        if (kind == fs::file_type::regular) {
+                            EXPECT_EQ(bytesOf(note), before);
+                        }
+                    }
+                    EXPECT_FALSE(fs::exists(fs::symlink_status(dir() + "enlace/base.db.lock")));
+                }
                 if (c.noteWritten) {
-                    const std::string ours = bytesOf(note);
-                    EXPECT_EQ(ours.rfind("archivo=", 0), 0u) << ours;
-                    EXPECT_NE(ours.find("\nproceso=" + std::to_string(::getpid()) + "\n"),
-                              std::string::npos)
-                        << ours;
-                    DatabaseLock other(dir() + "familia.db");
-                    EXPECT_EQ(other.acquire(), DatabaseLock::Result::HeldByAnother);
-                    const auto holder = other.holder();
-                    ASSERT_TRUE(holder.has_value()) << "the note is not read back";
-                    EXPECT_EQ(holder->program, "rentform");
+                    EXPECT_FALSE(fs::exists(fs::symlink_status(note)));
                 } else {
                     EXPECT_EQ(kindOf(note), kind);
                     if (kind == fs::file_type::regular) {
                         EXPECT_EQ(bytesOf(note), before);
                     }
                 }
-                EXPECT_FALSE(fs::exists(fs::symlink_status(dir() + "enlace/base.db.lock")));
-            }
-            if (c.noteWritten) {
-                EXPECT_FALSE(fs::exists(fs::symlink_status(note)));
-            } else {
-                EXPECT_EQ(kindOf(note), kind);
-                if (kind == fs::file_type::regular) {
-                    EXPECT_EQ(bytesOf(note), before);
+                if (fs::exists(clerks)) {
+                    EXPECT_EQ(bytesOf(clerks), olderNote);
                 }
+                EXPECT_FALSE(fs::exists(dir() + "nada"));
+                EXPECT_FALSE(fs::exists(dir() + ".familia.db.lock.pendiente"));
+                fs::remove_all(note);
+                fs::remove(clerks);
             }
-            if (fs::exists(clerks)) {
-                EXPECT_EQ(bytesOf(clerks), olderNote);
-            }
-            EXPECT_FALSE(fs::exists(dir() + "nada"));
-            fs::remove_all(note);
-            fs::remove(clerks);
         }
     }
 }
@@ -229,30 +250,109 @@ TEST_F(DatabaseLockTest, AFileRenamedOverTheNoteAsItGoesIsKept)
         {"own note, renamed over before its removal", false, watch::onUnlink},
         {"own note, renamed over before it is taken aside", false, watch::onRename},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.atStart) {
-            put(note, olderNote);
-            c.hook = renameOverNote;
+    for (const auto &[system, noHardLinks] : kFileSystems) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.name + std::string(system));
+            const test_support::no_hard_links::Scope folder(noHardLinks);
+            if (c.atStart) {
+                put(note, olderNote);
+                c.hook = renameOverNote;
+            }
+            {
+                DatabaseLock lock(dir() + "familia.db");
+                ASSERT_EQ(lock.acquire(), DatabaseLock::Result::Held);
+                if (!c.atStart) {
+                    ASSERT_EQ(bytesOf(note).rfind("archivo=", 0), 0u);
+                    c.hook = renameOverNote;
+                }
+            }
+            EXPECT_FALSE(c.hook) << "the note was never taken";
+            c.hook = nullptr;
+            EXPECT_EQ(bytesOf(note), "del usuario");
+            std::vector<std::string> names;
+            for (const auto &entry : fs::directory_iterator(dir()))
+                names.push_back(entry.path().filename().string());
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(names, (std::vector<std::string>{"familia.db", "familia.db.lock"}));
+            fs::remove(note);
         }
+    }
+}
+
+// What was taken aside in the note's place goes back only where the note's name is still free:
+// a file put there meanwhile stays, and the one taken aside stays under its hidden name.
+TEST_F(DatabaseLockTest, WhatWasTakenAsideGoesBackOnlyWhereTheNameIsStillFree)
+{
+    const std::string note = dir() + "familia.db.lock";
+    const std::string first = dir() + "primero.txt";
+    const std::string second = dir() + "segundo.txt";
+    for (const auto &[system, noHardLinks] : kFileSystems) {
+        SCOPED_TRACE(system);
+        const test_support::no_hard_links::Scope folder(noHardLinks);
+        put(first, "del usuario");
+        put(second, "otro del usuario");
         {
             DatabaseLock lock(dir() + "familia.db");
             ASSERT_EQ(lock.acquire(), DatabaseLock::Result::Held);
-            if (!c.atStart) {
-                ASSERT_EQ(bytesOf(note).rfind("archivo=", 0), 0u);
-                c.hook = renameOverNote;
-            }
+            // One file takes the note's name before the note is taken aside, another before
+            // the first can go back.
+            watch::onRename = [&] {
+                ASSERT_EQ(::rename(first.c_str(), note.c_str()), 0);
+                watch::onRename = [&] { ASSERT_EQ(::rename(second.c_str(), note.c_str()), 0); };
+            };
         }
-        EXPECT_FALSE(c.hook) << "the note was never taken";
-        c.hook = nullptr;
-        EXPECT_EQ(bytesOf(note), "del usuario");
-        std::vector<std::string> names;
-        for (const auto &entry : fs::directory_iterator(dir()))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, (std::vector<std::string>{"familia.db", "familia.db.lock"}));
+        EXPECT_FALSE(watch::onRename) << "nothing went back";
+        watch::onRename = nullptr;
+        EXPECT_EQ(bytesOf(note), "otro del usuario");
+        std::vector<std::string> aside;
+        for (const auto &entry : fs::directory_iterator(dir())) {
+            const std::string name = entry.path().filename().string();
+            if (name != "familia.db" && name != "familia.db.lock")
+                aside.push_back(name);
+        }
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(aside[0].rfind(".familia.db.lock.aparte-", 0), 0u) << aside[0];
+        EXPECT_EQ(bytesOf(dir() + aside[0]), "del usuario");
         fs::remove(note);
+        fs::remove(dir() + aside[0]);
     }
+}
+
+// Without hard links the note's name is created anew and its bytes copied in: a copy killed
+// part way leaves a cut note beside its mark, which the next holder removes before it writes
+// its own.
+TEST_F(DatabaseLockTest, ANoteCutShortByAKillGoesWithTheNextHolder)
+{
+    const std::string note = dir() + "familia.db.lock";
+    const std::string mark = dir() + ".familia.db.lock.pendiente";
+    const test_support::no_hard_links::Scope folder;
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // The second write into a file is the copy into the note's name.
+        watch::duringWrite = [] { watch::duringWrite = [] { watch::killHalfWay = true; }; };
+        DatabaseLock lock(dir() + "familia.db");
+        lock.acquire();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    const std::string cut = bytesOf(note);
+    ASSERT_EQ(cut.rfind("archivo=", 0), 0u);
+    ASSERT_EQ(cut.find("programa="), std::string::npos);
+    ASSERT_TRUE(fs::exists(mark));
+    {
+        DatabaseLock lock(dir() + "familia.db");
+        ASSERT_EQ(lock.acquire(), DatabaseLock::Result::Held);
+        EXPECT_FALSE(fs::exists(mark));
+        DatabaseLock other(dir() + "familia.db");
+        ASSERT_EQ(other.acquire(), DatabaseLock::Result::HeldByAnother);
+        const auto holder = other.holder();
+        ASSERT_TRUE(holder.has_value()) << bytesOf(note);
+        EXPECT_EQ(holder->program, "rentform");
+    }
+    EXPECT_FALSE(fs::exists(note));
 }
 
 // The holder's note tells who holds the database, each program by its name; a note that no
