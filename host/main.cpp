@@ -3,8 +3,7 @@
 // Prints "ready" on standard output once the window exists. The toolkit's own options
 // (-platform, -style, ...) are accepted and ignored: the window shows on X11 all the same.
 
-#include "platform/look/toolkit_look.h"
-#include "platform/runtime/display.h"
+#include "platform/look/toolkit_start.h"
 #include "platform/runtime/toolkit_folder.h"
 
 #include <QApplication>
@@ -14,24 +13,15 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <string>
 
 int main(int argc, char *argv[])
 {
-    const DisplayChoice display = chooseDisplay("kalvari-host");
-    if (!display.problem.empty()) {
-        std::fprintf(stderr, "%s\n", display.problem.c_str());
+    const std::optional<std::string> platform = look::toolkitPlatform("kalvari-host");
+    if (!platform)
         return 1;
-    }
     ToolkitFolder runtime("kalvari-host");
     runtime.settle();
-    ToolkitPlatform platform(display.platform);
-    look::ToolkitLook toolkitLook;
-    ToolkitArguments toolkitArguments(argc > 0 ? argv[0] : "kalvari-host");
-    QApplication app(toolkitArguments.argc(), toolkitArguments.argv());
-    platform.restore();
-    toolkitLook.started();
-    QApplication::setApplicationName("kalvari-host");
+    look::Toolkit<QApplication> toolkit(*platform, "kalvari-host", argc > 0 ? argv[0] : nullptr);
 
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
@@ -75,5 +65,5 @@ int main(int argc, char *argv[])
         std::printf("ready\n");
         std::fflush(stdout);
     });
-    return app.exec();
+    return toolkit.application().exec();
 }
