@@ -4,8 +4,7 @@
 #include "platform/controls/msgbox_qt.h"
 #include "platform/controls/screen_compat.h"
 #include "platform/controls/start_up.h"
-#include "platform/look/toolkit_look.h"
-#include "platform/runtime/display.h"
+#include "platform/look/toolkit_start.h"
 #include "platform/runtime/instance_lock.h"
 #include "shell/aplicacion.h"
 #include "shell/lock_wait_pointer.h"
@@ -19,18 +18,13 @@
 
 int main(int argc, char *argv[])
 {
-    const std::optional<std::string> plataforma = fPlataforma();
+    const std::optional<std::string> plataforma = look::toolkitPlatform("rentform");
     if (!plataforma)
         return 1;
     InstanceLock instancia("rentform");
     instancia.settleFolder();
-    ToolkitPlatform plataformaDelToolkit(*plataforma);
-    look::ToolkitLook aspecto;
-    ToolkitArguments argumentos(argc > 0 ? argv[0] : "rentform");
-    Aplicacion app(argumentos.argc(), argumentos.argv());
-    plataformaDelToolkit.restore();
-    aspecto.started();
-    QApplication::setApplicationName(QStringLiteral("rentform"));
+    look::Toolkit<Aplicacion> toolkit(*plataforma, "rentform", argc > 0 ? argv[0] : nullptr);
+    Aplicacion &app = toolkit.application();
     controls::installScreenRules();
     controls::installMessageBoxHandler();
     // Event handlers are covered by Aplicacion::notify; this covers start-up and the end.

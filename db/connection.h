@@ -34,6 +34,9 @@ dao::Account workgroupAccount();
 // The family's own tables that the module reads or writes (CONT, PARAM, SPOOL, CAB, ...): a
 // database without one of them is not the family's.
 const std::vector<std::string> &familyTables();
+// What is said of a database refused for lacking tables of familyTables(): the file is not the
+// family's, and nothing was written into it.
+std::string notTheFamilysText(const dao::MissingTables &refusal);
 
 // Opens `databaseFile` through the workgroup file sysPath + "Trivox.MDW". Raises
 // dao::DaoError as the engine does (3024, 3029, 3051, 3343, ...), and dao::MissingTables,
@@ -50,7 +53,8 @@ enum class OpenFailureWording { Editor, Installer };
 std::string openFailureText(int errorNumber,
                             OpenFailureWording wording = OpenFailureWording::Editor);
 // The same for a raised error: its own description (which names the file) stands in for the
-// standard message.
+// standard message; a dao::MissingTables, raised where familyTables() are required, is told in
+// notTheFamilysText()'s words.
 std::string openFailureText(const dao::DaoError &error,
                             OpenFailureWording wording = OpenFailureWording::Editor);
 

@@ -7,7 +7,6 @@
 #include "platform/profile/profile.h"
 #include "platform/winfind/cwindows.h"
 #include "platform/files/database_lock.h"
-#include "platform/runtime/display.h"
 #include "platform/runtime/instance_lock.h"
 #include "shell/app_state.h"
 #include "shell/mdifrm.h"
@@ -16,18 +15,8 @@
 #include <QDir>
 #include <QString>
 
-#include <cstdio>
 #include <functional>
 #include <optional>
-
-std::optional<std::string> fPlataforma()
-{
-    const DisplayChoice pantalla = chooseDisplay("rentform");
-    if (pantalla.problem.empty())
-        return pantalla.platform;
-    std::fprintf(stderr, "%s\n", pantalla.problem.c_str());
-    return std::nullopt;
-}
 
 std::unique_ptr<MDIFrm> Main(InstanceLock &instancia)
 {

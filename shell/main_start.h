@@ -4,8 +4,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
-#include <string>
 
 class DatabaseLock;
 class InstanceLock;
@@ -13,11 +11,6 @@ class MDIFrm;
 
 // The host program's main window caption.
 inline constexpr const char *kHostCaption = "Kalvari";
-
-// The toolkit platform the program's screens show on, decided before the application exists,
-// since the toolkit ends the program on a missing display with no word of its own. Empty, after
-// saying why on the standard error, when they cannot be shown.
-std::optional<std::string> fPlataforma();
 
 // The start routine. Returns the main window, shown and loaded, or nullptr when the program
 // must end; every refusal was told to the user. `instancia` stays held while the program

@@ -45,7 +45,8 @@ struct Scene {
         env.insert("TRIVOX_WINDIR", QString::fromStdString(dir));
         env.insert("XDG_RUNTIME_DIR", QString::fromStdString(dir + "run"));
         host.setProcessEnvironment(env);
-        host.start(QString::fromStdString(buildDir() + "/host/kalvari-host"));
+        host.start(QString::fromStdString(buildDir() + "/host/kalvari-host"),
+                   {QStringLiteral("--ready")});
         QByteArray out;
         while (!out.contains("ready") && host.waitForReadyRead(5000))
             out += host.readAllStandardOutput();

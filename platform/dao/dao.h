@@ -81,13 +81,17 @@ public:
 };
 
 // A database without tables its program needs, refused at the open before anything is written
-// into it; the text names the file and the tables missing.
+// into it. Its text is the engine's for the first table missing: what such a file is, the
+// program that needs the tables says.
 class MissingTables : public DaoError {
 public:
-    MissingTables(const std::string &path, std::vector<std::string> missing);
+    // `missing`: at least one name, in the order the tables were asked for.
+    MissingTables(std::string path, std::vector<std::string> missing);
+    const std::string &path() const { return m_path; }
     const std::vector<std::string> &missing() const { return m_missing; }
 
 private:
+    std::string m_path;
     std::vector<std::string> m_missing;
 };
 

@@ -18,22 +18,9 @@ DaoError::DaoError(int number, const std::string &description)
     , m_description(description)
 {}
 
-namespace {
-
-std::string missingTablesText(const std::string &path, const std::vector<std::string> &missing)
-{
-    std::string list;
-    for (std::size_t i = 0; i < missing.size(); ++i)
-        list += (i == 0 ? "" : i + 1 == missing.size() ? " y " : ", ") + missing[i];
-    return "La base de datos '" + path + "' no es la de la familia: "
-           + (missing.size() == 1 ? "le falta la tabla " : "le faltan las tablas ") + list
-           + ". No se ha escrito nada en ella.";
-}
-
-} // namespace
-
-MissingTables::MissingTables(const std::string &path, std::vector<std::string> missing)
-    : DaoError(errNoSuchTable, missingTablesText(path, missing))
+MissingTables::MissingTables(std::string path, std::vector<std::string> missing)
+    : DaoError(errNoSuchTable, standardMessage(errNoSuchTable, missing.front()))
+    , m_path(std::move(path))
     , m_missing(std::move(missing))
 {}
 

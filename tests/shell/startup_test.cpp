@@ -145,7 +145,8 @@ public:
     Host(const QStringList &arguments, const QProcessEnvironment &env)
     {
         m_process.setProcessEnvironment(env);
-        m_process.start(QString::fromStdString(buildDir() + "/host/kalvari-host"), arguments);
+        m_process.start(QString::fromStdString(buildDir() + "/host/kalvari-host"),
+                        QStringList{QStringLiteral("--ready")} + arguments);
         m_process.waitForStarted(5000);
         QByteArray out;
         QElapsedTimer timer;
@@ -1231,7 +1232,8 @@ TEST_F(StartupTest, TheProgramsKeepTheirLookWhateverTheDesktopsSchemeAndStyle)
 
         QProcess host;
         host.setProcessEnvironment(env);
-        host.start(QString::fromStdString(buildDir() + "/host/kalvari-host"));
+        host.start(QString::fromStdString(buildDir() + "/host/kalvari-host"),
+                   {QStringLiteral("--ready")});
         ASSERT_TRUE(host.waitForStarted(5000));
         QByteArray hostOutput;
         while (!hostOutput.contains("ready") && host.waitForReadyRead(20000))
@@ -1425,7 +1427,8 @@ TEST_F(StartupTest, TheHostStandInLeavesNothingWhateverTheRuntimeFolder)
         SCOPED_TRACE(name);
         QProcess host;
         host.setProcessEnvironment(env);
-        host.start(QString::fromStdString(buildDir() + "/host/kalvari-host"));
+        host.start(QString::fromStdString(buildDir() + "/host/kalvari-host"),
+                   {QStringLiteral("--ready")});
         ASSERT_TRUE(host.waitForStarted(5000));
         QByteArray out;
         while (!out.contains("ready") && host.waitForReadyRead(20000))
@@ -1682,6 +1685,7 @@ TEST_F(StartupTest, TheToolkitsOwnOptionsChangeNothing)
     for (const QStringList &options :
          {QStringList{QStringLiteral("-platform"), QStringLiteral("wayland")},
           QStringList{QStringLiteral("--platform"), QStringLiteral("offscreen")},
+          QStringList{QStringLiteral("-style"), QStringLiteral("Windows")},
           QStringList{QStringLiteral("-platform"), QStringLiteral("minimal"),
                       QStringLiteral("-display"), QStringLiteral(":4093")}}) {
         SCOPED_TRACE(options.join(' ').toStdString());
@@ -1702,6 +1706,103 @@ TEST_F(StartupTest, TheToolkitsOwnOptionsChangeNothing)
         rentform.terminate();
         EXPECT_TRUE(rentform.waitForFinished(10000));
         EXPECT_EQ(rentform.readAllStandardError().toStdString(), "");
+    }
+}
+
+// The host stand-in takes every option of the toolkit's, as a host started with the toolkit's
+// command line is given them, and shows its window all the same; rentform finds it there.
+TEST_F(StartupTest, TheHostTakesEveryOptionOfTheToolkitsAndShowsItsWindow)
+{
+    const std::vector<QStringList> options = {
+        {"-style", "Windows"},
+        {"--style=Windows"},
+        {"-stylesheet", "oscuro.qss"},
+        {"-platform", "wayland"},
+        {"-platformpluginpath", "/nada"},
+        {"-platformtheme", "gtk3"},
+        {"-plugin", "evdevkeyboard"},
+        {"-qwindowgeometry", "100x100+0+0"},
+        {"-qwindowicon", "icono.png"},
+        {"-qwindowtitle", "Otro"},
+        {"-geometry", "100x100+0+0"},
+        {"-title", "Otro"},
+        {"-icon", "icono.png"},
+        {"-display", ":4093"},
+        {"-name", "otro"},
+        {"-session", "sesion"},
+        {"-qmljsdebugger", "port:3768"},
+        {"-reverse"},
+        {"-widgetcount"},
+        {"-nograb"},
+        {"-dograb"},
+        {"-sync"},
+    };
+    for (const QStringList &given : options) {
+        SCOPED_TRACE(given.join(' ').toStdString());
+        const Host host(given);
+        EXPECT_TRUE(host.ready() && Host::waitForHost());
+    }
+}
+
+// Started by hand, the host stand-in writes nothing on the terminal: its "ready" goes only to a
+// caller that asks for it. Asked for help, or given an option it does not know or one without
+// its value, it answers in Spanish and offers only the options it reads.
+TEST_F(StartupTest, TheHostSaysOnlyWhatItIsAskedInSpanish)
+{
+    const QString program = QString::fromStdString(buildDir() + "/host/kalvari-host");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    {
+        QProcess host;
+        host.setProcessEnvironment(env);
+        host.start(program);
+        ASSERT_TRUE(host.waitForStarted(5000));
+        EXPECT_TRUE(Host::waitForHost());
+        host.terminate();
+        ASSERT_TRUE(host.waitForFinished(10000));
+        EXPECT_EQ(host.readAllStandardOutput().toStdString(), "");
+        EXPECT_EQ(host.readAllStandardError().toStdString(), "");
+    }
+    const std::string seeHelp = " (kalvari-host --help muestra las que lee).\n";
+    const struct {
+        QStringList arguments;
+        int status;
+        std::string error;
+    } cases[] = {
+        {{"--help"}, 0, ""},
+        {{"-h"}, 0, ""},
+        {{"--caption", "Otro", "--help"}, 0, ""},
+        {{"--help-all"}, 2, "kalvari-host: no conoce la opción \"--help-all\"" + seeHelp},
+        {{"-x"}, 2, "kalvari-host: no conoce la opción \"-x\"" + seeHelp},
+        {{"--hidden", "--visible"},
+         2,
+         "kalvari-host: no conoce la opción \"--visible\"" + seeHelp},
+        {{"--caption"}, 2, "kalvari-host: a la opción \"--caption\" le falta su valor" + seeHelp},
+        {{"--ready=1"}, 2, "kalvari-host: la opción \"--ready=1\" no lleva valor" + seeHelp},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcess host;
+        host.setProcessEnvironment(env);
+        host.start(program, c.arguments);
+        ASSERT_TRUE(host.waitForFinished(10000));
+        EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(host.exitCode(), c.status);
+        EXPECT_EQ(host.readAllStandardError().toStdString(), c.error);
+        const std::string out = host.readAllStandardOutput().toStdString();
+        if (c.status != 0) {
+            EXPECT_EQ(out, "");
+            continue;
+        }
+        EXPECT_TRUE(out.starts_with("Uso: kalvari-host [--caption TEXTO] [--hidden] [--ready]\n"))
+            << out;
+        // The options offered, one a line: those it reads, and nothing of the toolkit's.
+        std::vector<std::string> offered;
+        for (const QString &line : QString::fromStdString(out).split('\n'))
+            if (line.startsWith(QLatin1String("  -")))
+                offered.push_back(line.trimmed().section(QLatin1String("  "), 0, 0).toStdString());
+        EXPECT_EQ(offered, (std::vector<std::string>{"--caption TEXTO", "--hidden", "--ready",
+                                                     "-h, --help"}));
     }
 }
 

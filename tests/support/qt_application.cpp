@@ -1,27 +1,31 @@
 #include "qt_application.h"
 
 #include "platform/controls/start_up.h"
-#include "platform/look/toolkit_look.h"
+#include "platform/look/toolkit_start.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 
 #include <cerrno>
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 namespace test_support {
 
 QApplication &application()
 {
-    static int argc = 1;
-    static char *argv[] = {program_invocation_short_name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication *app = [] {
-        look::ToolkitLook toolkitLook;
-        auto *a = new QApplication(argc, argv);
-        toolkitLook.started();
+        const std::optional<std::string> platform = look::toolkitPlatform(
+            program_invocation_short_name);
+        if (!platform)
+            std::abort();
+        // Kept to the executable's end, as the programs keep theirs to the end of main.
+        auto *toolkit = new look::Toolkit<QApplication>(*platform, program_invocation_short_name);
         controls::installScreenRules();
-        return a;
+        return &toolkit->application();
     }();
     return *app;
 }

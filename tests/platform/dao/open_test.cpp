@@ -19,6 +19,7 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -114,6 +115,37 @@ TEST_F(OpenTest, MissingFileIsNotCreated)
         EXPECT_EQ(e.description(), "No se encuentra el archivo '" + dbPath() + "'.");
     }
     EXPECT_FALSE(fs::exists(dbPath()));
+}
+
+// A file without tables its program requires is refused naming those it lacks, in the order
+// asked, the names matched without regard to case; what such a file is, the program says.
+TEST_F(OpenTest, ATableRequiredAndMissingIsNamedAndTheFileLeftAsItWas)
+{
+    makeDatabase(1);
+    const std::string before = readFile(dbPath());
+    const struct {
+        std::vector<std::string> required;
+        std::vector<std::string> missing;
+    } cases[] = {
+        {{"Uno", "T", "dos"}, {"Uno", "dos"}},
+        {{"tt"}, {"tt"}},
+        {{"t"}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.required.front());
+        try {
+            dao::Database::OpenDatabase(dbPath(), workgroupPath(), account(), c.required);
+            EXPECT_TRUE(c.missing.empty());
+        } catch (const dao::MissingTables &e) {
+            ASSERT_FALSE(c.missing.empty()) << "refused with every table there";
+            EXPECT_EQ(e.missing(), c.missing);
+            EXPECT_EQ(e.path(), dbPath());
+            EXPECT_EQ(e.number(), dao::errNoSuchTable);
+            EXPECT_EQ(e.description(), dao::standardMessage(dao::errNoSuchTable, c.missing[0]));
+            EXPECT_EQ(readFile(dbPath()), before);
+            EXPECT_FALSE(fs::exists(dbPath() + "-wal"));
+        }
+    }
 }
 
 TEST_F(OpenTest, FolderInPlaceOfFileIsNotFound)

@@ -143,7 +143,7 @@ protected:
 
     void startHost(const std::vector<std::string> &options)
     {
-        std::vector<std::string> argv{KALVARI_HOST_PATH};
+        std::vector<std::string> argv{KALVARI_HOST_PATH, "--ready"};
         argv.insert(argv.end(), options.begin(), options.end());
         auto host = std::make_unique<Child>();
         ASSERT_TRUE(host->start(argv, {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", m_display}}));
