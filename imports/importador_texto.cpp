@@ -132,11 +132,12 @@ ResultadoImportacion ImportadorTexto::ImportarArchivo(const std::string &ruta)
         if (!bytes)
             throw errorDeArchivo(files::fileExists(ruta) ? errAccesoArchivo
                                                          : errArchivoNoEncontrado);
-        lineas = lineasDe(files::decodeText(*bytes));
-        if (const std::optional<std::string> m = fMensajeByteAjeno(lineas, ruta)) {
+        const files::DecodedText leido = files::decodeText(*bytes);
+        if (const std::optional<std::string> m = fMensajeDanado(*bytes, leido, ruta)) {
             msg::show(*m, msg::Buttons::Ok, msg::Icon::Critical, sTitulo);
             return r;
         }
+        lineas = lineasDe(leido.text);
         if (!fPreverifica(lineas))
             return r;
         m_reporte.Iniciar(db, sRuc, app_state().gsUsuario, app_state().gsRutaRpt);

@@ -48,6 +48,12 @@ void appendUtf8(std::string &out, char32_t cp)
     }
 }
 
+// The character of a Windows-1252 byte beyond ASCII.
+char32_t fromCp1252(unsigned char b)
+{
+    return b < 0xA0 ? kHigh[b - 0x80] : b;
+}
+
 } // namespace
 
 bool nextCodePoint(std::string_view s, size_t &i, char32_t &cp)
@@ -170,31 +176,68 @@ std::string cp1252ToUtf8(std::string_view bytes)
         out.append(bytes.substr(i, fin - i));
         if (fin == bytes.size())
             break;
-        const auto b = static_cast<unsigned char>(bytes[fin]);
         i = fin + 1;
-        if (b < 0xA0)
-            appendUtf8(out, kHigh[b - 0x80]);
-        else
-            appendUtf8(out, b);
+        appendUtf8(out, fromCp1252(static_cast<unsigned char>(bytes[fin])));
     }
     return out;
 }
 
-std::string decodeText(std::string_view bytes)
+DecodedText decodeText(std::string_view bytes)
 {
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    const bool marked = bytes.starts_with(kByteOrderMark);
-    bool beyondAscii = false;
+    enum class Encoding { Undecided, Utf8, Cp1252 };
+    DecodedText d;
+    Encoding encoding = Encoding::Undecided;
     size_t i = 0;
-    while (i < bytes.size()) {
-        char32_t cp = 0;
-        if (!nextCodePoint(bytes, i, cp))
-            return cp1252ToUtf8(bytes);
-        beyondAscii = beyondAscii || cp >= 0x80;
+    if (bytes.starts_with(kByteOrderMark)) {
+        encoding = Encoding::Utf8;
+        i = kByteOrderMark.size();
     }
-    if (marked)
-        return std::string(bytes.substr(kByteOrderMark.size()));
-    return beyondAscii ? std::string(bytes) : cp1252ToUtf8(bytes);
+    std::string &out = d.text;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    const auto noText = [](char32_t cp) {
+        return (cp < 0x20 && cp != '\t' && cp != '\r' && cp != '\n') || (cp >= 0x7F && cp < 0xA0);
+    };
+    while (i < bytes.size()) {
+        // Runs of printable ASCII go over whole: most of any file.
+        size_t fin = i;
+        while (fin < bytes.size() && static_cast<unsigned char>(bytes[fin]) - 0x20u < 0x5Fu)
+            ++fin;
+        out.append(bytes.substr(i, fin - i));
+        i = fin;
+        if (i == bytes.size())
+            break;
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            if (noText(b) && !d.notText)
+                d.notText = out.size();
+            out += static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        size_t next = i;
+        char32_t cp = 0;
+        const bool letter = nextCodePoint(bytes, next, cp);
+        if (encoding == Encoding::Undecided)
+            encoding = letter ? Encoding::Utf8 : Encoding::Cp1252;
+        if (letter != (encoding == Encoding::Utf8)) {
+            d.broken = i;
+            break;
+        }
+        if (!letter) {
+            cp = fromCp1252(b);
+            next = i + 1;
+        }
+        if (!d.notText && (noText(cp) || (letter && toCp1252(cp) < 0)))
+            d.notText = out.size();
+        if (letter)
+            out.append(bytes.substr(i, next - i));
+        else
+            appendUtf8(out, cp);
+        i = next;
+    }
+    d.utf8 = encoding == Encoding::Utf8;
+    return d;
 }
 
 std::string utf8ToCp1252(std::string_view text, bool *lossy)

@@ -545,12 +545,45 @@ TEST_F(RetencionesTest, LinePositionsCountCharactersInEitherEncoding)
     }
 }
 
-// A file that is not UTF-8 throughout is Windows-1252, all of it, as before; a character that
+// A file of two encodings has no right reading: it is refused by the line where it leaves the
+// one it began with (its first letter beyond ASCII, or the byte-order mark, says which), and
+// nothing is stored or registered.
+TEST_F(RetencionesTest, AFileOfTwoEncodingsIsRefusedNamingTheLineThatBreaksIt)
+{
+    const struct {
+        const char *fixture;
+        std::string linea;
+    } cases[] = {
+        {"retention_file_utf8_then_windows1252.txt",
+         "2 tiene un carácter que no es UTF-8 (código 0xD1), y el archivo empieza en UTF-8."},
+        {"retention_file_bom_then_windows1252.txt",
+         "2 tiene un carácter que no es UTF-8 (código 0xD1), y el archivo empieza en UTF-8."},
+        {"retention_file_windows1252_then_utf8.txt",
+         "2 tiene un carácter en UTF-8 («Ñ», U+00D1), y el archivo empieza en Windows-1252."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fixture);
+        m_script->clear();
+        const auto r = importador.ImportarArchivo(fixture(c.fixture));
+        EXPECT_FALSE(r.completada);
+        EXPECT_TRUE(r.archivoReporte.empty());
+        EXPECT_THAT(messages(), ElementsAre("El Archivo esta dañado: " + fixture(c.fixture)
+                                            + "\nLa línea " + c.linea));
+        EXPECT_EQ(m_script->shown()[0].icon, msg::Icon::Critical);
+        EXPECT_EQ(m_script->shown()[0].title, importador.sTitulo);
+        EXPECT_EQ(filas(), 0);
+        EXPECT_EQ(count("SELECT count(*) FROM SPOOL WHERE CodRep='RPJ013'"), 0);
+    }
+}
+
+// A file in one encoding is read in it; a file that leaves the encoding it began with is
+// refused as damaged, naming the line where it does, and nothing is stored; a character that
 // is no text, or that Windows-1252 cannot hold, refuses the file whichever way it was read.
-TEST_F(RetencionesTest, AFileNotWhollyUtf8IsReadAsWindows1252)
+TEST_F(RetencionesTest, AFileIsReadInOneEncodingOrRefusedAsDamaged)
 {
     const std::string resto = "|Diaz|Ana||20030131|1000|20030410|\r\n";
     const std::string ruta = m_dir + "caso.txt";
+    const std::string danado = "El Archivo esta dañado: " + ruta + "\nLa línea ";
     const struct {
         const char *nombre;
         std::string bytes;
@@ -564,28 +597,41 @@ TEST_F(RetencionesTest, AFileNotWhollyUtf8IsReadAsWindows1252)
              + "1|41234568|1|Pe\xF1"
                "a"
              + resto,
-         "", "PEÃ±A PEÑA"},
-        {"a byte neither UTF-8 nor Windows-1252",
-         "1|41234567|1|COMPA\xC3\x91\xC3\x8D"
-         "A" + resto
-             + "1|41234568|1|Pe\xF1"
-               "a"
-             + resto,
-         "El Archivo esta dañado: " + ruta
-             + "\nLa línea 1 tiene un carácter que no es texto (código 0x8D).",
+         danado
+             + "2 tiene un carácter que no es UTF-8 (código 0xF1), y el archivo empieza en"
+               " UTF-8.",
          ""},
+        {"the mark then a Windows-1252 byte on its first line",
+         "\xEF\xBB\xBF"
+         "1|41234567|1|Pe\xF1"
+         "a" + resto,
+         danado
+             + "1 tiene un carácter que no es UTF-8 (código 0xF1), y el archivo empieza en"
+               " UTF-8.",
+         ""},
+        {"Windows-1252 then a UTF-8 letter, ASCII lines between",
+         "1|41234567|1|Pe\xF1"
+         "a" + resto
+             + "1|41234569|1|Pena" + resto + "1|41234568|1|Pe\xC3\xB1" + "a" + resto,
+         danado
+             + "3 tiene un carácter en UTF-8 («ñ», U+00F1), y el archivo empieza en"
+               " Windows-1252.",
+         ""},
+        {"a byte Windows-1252 leaves undefined",
+         "1|41234567|1|Pe\xF1"
+         "a" + resto
+             + "1|41234568|1|COMPA\x8D"
+               "A"
+             + resto,
+         danado + "2 tiene un carácter que no es texto (código 0x8D).", ""},
         {"a UTF-8 control character",
          "1|41234567|1|Peña" + resto
              + "1|41234568|1|Pe\xC2\x85"
                "a"
              + resto,
-         "El Archivo esta dañado: " + ruta
-             + "\nLa línea 2 tiene un carácter que no es texto (código 0x85).",
-         ""},
+         danado + "2 tiene un carácter que no es texto (código 0x85).", ""},
         {"a letter Windows-1252 has not", "1|41234567|1|Łukasz" + resto,
-         "El Archivo esta dañado: " + ruta
-             + "\nLa línea 1 tiene un carácter que el sistema no puede guardar: «Ł» (U+0141).",
-         ""},
+         danado + "1 tiene un carácter que el sistema no puede guardar: «Ł» (U+0141).", ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.nombre);
