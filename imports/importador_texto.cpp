@@ -21,6 +21,7 @@ constexpr size_t kUltimaPosicion = 255;
 const char kSinSeparadorFinal[] = "Cada línea del archivo debe terminar con el separardor |";
 const char kCamposIncorrectos[]
     = "El archivo de Importación no tiene el número de campos correctos";
+const char kNoListados[] = "Los registros rechazados o actualizados no quedaron listados.";
 
 } // namespace
 
@@ -140,8 +141,7 @@ ResultadoImportacion ImportadorTexto::ImportarArchivo(const std::string &ruta)
         lineas = lineasDe(leido.text);
         if (!fPreverifica(lineas))
             return r;
-        m_reporte.Iniciar(db, sRuc, app_state().gsUsuario, app_state().gsRutaRpt);
-        r.archivoReporte = m_reporte.archivo();
+        m_reporte.Iniciar(sRuc, app_state().gsUsuario, app_state().gsRutaRpt);
     } catch (const dao::DaoError &e) {
         rlog::databaseError("text import", e.number(), e.description());
         pMensajeErrorGeneral(e.number(), e.description(), sTitulo);
@@ -203,17 +203,30 @@ ResultadoImportacion ImportadorTexto::ImportarArchivo(const std::string &ruta)
     if (alAvanzar && lineaTratada)
         alAvanzar(m_contadores);
     r.contadores = m_contadores;
+    // The report is kept once the rows are: its row and its file together, or neither.
+    const bool hayQueMostrar = m_contadores.rechazados > 0 || m_contadores.modificados > 0;
+    const bool guardado = m_reporte.Terminar(db);
+    if (guardado)
+        r.archivoReporte = m_reporte.archivo();
+    const auto sinReporte = [&] {
+        // The clerk learns that the records the report would list are listed nowhere.
+        if (!guardado && hayQueMostrar)
+            msg::show(m_reporte.problema() + "\n" + kNoListados, msg::Buttons::Ok,
+                      msg::Icon::Critical, sTitulo);
+    };
     if (fallo) {
         rlog::databaseError("text import", fallo->number(), fallo->description());
-        // The report stays in its folder as far as it got, registered and not shown.
-        m_reporte.Terminar();
+        // The report is kept as far as it got, registered and not shown.
         pMensajeErrorGeneral(fallo->number(), fallo->description(), sTitulo);
+        sinReporte();
         return r;
     }
 
-    m_reporte.Terminar();
     r.completada = true;
-    const bool hayQueMostrar = m_contadores.rechazados > 0 || m_contadores.modificados > 0;
+    if (!guardado) {
+        sinReporte();
+        return r;
+    }
     if (hayQueMostrar && m_reporte.falla()) {
         // A report that lacks lines would hide rejected records.
         pMensajeErrorGeneral(m_reporte.falla()->number(), m_reporte.falla()->description(),
