@@ -251,6 +251,36 @@ TEST_F(ZipTest, ATextOfTwoEncodingsIsRefusedNamingTheLine)
     }
 }
 
+// A line's length limit counts characters, as a Windows-1252 line counts its bytes: a line of
+// two-byte letters within it is whole, one character more is not.
+TEST(CuentaPye, TheLineLimitCountsCharactersNotBytes)
+{
+    const size_t kLimite = 32767;
+    const auto linea = [](const std::string &letra, size_t letras) {
+        std::string campo;
+        for (size_t i = 0; i < letras; ++i)
+            campo += letra;
+        return "200301|" + campo + "|0|0|1|\r\n"; // 14 characters besides the letters
+    };
+    const struct {
+        const char *letra;
+        size_t caracteres;
+        bool entera;
+    } cases[] = {
+        {"Ñ", kLimite, true},
+        {"Ñ", kLimite + 1, false},
+        {"N", kLimite, true},
+        {"N", kLimite + 1, false},
+    };
+    for (const auto &c : cases) {
+        const std::string texto = linea(c.letra, c.caracteres - 14);
+        SCOPED_TRACE(std::string(c.letra) + " " + std::to_string(c.caracteres) + " characters, "
+                     + std::to_string(texto.size() - 2) + " bytes");
+        EXPECT_EQ(imports::CuentaPye(texto, 5), c.entera);
+        EXPECT_EQ(imports::CuentaPye("200302|0|0|0|1|\r\n" + texto, 5), c.entera);
+    }
+}
+
 TEST_F(ZipTest, RefusedArchivesAreUnzipErrors)
 {
     const auto &d = imports::kPagosACuenta();
