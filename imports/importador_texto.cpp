@@ -73,11 +73,14 @@ bool ImportadorTexto::fPreverifica(const std::vector<std::string> &lineas)
         size_t encontrados = 0;
         size_t p = 0;
         size_t posicion = 0; // in characters, as a Windows-1252 line counts its bytes
+        // A line of no more bytes than the last position has no more characters either.
+        const bool corta = linea.size() <= kUltimaPosicion;
         while (encontrados < buscados) {
             const size_t q = linea.find('|', p);
             if (q == std::string::npos)
                 break;
-            posicion += text::length(std::string_view(linea).substr(p, q - p)) + 1;
+            if (!corta)
+                posicion += text::length(std::string_view(linea).substr(p, q - p)) + 1;
             if (posicion > kUltimaPosicion)
                 throw errorDeArchivo(errDesbordamiento);
             ++encontrados;

@@ -40,10 +40,10 @@ inline constexpr char kDanado[] = "El Archivo esta dañado";
 
 // The refusal of an import file as damaged, naming `archivo` and the line of its first fault,
 // where files::decodeText read its `bytes` into `leido`: a line that leaves the encoding the
-// file began with (UTF-8 after UTF-8, or Windows-1252 after Windows-1252), since such a file has
-// no right reading; or, in its first `lineas` lines (the ones the import reads), a character
-// that is no text, which read on would be stored where no one sees it, or printed and sent as
-// another. None when the file is whole.
+// file began with (a byte that is no UTF-8 in a file begun in UTF-8, a UTF-8 letter in one begun
+// in Windows-1252), since such a file has no right reading; or, in its first `lineas` lines (the
+// ones the import reads), a character that is no text, which read on would be stored where no
+// one sees it, or printed and sent as another. None when the file is whole.
 std::optional<std::string> fMensajeDanado(std::string_view bytes, const files::DecodedText &leido,
                                           const std::string &archivo,
                                           size_t lineas = static_cast<size_t>(-1));

@@ -3,6 +3,7 @@
 #include "platform/format/text.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -185,6 +186,15 @@ std::string cp1252ToUtf8(std::string_view bytes)
 DecodedText decodeText(std::string_view bytes)
 {
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    // The bytes that go over as they are, whatever the encoding: printable ASCII, the tab and
+    // the line ends. Every other byte below 0x80 is a control character, no text.
+    static constexpr auto kPlain = [] {
+        std::array<bool, 256> plain{};
+        for (int b = 0x20; b < 0x7F; ++b)
+            plain[b] = true;
+        plain['\t'] = plain['\r'] = plain['\n'] = true;
+        return plain;
+    }();
     enum class Encoding { Undecided, Utf8, Cp1252 };
     DecodedText d;
     Encoding encoding = Encoding::Undecided;
@@ -195,29 +205,30 @@ DecodedText decodeText(std::string_view bytes)
     }
     std::string &out = d.text;
     out.reserve(bytes.size() + bytes.size() / 8);
-    const auto noText = [](char32_t cp) {
-        return (cp < 0x20 && cp != '\t' && cp != '\r' && cp != '\n') || (cp >= 0x7F && cp < 0xA0);
-    };
     while (i < bytes.size()) {
-        // Runs of printable ASCII go over whole: most of any file.
+        // Runs of plain ASCII go over whole: most of any file.
         size_t fin = i;
-        while (fin < bytes.size() && static_cast<unsigned char>(bytes[fin]) - 0x20u < 0x5Fu)
+        while (fin < bytes.size() && kPlain[static_cast<unsigned char>(bytes[fin])])
             ++fin;
-        out.append(bytes.substr(i, fin - i));
+        out.append(bytes.data() + i, fin - i);
         i = fin;
         if (i == bytes.size())
             break;
         const auto b = static_cast<unsigned char>(bytes[i]);
         if (b < 0x80) {
-            if (noText(b) && !d.notText)
+            if (!d.notText)
                 d.notText = out.size();
             out += static_cast<char>(b);
             ++i;
             continue;
         }
+        // A UTF-8 letter begins with a lead byte followed by a continuation byte; most letters
+        // of a Windows-1252 text are told apart here without decoding.
         size_t next = i;
         char32_t cp = 0;
-        const bool letter = nextCodePoint(bytes, next, cp);
+        const bool letter = b >= 0xC2 && b <= 0xF4 && i + 1 < bytes.size()
+                            && (static_cast<unsigned char>(bytes[i + 1]) & 0xC0) == 0x80
+                            && nextCodePoint(bytes, next, cp);
         if (encoding == Encoding::Undecided)
             encoding = letter ? Encoding::Utf8 : Encoding::Cp1252;
         if (letter != (encoding == Encoding::Utf8)) {
@@ -228,10 +239,12 @@ DecodedText decodeText(std::string_view bytes)
             cp = fromCp1252(b);
             next = i + 1;
         }
-        if (!d.notText && (noText(cp) || (letter && toCp1252(cp) < 0)))
+        // The control characters of 0x80 to 0x9F (the five undefined bytes among them), and a
+        // letter the code page has not.
+        if (!d.notText && (cp < 0xA0 || (letter && toCp1252(cp) < 0)))
             d.notText = out.size();
         if (letter)
-            out.append(bytes.substr(i, next - i));
+            out.append(bytes.data() + i, next - i);
         else
             appendUtf8(out, cp);
         i = next;
