@@ -21,6 +21,7 @@ constexpr size_t kUltimaPosicion = 255;
 const char kSinSeparadorFinal[] = "Cada línea del archivo debe terminar con el separardor |";
 const char kCamposIncorrectos[]
     = "El archivo de Importación no tiene el número de campos correctos";
+const char kNoListados[] = "Los registros rechazados o actualizados no quedaron listados.";
 
 } // namespace
 
@@ -72,11 +73,14 @@ bool ImportadorTexto::fPreverifica(const std::vector<std::string> &lineas)
         size_t encontrados = 0;
         size_t p = 0;
         size_t posicion = 0; // in characters, as a Windows-1252 line counts its bytes
+        // A line of no more bytes than the last position has no more characters either.
+        const bool corta = linea.size() <= kUltimaPosicion;
         while (encontrados < buscados) {
             const size_t q = linea.find('|', p);
             if (q == std::string::npos)
                 break;
-            posicion += text::length(std::string_view(linea).substr(p, q - p)) + 1;
+            if (!corta)
+                posicion += text::length(std::string_view(linea).substr(p, q - p)) + 1;
             if (posicion > kUltimaPosicion)
                 throw errorDeArchivo(errDesbordamiento);
             ++encontrados;
@@ -132,15 +136,15 @@ ResultadoImportacion ImportadorTexto::ImportarArchivo(const std::string &ruta)
         if (!bytes)
             throw errorDeArchivo(files::fileExists(ruta) ? errAccesoArchivo
                                                          : errArchivoNoEncontrado);
-        lineas = lineasDe(files::decodeText(*bytes));
-        if (const std::optional<std::string> m = fMensajeByteAjeno(lineas, ruta)) {
+        const files::DecodedText leido = files::decodeText(*bytes);
+        if (const std::optional<std::string> m = fMensajeDanado(*bytes, leido, ruta)) {
             msg::show(*m, msg::Buttons::Ok, msg::Icon::Critical, sTitulo);
             return r;
         }
+        lineas = lineasDe(leido.text);
         if (!fPreverifica(lineas))
             return r;
-        m_reporte.Iniciar(db, sRuc, app_state().gsUsuario, app_state().gsRutaRpt);
-        r.archivoReporte = m_reporte.archivo();
+        m_reporte.Iniciar(sRuc, app_state().gsUsuario, app_state().gsRutaRpt);
     } catch (const dao::DaoError &e) {
         rlog::databaseError("text import", e.number(), e.description());
         pMensajeErrorGeneral(e.number(), e.description(), sTitulo);
@@ -202,17 +206,30 @@ ResultadoImportacion ImportadorTexto::ImportarArchivo(const std::string &ruta)
     if (alAvanzar && lineaTratada)
         alAvanzar(m_contadores);
     r.contadores = m_contadores;
+    // The report is kept once the rows are: its row and its file together, or neither.
+    const bool hayQueMostrar = m_contadores.rechazados > 0 || m_contadores.modificados > 0;
+    const bool guardado = m_reporte.Terminar(db);
+    if (guardado)
+        r.archivoReporte = m_reporte.archivo();
+    const auto sinReporte = [&] {
+        // The clerk learns that the records the report would list are listed nowhere.
+        if (!guardado && hayQueMostrar)
+            msg::show(m_reporte.problema() + "\n" + kNoListados, msg::Buttons::Ok,
+                      msg::Icon::Critical, sTitulo);
+    };
     if (fallo) {
         rlog::databaseError("text import", fallo->number(), fallo->description());
-        // The report stays in its folder as far as it got, registered and not shown.
-        m_reporte.Terminar();
+        // The report is kept as far as it got, registered and not shown.
         pMensajeErrorGeneral(fallo->number(), fallo->description(), sTitulo);
+        sinReporte();
         return r;
     }
 
-    m_reporte.Terminar();
     r.completada = true;
-    const bool hayQueMostrar = m_contadores.rechazados > 0 || m_contadores.modificados > 0;
+    if (!guardado) {
+        sinReporte();
+        return r;
+    }
     if (hayQueMostrar && m_reporte.falla()) {
         // A report that lacks lines would hide rejected records.
         pMensajeErrorGeneral(m_reporte.falla()->number(), m_reporte.falla()->description(),

@@ -161,14 +161,22 @@ bool ImportadorZip::TraDatos(const std::string &Texto)
 
 ResultadoZip ImportadorZip::Transferencia(const std::string &Bytes, const std::string &sArchivo)
 {
-    const std::string Texto = files::decodeText(Bytes);
+    const files::DecodedText leido = files::decodeText(Bytes);
+    const std::string &Texto = leido.text;
     if (!sigue(continuar))
         return ResultadoZip::Detenido;
+    // A text cut where its encoding breaks would fail the line check for want of a separator.
+    if (leido.broken) {
+        msg::show(*fMensajeDanado(Bytes, leido, sArchivo), msg::Buttons::Ok, msg::Icon::Critical,
+                  kTituloModulo);
+        return ResultadoZip::ArchivoDanado;
+    }
     if (!CuentaPye(Texto, definicion.numPipes)) {
         msg::show(kDanado, msg::Buttons::Ok, msg::Icon::Critical, kTituloModulo);
         return ResultadoZip::ArchivoDanado;
     }
-    if (const std::optional<std::string> m = fMensajeByteAjeno(lineasUtiles(Texto), sArchivo)) {
+    const size_t leidas = lineasUtiles(Texto).size();
+    if (const std::optional<std::string> m = fMensajeDanado(Bytes, leido, sArchivo, leidas)) {
         msg::show(*m, msg::Buttons::Ok, msg::Icon::Critical, kTituloModulo);
         return ResultadoZip::ArchivoDanado;
     }

@@ -5,6 +5,7 @@
 #include "db/spool.h"
 #include "imports/texto_importacion.h"
 #include "platform/dao/dao.h"
+#include "platform/dao/field_value.h"
 #include "platform/files/files.h"
 #include "platform/format/numfmt.h"
 #include "platform/msg/msgbox.h"
@@ -46,21 +47,19 @@ void ReporteErrores::Reiniciar()
     iHoja = 0;
     m_archivo.clear();
     m_ruta.clear();
+    m_problema.clear();
     m_writer.begin();
     m_falla.reset();
 }
 
-void ReporteErrores::Iniciar(dao::Database &database, const std::string &sRuc,
-                             const std::string &gsUsuario, const std::string &gsRutaRpt)
+void ReporteErrores::Iniciar(const std::string &sRuc, const std::string &gsUsuario,
+                             const std::string &gsRutaRpt)
 {
+    if (!files::folderExists(gsRutaRpt))
+        throw errorDeArchivo(errRutaNoEncontrada);
     m_sRuc = sRuc;
-    // The file is there, empty, from the start, under a name nothing else held, with its row.
-    if (!db::fGrabaArchivoSpool(database, gsRutaRpt, db::report::erroresImportacion, dao::Value(6),
-                                sRuc, gsUsuario, "", m_archivo)
-             .written)
-        throw errorDeArchivo(files::folderExists(gsRutaRpt) ? errAccesoArchivo
-                                                            : errRutaNoEncontrada);
-    m_ruta = files::resolvePath(gsRutaRpt + "/" + m_archivo);
+    m_usuario = gsUsuario;
+    m_carpeta = gsRutaRpt;
     CabeceraReporte(sRuc, numfmt::ZeroPad(iHoja, 4));
 }
 
@@ -117,18 +116,32 @@ void ReporteErrores::InsertaLineaRep(const std::string &sTexto)
     }
 }
 
-void ReporteErrores::Terminar()
+bool ReporteErrores::Terminar(dao::Database &database)
 {
-    if (m_ruta.empty())
-        return;
-    const files::WriteResult escrito = files::writeBytesAtomic(m_ruta, m_writer.fileBytes());
-    // A report that stands written but that the disk did not confirm is told after the import,
-    // as written.
-    if (escrito.written && !escrito)
+    m_problema.clear();
+    std::string archivo;
+    const auto ruta = [&] { return files::joinInside(m_carpeta, archivo).value_or(m_carpeta); };
+    files::WriteResult escrito;
+    try {
+        escrito = db::fGrabaArchivoSpool(database, m_carpeta, db::report::erroresImportacion,
+                                         dao::Value(6), m_sRuc, m_usuario, m_writer.fileBytes(),
+                                         archivo);
+    } catch (const dao::DaoError &e) {
+        m_problema = "No se pudo registrar el reporte " + ruta() + ": "
+                     + dao::numberedMessage(e.number(), e.description());
+        return false;
+    }
+    if (!escrito.written) {
+        m_problema = markup::textoNoEscrito(m_carpeta, ruta(), escrito);
+        return false;
+    }
+    m_archivo = archivo;
+    m_ruta = files::resolvePath(ruta());
+    // A report that stands written but that the disk did not confirm is told, as written.
+    if (!escrito)
         msg::show(dao::writeProblemText(m_ruta, escrito), msg::Buttons::Ok, msg::Icon::Critical,
                   "Importación");
-    else if (!escrito && !m_falla)
-        m_falla = errorDeArchivo(errAccesoArchivo);
+    return true;
 }
 
 } // namespace imports

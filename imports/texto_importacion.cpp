@@ -46,35 +46,61 @@ std::vector<std::string> lineasDe(std::string_view bytes)
     return lines;
 }
 
-std::optional<std::string> fMensajeByteAjeno(const std::vector<std::string> &lineas,
-                                             const std::string &archivo)
+namespace {
+
+// The 1-based line of the byte at `posicion`, its ends counted as lineasDe counts them.
+size_t numeroDeLinea(std::string_view texto, size_t posicion)
+{
+    size_t n = 1;
+    for (size_t i = 0; i < posicion; ++i) {
+        if (texto[i] == '\n' || (texto[i] == '\r' && texto[i + 1] != '\n'))
+            ++n;
+    }
+    return n;
+}
+
+std::string codigo(const char *formato, unsigned valor)
+{
+    char texto[16];
+    std::snprintf(texto, sizeof texto, formato, valor);
+    return texto;
+}
+
+} // namespace
+
+std::optional<std::string> fMensajeDanado(std::string_view bytes, const files::DecodedText &leido,
+                                          const std::string &archivo, size_t lineas)
 {
     const auto danado = [&](size_t n, const std::string &que) {
-        return std::string(kDanado) + ": " + archivo + "\nLa línea " + std::to_string(n + 1)
+        return std::string(kDanado) + ": " + archivo + "\nLa línea " + std::to_string(n)
                + " tiene un carácter " + que + ".";
     };
-    for (size_t n = 0; n < lineas.size(); ++n) {
-        const std::string_view linea = lineas[n];
-        for (size_t i = 0; i < linea.size();) {
-            const size_t inicio = i;
-            char32_t cp = 0;
-            // The text is UTF-8 whichever way the file was read: the bytes Windows-1252 leaves
-            // undefined come as the control characters of their number.
-            const bool entero = files::nextCodePoint(linea, i, cp);
-            char codigo[16];
-            if (entero && ((cp < 0x20 && cp != '\t') || (cp >= 0x7F && cp < 0xA0))) {
-                std::snprintf(codigo, sizeof codigo, "0x%02X", static_cast<unsigned>(cp));
-                return danado(n, std::string("que no es texto (código ") + codigo + ")");
-            }
-            if (!entero || (cp >= 0x80 && files::toCp1252(cp) < 0)) {
-                // Every file the system writes is Windows-1252: such a letter would be
-                // printed and sent as "?".
-                std::snprintf(codigo, sizeof codigo, "U+%04X", static_cast<unsigned>(cp));
-                return danado(n, "que el sistema no puede guardar: «"
-                                     + std::string(linea.substr(inicio, i - inicio)) + "» ("
-                                     + codigo + ")");
-            }
-        }
+    if (leido.notText && numeroDeLinea(leido.text, *leido.notText) <= lineas) {
+        const size_t inicio = *leido.notText;
+        size_t fin = inicio;
+        char32_t cp = 0;
+        files::nextCodePoint(leido.text, fin, cp);
+        const size_t n = numeroDeLinea(leido.text, inicio);
+        if (cp < 0xA0)
+            return danado(n, "que no es texto (código " + codigo("0x%02X", cp) + ")");
+        // Every file the system writes is Windows-1252: such a letter would be printed and
+        // sent as "?".
+        return danado(n, "que el sistema no puede guardar: «"
+                             + std::string(leido.text.substr(inicio, fin - inicio)) + "» ("
+                             + codigo("U+%04X", cp) + ")");
+    }
+    if (leido.broken) {
+        const size_t inicio = *leido.broken;
+        const size_t n = numeroDeLinea(bytes, inicio);
+        if (leido.utf8)
+            return danado(n, "que no es UTF-8 (código "
+                                 + codigo("0x%02X", static_cast<unsigned char>(bytes[inicio]))
+                                 + "), y el archivo empieza en UTF-8");
+        size_t fin = inicio;
+        char32_t cp = 0;
+        files::nextCodePoint(bytes, fin, cp);
+        return danado(n, "en UTF-8 («" + std::string(bytes.substr(inicio, fin - inicio)) + "», "
+                             + codigo("U+%04X", cp) + "), y el archivo empieza en Windows-1252");
     }
     return std::nullopt;
 }

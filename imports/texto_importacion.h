@@ -2,6 +2,8 @@
 // Text helpers the importers share: the lines of an import file, fields as the import files
 // write them, and the error that stops an import.
 
+#include "platform/files/files.h"
+
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -36,13 +38,15 @@ std::vector<std::string> lineasDe(std::string_view bytes);
 
 inline constexpr char kDanado[] = "El Archivo esta dañado";
 
-// The refusal of a file whose lines (UTF-8, as files::decodeText gives them) hold a character
-// that is no text, naming `archivo` and where the first such character stands: a control
-// character other than the tab (the five bytes Windows-1252 leaves undefined are read as
-// such), or a character Windows-1252 cannot hold. Read on, such a character would be stored
-// where no one sees it, or printed and sent as another. None when every character is text.
-std::optional<std::string> fMensajeByteAjeno(const std::vector<std::string> &lineas,
-                                             const std::string &archivo);
+// The refusal of an import file as damaged, naming `archivo` and the line of its first fault,
+// where files::decodeText read its `bytes` into `leido`: a line that leaves the encoding the
+// file began with (a byte that is no UTF-8 in a file begun in UTF-8, a UTF-8 letter in one begun
+// in Windows-1252), since such a file has no right reading; or, in its first `lineas` lines (the
+// ones the import reads), a character that is no text, which read on would be stored where no
+// one sees it, or printed and sent as another. None when the file is whole.
+std::optional<std::string> fMensajeDanado(std::string_view bytes, const files::DecodedText &leido,
+                                          const std::string &archivo,
+                                          size_t lineas = static_cast<size_t>(-1));
 
 // Blanks (spaces only) removed at both ends.
 std::string Trim(std::string_view text);

@@ -78,17 +78,6 @@ std::string textOf(const dao::Value &value)
     return value.isNull() ? std::string() : value.toString();
 }
 
-// Why the report file `path` in `carpeta` could not be written, naming it.
-std::string textoNoEscrito(const std::string &carpeta, const std::string &path,
-                           const files::WriteResult &escrito)
-{
-    if (!files::folderExists(carpeta))
-        return "No existe la carpeta de reportes " + carpeta;
-    const std::string problema = dao::writeProblemText(path, escrito);
-    return "No se pudo escribir el reporte " + path + ": "
-           + (problema.empty() ? files::systemReason(escrito.error) : problema);
-}
-
 } // namespace
 
 void registerAnnexPages(AnnexPages pages)
@@ -198,7 +187,7 @@ std::string ImpRep::pImprimeReporte()
         const std::string path = files::joinInside(carpeta, archivo).value_or(carpeta + archivo);
         if (!escrito.written)
             throw markup::ReportError(markup::errFileAccess,
-                                      textoNoEscrito(carpeta, path, escrito));
+                                      markup::textoNoEscrito(carpeta, path, escrito));
         gsArchivo = archivo;
         // The report stands written: the disk's failure to confirm it is told after.
         if (!escrito)

@@ -1,5 +1,6 @@
 #include "printing/report_markup.h"
 
+#include "platform/dao/file_layer.h"
 #include "platform/format/text.h"
 #include "platform/files/files.h"
 #include "platform/format/numfmt.h"
@@ -107,6 +108,16 @@ ReportError::ReportError(int number, const std::string &description)
     , m_number(number)
     , m_description(description)
 {}
+
+std::string textoNoEscrito(const std::string &carpeta, const std::string &path,
+                           const files::WriteResult &escrito)
+{
+    if (!files::folderExists(carpeta))
+        return "No existe la carpeta de reportes " + carpeta;
+    const std::string problema = dao::writeProblemText(path, escrito);
+    return "No se pudo escribir el reporte " + path + ": "
+           + (problema.empty() ? files::systemReason(escrito.error) : problema);
+}
 
 // ---------------------------------------------------------------------------------------
 // Writers

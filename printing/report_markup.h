@@ -12,6 +12,8 @@
 //
 // Texts in memory are UTF-8; the conversion to and from Windows-1252 happens at the file.
 
+#include "platform/files/files.h"
+
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -48,6 +50,11 @@ private:
     int m_number;
     std::string m_description;
 };
+
+// Why the report file `path` in `carpeta` could not be written, naming it: a full disk in the
+// database layer's words (3026), else the system's reason.
+std::string textoNoEscrito(const std::string &carpeta, const std::string &path,
+                           const files::WriteResult &escrito);
 
 // The writers of one report (the report module's writer state). A report begins with
 // begin(); the lines gather in memory and the caller writes them to the report file whole.

@@ -1,6 +1,7 @@
 // Adding rows through a dynaset, one transaction around all of them or none.
 
 #include "platform/dao/dao.h"
+#include "tests/support/temp_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,9 +14,10 @@ constexpr int kRows = 10000;
 
 std::unique_ptr<dao::Database> freshDatabase()
 {
-    const auto dir = std::filesystem::temp_directory_path() / "dao_bench";
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / "bench.db").string();
+    // A folder of this run's own, removed as the program ends: another user's run leaves
+    // nothing in the way of this one.
+    static const test_support::TempFolder folder("dao_bench_");
+    const std::string path = folder.path() + "bench.db";
     for (const char *suffix : {"", "-wal", "-shm"})
         std::filesystem::remove(path + suffix);
     auto db = dao::Database::CreateDatabase(path);

@@ -9,7 +9,8 @@
 //  - screen: the same import through frmImportarU41's Aceptar, offscreen.
 //
 // Every line is a new, valid record, so the three store the same rows. Each figure is the
-// best of a few runs over an emptied table, the three ways taking turns. Targets: engine >= 0.7 x
+// best of a few runs over an emptied table, the three ways taking turns, by wall time and by CPU
+// time (user and system), which the load of the machine moves less. Targets: engine >= 0.7 x
 // baseline lines a second; screen >= 0.8 x engine.
 
 #include "bench/support/instructions.h"
@@ -37,6 +38,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -196,34 +199,46 @@ private:
 
 struct Figura {
     double segundos = 0;
+    double cpu = 0; // user and system seconds, which the machine's load moves less
     double lineasPorSegundo(int lineas) const { return lineas / segundos; }
 };
 
 const char *const kManeras[] = {"baseline", "engine", "screen"};
 
-// One run of `correr` over an emptied table; its seconds.
-double correrUnaVez(int lineas, const std::function<void()> &correr, const char *manera)
+double cpuSegundos()
+{
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    const auto s = [](const timeval &t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return s(r.ru_utime) + s(r.ru_stime);
+}
+
+// One run of `correr` over an emptied table; its seconds, wall and CPU.
+Figura correrUnaVez(int lineas, const std::function<void()> &correr, const char *manera)
 {
     app_state().gdbBase->Execute("DELETE FROM TMPF863REDUIT");
+    const double cpu0 = cpuSegundos();
     const auto t0 = Clock::now();
     bench_support::startCounting();
     correr();
     bench_support::stopCounting(std::string("import ") + manera + " " + std::to_string(lineas));
-    const double segundos = std::chrono::duration<double>(Clock::now() - t0).count();
+    const Figura f{std::chrono::duration<double>(Clock::now() - t0).count(), cpuSegundos() - cpu0};
     const auto rs = app_state().gdbBase->OpenRecordset("SELECT count(*) FROM TMPF863REDUIT");
     comprobar(rs->field(0).toInt() == lineas, "the run did not store every line");
-    return segundos;
+    return f;
 }
 
 // The best of `veces` runs of each way. The ways take turns, so that a burst of load from
 // other programs falls on all of them alike.
 std::vector<Figura> medir(int veces, int lineas, const std::vector<std::function<void()>> &maneras)
 {
-    std::vector<Figura> mejores(maneras.size(), Figura{1e30});
+    std::vector<Figura> mejores(maneras.size(), Figura{1e30, 1e30});
     for (int i = 0; i < veces; ++i) {
-        for (size_t m = 0; m < maneras.size(); ++m)
-            mejores[m].segundos = std::min(mejores[m].segundos,
-                                           correrUnaVez(lineas, maneras[m], kManeras[m]));
+        for (size_t m = 0; m < maneras.size(); ++m) {
+            const Figura f = correrUnaVez(lineas, maneras[m], kManeras[m]);
+            mejores[m].segundos = std::min(mejores[m].segundos, f.segundos);
+            mejores[m].cpu = std::min(mejores[m].cpu, f.cpu);
+        }
     }
     return mejores;
 }
@@ -262,8 +277,9 @@ int main(int argc, char **argv)
     std::printf("connection settings: %s\n", ajustes.c_str());
     Baseline baseline(family.dir() + famdb::kDatabaseName, ajustes);
 
-    std::printf("%8s  %22s  %22s  %7s  %22s  %7s\n", "lines", "baseline (ms, lines/s)",
-                "engine (ms, lines/s)", "eng/bl", "screen (ms, lines/s)", "scr/eng");
+    std::printf("%8s  %22s  %22s  %7s  %22s  %7s  %20s  %7s\n", "lines", "baseline (ms, lines/s)",
+                "engine (ms, lines/s)", "eng/bl", "screen (ms, lines/s)", "scr/eng",
+                "CPU ms: bl eng scr", "eng/bl");
     for (int lineas : tamanos) {
         const std::string texto = archivoDe(lineas);
         comprobar(static_cast<bool>(files::writeTextAtomic(archivo, texto)),
@@ -296,9 +312,10 @@ int main(int argc, char **argv)
                           f.lineasPorSegundo(lineas));
             return std::string(s);
         };
-        std::printf("%8d  %22s  %22s  %7.2f  %22s  %7.2f\n", lineas, celda(base).c_str(),
-                    celda(motor).c_str(), base.segundos / motor.segundos, celda(pantalla).c_str(),
-                    motor.segundos / pantalla.segundos);
+        std::printf("%8d  %22s  %22s  %7.2f  %22s  %7.2f  %6.1f %6.1f %6.1f  %7.2f\n", lineas,
+                    celda(base).c_str(), celda(motor).c_str(), base.segundos / motor.segundos,
+                    celda(pantalla).c_str(), motor.segundos / pantalla.segundos, base.cpu * 1000,
+                    motor.cpu * 1000, pantalla.cpu * 1000, base.cpu / motor.cpu);
         std::fflush(stdout);
     }
     return 0;

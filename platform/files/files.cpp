@@ -3,6 +3,7 @@
 #include "platform/format/text.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -46,6 +47,12 @@ void appendUtf8(std::string &out, char32_t cp)
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
+}
+
+// The character of a Windows-1252 byte beyond ASCII.
+char32_t fromCp1252(unsigned char b)
+{
+    return b < 0xA0 ? kHigh[b - 0x80] : b;
 }
 
 } // namespace
@@ -170,31 +177,80 @@ std::string cp1252ToUtf8(std::string_view bytes)
         out.append(bytes.substr(i, fin - i));
         if (fin == bytes.size())
             break;
-        const auto b = static_cast<unsigned char>(bytes[fin]);
         i = fin + 1;
-        if (b < 0xA0)
-            appendUtf8(out, kHigh[b - 0x80]);
-        else
-            appendUtf8(out, b);
+        appendUtf8(out, fromCp1252(static_cast<unsigned char>(bytes[fin])));
     }
     return out;
 }
 
-std::string decodeText(std::string_view bytes)
+DecodedText decodeText(std::string_view bytes)
 {
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    const bool marked = bytes.starts_with(kByteOrderMark);
-    bool beyondAscii = false;
+    // The bytes that go over as they are, whatever the encoding: printable ASCII, the tab and
+    // the line ends. Every other byte below 0x80 is a control character, no text.
+    static constexpr auto kPlain = [] {
+        std::array<bool, 256> plain{};
+        for (int b = 0x20; b < 0x7F; ++b)
+            plain[b] = true;
+        plain['\t'] = plain['\r'] = plain['\n'] = true;
+        return plain;
+    }();
+    enum class Encoding { Undecided, Utf8, Cp1252 };
+    DecodedText d;
+    Encoding encoding = Encoding::Undecided;
     size_t i = 0;
-    while (i < bytes.size()) {
-        char32_t cp = 0;
-        if (!nextCodePoint(bytes, i, cp))
-            return cp1252ToUtf8(bytes);
-        beyondAscii = beyondAscii || cp >= 0x80;
+    if (bytes.starts_with(kByteOrderMark)) {
+        encoding = Encoding::Utf8;
+        i = kByteOrderMark.size();
     }
-    if (marked)
-        return std::string(bytes.substr(kByteOrderMark.size()));
-    return beyondAscii ? std::string(bytes) : cp1252ToUtf8(bytes);
+    std::string &out = d.text;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    while (i < bytes.size()) {
+        // Runs of plain ASCII go over whole: most of any file.
+        size_t fin = i;
+        while (fin < bytes.size() && kPlain[static_cast<unsigned char>(bytes[fin])])
+            ++fin;
+        out.append(bytes.data() + i, fin - i);
+        i = fin;
+        if (i == bytes.size())
+            break;
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            if (!d.notText)
+                d.notText = out.size();
+            out += static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        // A UTF-8 letter begins with a lead byte followed by a continuation byte; most letters
+        // of a Windows-1252 text are told apart here without decoding.
+        size_t next = i;
+        char32_t cp = 0;
+        const bool letter = b >= 0xC2 && b <= 0xF4 && i + 1 < bytes.size()
+                            && (static_cast<unsigned char>(bytes[i + 1]) & 0xC0) == 0x80
+                            && nextCodePoint(bytes, next, cp);
+        if (encoding == Encoding::Undecided)
+            encoding = letter ? Encoding::Utf8 : Encoding::Cp1252;
+        if (letter != (encoding == Encoding::Utf8)) {
+            d.broken = i;
+            break;
+        }
+        if (!letter) {
+            cp = fromCp1252(b);
+            next = i + 1;
+        }
+        // The control characters of 0x80 to 0x9F (the five undefined bytes among them), and a
+        // letter the code page has not.
+        if (!d.notText && (cp < 0xA0 || (letter && toCp1252(cp) < 0)))
+            d.notText = out.size();
+        if (letter)
+            out.append(bytes.data() + i, next - i);
+        else
+            appendUtf8(out, cp);
+        i = next;
+    }
+    d.utf8 = encoding == Encoding::Utf8;
+    return d;
 }
 
 std::string utf8ToCp1252(std::string_view text, bool *lossy)

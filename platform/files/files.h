@@ -14,10 +14,24 @@ struct stat;
 
 namespace files {
 
-// The text of a file that a Linux program may have written as well: UTF-8 when the bytes are
-// valid UTF-8 and hold a character beyond ASCII or begin with a byte-order mark (dropped),
-// else Windows-1252. Decided for the whole file, so a file is never read half one way.
-std::string decodeText(std::string_view bytes);
+// The text of a file that a Linux program may have written as well, as decodeText reads it.
+struct DecodedText {
+    // UTF-8; only up to `broken` where the file breaks its encoding.
+    std::string text;
+    // The file began as UTF-8: with the byte-order mark (dropped), or with a UTF-8 letter as its
+    // first character beyond ASCII. Else Windows-1252.
+    bool utf8 = false;
+    // Where (a byte of the file) the file leaves the encoding it began with: a byte that is no
+    // UTF-8 in a file begun as UTF-8, or a UTF-8 letter in one begun as Windows-1252. Such a
+    // file is neither, and no reading of it is right.
+    std::optional<size_t> broken;
+    // Where (a byte of `text`) the first character stands that is no text of a Windows-1252
+    // file: a control character other than the tab and the line ends (the five bytes the code
+    // page leaves undefined read as such), or a letter the code page cannot hold.
+    std::optional<size_t> notText;
+};
+// Decided and converted in one pass over the bytes.
+DecodedText decodeText(std::string_view bytes);
 
 // Windows-1252 bytes to UTF-8. The five bytes the code page leaves undefined map to the
 // control characters of the same number, as the platform converts them, so nothing is lost.

@@ -140,6 +140,19 @@ TEST_F(CasillasEFTest, EachFailedCheckWritesItsLine)
     EXPECT_EQ(r.contadores.adicionados, 1);
 }
 
+// A UTF-8 line added to a Windows-1252 file (as a Linux editor saves what it was given) is
+// refused by its line, and nothing is stored.
+TEST_F(CasillasEFTest, ALineInAnotherEncodingRefusesTheFile)
+{
+    const std::string ruta = fixture("casillas_ef_box_301_utf8_line_added.txt");
+    const auto r = importador.ImportarArchivo(ruta);
+    EXPECT_FALSE(r.completada);
+    EXPECT_THAT(messages(), ElementsAre("El Archivo esta dañado: " + ruta
+                                        + "\nLa línea 4 tiene un carácter en UTF-8 («Ñ», U+00D1),"
+                                          " y el archivo empieza en Windows-1252."));
+    EXPECT_EQ(count("SELECT count(*) FROM TMPF863CASEF"), 0);
+}
+
 TEST_F(CasillasEFTest, LinesWithFewerThanEightSeparatorsStopThePreCheck)
 {
     const auto r = importador.ImportarArchivo(

@@ -6,6 +6,8 @@
 #include "platform/files/files.h"
 #include "platform/format/numfmt.h"
 #include "shell/app_state.h"
+#include "platform/dao/fault_points.h"
+#include "tests/support/kill_steps.h"
 #include "tests/support/not_a_file.h"
 #include "tests/support/plazo.h"
 
@@ -13,6 +15,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using imports::ImportadorRetenciones;
 using ::testing::ElementsAre;
@@ -327,31 +332,152 @@ TEST_F(RetencionesTest, AValueLongerThanItsColumnStopsTheImportAndKeepsTheRowsBe
     EXPECT_EQ(filas(), 2);
 }
 
+// A report folder gone during the import: the rows are stored, the report is kept nowhere, and
+// the clerk is told why and that the records it would list are listed nowhere.
 TEST_F(RetencionesTest, AReportThatCouldNotBeWrittenWholeIsNotShown)
 {
     const std::vector<std::string> lineas{"1|41234567|1|Perez|Diaz|Ana||20030131|0|20030410|",
                                           "1|41234568|1|Soto|Diaz|Luis||20030131|10|20030410|"};
     const std::string archivo = writeLines("a.txt", lineas);
-    // The report's name is taken by a folder once the import runs: its file cannot be written.
-    importador.alAvanzar = [&](const imports::Contadores &) {
-        const std::string ruta = importador.reporte().ruta();
-        if (!ruta.empty() && std::filesystem::is_regular_file(ruta)) {
-            std::filesystem::remove(ruta);
-            std::filesystem::create_directory(ruta);
-        }
-    };
+    const std::string rpt = app_state().gsRutaRpt;
+    importador.alAvanzar = [&](const imports::Contadores &) { std::filesystem::remove_all(rpt); };
     const auto r = importador.ImportarArchivo(archivo);
     EXPECT_FALSE(r.mostrarReporte);
+    EXPECT_TRUE(r.archivoReporte.empty());
     EXPECT_EQ(r.contadores.rechazados, 1);
     EXPECT_EQ(filas(), 1);
-    EXPECT_THAT(messages(),
-                ElementsAre("Error Número  75 - Error de acceso a la ruta o el archivo"));
+    EXPECT_THAT(messages(), ElementsAre("No existe la carpeta de reportes " + rpt
+                                        + "\nLos registros rechazados o actualizados no quedaron"
+                                          " listados."));
+    EXPECT_EQ(m_script->shown()[0].title, importador.sTitulo);
+    EXPECT_EQ(count("SELECT count(*) FROM SPOOL WHERE CodRep='RPJ013'"), 0);
 
     // Nothing to show: a report that could not be written goes unremarked, as before.
     m_script->clear();
+    std::filesystem::create_directory(rpt);
+    db().Execute("DELETE FROM TMPF863REDUIT");
     const auto nada = importador.ImportarArchivo(writeLines("b.txt", {lineas[1]}));
     EXPECT_TRUE(nada.completada);
     EXPECT_FALSE(nada.mostrarReporte);
+    EXPECT_TRUE(nada.archivoReporte.empty());
+    EXPECT_THAT(messages(), ElementsAre());
+}
+
+// A full disk at the report's write leaves neither its row nor its file; the clerk is told
+// the report's name and the disk's state in the database layer's words, and that the rejected
+// records are listed nowhere. The rows the import stored stay.
+TEST_F(RetencionesTest, AFullDiskAtTheReportIsToldNamingItsFile)
+{
+    const std::string archivo = writeLines("a.txt",
+                                           {"1|41234567|1|Perez|Diaz|Ana||20030131|0|20030410|",
+                                            "1|41234568|1|Soto|Diaz|Luis||20030131|10|20030410|"});
+    imports::ResultadoImportacion r;
+    test_support::kill_steps::diskFull = true;
+    r = importador.ImportarArchivo(archivo);
+    test_support::kill_steps::diskFull = false;
+    EXPECT_TRUE(r.completada);
+    EXPECT_FALSE(r.mostrarReporte);
+    EXPECT_TRUE(r.archivoReporte.empty());
+    EXPECT_EQ(filas(), 1);
+    EXPECT_THAT(messages(), ElementsAre("No se pudo escribir el reporte " + app_state().gsRutaRpt
+                                        + "/00000001.PRN: No hay suficiente espacio en el disco."
+                                          "\n 3026\nLos registros rechazados o actualizados no"
+                                          " quedaron listados."));
+    EXPECT_EQ(m_script->shown()[0].icon, msg::Icon::Critical);
+    EXPECT_EQ(count("SELECT count(*) FROM SPOOL WHERE CodRep='RPJ013'"), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(app_state().gsRutaRpt));
+
+    // With room again the same import is listed under the same number.
+    m_script->clear();
+    r = importador.ImportarArchivo(archivo);
+    EXPECT_TRUE(r.mostrarReporte);
+    EXPECT_EQ(r.archivoReporte, "00000001.PRN");
+    EXPECT_TRUE(messages().empty());
+}
+
+// An import ended by a kill -9 at any step, in its lines or in its report's write, leaves
+// every report row with its whole file and no report file outside its row but one the next
+// import's report removes; the next import numbers on.
+TEST_F(RetencionesTest, AnImportKilledAtAnyStepLeavesEveryReportRowWithItsWholeFile)
+{
+    namespace fs = std::filesystem;
+    const std::string rpt = app_state().gsRutaRpt;
+    const std::string archivo = writeLines("a.txt",
+                                           {"1|41234567|1|Perez|Diaz|Ana||20030131|0|20030410|",
+                                            "1|41234568|1|Soto|Diaz|Luis||20030131|10|20030410|"});
+    importador.reporte().hora = std::tm{};
+    // Each import finds the working copy empty, so that every report lists the same.
+    const auto importar = [&] {
+        db().Execute("DELETE FROM TMPF863REDUIT");
+        const auto r = importador.ImportarArchivo(archivo);
+        db().Execute("DELETE FROM TMPF863REDUIT");
+        return r;
+    };
+    const auto filasSpool = [this] {
+        std::set<std::string> nombres;
+        auto rs = db().OpenRecordset("SELECT Archivo FROM SPOOL WHERE CodRep='RPJ013'");
+        for (; !rs->EOF_(); rs->MoveNext())
+            nombres.insert(rs->field(0).toString());
+        return nombres;
+    };
+    const auto enLaCarpeta = [&] {
+        std::set<std::string> nombres;
+        for (const auto &e : fs::directory_iterator(rpt))
+            nombres.insert(e.path().filename().string());
+        return nombres;
+    };
+    const std::string completo = *files::readBytes(rpt + "/" + importar().archivoReporte);
+    db().Execute("DELETE FROM SPOOL");
+    fs::remove_all(rpt);
+    fs::create_directory(rpt);
+
+    bool terminado = false;
+    for (int paso = 1; !terminado && paso < 400; ++paso) {
+        SCOPED_TRACE("killed at step " + std::to_string(paso));
+        m_family.close();
+        const pid_t hijo = fork();
+        ASSERT_GE(hijo, 0);
+        if (hijo == 0) {
+            m_family.open();
+            app_state().gsRutaRpt = rpt;
+            dao::faults::setStatementHook(test_support::kill_steps::atStatement);
+            test_support::kill_steps::left = paso;
+            const auto r = importador.ImportarArchivo(archivo);
+            _exit(r.archivoReporte.empty() ? 1 : 0);
+        }
+        int estado = 0;
+        ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
+        m_family.open();
+        app_state().gsRutaRpt = rpt;
+        terminado = WIFEXITED(estado);
+        if (terminado)
+            ASSERT_EQ(WEXITSTATUS(estado), 0);
+        else
+            ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL);
+
+        const std::set<std::string> antes = filasSpool();
+        for (const std::string &fila : antes)
+            EXPECT_EQ(files::readBytes(rpt + "/" + fila), completo) << fila;
+        for (const std::string &nombre : enLaCarpeta())
+            EXPECT_TRUE(antes.count(nombre) || nombre.front() == '.'
+                        || fs::exists(rpt + "/." + nombre + ".pendiente"))
+                << nombre << " stands under no row";
+
+        m_script->clear();
+        ASSERT_FALSE(importar().archivoReporte.empty());
+        EXPECT_TRUE(messages().empty());
+        const std::set<std::string> despues = filasSpool();
+        EXPECT_EQ(despues.size(), antes.size() + 1);
+        EXPECT_EQ(enLaCarpeta(), despues);
+        for (const std::string &fila : despues)
+            EXPECT_EQ(files::readBytes(rpt + "/" + fila), completo) << fila;
+
+        db().Execute("DELETE FROM SPOOL");
+        db().Execute("DELETE FROM TMPF863REDUIT");
+        fs::remove_all(rpt);
+        fs::create_directory(rpt);
+    }
+    EXPECT_TRUE(terminado);
 }
 
 // A link planted under the name the report is about to get, hard or symbolic, is stepped past
@@ -545,12 +671,45 @@ TEST_F(RetencionesTest, LinePositionsCountCharactersInEitherEncoding)
     }
 }
 
-// A file that is not UTF-8 throughout is Windows-1252, all of it, as before; a character that
+// A file of two encodings has no right reading: it is refused by the line where it leaves the
+// one it began with (its first letter beyond ASCII, or the byte-order mark, says which), and
+// nothing is stored or registered.
+TEST_F(RetencionesTest, AFileOfTwoEncodingsIsRefusedNamingTheLineThatBreaksIt)
+{
+    const struct {
+        const char *fixture;
+        std::string linea;
+    } cases[] = {
+        {"retention_file_utf8_then_windows1252.txt",
+         "2 tiene un carácter que no es UTF-8 (código 0xD1), y el archivo empieza en UTF-8."},
+        {"retention_file_bom_then_windows1252.txt",
+         "2 tiene un carácter que no es UTF-8 (código 0xD1), y el archivo empieza en UTF-8."},
+        {"retention_file_windows1252_then_utf8.txt",
+         "2 tiene un carácter en UTF-8 («Ñ», U+00D1), y el archivo empieza en Windows-1252."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fixture);
+        m_script->clear();
+        const auto r = importador.ImportarArchivo(fixture(c.fixture));
+        EXPECT_FALSE(r.completada);
+        EXPECT_TRUE(r.archivoReporte.empty());
+        EXPECT_THAT(messages(), ElementsAre("El Archivo esta dañado: " + fixture(c.fixture)
+                                            + "\nLa línea " + c.linea));
+        EXPECT_EQ(m_script->shown()[0].icon, msg::Icon::Critical);
+        EXPECT_EQ(m_script->shown()[0].title, importador.sTitulo);
+        EXPECT_EQ(filas(), 0);
+        EXPECT_EQ(count("SELECT count(*) FROM SPOOL WHERE CodRep='RPJ013'"), 0);
+    }
+}
+
+// A file in one encoding is read in it; a file that leaves the encoding it began with is
+// refused as damaged, naming the line where it does, and nothing is stored; a character that
 // is no text, or that Windows-1252 cannot hold, refuses the file whichever way it was read.
-TEST_F(RetencionesTest, AFileNotWhollyUtf8IsReadAsWindows1252)
+TEST_F(RetencionesTest, AFileIsReadInOneEncodingOrRefusedAsDamaged)
 {
     const std::string resto = "|Diaz|Ana||20030131|1000|20030410|\r\n";
     const std::string ruta = m_dir + "caso.txt";
+    const std::string danado = "El Archivo esta dañado: " + ruta + "\nLa línea ";
     const struct {
         const char *nombre;
         std::string bytes;
@@ -564,28 +723,41 @@ TEST_F(RetencionesTest, AFileNotWhollyUtf8IsReadAsWindows1252)
              + "1|41234568|1|Pe\xF1"
                "a"
              + resto,
-         "", "PEÃ±A PEÑA"},
-        {"a byte neither UTF-8 nor Windows-1252",
-         "1|41234567|1|COMPA\xC3\x91\xC3\x8D"
-         "A" + resto
-             + "1|41234568|1|Pe\xF1"
-               "a"
-             + resto,
-         "El Archivo esta dañado: " + ruta
-             + "\nLa línea 1 tiene un carácter que no es texto (código 0x8D).",
+         danado
+             + "2 tiene un carácter que no es UTF-8 (código 0xF1), y el archivo empieza en"
+               " UTF-8.",
          ""},
+        {"the mark then a Windows-1252 byte on its first line",
+         "\xEF\xBB\xBF"
+         "1|41234567|1|Pe\xF1"
+         "a" + resto,
+         danado
+             + "1 tiene un carácter que no es UTF-8 (código 0xF1), y el archivo empieza en"
+               " UTF-8.",
+         ""},
+        {"Windows-1252 then a UTF-8 letter, ASCII lines between",
+         "1|41234567|1|Pe\xF1"
+         "a" + resto
+             + "1|41234569|1|Pena" + resto + "1|41234568|1|Pe\xC3\xB1" + "a" + resto,
+         danado
+             + "3 tiene un carácter en UTF-8 («ñ», U+00F1), y el archivo empieza en"
+               " Windows-1252.",
+         ""},
+        {"a byte Windows-1252 leaves undefined",
+         "1|41234567|1|Pe\xF1"
+         "a" + resto
+             + "1|41234568|1|COMPA\x8D"
+               "A"
+             + resto,
+         danado + "2 tiene un carácter que no es texto (código 0x8D).", ""},
         {"a UTF-8 control character",
          "1|41234567|1|Peña" + resto
              + "1|41234568|1|Pe\xC2\x85"
                "a"
              + resto,
-         "El Archivo esta dañado: " + ruta
-             + "\nLa línea 2 tiene un carácter que no es texto (código 0x85).",
-         ""},
+         danado + "2 tiene un carácter que no es texto (código 0x85).", ""},
         {"a letter Windows-1252 has not", "1|41234567|1|Łukasz" + resto,
-         "El Archivo esta dañado: " + ruta
-             + "\nLa línea 1 tiene un carácter que el sistema no puede guardar: «Ł» (U+0141).",
-         ""},
+         danado + "1 tiene un carácter que el sistema no puede guardar: «Ł» (U+0141).", ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.nombre);

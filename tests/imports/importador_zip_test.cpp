@@ -224,6 +224,63 @@ TEST_F(ZipTest, ATextInUtf8ImportsAsItsWindows1252Twin)
     }
 }
 
+// A text of two encodings is refused by the line where it leaves the one it began with, naming
+// the archive, and the rows stay.
+TEST_F(ZipTest, ATextOfTwoEncodingsIsRefusedNamingTheLine)
+{
+    const auto &d = imports::kPagosACuenta();
+    const std::string utf8 = "200301|0|0|0|1500|\r\n200302|año|0|0|1|\r\n";
+    const std::string cp1252 = files::utf8ToCp1252("200303|año|0|0|1|\r\n");
+    const struct {
+        std::string bytes;
+        std::string linea;
+    } cases[] = {
+        {utf8 + cp1252,
+         "3 tiene un carácter que no es UTF-8 (código 0xF1), y el archivo empieza en UTF-8."},
+        {cp1252 + utf8,
+         "3 tiene un carácter en UTF-8 («ñ», U+00F1), y el archivo empieza en Windows-1252."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.linea);
+        m_script->clear();
+        const std::string zip = archivo(d, {{texto(d), c.bytes}});
+        EXPECT_EQ(ImportadorZip(d).Importar(zip), ResultadoZip::ArchivoDanado);
+        EXPECT_THAT(messages(),
+                    ElementsAre("El Archivo esta dañado: " + zip + "\nLa línea " + c.linea));
+        EXPECT_THAT(filas("4"), ElementsAre(Fila{"200312", "1", "2", "3", "4"}));
+    }
+}
+
+// A line's length limit counts characters, as a Windows-1252 line counts its bytes: a line of
+// two-byte letters within it is whole, one character more is not.
+TEST(CuentaPye, TheLineLimitCountsCharactersNotBytes)
+{
+    const size_t kLimite = 32767;
+    const auto linea = [](const std::string &letra, size_t letras) {
+        std::string campo;
+        for (size_t i = 0; i < letras; ++i)
+            campo += letra;
+        return "200301|" + campo + "|0|0|1|\r\n"; // 14 characters besides the letters
+    };
+    const struct {
+        const char *letra;
+        size_t caracteres;
+        bool entera;
+    } cases[] = {
+        {"Ñ", kLimite, true},
+        {"Ñ", kLimite + 1, false},
+        {"N", kLimite, true},
+        {"N", kLimite + 1, false},
+    };
+    for (const auto &c : cases) {
+        const std::string texto = linea(c.letra, c.caracteres - 14);
+        SCOPED_TRACE(std::string(c.letra) + " " + std::to_string(c.caracteres) + " characters, "
+                     + std::to_string(texto.size() - 2) + " bytes");
+        EXPECT_EQ(imports::CuentaPye(texto, 5), c.entera);
+        EXPECT_EQ(imports::CuentaPye("200302|0|0|0|1|\r\n" + texto, 5), c.entera);
+    }
+}
+
 TEST_F(ZipTest, RefusedArchivesAreUnzipErrors)
 {
     const auto &d = imports::kPagosACuenta();

@@ -10,7 +10,6 @@
 #include "shell/app_state.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/kill_steps.h"
-#include "tests/support/next_call.h"
 #include "platform/dao/fault_points.h"
 
 #include <gtest/gtest.h>
@@ -19,41 +18,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <dlfcn.h>
 #include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-// Each write, flush, rename and removal in the report folder is a step where a test can end the
-// process: the program's calls reach these first.
-using test_support::nextCall;
-
-extern "C" ssize_t write(int fd, const void *data, size_t size)
-{
-    test_support::kill_steps::stepIn(fd);
-    return nextCall<ssize_t (*)(int, const void *, size_t)>("write")(fd, data, size);
-}
-
-extern "C" int fsync(int fd)
-{
-    test_support::kill_steps::stepIn(fd);
-    return nextCall<int (*)(int)>("fsync")(fd);
-}
-
-extern "C" int renameat2(int fromFolder, const char *from, int toFolder, const char *to,
-                         unsigned int flags)
-{
-    test_support::kill_steps::stepIn(toFolder);
-    using Renameat2 = int (*)(int, const char *, int, const char *, unsigned int);
-    return nextCall<Renameat2>("renameat2")(fromFolder, from, toFolder, to, flags);
-}
-
-extern "C" int unlinkat(int folder, const char *path, int flags)
-{
-    test_support::kill_steps::stepIn(folder);
-    return nextCall<int (*)(int, const char *, int)>("unlinkat")(folder, path, flags);
-}
 
 using markup::Kind;
 using printing::ImpRep;

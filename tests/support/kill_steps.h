@@ -11,6 +11,8 @@ namespace test_support::kill_steps {
 
 // Steps left before the kill; 0: none is counted.
 inline int left = 0;
+// Every write into the report folder meets a full disk (where report_steps.cpp is linked).
+inline bool diskFull = false;
 
 inline void step()
 {

@@ -243,35 +243,83 @@ TEST(Codec, CharactersOutsideTheCodePageBecomeQuestionMarks)
 }
 
 // A file is read as UTF-8 only when all of it is UTF-8 and something says so (a letter beyond
-// ASCII, or the byte-order mark, which goes); anything else is Windows-1252, all of it.
-TEST(Codec, AFileIsReadAsUtf8OnlyWhenAllOfItIs)
+// ASCII, or the byte-order mark, which goes); a file with no UTF-8 letter is Windows-1252. A
+// file that leaves the encoding it began with is neither: where it breaks is told, and the text
+// stops there.
+TEST(Codec, AFileIsReadInTheOneEncodingItBeganWith)
 {
-    const std::pair<std::string, std::string> cases[] = {
+    constexpr size_t kNone = static_cast<size_t>(-1);
+    const struct {
+        std::string bytes;
+        std::string text;
+        bool utf8;
+        size_t broken; // kNone: whole
+    } cases[] = {
         {"PE\xC3\x91"
          "A \xC3\x89",
-         "PEÑA É"},
+         "PEÑA É", true, kNone},
         {"COMPA\xC3\x91\xC3\x8D"
          "A",
-         "COMPAÑÍA"},
+         "COMPAÑÍA", true, kNone},
         {"PE\xD1"
          "A \xC9",
-         "PEÑA É"},
-        {"\xEF\xBB\xBFPENA|\r\n", "PENA|\r\n"},
-        {"\xEF\xBB\xBF\xC3\x91", "Ñ"},
-        {"PENA|\r\n", "PENA|\r\n"},
-        {"", ""},
-        // One byte that is no UTF-8 makes the whole file Windows-1252, its other lines too.
+         "PEÑA É", false, kNone},
+        {"\xEF\xBB\xBFPENA|\r\n", "PENA|\r\n", true, kNone},
+        {"\xEF\xBB\xBF\xC3\x91", "Ñ", true, kNone},
+        {"PENA|\r\n", "PENA|\r\n", false, kNone},
+        {"", "", false, kNone},
+        {"\x80\x8A\x9F\xA0\xFF", "€ŠŸ ÿ", false, kNone},
+        {"\xC0\x80", "À€", false, kNone},      // overlong form
+        {"\xED\xA0\x80", "í €", false, kNone}, // surrogate
+        {"\xC3", "Ã", false, kNone},           // cut sequence
+        // UTF-8, then a byte that is none: nothing after it is read.
         {"PE\xC3\x91"
          "A\r\nPE\xD1"
          "A",
-         "PEÃ‘A\r\nPEÑA"},
-        {"\xEF\xBB\xBF\xD1", "ï»¿Ñ"},
-        {"\xC0\x80", "À€"},           // overlong form
-        {"\xED\xA0\x80", "í\u00A0€"}, // surrogate
-        {"\xC3", "Ã"},                // cut sequence
+         "PEÑA\r\nPE", true, 9},
+        {"\xEF\xBB\xBF\xD1", "", true, 3},
+        {"\xEF\xBB\xBF"
+         "A\r\n\xC3",
+         "A\r\n", true, 6},
+        // Windows-1252, then a UTF-8 letter.
+        {"PE\xD1"
+         "A\r\nPE\xC3\x91"
+         "A",
+         "PEÑA\r\nPE", false, 8},
+        {"\xD1\xC3\x91", "Ñ", false, 1},
     };
-    for (const auto &[bytes, text] : cases)
-        EXPECT_EQ(files::decodeText(bytes), text) << bytes;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bytes);
+        const files::DecodedText d = files::decodeText(c.bytes);
+        EXPECT_EQ(d.text, c.text);
+        EXPECT_EQ(d.utf8, c.utf8);
+        EXPECT_EQ(d.broken.value_or(kNone), c.broken);
+        EXPECT_FALSE(d.notText);
+    }
+}
+
+// The first character that is no text of a Windows-1252 file is found in the same pass, in
+// either encoding, at its place in the text: a control character but the tab and the line
+// ends, one of the five bytes the code page leaves undefined, a letter it has not.
+TEST(Codec, TheFirstCharacterThatIsNoTextIsFoundWhereItStands)
+{
+    constexpr size_t kNone = static_cast<size_t>(-1);
+    const std::pair<std::string, size_t> cases[] = {
+        {"A\tB\r\nC\rD\n", kNone},
+        {"AB\x01\x02", 2},
+        {std::string("A\0", 2), 1},
+        {"\x7F", 0},
+        {"\xD1-\x81", 3},                // Windows-1252: Ñ, then an undefined byte
+        {"\xD1-\x80\x9D", 6},            // after Ñ (2 bytes in the text), "-" and € (3)
+        {"\xC3\x91\xC2\x85", 2},         // UTF-8: Ñ, then a control character
+        {"\xC3\x91\xC5\x81", 2},         // UTF-8: Ñ, then Ł
+        {"\xE2\x82\xAC\xC5\xA0", kNone}, // € and Š: in the code page
+        {"\xEF\xBB\xBF\xE2\x86\x92", 0}, // →, after the mark
+    };
+    for (const auto &[bytes, notText] : cases) {
+        SCOPED_TRACE(bytes);
+        EXPECT_EQ(files::decodeText(bytes).notText.value_or(kNone), notText);
+    }
 }
 
 class FilesTest : public ::testing::Test {
