@@ -198,35 +198,43 @@ struct SinRepeticion {
     }
 };
 
-// The display and its window manager, started once for the suite; the application is made
-// on that display.
+// The display and its window manager, started once for the process (the application made on
+// that display stays on it), and ended as it ends.
 class WindowManagerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        [[maybe_unused]] static const bool started = (startDisplay(), true);
+    }
+
+    static void startDisplay()
+    {
         // One display with its window manager at a time: started side by side on a loaded
-        // machine they frame their windows too late for the waits below.
+        // machine they frame their windows too late for the waits below. Held until the
+        // process ends.
         // Beside the test program, so a run leaves nothing in the temporary folder.
         const std::string lock = (std::filesystem::read_symlink("/proc/self/exe").parent_path()
                                   / "wm-test.lock")
                                      .string();
-        s_lock = ::open(lock.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
-        if (s_lock >= 0)
-            ::flock(s_lock, LOCK_EX);
-        s_xvfb = new QProcess;
-        const QByteArray display = test_support::startXvfb(*s_xvfb, s_failure);
-        if (display.isEmpty())
+        const int held = ::open(lock.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+        if (held >= 0)
+            ::flock(held, LOCK_EX);
+        const test_support::ProcessDisplay &display = test_support::processXvfb();
+        if (display.name.isEmpty()) {
+            s_failure = display.failure;
             return;
-        s_wm = new QProcess;
+        }
+        auto *wm = new QProcess; // kept to the end
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
-        s_wm->setProcessEnvironment(env);
-        s_wm->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        if (!s_wm->waitForStarted(20000)) {
+        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display.name));
+        wm->setProcessEnvironment(env);
+        wm->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        if (!wm->waitForStarted(20000)) {
             s_failure = "openbox cannot be started";
             return;
         }
-        Display *x = XOpenDisplay(display.constData());
+        test_support::endWithTheProcess(*wm);
+        Display *x = XOpenDisplay(display.name.constData());
         if (!x) {
             s_failure = "the display cannot be opened";
             return;
@@ -241,20 +249,8 @@ protected:
             s_failure = "openbox does not come up";
             return;
         }
-        s_pids = {static_cast<pid_t>(s_wm->processId()), static_cast<pid_t>(s_xvfb->processId())};
-        s_ready = test_support::applicationOnDisplay(display, s_failure);
-    }
-
-    static void TearDownTestSuite()
-    {
-        for (QProcess *p : {s_wm, s_xvfb}) {
-            if (p && p->state() != QProcess::NotRunning) {
-                p->terminate();
-                p->waitForFinished(3000);
-            }
-        }
-        if (s_lock >= 0)
-            ::close(s_lock);
+        s_pids = {static_cast<pid_t>(wm->processId()), display.server};
+        s_ready = test_support::applicationOnDisplay(display.name, s_failure);
     }
 
     void SetUp() override
@@ -470,21 +466,15 @@ protected:
         }
     };
 
-    static QProcess *s_xvfb;
-    static QProcess *s_wm;
     static bool s_ready;
     static std::string s_failure;
-    static int s_lock;
     // The window manager's and the display's, for a case that ends the run.
     static std::vector<pid_t> s_pids;
     std::optional<test_support::Plazo> m_deadline;
 };
 
-QProcess *WindowManagerTest::s_xvfb = nullptr;
-QProcess *WindowManagerTest::s_wm = nullptr;
 bool WindowManagerTest::s_ready = false;
 std::string WindowManagerTest::s_failure;
-int WindowManagerTest::s_lock = -1;
 std::vector<pid_t> WindowManagerTest::s_pids;
 
 // A screen's place is its frame's, whichever way the toolkit tells the window manager; one
@@ -2044,7 +2034,7 @@ TEST_F(WindowManagerTest, AnXErrorOnTheClocksConnectionDoesNotEndTheProgram)
 TEST_F(WindowManagerTest, AServerThatDoesNotAnswerNeverHangsTheClock)
 {
     ASSERT_TRUE(leeLaHoraDelServidor().hora);
-    const auto servidor = static_cast<pid_t>(s_xvfb->processId());
+    const pid_t servidor = test_support::processXvfb().server;
     ::kill(servidor, SIGSTOP);
     const Lectura quieto = leeLaHoraDelServidor();
     ::kill(servidor, SIGCONT);

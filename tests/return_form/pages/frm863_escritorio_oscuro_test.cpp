@@ -21,7 +21,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
-#include <QProcess>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
@@ -109,13 +108,16 @@ QImage picture(QWidget *w)
     return image;
 }
 
-QProcess *g_xvfb = nullptr;
 std::string g_failure;
 bool g_ready = false;
 
+// The desktop and the display are set once for the process: the application made on them stays
+// on them.
 class Frm863EscritorioOscuroTest : public Frm863Test {
 protected:
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { [[maybe_unused]] static const bool set = (setDesktop(), true); }
+
+    static void setDesktop()
     {
         static test_support::TempFolder config("escritorio_oscuro");
         if (!test_support::writeDarkKdeglobals(config.path())) {
@@ -127,18 +129,10 @@ protected:
         setenv("KDE_SESSION_VERSION", "5", 1);
         setenv("QT_QPA_PLATFORMTHEME", "kde", 1);
         setenv("QT_STYLE_OVERRIDE", "Windows", 1);
-        g_xvfb = new QProcess;
-        const QByteArray display = test_support::startXvfb(*g_xvfb, g_failure);
-        if (!display.isEmpty())
-            g_ready = test_support::applicationOnDisplay(display, g_failure);
-    }
-
-    static void TearDownTestSuite()
-    {
-        if (g_xvfb && g_xvfb->state() != QProcess::NotRunning) {
-            g_xvfb->terminate();
-            g_xvfb->waitForFinished(3000);
-        }
+        const test_support::ProcessDisplay &display = test_support::processXvfb();
+        g_failure = display.failure;
+        if (!display.name.isEmpty())
+            g_ready = test_support::applicationOnDisplay(display.name, g_failure);
     }
 
     void SetUp() override
