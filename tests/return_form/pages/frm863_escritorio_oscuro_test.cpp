@@ -8,7 +8,6 @@
 #include "platform/controls/msgbox_qt.h"
 #include "platform/controls/tabstrip.h"
 #include "platform/controls/textbox.h"
-#include "platform/look/toolkit_look.h"
 #include "tests/support/dark_desktop.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/temp_folder.h"
@@ -225,9 +224,8 @@ TEST_F(Frm863EscritorioOscuroTest, AMessageReadsOnItsOwnBackground)
     box->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
     const QImage shown = picture(box.get());
-    // The screens' own face, not the desktop's.
-    EXPECT_EQ(QColor(background(shown, shown.rect())),
-              look::screenPalette().color(QPalette::Window));
+    // The screens' own face, the base style's light grey, not the desktop's.
+    EXPECT_EQ(QColor(background(shown, shown.rect())).name().toStdString(), "#efefef");
     std::vector<QWidget *> texts;
     for (QLabel *label : box->findChildren<QLabel *>()) {
         if (!label->text().isEmpty())
