@@ -428,6 +428,20 @@ protected:
         EXPECT_GE(outer.left(), mainOuter.left()) << "the main window's left edge";
     }
 
+    // The window manager names `w` its active window, and the X server gives it the keyboard.
+    // The window manager handles what it is asked in order: no activation asked before (of a
+    // window of an earlier case, or of this one's) can still take the keyboard away, however
+    // late a loaded machine lets it run.
+    static bool activaParaElGestor(QWidget *w)
+    {
+        Display *x = XOpenDisplay(nullptr);
+        const std::vector<long> active = propertyItems(x, DefaultRootWindow(x),
+                                                       "_NET_ACTIVE_WINDOW", XA_WINDOW, 1);
+        XCloseDisplay(x);
+        return active.size() == 1 && static_cast<WId>(active.front()) == w->winId()
+               && tieneElTecladoX(w);
+    }
+
     // The main window, framed and active: a box with the focus and a button under it.
     struct Principal {
         explicit Principal(const QString &boton)
@@ -441,8 +455,10 @@ protected:
             ventana.show();
             activa = framed(&ventana);
             ventana.activateWindow();
-            activa = activa
-                     && waitFor([this] { return QApplication::activeWindow() == &ventana; });
+            activa = activa && waitFor([this] {
+                         return QApplication::activeWindow() == &ventana
+                                && activaParaElGestor(&ventana);
+                     });
             campo->setFocus();
         }
         QWidget ventana;
@@ -1485,8 +1501,11 @@ TEST_F(WindowManagerTest, TheRepeatsOfAKeyHeldDownGoOnlyToTheWindowItWasTypedInt
         if (c.enLaPantalla) {
             pantalla.setWindowModality(Qt::ApplicationModal);
             pantalla.show();
+            // A key typed while the keyboard is still on its way (the window manager late on a
+            // loaded machine) may reach the window below instead, where the screen blocks it.
             ASSERT_TRUE(waitFor([&] {
-                return QApplication::activeWindow() == &pantalla && !controls::keysHeld();
+                return QApplication::activeWindow() == &pantalla && !controls::keysHeld()
+                       && activaParaElGestor(&pantalla);
             }));
         }
         const auto ventanaX = [](QWidget *w) { return static_cast<Window>(w->winId()); };
