@@ -22,7 +22,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QScrollBar>
 #include <QTest>
 #include <QThread>
@@ -135,22 +134,17 @@ bool asignaTeclasMuertas(std::initializer_list<KeySym> muertas)
 
 class TeclasEnEsperaTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_xvfb = new QProcess;
-        const QByteArray display = test_support::startXvfb(*s_xvfb, s_failure);
-        if (display.isEmpty())
-            return;
-        s_ready = test_support::applicationOnDisplay(display, s_failure);
-        pRegistraPantallas();
-    }
+    // Once for the process: the application made on the display stays on it.
+    static void SetUpTestSuite() { [[maybe_unused]] static const bool set = (setDisplay(), true); }
 
-    static void TearDownTestSuite()
+    static void setDisplay()
     {
-        if (s_xvfb && s_xvfb->state() != QProcess::NotRunning) {
-            s_xvfb->terminate();
-            s_xvfb->waitForFinished(3000);
-        }
+        const test_support::ProcessDisplay &display = test_support::processXvfb();
+        s_failure = display.failure;
+        if (display.name.isEmpty())
+            return;
+        s_ready = test_support::applicationOnDisplay(display.name, s_failure);
+        pRegistraPantallas();
     }
 
     void SetUp() override { ASSERT_TRUE(s_ready) << s_failure; }
@@ -294,12 +288,10 @@ protected:
             casillas, luego);
     }
 
-    static QProcess *s_xvfb;
     static bool s_ready;
     static std::string s_failure;
 };
 
-QProcess *TeclasEnEsperaTest::s_xvfb = nullptr;
 bool TeclasEnEsperaTest::s_ready = false;
 std::string TeclasEnEsperaTest::s_failure;
 

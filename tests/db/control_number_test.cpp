@@ -195,6 +195,20 @@ TEST(NumeroControl, FieldTextByKind)
         EXPECT_EQ(db::controlFieldText(c.type, c.value), c.expected) << c.expected;
 }
 
+// A single keeps seven significant digits of its own: 123456749 held in one is the single
+// 123456752, written "1.234568E+08", where the double would be written "1.234567E+08".
+TEST(NumeroControl, ASingleCountsAsTheSingleItHolds)
+{
+    const Value held(123456749.0);
+    EXPECT_EQ(db::controlFieldText(FieldType::Single, held), "1.234568E+08");
+    RowRecordset row({{"tip_doc_d", FieldType::Byte, Value(6)},
+                      {"factor", FieldType::Single, held},
+                      {"cnumero", FieldType::Text, Value()}});
+    // Leading, it adds the number its text reads as (6 + 123456800); later, its characters.
+    EXPECT_EQ(db::fNumeroControl(row, 2), "806000");
+    EXPECT_EQ(db::fNumeroControl(row, 1), "006150");
+}
+
 // A row's control number is stored with it: the desktop's decimal comma must not change it.
 TEST(NumeroControl, TheDesktopsDecimalCommaChangesNothing)
 {

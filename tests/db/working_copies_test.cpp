@@ -463,6 +463,20 @@ TEST_F(WorkingCopies, ControlNumberFunctionRefusesUnknownTypes)
     }
 }
 
+// The copies' control number reads each value by its column's type: a single as the single
+// it holds (123456749 is "1.234568E+08" there), as a recordset's field does.
+TEST_F(WorkingCopies, ControlNumberFunctionCountsASingleAsASingle)
+{
+    db::registerFunctions(db());
+    const std::string types = {static_cast<char>('0' + static_cast<int>(dao::FieldType::Byte)),
+                               static_cast<char>('0' + static_cast<int>(dao::FieldType::Single))};
+    for (int leading : {1, 2}) {
+        auto rs = db().OpenRecordset("SELECT numero_control(?, ?, 6, 123456749.0)",
+                                     {dao::Value(leading), dao::Value(types)});
+        EXPECT_EQ(rs->field(0).toString(), leading == 2 ? "806000" : "006150") << leading;
+    }
+}
+
 // One read of the table list names the first copy that is not a table, a view included.
 TEST_F(WorkingCopies, MissingCopyIsNamed)
 {

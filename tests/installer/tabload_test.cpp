@@ -14,6 +14,7 @@
 #include "tests/support/other_user.h"
 #include "tests/support/plain_sqlite.h"
 #include "tests/support/program_run.h"
+#include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -49,9 +50,8 @@ class TabloadRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "tabload_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
+        m_dir = newFolder();
+        ASSERT_FALSE(m_dir.empty());
         famdb::createFamily(m_dir);
         if (const char *windir = std::getenv("TRIVOX_WINDIR"))
             m_windir = windir;
@@ -67,6 +67,14 @@ protected:
             unsetenv("TRIVOX_WINDIR");
         std::error_code ec;
         fs::remove_all(m_dir, ec);
+    }
+
+    // The family's folder, "" when none is made: in the temporary folder, where another user
+    // of the machine reaches it.
+    virtual std::string newFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "tabload_XXXXXX").string();
+        return mkdtemp(pattern.data()) ? pattern : std::string();
     }
 
     std::string dbFile() const { return m_dir + "/" + famdb::kDatabaseName; }
@@ -1203,23 +1211,36 @@ TEST_F(TabloadRun, TheProgramRefusesADatabaseThatACopyOfRentformHolds)
 
 // ---- runs stopped half-way ----
 
-constexpr int kShards = 8;
-constexpr int kKilled = 86;
+constexpr int kShards = 16;
+constexpr int kNotKept = 86;
 
 int gStatements = 0;
-int gStopAt = -1;
+// A run that keeps the family's folder, as a kill there would leave it, at every point of
+// this shard's into a folder of gKept named by the point.
+int gShard = -1;
+std::string gFamily;
+std::string gKept;
 
 // Inside a transaction every stop leaves the file as a stop just before its COMMIT does, so
-// those are the points taken there; outside, every statement.
-void countOrStop(std::string_view sql, bool inTransaction)
+// those are the points taken there; outside, every statement. A process killed at a point
+// leaves its files as they stand there (what it wrote, it wrote to the system, and its locks
+// go with it): a copy of them is what the next run finds.
+void countOrKeep(std::string_view sql, bool inTransaction)
 {
     if (inTransaction && sql != "COMMIT")
         return;
-    if (gStatements++ == gStopAt)
-        _exit(kKilled);
+    const int point = gStatements++;
+    if (gShard < 0 || point % kShards != gShard)
+        return;
+    std::error_code ec;
+    fs::copy(gFamily, gKept + "/" + std::to_string(point), fs::copy_options::recursive, ec);
+    if (ec)
+        _exit(kNotKept);
 }
 
-// A database as famdb leaves it, restored at will, and what a whole run leaves in it.
+// A database as famdb leaves it, restored at will, and what a whole run leaves in it. Inside
+// the build folder: a case that ctest ends at its time limit cannot remove its folder, and the
+// next run removes it.
 class TabloadStopped : public TabloadRun {
 protected:
     void SetUp() override
@@ -1227,13 +1248,15 @@ protected:
         TabloadRun::SetUp();
         m_pristine = readBytes(dbFile());
         ASSERT_FALSE(fs::exists(dbFile() + "-wal"));
-        dao::faults::setStatementHook(countOrStop);
+        dao::faults::setStatementHook(countOrKeep);
     }
     void TearDown() override
     {
         dao::faults::setStatementHook(nullptr);
         TabloadRun::TearDown();
     }
+
+    std::string newFolder() override { return test_support::scratchFolder("tabload_"); }
 
     static std::string readBytes(const std::string &path)
     {
@@ -1277,36 +1300,76 @@ protected:
     std::string m_pristine;
 };
 
-// Each shard stops the installer, in a child process, at every eighth of those points of a
-// full run, then runs it again to its end.
-class TabloadInterrupted : public TabloadStopped, public ::testing::WithParamInterface<int> {};
+// Each shard runs the installer once, in a child process, keeping the family's folder as a
+// kill would leave it at every sixteenth of those points of a full run; then, for each, puts
+// the folder back so and runs the installer again to its end. The database file keeps its
+// identity, as it does under a kill: the holder's note names it. No run waits for the disk:
+// a kill leaves the files alike whether they were synced or not.
+class TabloadInterrupted : public TabloadStopped, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        TabloadStopped::SetUp();
+        m_disk.skipSyncs();
+        m_kept = test_support::scratchFolder("tabload_kept_");
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(m_kept, ec);
+        TabloadStopped::TearDown();
+    }
+
+    // The family's folder as `kept` holds it, the database file written over in place.
+    void putBack(const std::string &kept)
+    {
+        for (const auto &entry : fs::directory_iterator(m_dir)) {
+            if (entry.path() != dbFile())
+                fs::remove_all(entry.path());
+        }
+        for (const auto &entry : fs::directory_iterator(kept)) {
+            const fs::path to = fs::path(m_dir) / entry.path().filename();
+            if (to == dbFile())
+                std::ofstream(to, std::ios::binary | std::ios::trunc) << readBytes(entry.path());
+            else
+                fs::copy(entry.path(), to, fs::copy_options::recursive);
+        }
+    }
+
+    DiskFaults m_disk;
+    std::string m_kept;
+};
 
 TEST_P(TabloadInterrupted, NextRunMakesTheModuleWholeWhereverTheLastStopped)
 {
     gStatements = 0;
-    gStopAt = -1;
+    gShard = -1;
     ASSERT_EQ(run(), 0) << m_err;
     const int statements = gStatements;
     ASSERT_GT(statements, 100);
     const std::string whole = snapshot();
 
+    restore();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        gStatements = 0;
+        gShard = GetParam();
+        gFamily = m_dir;
+        gKept = m_kept;
+        std::ostringstream ignored;
+        installer::Tabload tabload(ignored);
+        _exit(tabload.Main());
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
     for (int stopAt = GetParam(); stopAt < statements; stopAt += kShards) {
         SCOPED_TRACE("stopped before statement " + std::to_string(stopAt));
-        restore();
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            gStatements = 0;
-            gStopAt = stopAt;
-            std::ostringstream ignored;
-            installer::Tabload tabload(ignored);
-            _exit(tabload.Main());
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kKilled);
-
-        gStopAt = -1;
+        const std::string kept = m_kept + "/" + std::to_string(stopAt);
+        ASSERT_TRUE(fs::is_directory(kept));
+        putBack(kept);
         ASSERT_EQ(run(), 0) << m_err;
         ASSERT_EQ(snapshot(), whole);
     }
@@ -1346,7 +1409,7 @@ void takeLockPartWay(std::string_view, bool inTransaction)
 TEST_F(TabloadStopped, AFullDiskEndsTheRunAtItsFirstRefusal)
 {
     gStatements = 0;
-    gStopAt = -1;
+    gShard = -1;
     ASSERT_EQ(run(), 0) << m_err;
     const std::string whole = snapshot();
     const struct {
@@ -1379,9 +1442,9 @@ TEST_F(TabloadStopped, AFullDiskEndsTheRunAtItsFirstRefusal)
 // module as a whole run does.
 TEST_F(TabloadStopped, ALockHeldPastTheWaitEndsTheRunAndARerunCompletesIt)
 {
-    dao::faults::setStatementHook(countOrStop);
+    dao::faults::setStatementHook(countOrKeep);
     gStatements = 0;
-    gStopAt = -1;
+    gShard = -1;
     ASSERT_EQ(run(), 0) << m_err;
     const int statements = gStatements;
     const std::string whole = snapshot();

@@ -10,7 +10,6 @@
 #include "tests/support/xvfb.h"
 
 #include <QApplication>
-#include <QProcess>
 #include <QWidget>
 
 #include <memory>
@@ -18,21 +17,15 @@
 
 namespace {
 
-// On a display of the suite's own, without a window manager: what the X server shows.
+// On a display of the process's own, without a window manager: what the X server shows.
 class LockWaitDisplayTest : public FamilyTest {
 protected:
     static void SetUpTestSuite()
     {
-        s_xvfb = new QProcess;
-        const QByteArray display = test_support::startXvfb(*s_xvfb, s_failure);
-        if (!display.isEmpty())
-            s_ready = test_support::applicationOnDisplay(display, s_failure);
-    }
-
-    static void TearDownTestSuite()
-    {
-        s_xvfb->terminate();
-        s_xvfb->waitForFinished(3000);
+        const test_support::ProcessDisplay &display = test_support::processXvfb();
+        s_failure = display.failure;
+        if (!display.name.isEmpty())
+            s_ready = test_support::applicationOnDisplay(display.name, s_failure);
     }
 
     void SetUp() override
@@ -41,7 +34,6 @@ protected:
         FamilyTest::SetUp();
     }
 
-    static inline QProcess *s_xvfb = nullptr;
     static inline std::string s_failure;
     static inline bool s_ready = false;
 };

@@ -278,11 +278,12 @@ std::string hostName()
 }
 
 // The start-up's lock step of another user's copy, in a child process under that user's uid
-// and umask 077: it takes the lock on `database` or is refused, says which, and holds what it
-// took until this object goes (or until it ends, as a copy killed would).
+// (under ours where `deOtroUsuario` is false) and umask 077: it takes the lock on `database` or
+// is refused, says which, and holds what it took until this object goes (or until it ends, as
+// a copy killed would).
 class OtraCopia {
 public:
-    explicit OtraCopia(const std::string &database)
+    explicit OtraCopia(const std::string &database, bool deOtroUsuario = true)
     {
         int respuesta[2];
         int espera[2];
@@ -293,8 +294,9 @@ public:
             ::close(respuesta[0]);
             ::close(espera[1]);
             const gid_t grupos[] = {kGrupoOficina};
-            if (::setgroups(1, grupos) != 0 || ::setgid(kGrupoOficina) != 0
-                || ::setuid(kOtraPersona) != 0)
+            if (deOtroUsuario
+                && (::setgroups(1, grupos) != 0 || ::setgid(kGrupoOficina) != 0
+                    || ::setuid(kOtraPersona) != 0))
                 ::_exit(2);
             ::umask(077);
             // The database this process may have open is not this copy's to touch.
@@ -554,17 +556,18 @@ TEST_F(StartupTest, RefusedWhileAnotherCopyEditsTheDatabase)
 // refused with its message, and never do two copies hold the database. Our copy starts under
 // umask 077; another user's copy (a child process under another uid, umask 077) takes the lock
 // before ours where the case says, and a late one tries after ours, so the lock is held by
-// exactly the copy that runs.
+// exactly the copy that runs. Without root no uid can be changed: the cases that need another
+// user are left out, and the late copy is one of ours (it meets the rest alike).
 TEST_F(StartupTest, StartUpOutcomesOverTheStatesOfTheLockAndTheDatabase)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "another user's copy needs root to change its uid";
+    const bool root = ::geteuid() == 0;
     Host host;
     ASSERT_TRUE(host.ready() && Host::waitForHost());
     const std::string base = m_dir + famdb::kDatabaseName;
     const std::string registro = base + ".lock";
     const std::string victima = m_dir + "victima.txt";
-    compartirConLaOficina(m_dir, base);
+    if (root)
+        compartirConLaOficina(m_dir, base);
     const std::string texto = "no tocar";
     auto plantaVictima = [&] { std::ofstream(victima, std::ios::trunc) << texto; };
     const auto enlaceAlLado = [&](const std::string &nombre) {
@@ -590,7 +593,9 @@ TEST_F(StartupTest, StartUpOutcomesOverTheStatesOfTheLockAndTheDatabase)
         bool otraPrimero;              // another user's copy holds the database before ours
         std::function<void()> despues; // after that copy, before ours
         Esperado nuestra;
-        Esperado tardia; // another user's copy started after ours
+        Esperado tardia; // another user's copy started after ours (ours without root)
+        // Another user's file or copy, or a permission only another user lacks, makes the case.
+        bool otroUsuario = false;
     };
     const std::string yo = userName();
     const std::string otro = "nobody";
@@ -606,7 +611,8 @@ TEST_F(StartupTest, StartUpOutcomesOverTheStatesOfTheLockAndTheDatabase)
          false,
          [] {},
          corre,
-         {false, yaAbierta(b)}},
+         {false, yaAbierta(b)},
+         true},
         {"another user's note made under umask 077, its copy gone",
          [&] {
              std::ofstream(registro) << "archivo=1:2\nusuario=nobody\nmaquina=" << hostName()
@@ -617,7 +623,8 @@ TEST_F(StartupTest, StartUpOutcomesOverTheStatesOfTheLockAndTheDatabase)
          false,
          [] {},
          corre,
-         {false, yaAbierta(b, yo)}},
+         {false, yaAbierta(b, yo)},
+         true},
         // The holder cannot replace that note, nor may a refusal name it.
         {"another user's stale note in the folder shared with the sticky bit",
          [&] {
@@ -632,7 +639,8 @@ TEST_F(StartupTest, StartUpOutcomesOverTheStatesOfTheLockAndTheDatabase)
          true,
          [] {},
          {false, yaAbierta(b)},
-         {false, yaAbierta(b)}},
+         {false, yaAbierta(b)},
+         true},
         {"another user's copy under umask 077 holds it",
          [] {},
          true,
@@ -678,7 +686,8 @@ TEST_F(StartupTest, StartUpOutcomesOverTheStatesOfTheLockAndTheDatabase)
          false,
          [] {},
          corre,
-         {false, yaAbierta(b)}},
+         {false, yaAbierta(b)},
+         true},
         {"lock file deleted while held",
          [] {},
          true,
@@ -746,11 +755,16 @@ TEST_F(StartupTest, StartUpOutcomesOverTheStatesOfTheLockAndTheDatabase)
          corre,
          {false, "No se puede asegurar que la base de datos " + b
                      + " se use en una sola copia de la Aplicación: no tiene permiso para"
-                       " escribir en ella\\..*"}},
+                       " escribir en ella\\..*"},
+         true},
     };
     const mode_t umaskAntes = ::umask(077);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        if (!root && (c.otraPrimero || c.otroUsuario)) {
+            std::printf("skipped \"%s\": another user's copy or file needs root\n", c.name);
+            continue;
+        }
         c.prepare();
         std::optional<OtraCopia> primera;
         if (c.otraPrimero) {
@@ -769,7 +783,7 @@ TEST_F(StartupTest, StartUpOutcomesOverTheStatesOfTheLockAndTheDatabase)
         EXPECT_EQ(running, c.nuestra.corre) << m.text;
         EXPECT_PRED2(coincide, m.text, c.nuestra.patron);
 
-        OtraCopia tardia(base);
+        OtraCopia tardia(base, root);
         EXPECT_TRUE(tardia.respondio()) << "the late copy never answered";
         EXPECT_EQ(tardia.corre(), c.tardia.corre) << tardia.texto();
         EXPECT_PRED2(coincide, tardia.texto(), c.tardia.patron);

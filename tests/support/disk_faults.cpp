@@ -14,6 +14,7 @@ namespace {
 int g_failure = 0;
 int g_readFailure = 0;
 int g_syncFailure = 0;
+bool g_skipSyncs = false;
 sqlite3_vfs *g_real = nullptr;
 sqlite3_vfs g_vfs;
 
@@ -41,6 +42,8 @@ int xSync(sqlite3_file *f, int flags)
 {
     if (g_syncFailure)
         return g_syncFailure;
+    if (g_skipSyncs)
+        return SQLITE_OK;
     return below(f)->pMethods->xSync(below(f), flags);
 }
 
@@ -71,6 +74,7 @@ DiskFaults::DiskFaults() : m_previous(sqlite3_vfs_find(nullptr))
     g_failure = 0;
     g_readFailure = 0;
     g_syncFailure = 0;
+    g_skipSyncs = false;
     g_vfs = *g_real;
     g_vfs.zName = "disk_faults";
     g_vfs.szOsFile = static_cast<int>(sizeof(File)) + g_real->szOsFile;
@@ -85,6 +89,7 @@ DiskFaults::~DiskFaults()
     g_failure = 0;
     g_readFailure = 0;
     g_syncFailure = 0;
+    g_skipSyncs = false;
 }
 
 void DiskFaults::failWrites(int code)
@@ -100,6 +105,11 @@ void DiskFaults::failReads(int code)
 void DiskFaults::failSyncs(int code)
 {
     g_syncFailure = code;
+}
+
+void DiskFaults::skipSyncs()
+{
+    g_skipSyncs = true;
 }
 
 namespace {

@@ -17,6 +17,9 @@ public:
     void failReads(int code);
     // The same for every flush of a file to the disk (fsync).
     void failSyncs(int code);
+    // Every flush is told done without reaching the disk: the files stand as a process killed
+    // leaves them either way, and only a power cut would tell the difference.
+    void skipSyncs();
 
 private:
     sqlite3_vfs *m_previous;

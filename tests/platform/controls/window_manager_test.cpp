@@ -198,35 +198,43 @@ struct SinRepeticion {
     }
 };
 
-// The display and its window manager, started once for the suite; the application is made
-// on that display.
+// The display and its window manager, started once for the process (the application made on
+// that display stays on it), and ended as it ends.
 class WindowManagerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        [[maybe_unused]] static const bool started = (startDisplay(), true);
+    }
+
+    static void startDisplay()
+    {
         // One display with its window manager at a time: started side by side on a loaded
-        // machine they frame their windows too late for the waits below.
+        // machine they frame their windows too late for the waits below. Held until the
+        // process ends.
         // Beside the test program, so a run leaves nothing in the temporary folder.
         const std::string lock = (std::filesystem::read_symlink("/proc/self/exe").parent_path()
                                   / "wm-test.lock")
                                      .string();
-        s_lock = ::open(lock.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
-        if (s_lock >= 0)
-            ::flock(s_lock, LOCK_EX);
-        s_xvfb = new QProcess;
-        const QByteArray display = test_support::startXvfb(*s_xvfb, s_failure);
-        if (display.isEmpty())
+        const int held = ::open(lock.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+        if (held >= 0)
+            ::flock(held, LOCK_EX);
+        const test_support::ProcessDisplay &display = test_support::processXvfb();
+        if (display.name.isEmpty()) {
+            s_failure = display.failure;
             return;
-        s_wm = new QProcess;
+        }
+        auto *wm = new QProcess; // kept to the end
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
-        s_wm->setProcessEnvironment(env);
-        s_wm->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        if (!s_wm->waitForStarted(20000)) {
+        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display.name));
+        wm->setProcessEnvironment(env);
+        wm->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        if (!wm->waitForStarted(20000)) {
             s_failure = "openbox cannot be started";
             return;
         }
-        Display *x = XOpenDisplay(display.constData());
+        test_support::endWithTheProcess(*wm);
+        Display *x = XOpenDisplay(display.name.constData());
         if (!x) {
             s_failure = "the display cannot be opened";
             return;
@@ -241,20 +249,8 @@ protected:
             s_failure = "openbox does not come up";
             return;
         }
-        s_pids = {static_cast<pid_t>(s_wm->processId()), static_cast<pid_t>(s_xvfb->processId())};
-        s_ready = test_support::applicationOnDisplay(display, s_failure);
-    }
-
-    static void TearDownTestSuite()
-    {
-        for (QProcess *p : {s_wm, s_xvfb}) {
-            if (p && p->state() != QProcess::NotRunning) {
-                p->terminate();
-                p->waitForFinished(3000);
-            }
-        }
-        if (s_lock >= 0)
-            ::close(s_lock);
+        s_pids = {static_cast<pid_t>(wm->processId()), display.server};
+        s_ready = test_support::applicationOnDisplay(display.name, s_failure);
     }
 
     void SetUp() override
@@ -432,6 +428,20 @@ protected:
         EXPECT_GE(outer.left(), mainOuter.left()) << "the main window's left edge";
     }
 
+    // The window manager names `w` its active window, and the X server gives it the keyboard.
+    // The window manager handles what it is asked in order: no activation asked before (of a
+    // window of an earlier case, or of this one's) can still take the keyboard away, however
+    // late a loaded machine lets it run.
+    static bool activaParaElGestor(QWidget *w)
+    {
+        Display *x = XOpenDisplay(nullptr);
+        const std::vector<long> active = propertyItems(x, DefaultRootWindow(x),
+                                                       "_NET_ACTIVE_WINDOW", XA_WINDOW, 1);
+        XCloseDisplay(x);
+        return active.size() == 1 && static_cast<WId>(active.front()) == w->winId()
+               && tieneElTecladoX(w);
+    }
+
     // The main window, framed and active: a box with the focus and a button under it.
     struct Principal {
         explicit Principal(const QString &boton)
@@ -445,8 +455,10 @@ protected:
             ventana.show();
             activa = framed(&ventana);
             ventana.activateWindow();
-            activa = activa
-                     && waitFor([this] { return QApplication::activeWindow() == &ventana; });
+            activa = activa && waitFor([this] {
+                         return QApplication::activeWindow() == &ventana
+                                && activaParaElGestor(&ventana);
+                     });
             campo->setFocus();
         }
         QWidget ventana;
@@ -470,21 +482,15 @@ protected:
         }
     };
 
-    static QProcess *s_xvfb;
-    static QProcess *s_wm;
     static bool s_ready;
     static std::string s_failure;
-    static int s_lock;
     // The window manager's and the display's, for a case that ends the run.
     static std::vector<pid_t> s_pids;
     std::optional<test_support::Plazo> m_deadline;
 };
 
-QProcess *WindowManagerTest::s_xvfb = nullptr;
-QProcess *WindowManagerTest::s_wm = nullptr;
 bool WindowManagerTest::s_ready = false;
 std::string WindowManagerTest::s_failure;
-int WindowManagerTest::s_lock = -1;
 std::vector<pid_t> WindowManagerTest::s_pids;
 
 // A screen's place is its frame's, whichever way the toolkit tells the window manager; one
@@ -1495,8 +1501,11 @@ TEST_F(WindowManagerTest, TheRepeatsOfAKeyHeldDownGoOnlyToTheWindowItWasTypedInt
         if (c.enLaPantalla) {
             pantalla.setWindowModality(Qt::ApplicationModal);
             pantalla.show();
+            // A key typed while the keyboard is still on its way (the window manager late on a
+            // loaded machine) may reach the window below instead, where the screen blocks it.
             ASSERT_TRUE(waitFor([&] {
-                return QApplication::activeWindow() == &pantalla && !controls::keysHeld();
+                return QApplication::activeWindow() == &pantalla && !controls::keysHeld()
+                       && activaParaElGestor(&pantalla);
             }));
         }
         const auto ventanaX = [](QWidget *w) { return static_cast<Window>(w->winId()); };
@@ -2044,7 +2053,7 @@ TEST_F(WindowManagerTest, AnXErrorOnTheClocksConnectionDoesNotEndTheProgram)
 TEST_F(WindowManagerTest, AServerThatDoesNotAnswerNeverHangsTheClock)
 {
     ASSERT_TRUE(leeLaHoraDelServidor().hora);
-    const auto servidor = static_cast<pid_t>(s_xvfb->processId());
+    const pid_t servidor = test_support::processXvfb().server;
     ::kill(servidor, SIGSTOP);
     const Lectura quieto = leeLaHoraDelServidor();
     ::kill(servidor, SIGCONT);

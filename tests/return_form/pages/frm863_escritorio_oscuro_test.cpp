@@ -8,7 +8,6 @@
 #include "platform/controls/msgbox_qt.h"
 #include "platform/controls/tabstrip.h"
 #include "platform/controls/textbox.h"
-#include "platform/look/toolkit_look.h"
 #include "tests/support/dark_desktop.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/temp_folder.h"
@@ -21,7 +20,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
-#include <QProcess>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
@@ -109,13 +107,16 @@ QImage picture(QWidget *w)
     return image;
 }
 
-QProcess *g_xvfb = nullptr;
 std::string g_failure;
 bool g_ready = false;
 
+// The desktop and the display are set once for the process: the application made on them stays
+// on them.
 class Frm863EscritorioOscuroTest : public Frm863Test {
 protected:
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { [[maybe_unused]] static const bool set = (setDesktop(), true); }
+
+    static void setDesktop()
     {
         static test_support::TempFolder config("escritorio_oscuro");
         if (!test_support::writeDarkKdeglobals(config.path())) {
@@ -127,18 +128,10 @@ protected:
         setenv("KDE_SESSION_VERSION", "5", 1);
         setenv("QT_QPA_PLATFORMTHEME", "kde", 1);
         setenv("QT_STYLE_OVERRIDE", "Windows", 1);
-        g_xvfb = new QProcess;
-        const QByteArray display = test_support::startXvfb(*g_xvfb, g_failure);
-        if (!display.isEmpty())
-            g_ready = test_support::applicationOnDisplay(display, g_failure);
-    }
-
-    static void TearDownTestSuite()
-    {
-        if (g_xvfb && g_xvfb->state() != QProcess::NotRunning) {
-            g_xvfb->terminate();
-            g_xvfb->waitForFinished(3000);
-        }
+        const test_support::ProcessDisplay &display = test_support::processXvfb();
+        g_failure = display.failure;
+        if (!display.name.isEmpty())
+            g_ready = test_support::applicationOnDisplay(display.name, g_failure);
     }
 
     void SetUp() override
@@ -231,9 +224,8 @@ TEST_F(Frm863EscritorioOscuroTest, AMessageReadsOnItsOwnBackground)
     box->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
     const QImage shown = picture(box.get());
-    // The screens' own face, not the desktop's.
-    EXPECT_EQ(QColor(background(shown, shown.rect())),
-              look::screenPalette().color(QPalette::Window));
+    // The screens' own face, the base style's light grey, not the desktop's.
+    EXPECT_EQ(QColor(background(shown, shown.rect())).name().toStdString(), "#efefef");
     std::vector<QWidget *> texts;
     for (QLabel *label : box->findChildren<QLabel *>()) {
         if (!label->text().isEmpty())
