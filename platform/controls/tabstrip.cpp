@@ -404,7 +404,9 @@ void TabStrip::selectByUser(int index, Qt::FocusReason reason)
     const bool entering = !bar->hasFocus();
     if (entering)
         takeFocusQuietly(reason);
+    m_entryFollows = entering;
     setCurrentIndex(index);
+    m_entryFollows = false;
     if (!entering) {
         keepFocusInFront();
         return;

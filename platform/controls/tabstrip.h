@@ -57,6 +57,10 @@ public:
     // once the press has been handled; the keys enter it at once, so that keys typed ahead
     // reach the control that the page's entry chose.
     void selectByUser(int index, Qt::FocusReason reason);
+    // While Click runs: whether GotFocus (the screen's page entry) comes after it. It does not
+    // when the strip held the focus already, whatever chose the page (a click, an access key,
+    // Ctrl+Tab, the arrow keys, the wheel).
+    bool entryFollows() const { return m_entryFollows; }
     // Ctrl+Tab (or, back, Ctrl+Shift+Tab): the next page offered, round the strip.
     void selectNextByUser(bool back);
 
@@ -80,6 +84,7 @@ private:
     int m_byCode = 0;
     bool m_quiet = false;
     bool m_gotFocusHeld = false;
+    bool m_entryFollows = false;
 };
 
 // The strips' keys (Ctrl+Tab, Ctrl+Shift+Tab, an access key that several captions share); met

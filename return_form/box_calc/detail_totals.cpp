@@ -124,6 +124,12 @@ void Frm863Model::Calcular126_131(BoxNo box)
     setText(box, numfmt::Format(total + 0.0, kDeductionPicture));
 }
 
+std::string Frm863Model::rucDelDetalle() const
+{
+    const std::string ruc = text::trim(sRuc);
+    return ruc.empty() ? sRucDueno : ruc;
+}
+
 double Frm863Model::totalCasillas(int desde, int hasta)
 {
     if (!m_db)
@@ -132,7 +138,7 @@ double Frm863Model::totalCasillas(int desde, int hasta)
     std::string sql = db::sqlText("SELECT casilla, i_valor FROM ",
                                   bHistorico ? db::table::HDET : db::table::TMPDET);
     sql += " WHERE DOC_ID_D=? AND TIP_DOC_D=6 AND PERIODO=? AND FORMULARIO=?";
-    dao::Params params{dao::Value(text::trim(sRuc)), dao::Value(gsPeriodo),
+    dao::Params params{dao::Value(rucDelDetalle()), dao::Value(gsPeriodo),
                        dao::Value(gsFormulario)};
     if (bHistorico) {
         sql += " AND Correl=?";
@@ -176,7 +182,7 @@ void Frm863Model::Calcular103105(std::string_view casilla)
         return;
     }
     // A chain passes boxes 100 to 105 several times; it reads their stored rows once.
-    const std::string clave = (bHistorico ? "H|" : "T|") + text::trim(sRuc) + "|" + gsPeriodo + "|"
+    const std::string clave = (bHistorico ? "H|" : "T|") + rucDelDetalle() + "|" + gsPeriodo + "|"
                               + gsFormulario + "|" + sCorrel;
     auto &leido = m_detalleLeido[casilla == "103" ? 0 : 1];
     double total = 0;
@@ -219,7 +225,7 @@ double Frm863Model::totalDetalle(std::string_view tabla, std::string_view casill
         sql += bHistorico ? "H" : "TMP";
         sql += tabla;
         sql += " WHERE TIP_DOC_D=6 AND DOC_ID_D=? AND PERIODO=? AND FORMULARIO=?";
-        dao::Params params{dao::Value(text::trim(sRuc)), dao::Value(gsPeriodo),
+        dao::Params params{dao::Value(rucDelDetalle()), dao::Value(gsPeriodo),
                            dao::Value(gsFormulario)};
         if (bHistorico) {
             sql += " AND CORREL=?";

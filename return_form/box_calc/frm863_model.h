@@ -184,6 +184,10 @@ public:
     // ---- Form members and program-wide values the calculations and rules use.
     int iAccion = 0; // 0 new return (RUC in CmbRuc), 1 existing (RUC in TxtNumRuc)
     std::string sRuc;
+    // The taxpayer the typing of a new return belongs to: the last one accepted in its list,
+    // "" before the first. A refused choice changes neither it nor what was typed; sRuc,
+    // which that refusal empties, is the taxpayer the list shows.
+    std::string sRucDueno;
     bool bHistorico = false;
     std::string sCorrel;
     std::string sNueva;
@@ -290,6 +294,9 @@ private:
     double totalDetalle(std::string_view tabla, std::string_view casilla);
     // The box rows desde..hasta of the open return (sent copy for a sent return), summed.
     double totalCasillas(int desde, int hasta);
+    // The taxpayer whose rows the detail tables hold for this return: the one shown, or while
+    // a refused one is shown, the one the typing belongs to.
+    std::string rucDelDetalle() const;
     void reportaError(const std::string &description);
     void nota(std::string text);
 

@@ -255,10 +255,6 @@ private:
     ResultadoGrabar registraNumeroOrden(const std::string &ruc);
 
     boxcalc::Frm863Model &m_form;
-    // The taxpayer the typing of a new return belongs to: the last one accepted in its list,
-    // "" before the first. A refused choice changes neither it nor what was typed; sRuc,
-    // which that refusal empties, is the taxpayer the list shows.
-    std::string m_rucDueno;
     std::unique_ptr<consistency::Frm863Consist> m_consist;
 };
 

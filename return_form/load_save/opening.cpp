@@ -316,7 +316,7 @@ void Frm863LoadSave::TxtRazon_Change()
     // belongs to none (before the first accepted choice) only the boxes start empty.
     if (m_form.iAccion == 0 && !m_form.bHistorico) {
         pCargaTemporales(std::string());
-        if (!m_rucDueno.empty())
+        if (!m_form.sRucDueno.empty())
             vaciaIdentificacion();
     } else if (CargaCasillas()) {
         return;
@@ -340,7 +340,7 @@ void Frm863LoadSave::CmbRuc_Click(int index)
     };
     // The taxpayer decides, not the name that two of them may share: the one the typing
     // belongs to, chosen again, keeps everything typed for it, also after a refused choice.
-    if (!m_rucDueno.empty() && ruc == m_rucDueno) {
+    if (!m_form.sRucDueno.empty() && ruc == m_form.sRucDueno) {
         muestra();
         if (m_form.iAccion != 0)
             return;
@@ -358,7 +358,7 @@ void Frm863LoadSave::CmbRuc_Click(int index)
     if (m_form.iAccion != 0) {
         muestra();
         TxtRazon_Change();
-        m_rucDueno = ruc;
+        m_form.sRucDueno = ruc;
         return;
     }
 
@@ -384,7 +384,7 @@ void Frm863LoadSave::CmbRuc_Click(int index)
         return;
     }
     TxtRazon_Change();
-    m_rucDueno = ruc;
+    m_form.sRucDueno = ruc;
     m_form.sNueva = "S";
     m_form.sRuc = ruc;
     // The name goes with the RUC: the status bar shows both again each time the saved

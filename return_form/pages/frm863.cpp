@@ -171,6 +171,7 @@ void Frm863::creaControles()
     SSTab1->setHelpContextID(1037);
     registra(boxcalc::ctl::SSTab1, -1, SSTab1);
     connect(SSTab1, &controls::TabStrip::GotFocus, this, &Frm863::SSTab1_GotFocus);
+    connect(SSTab1, &controls::TabStrip::Click, this, [this](int) { SSTab1_Click(); });
 
     TxtAyuda = new controls::TextBox(this);
     TxtAyuda1 = new controls::TextBox(this);
@@ -1152,8 +1153,10 @@ void Frm863::registra(const std::string &nombre, int indice, QWidget *w)
             m_model.setControlText(nombre, indice, c->Text().toStdString());
         });
     } else if (auto *s = qobject_cast<controls::TabStrip *>(w)) {
-        connect(s, &QTabWidget::currentChanged, this, [this, nombre](int i) {
-            if (!m_aplicando && i >= 0)
+        // A Click handler may turn the page back before this hears of the change: only the
+        // page in front is the model's.
+        connect(s, &QTabWidget::currentChanged, this, [this, s, nombre](int i) {
+            if (!m_aplicando && i >= 0 && i == s->currentIndex())
                 m_model.setTab(nombre, i);
         });
     } else if (auto *b = qobject_cast<QScrollBar *>(w)) {

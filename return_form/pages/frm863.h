@@ -61,6 +61,7 @@ public:
 
     // ---- Page navigation.
     void SSTab1_GotFocus();
+    void SSTab1_Click();
     void SSTab2_GotFocus();
     void SSTab3_GotFocus();
     void SSTab4_GotFocus();
@@ -234,6 +235,9 @@ private:
     }
     void marca() { m_model.AlgunCambio = true; }
     std::string RucDeclaracion() const;
+    // Whether the form may open a screen on the return's taxpayer; with none chosen, or a
+    // refused one shown, the identification page's gate says why and nothing opens.
+    bool hayContribuyente();
     std::string RucAnexo() const;
     void seleccionaOpcion(const std::string &nombre, int indice);
     bool opcion(const std::string &nombre, int indice) const;

@@ -181,6 +181,8 @@ void Frm863::pTotalesNoDomiciliados()
 void Frm863::accionLista(controls::DataControl *dta, controls::DBGrid *grd, int Index,
                          const std::string &clave, bool preguntaConIcono)
 {
+    if (!hayContribuyente())
+        return;
     const bool distribucion = grd == grdDistribucion;
     const int primeraColumna = distribucion ? 4 : 0;
     const AppState &app = app_state();
@@ -275,6 +277,8 @@ void Frm863::cmdVehiculos_Click(int Index)
 
 void Frm863::cmdNoDomic_Click(int Index)
 {
+    if (!hayContribuyente())
+        return;
     AppState &app = app_state();
     const std::string rucAnexo = RucAnexo();
     Frm863::gsRucAnexo() = rucAnexo;
@@ -349,6 +353,8 @@ void Frm863::cmdNoDomic_Click(int Index)
 
 void Frm863::cmdPerdida_Click(int Index)
 {
+    if (!hayContribuyente())
+        return;
     AppState &app = app_state();
     if (Index == 0 || Index == 1) {
         Frm863::gsRucAnexo() = RucAnexo();

@@ -214,6 +214,10 @@ void Frm863::TxtValor_KeyPress(int Index, int &KeyAscii)
     } else if (asistente) {
         const bool digito = KeyAscii >= '0' && KeyAscii <= '9';
         if (KeyAscii == 13 || (asistente->conDigitos && (digito || KeyAscii == 8))) {
+            if (!hayContribuyente()) {
+                KeyAscii = 0;
+                return;
+            }
             std::string contexto1;
             std::string contexto2;
             std::vector<std::string> datos;

@@ -5,6 +5,7 @@
 #include "platform/format/text.h"
 
 #include "platform/controls/combo.h"
+#include "platform/controls/beep.h"
 #include "platform/controls/datacontrol.h"
 #include "platform/controls/frame.h"
 #include "platform/controls/tabstrip.h"
@@ -132,6 +133,29 @@ void Frm863::SSTab1_GotFocus()
     default: break;
     }
     controls::setMousePointer(controls::MousePointer::Default);
+}
+
+void Frm863::SSTab1_Click()
+{
+    // A page chosen while the strip already holds the focus gets no entry, but the
+    // identification page's gate holds for it as for a page chosen from anywhere else.
+    if (SSTab1->entryFollows() || SSTab1->Tab() == 0)
+        return;
+    // The strip raises Click before the model hears of the new page.
+    m_model.setTab(ctl::SSTab1, SSTab1->Tab());
+    controls::setMousePointer(controls::MousePointer::Hourglass);
+    m_consist->ValidaContForm1();
+    controls::setMousePointer(controls::MousePointer::Default);
+}
+
+bool Frm863::hayContribuyente()
+{
+    if (!text::trim(m_model.sRuc).empty())
+        return true;
+    // The gate refuses both states; should it ever pass one, the refusal is still heard.
+    if (m_consist->ValidaContForm1())
+        controls::Beep();
+    return false;
 }
 
 void Frm863::SSTab2_GotFocus()

@@ -41,8 +41,10 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -293,6 +295,16 @@ protected:
     {
         m_form->CmdGrabar->click();
         processEvents();
+    }
+
+    // The focus back in the taxpayer list of the identification page, no message shown yet.
+    void vuelveALaLista()
+    {
+        m_form->SSTab1->setTab(0);
+        m_form->SSTab2->setTab(0);
+        m_form->CmbRuc->setFocus(Qt::MouseFocusReason);
+        processEvents();
+        m_script.clear();
     }
 
     // The clerk's typing in a field, over what it held.
@@ -1611,6 +1623,260 @@ TEST_F(SinGrabarTest, AnotherTaxpayerShowsTheFormAsItJustOpened)
         m_form->close();
         m_form.reset();
     }
+}
+
+// A modal screen that comes up over the form is noted and closed at once, as its Salir would.
+class PantallasAbiertas {
+public:
+    explicit PantallasAbiertas(const QWidget *form)
+    {
+        m_sondeo.setInterval(0);
+        QObject::connect(&m_sondeo, &QTimer::timeout, [this, form] {
+            auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!d || d == form)
+                return;
+            m_titulos.push_back(d->windowTitle().toStdString());
+            d->done(0);
+            d->hide();
+        });
+        m_sondeo.start();
+    }
+
+    const std::vector<std::string> &titulos() const { return m_titulos; }
+
+private:
+    std::vector<std::string> m_titulos;
+    QTimer m_sondeo;
+};
+
+std::vector<std::string> casillasOrdenadas(Frm863 &f, dao::Database &base)
+{
+    std::vector<std::string> v = casillas(f, base);
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// A key as the clerk types it, to whatever holds the focus.
+void tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+{
+    QWidget *foco = QApplication::focusWidget();
+    QTest::keyClick(foco ? foco : QApplication::activeWindow(), k, m);
+    processEvents();
+}
+
+void clicEnPestana(Frm863 &f, int pagina)
+{
+    QTest::mouseClick(f.SSTab1->tabBar(), Qt::LeftButton, Qt::NoModifier,
+                      f.SSTab1->TabButtonRect(pagina).center());
+    processEvents();
+}
+
+// Every way the clerk has to another page of the form, from the taxpayer list, and the page
+// each one turns to when nothing stops it.
+struct RutaDePagina {
+    const char *que;
+    std::function<void(Frm863 &)> recorre;
+    int pagina;
+};
+
+// Alt+I, which turns to the identification page and leaves the focus on the tabs, then a key.
+std::function<void(Frm863 &)> trasAltI(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+{
+    return [k, m](Frm863 &) {
+        tecla(Qt::Key_I, Qt::AltModifier);
+        tecla(k, m);
+    };
+}
+
+const RutaDePagina kRutasDePagina[] = {
+    {"a click on a tab", [](Frm863 &f) { clicEnPestana(f, 2); }, 2},
+    {"a page's access key", [](Frm863 &) { tecla(Qt::Key_O, Qt::AltModifier); }, 2},
+    {"Alt+I then Alt+O", trasAltI(Qt::Key_O, Qt::AltModifier), 2},
+    {"Alt+I then Alt+F", trasAltI(Qt::Key_F, Qt::AltModifier), 1},
+    {"Alt+I then Alt+U", trasAltI(Qt::Key_U, Qt::AltModifier), 4},
+    {"Alt+I then a click on a tab",
+     [](Frm863 &f) {
+         tecla(Qt::Key_I, Qt::AltModifier);
+         clicEnPestana(f, 3);
+     },
+     3},
+    {"Alt+I then Ctrl+Tab", trasAltI(Qt::Key_Tab, Qt::ControlModifier), 1},
+    {"Alt+I then Ctrl+Shift+Tab", trasAltI(Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier),
+     5},
+    {"Alt+I then the right arrow", trasAltI(Qt::Key_Right), 1},
+    {"the wheel over the tabs",
+     [](Frm863 &f) {
+         QTabBar *barra = f.SSTab1->tabBar();
+         const QPointF p = f.SSTab1->TabButtonRect(1).center();
+         QWheelEvent rueda(p, barra->mapToGlobal(p), QPoint(), QPoint(0, -120), Qt::NoButton,
+                           Qt::NoModifier, Qt::NoScrollPhase, false);
+         QApplication::sendEvent(barra, &rueda);
+         processEvents();
+     },
+     1},
+};
+
+// While no taxpayer is chosen, or a refused one is shown, every way to another page meets the
+// identification page's gate as a click from a field does: the page stays, the gate says why,
+// and nothing opens. Once the owner of the typing is chosen again, the same ways turn the
+// page; box 103's assistant works on the owner's detail, and Grabar stores the box beside it.
+TEST_F(SinGrabarTest, NoWayToAnotherPagePassesTheGateWhileNoTaxpayerIsChosenOrARefusedOneShown)
+{
+    const char *agro = famdb::kRucOtherUser2;
+    const auto recorre = [this](const RutaDePagina &r) {
+        SCOPED_TRACE(r.que);
+        vuelveALaLista();
+        const PantallasAbiertas pantallas(m_form.get());
+        r.recorre(*m_form);
+        EXPECT_EQ(pantallas.titulos(), std::vector<std::string>{});
+    };
+    const auto rechazadas = [&](const char *mensaje) {
+        for (const RutaDePagina &r : kRutasDePagina) {
+            const auto antes = casillasOrdenadas(*m_form, base());
+            recorre(r);
+            EXPECT_EQ(m_form->SSTab1->Tab(), 0) << r.que;
+            EXPECT_EQ(m_form->model().tab("SSTab1"), 0) << r.que;
+            EXPECT_EQ(test_support::shownTexts(m_script), std::vector<std::string>{mensaje})
+                << r.que;
+            const QWidget *foco = QApplication::focusWidget();
+            EXPECT_TRUE(foco && foco->isVisible()) << r.que;
+            EXPECT_EQ(difiere(antes, casillasOrdenadas(*m_form, base())),
+                      std::vector<std::string>{})
+                << r.que;
+        }
+    };
+
+    abre(DatosDeclaracion());
+    rechazadas(loadsave::kMsgSinContribuyente);
+    elige(famdb::kRucUnsent);
+    rechazadas(loadsave::kMsgDeclaracionExiste);
+
+    abre(DatosDeclaracion());
+    elige(agro);
+    teclea(m_form->TxtTelefono, "444555");
+    asistente(103, "5000", QStringLiteral("5,000"));
+    elige(famdb::kRucUnsent);
+    rechazadas(loadsave::kMsgDeclaracionExiste);
+
+    elige(agro);
+    for (const RutaDePagina &r : kRutasDePagina) {
+        recorre(r);
+        EXPECT_EQ(m_form->SSTab1->Tab(), r.pagina) << r.que;
+        EXPECT_EQ(test_support::shownTexts(m_script), std::vector<std::string>{}) << r.que;
+    }
+    {
+        recorre(kRutasDePagina[2]);
+        controls::TextBox *box = m_form->TxtValor->item(103);
+        ASSERT_TRUE(box->isVisible());
+        box->setFocus(Qt::MouseFocusReason);
+        processEvents();
+        const PantallasAbiertas asistente(m_form.get());
+        QTest::keyClick(box, Qt::Key_Return);
+        processEvents();
+        EXPECT_EQ(asistente.titulos().size(), 1u);
+        EXPECT_EQ(test_support::shownTexts(m_script), std::vector<std::string>{});
+        EXPECT_EQ(caja(103), QStringLiteral("5,000"));
+    }
+    grabar();
+    EXPECT_EQ(det(base(), agro, "103"), "5000");
+    EXPECT_EQ(det(base(), agro, "520"), "5000");
+    m_form->close();
+    m_form.reset();
+    cuadra(agro);
+}
+
+// Each kind of screen the form opens, reached however a page comes to the front: the box
+// assistants by Enter or a digit, the annex entry screens and the import by their list's
+// buttons.
+struct AperturaDePantalla {
+    const char *que;
+    std::function<void(Frm863 &)> abre;
+};
+
+std::function<void(Frm863 &)> enCasilla(int n, Qt::Key k)
+{
+    return [n, k](Frm863 &f) {
+        controls::TextBox *box = f.TxtValor->item(n);
+        alFrente(box, false);
+        box->setFocus(Qt::MouseFocusReason);
+        processEvents();
+        QTest::keyClick(box, k);
+        processEvents();
+    };
+}
+
+std::function<void(Frm863 &)> enBoton(controls::CommandButtonArray *Frm863::*botones, int i)
+{
+    return [botones, i](Frm863 &f) {
+        controls::CommandButton *b = (f.*botones)->item(i);
+        alFrente(b, false);
+        ASSERT_TRUE(b->isVisible());
+        b->click();
+        processEvents();
+    };
+}
+
+const AperturaDePantalla kAperturas[] = {
+    {"a calculation assistant (Enter in box 103)", enCasilla(103, Qt::Key_Return)},
+    {"the depreciation assistant (Enter in box 328)", enCasilla(328, Qt::Key_Return)},
+    {"a list assistant (a digit in box 301)", enCasilla(301, Qt::Key_7)},
+    {"a list assistant (Enter in box 301)", enCasilla(301, Qt::Key_Return)},
+    {"an annex entry (the distribution list's Nuevo)", enBoton(&Frm863::cmdDistribucion, 0)},
+    {"an annex entry (the vehicle list's Nuevo)", enBoton(&Frm863::cmdVehiculos, 0)},
+    {"an annex entry (the non-domiciled list's Nuevo)", enBoton(&Frm863::cmdNoDomic, 0)},
+    {"an annex entry (the loss list's Nuevo)", enBoton(&Frm863::cmdPerdida, 0)},
+    {"an import (the distribution list's Importar)", enBoton(&Frm863::cmdDistribucion, 3)},
+};
+
+// Whatever brings a page to the front while no taxpayer is chosen or a refused one is shown,
+// no screen of the form opens on the empty or refused RUC: the gate says why, and no box or
+// working copy changes. The owner chosen again stores each assistant's box beside its detail.
+TEST_F(SinGrabarTest, NoScreenOpensWhileNoTaxpayerIsChosenOrARefusedOneShown)
+{
+    const char *agro = famdb::kRucOtherUser2;
+    const auto ninguna = [this](const char *mensaje) {
+        // The loss list is offered.
+        m_form->model().setText(108, "(1,000)");
+        processEvents();
+        for (const AperturaDePantalla &a : kAperturas) {
+            SCOPED_TRACE(a.que);
+            vuelveALaLista();
+            const auto antes = casillasOrdenadas(*m_form, base());
+            const auto copias = tablas(base(), true);
+            {
+                const PantallasAbiertas pantallas(m_form.get());
+                a.abre(*m_form);
+                EXPECT_EQ(pantallas.titulos(), std::vector<std::string>{});
+            }
+            EXPECT_EQ(test_support::shownTexts(m_script), std::vector<std::string>{mensaje});
+            EXPECT_EQ(m_form->SSTab1->Tab(), 0);
+            EXPECT_EQ(difiere(antes, casillasOrdenadas(*m_form, base())),
+                      std::vector<std::string>{});
+            EXPECT_EQ(tablas(base(), true), copias);
+        }
+    };
+
+    abre(DatosDeclaracion());
+    ninguna(loadsave::kMsgSinContribuyente);
+
+    abre(DatosDeclaracion());
+    elige(agro);
+    teclea(m_form->TxtTelefono, "444555");
+    asistente(103, "5000", QStringLiteral("5,000"));
+    asistente(328, "10000", QStringLiteral("(10,000)"));
+    elige(famdb::kRucUnsent);
+    ninguna(loadsave::kMsgDeclaracionExiste);
+
+    elige(agro);
+    grabar();
+    EXPECT_EQ(det(base(), agro, "103"), "5000");
+    EXPECT_EQ(det(base(), agro, "520"), "5000");
+    EXPECT_EQ(det(base(), agro, "328"), "-10000");
+    EXPECT_EQ(suma(base(), "SELECT sum(SaldoFin) FROM F863MOVDA_IME WHERE doc_id_d=?", agro),
+              10000);
+    m_form->close();
+    m_form.reset();
+    cuadra(agro);
 }
 
 } // namespace

@@ -12,8 +12,10 @@
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -493,6 +495,64 @@ TEST_F(ChoiceTest, TabStripAccessKeysAndCtrlTabChooseAPageAsAClickDoes)
     key(Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(events, (Events{"Click 3"}));
     EXPECT_EQ(strip->Tab(), 0);
+}
+
+// A screen's check of the page chosen has to know whether the strip's GotFocus (the page's
+// entry, which checks) comes after the Click: it does exactly when the strip did not hold the
+// focus, whatever chose the page.
+TEST_F(ChoiceTest, TabStripClickTellsWhetherThePagesEntryFollows)
+{
+    Strip s;
+    std::vector<std::string> events;
+    QObject::connect(s.strip, &TabStrip::Click, [&](int) {
+        events.push_back(s.strip->entryFollows() ? "Click, entry follows" : "Click");
+    });
+    QObject::connect(s.strip, &TabStrip::GotFocus, [&] { events.push_back("GotFocus"); });
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), k, mods);
+    };
+    const auto wheel = [&] {
+        const QPointF p = s.tabCenter(s.strip->Tab());
+        QWheelEvent e(p, s.strip->tabBar()->mapToGlobal(p), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(s.strip->tabBar(), &e);
+    };
+    using Events = std::vector<std::string>;
+    QWidget *page0Box = s.strip->widget(0)->findChild<TextBox *>();
+    const Events entered{"Click, entry follows", "GotFocus"};
+    const Events inside{"Click"};
+    const struct {
+        const char *route;
+        QWidget *from;
+        std::function<void()> choose;
+        Events expected;
+    } cases[] = {
+        {"a click", s.outside,
+         [&] { QTest::mouseClick(s.strip->tabBar(), Qt::LeftButton, {}, s.tabCenter(1)); },
+         entered},
+        {"an access key", s.outside, [&] { key(Qt::Key_F, Qt::AltModifier); }, entered},
+        {"Ctrl+Tab", page0Box, [&] { key(Qt::Key_Tab, Qt::ControlModifier); }, entered},
+        {"a click on the tabs", s.strip->tabBar(),
+         [&] { QTest::mouseClick(s.strip->tabBar(), Qt::LeftButton, {}, s.tabCenter(2)); },
+         inside},
+        {"an access key on the tabs", s.strip->tabBar(), [&] { key(Qt::Key_F, Qt::AltModifier); },
+         inside},
+        {"Ctrl+Tab on the tabs", s.strip->tabBar(), [&] { key(Qt::Key_Tab, Qt::ControlModifier); },
+         inside},
+        {"the right arrow", s.strip->tabBar(), [&] { key(Qt::Key_Right); }, inside},
+        {"the wheel", s.outside, wheel, inside},
+    };
+    for (const auto &c : cases) {
+        s.strip->setTab(0);
+        c.from->setFocus();
+        QApplication::processEvents();
+        events.clear();
+        c.choose();
+        QApplication::processEvents();
+        EXPECT_NE(s.strip->Tab(), 0) << c.route;
+        EXPECT_EQ(events, c.expected) << c.route;
+        EXPECT_FALSE(s.strip->entryFollows()) << c.route;
+    }
 }
 
 TEST_F(ChoiceTest, TabStripHelpTopicOfThePageThenTheStrip)
