@@ -31,17 +31,18 @@ display_problem() {
     fi
 }
 # Said before the first build, which can take half an hour; the build and the demo still run.
-problem=$(display_problem)
-if [ -n "$problem" ]; then
-    echo "$problem This run installs, builds and prepares the demo, then stops." >&2
+said=$(display_problem)
+if [ -n "$said" ]; then
+    echo "$said This run installs, builds and prepares the demo, then stops." >&2
 fi
 ./scripts/install-deps
 ./scripts/build rentform tabload sumprint kalvari-host famdb_tool
 ./scripts/demo
 export TRIVOX_WINDIR="$PWD/demo/"
+# Asked again (xdpyinfo may have come with the install); a reason said above is not repeated.
 problem=$(display_problem)
 if [ -n "$problem" ]; then
-    echo "$problem" >&2
+    [ "$problem" = "$said" ] || echo "$problem" >&2
     exit 1
 fi
 # Its "ready" is for the tests; its reasons on standard error are for the user.

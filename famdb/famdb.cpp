@@ -6,6 +6,7 @@
 #include "platform/profile/profile.h"
 #include "platform/utilitarios/utilitarios.h"
 #include "platform/files/database_lock.h"
+#include "platform/files/files.h"
 #include "platform/format/text.h"
 
 #include <cerrno>
@@ -580,10 +581,25 @@ OrderNumber orderNumberFor(const std::string &controlNumber)
     throw std::runtime_error("no order number fits the control number " + controlNumber);
 }
 
+namespace {
+
+// Makes `folder` and the folders above it that are missing; a folder that cannot be made is
+// named, with why, in the family's language.
+void makeFolder(const fs::path &folder)
+{
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec)
+        throw std::runtime_error("No se pudo crear la carpeta " + folder.string() + ": "
+                                 + files::systemReason(ec.value()));
+}
+
+} // namespace
+
 void createFamily(const std::string &dir)
 {
     fs::path base = fs::absolute(fs::path(dir)).lexically_normal();
-    fs::create_directories(base);
+    makeFolder(base);
     std::string folder = base.string();
     if (folder.empty() || folder.back() != '/')
         folder += '/';
@@ -602,7 +618,7 @@ void createFamily(const std::string &dir)
     std::string staging = folder + ".famdb-XXXXXX";
     if (!::mkdtemp(staging.data()))
         throw std::runtime_error("No se pudo crear una carpeta en " + folder + ": "
-                                 + std::strerror(errno));
+                                 + files::systemReason(errno));
     staging += '/';
     const char *const made[] = {kDatabaseName, "Trivox.MDW", "Trivox.INI"};
     try {
@@ -618,7 +634,7 @@ void createFamily(const std::string &dir)
         dao::workgroup::createFile(staging + "Trivox.MDW", {db::workgroupAccount()});
         writeSettings(staging + "Trivox.INI", folder);
         for (const char *sub : {"RPT", "tmp", "0863"})
-            fs::create_directories(folder + sub);
+            makeFolder(folder + sub);
     } catch (...) {
         std::error_code ignored;
         fs::remove_all(staging, ignored);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 
 namespace installer {
@@ -72,15 +73,39 @@ std::string errorText(const dao::DaoError &e)
 }
 
 // Another program held the write lock past the engine's wait, or the disk refused a write (it
-// is full or failing): every later write would fail alike, so the run ends there, said once.
-// What was written stays, and a rerun completes it.
-class RunCannotGoOn : public std::exception {};
+// is full or failing): every later write would fail alike, so the run ends there, said once as
+// the database's failure, never as the statement it met. What was written stays, and a rerun
+// completes it.
+class RunCannotGoOn : public std::exception {
+public:
+    explicit RunCannotGoOn(const dao::DaoError &error) : error(error) {}
+    dao::DaoError error;
+};
 
 bool endsTheRun(int number)
 {
     return number == dao::errLockedForUpdate || number == dao::errDiskFull
            || number == dao::errDisk;
 }
+
+bool diskFailure(int number)
+{
+    return number == dao::errDiskFull || number == dao::errDisk;
+}
+
+// While it lives, a wait for another program's lock is told on `err`.
+class LockWaitNotice {
+public:
+    LockWaitNotice(std::ostream &err, const char *program)
+        : m_before(dao::setLockWaitObserver(dao::lockWaitNotice(err, program)))
+    {}
+    ~LockWaitNotice() { dao::setLockWaitObserver(std::move(m_before)); }
+    LockWaitNotice(const LockWaitNotice &) = delete;
+    LockWaitNotice &operator=(const LockWaitNotice &) = delete;
+
+private:
+    dao::LockWaitObserver m_before;
+};
 
 } // namespace
 
@@ -111,19 +136,30 @@ int Tabload::Main()
         return 1;
 
     int status = 0;
-    try {
-        pActualizaModulo();
-    } catch (const StopRun &e) {
-        msg::show(e.what(), msg::Buttons::Ok, msg::Icon::Critical, kTitleRun);
-        status = 1;
-    } catch (const RunCannotGoOn &) {
-        status = 1;
-    } catch (const dao::DaoError &e) {
-        rlog::databaseError("tabload", e.number(), e.description());
-        msg::show("Error " + std::to_string(e.number()) + ": " + e.description(), msg::Buttons::Ok,
-                  msg::Icon::Critical, kTitleRun);
-        status = 1;
+    std::optional<dao::DaoError> ended;
+    {
+        // A statement that waits for another program's lock says so while it waits.
+        const LockWaitNotice notice(m_err, kTitleRun);
+        try {
+            pActualizaModulo();
+        } catch (const StopRun &e) {
+            msg::show(e.what(), msg::Buttons::Ok, msg::Icon::Critical, kTitleRun);
+            status = 1;
+        } catch (const RunCannotGoOn &e) {
+            ended = e.error;
+            status = 1;
+        } catch (const dao::DaoError &e) {
+            if (endsTheRun(e.number())) {
+                ended = e;
+            } else {
+                rlog::databaseError("tabload", e.number(), e.description());
+                msg::show("Error " + std::to_string(e.number()) + ": " + e.description(),
+                          msg::Buttons::Ok, msg::Icon::Critical, kTitleRun);
+            }
+            status = 1;
+        }
     }
+    const std::string databaseFile = gdbBase->Name();
     try {
         gdbBase->Close();
     } catch (const dao::DaoError &e) {
@@ -132,7 +168,28 @@ int Tabload::Main()
     gdbBase = nullptr;
     m_owned.reset();
     m_lock.reset();
+    if (ended)
+        msg::show(endedText(*ended, databaseFile), msg::Buttons::Ok, msg::Icon::None,
+                  kTitleConnection);
     return (status != 0 || m_failures != 0) ? 1 : 0;
+}
+
+std::string Tabload::endedText(const dao::DaoError &error, const std::string &databaseFile)
+{
+    // A disk that refused the engine's last copy into the file leaves its log and index beside
+    // it, holding what the file still lacks.
+    std::error_code ec;
+    const std::string log = databaseFile + "-wal";
+    if (!diskFailure(error.number()) || !std::filesystem::exists(log, ec))
+        return db::openFailureText(error, db::OpenFailureWording::Installer);
+    const std::string index = databaseFile + "-shm";
+    return db::openFailureText(
+        dao::DaoError(error.number(),
+                      error.description() + " Quedan '" + log + "' y '" + index
+                          + "' junto a la base de datos, con cambios que aún no pasaron a ella:"
+                            " no los borre; cuando el disco tenga espacio ejecute tabload de"
+                            " nuevo."),
+        db::OpenFailureWording::Installer);
 }
 
 bool Tabload::fAbreBaseDatos(const std::string &sysPath)
@@ -182,9 +239,9 @@ void Tabload::report(const std::string &what, const std::string &error)
 
 void Tabload::fail(const std::string &what, const dao::DaoError &error)
 {
-    report(what, errorText(error));
     if (endsTheRun(error.number()))
-        throw RunCannotGoOn();
+        throw RunCannotGoOn(error);
+    report(what, errorText(error));
 }
 
 bool Tabload::fExisteTabla(const std::string &name) const

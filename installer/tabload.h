@@ -69,8 +69,11 @@ private:
     bool exists(const std::string &sql, const dao::Params &params);
     void execute(const std::string &sql, const dao::Params &params);
     void report(const std::string &what, const std::string &error);
-    // Reports a failed statement; a write lock that outlasted the wait ends the run.
+    // Reports a failed statement; a write lock that outlasted the wait, or a disk that refused
+    // a write, ends the run instead.
     void fail(const std::string &what, const dao::DaoError &error);
+    // What a run ended by such a failure says, once the database is closed.
+    static std::string endedText(const dao::DaoError &error, const std::string &databaseFile);
 
     std::ostream &m_err;
     int m_failures = 0;

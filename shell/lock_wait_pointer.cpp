@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <iostream>
+
 namespace {
 
 // The event loop stands still while a statement waits: what it would draw is drawn now (a
@@ -25,7 +27,15 @@ void pMuestraPantalla()
 
 void pRelojEnEsperas()
 {
-    dao::setLockWaitObserver([](const dao::LockWait &w) {
+    pRelojEnEsperas(std::cerr);
+}
+
+void pRelojEnEsperas(std::ostream &err)
+{
+    // The terminal hears of a long wait as the programs without a window tell it.
+    const dao::LockWaitObserver aviso = dao::lockWaitNotice(err, "rentform");
+    dao::setLockWaitObserver([aviso](const dao::LockWait &w) {
+        aviso(w);
         QCoreApplication *app = QCoreApplication::instance();
         if (!w.starting || !app || QThread::currentThread() != app->thread())
             return;

@@ -8,9 +8,7 @@
 
 namespace sumprint {
 
-// The observer that tells `err` of the waits it hears of.
-dao::LockWaitObserver fAvisoEspera(std::ostream &err);
-// Installs that observer for the process.
+// Installs the observer that tells `err` of those waits for the process.
 void pAvisaEsperas(std::ostream &err);
 
 } // namespace sumprint

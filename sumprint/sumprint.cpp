@@ -119,15 +119,20 @@ Argumento fCortaArgumento(std::string_view texto)
 
 std::optional<std::string> fArgumentoInvalido(std::string_view texto, const Argumento &a)
 {
-    for (unsigned char c : texto) {
+    // Only the columns the fields take are looked at: the rest of the text is ignored.
+    std::size_t perdido = 0;
+    const std::string bytes = files::utf8ToCp1252(texto, nullptr, &perdido);
+    const std::size_t usadas = std::min<std::size_t>(bytes.size(), kColumnasUsadas);
+    const auto columna = [](std::size_t i) { return "la columna " + std::to_string(i + 1); };
+    for (std::size_t i = 0; i < usadas; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        // Bytes that are no text, or letters the code page lacks, would reach the names as "?".
+        if (i == perdido)
+            return "El argumento contiene en " + columna(i)
+                   + " un carácter que no es texto válido.";
         if (c < 0x20 || c == 0x7F)
-            return "El argumento contiene caracteres de control.";
+            return "El argumento contiene en " + columna(i) + " un carácter de control.";
     }
-    // Bytes that are no text, or letters the code page lacks, would reach the names as "?".
-    bool perdido = false;
-    const std::string bytes = files::utf8ToCp1252(texto, &perdido);
-    if (perdido)
-        return "El argumento contiene caracteres que no son texto válido.";
     if (bytes.size() < 27) {
         return "El argumento debe tener al menos 27 caracteres: tipo de documento (2), número"
                " (15), formulario (4) y periodo (6).";
@@ -246,14 +251,19 @@ std::tm Sumprint::momento() const
 
 void Sumprint::pGrabaTraza(const std::string &sql)
 {
-    // A lost trace line never stops the run, but it is said, once a run.
-    files::FilePtr f = files::openFile(gsSysPath + "Trace.txt", "ab");
+    // A lost trace line never stops the run, but the trace is one of its files: it is said,
+    // once a run, and the run fails.
+    const std::string ruta = gsSysPath + "Trace.txt";
     const std::string linea = files::utf8ToCp1252(sql) + "\r\n";
+    files::FilePtr f = files::openFile(ruta, "ab");
     const bool escrita = f && std::fwrite(linea.data(), 1, linea.size(), f.get()) == linea.size()
                          && std::fflush(f.get()) == 0;
     if (!escrita && !gbTrazaPerdida) {
+        const int error = errno;
         gbTrazaPerdida = true;
-        rlog::warning("sumprint", "the trace could not be written to Trace.txt");
+        gFallos.push_back({salidaArchivo, "No se pudo escribir la traza en "
+                                              + files::resolvePath(ruta) + ": "
+                                              + files::systemReason(error)});
     }
 }
 
@@ -291,6 +301,12 @@ void Sumprint::pGrabaEtiquetado(const std::string &texto, const std::string &tip
             gsArchivo = archivo;
         if (!escrito)
             pFalloResumen(gsRutaRpt + archivo, escrito);
+    } catch (const dao::CommitUncertain &e) {
+        gFallos.push_back({salidaConfiguracion, "No se puede saber si el resumen " + gsRutaRpt
+                                                    + archivo
+                                                    + " quedó registrado en SPOOL: el disco no"
+                                                      " confirmó la grabación: "
+                                                    + fDescribeError(e)});
     } catch (const std::exception &e) {
         if (fBloqueada(e))
             gFallos.push_back({salidaConfiguracion, db::openFailureText(dao::errLocked),
@@ -473,6 +489,7 @@ std::string Sumprint::fResumenEnvio(const std::string &tip_doc_d, const std::str
     // tried here and undone: the row itself is kept with its file, once that stands whole.
     gsArchivo.clear();
     gFallos.clear();
+    gbTrazaPerdida = false;
     gbSinRegistro = true;
     try {
         dao::Transaction prueba(*gdbBase);
@@ -754,15 +771,22 @@ int fEjecuta(const std::vector<std::string> &argumentos)
     const std::string carpetaTmp = files::resolvePath(s.gsRutaTmp);
     const std::optional<std::string> copia = files::joinInside(carpetaTmp, sNombreBase + ".TXT");
     const std::optional<std::string> bytes = files::readBytes(s.gsArchivoTexto);
-    const files::WriteResult copiado = copia && bytes ? files::writeBytesAtomic(*copia, *bytes)
-                                                      : files::WriteResult{false, EIO};
+    if (!bytes) {
+        const int error = errno;
+        fError("No se pudo leer " + s.gsArchivoTexto + " para copiarlo en la carpeta " + carpetaTmp
+                   + ": " + files::systemReason(error),
+               "sumprint", salidaArchivo);
+        return s.gFallos.empty() ? salidaArchivo : s.gFallos.front().salida;
+    }
+    const files::WriteResult copiado = copia ? files::writeBytesAtomic(*copia, *bytes)
+                                             : files::WriteResult{false, EINVAL};
     if (!copiado) {
         const std::string problema = dao::writeProblemText(copia.value_or(carpetaTmp), copiado);
         if (copiado.written)
             fError(problema, "sumprint", salidaArchivo);
         else
-            fError("No se pudo copiar " + s.gsArchivoTexto + " en la carpeta " + carpetaTmp
-                       + (problema.empty() ? "" : ": " + problema),
+            fError("No se pudo copiar " + s.gsArchivoTexto + " en la carpeta " + carpetaTmp + ": "
+                       + (problema.empty() ? files::systemReason(copiado.error) : problema),
                    "sumprint", salidaArchivo);
         return s.gFallos.empty() ? salidaArchivo : s.gFallos.front().salida;
     }

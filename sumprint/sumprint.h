@@ -44,7 +44,9 @@ Argumento fCortaArgumento(std::string_view texto);
 
 // Why the argument cannot name a return, or nullopt when it can: the type and the period
 // must be digits, the number present, and the parts of the base name must not name another
-// folder or hold control characters.
+// folder; the columns the fields take hold no control character and nothing that is no text
+// (the message names the first such column). The columns past them are not looked at.
+constexpr std::size_t kColumnasUsadas = 36;
 std::optional<std::string> fArgumentoInvalido(std::string_view texto, const Argumento &a);
 
 // The text right-aligned in `ancho` by blanks in front, at most 80 of them; a text as long

@@ -137,7 +137,7 @@ DaoError errorFor(sqlite3 *db, int rc, std::string_view sql, const std::string &
     case SQLITE_IOERR:
         // The engine sorts a full disk out from a failed write only for a page's write; the
         // system's own error tells it for the rest (its index's growth among them).
-        return error(db && sqlite3_system_errno(db) == ENOSPC ? errDiskFull : errDisk);
+        return db && sqlite3_system_errno(db) == ENOSPC ? error(errDiskFull) : diskError(path);
     case SQLITE_FULL: return error(errDiskFull);
     case SQLITE_NOMEM: return error(3035);
     case SQLITE_RANGE: return error(errTooFewParameters, "1");

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -344,6 +345,10 @@ struct LockWait {
 using LockWaitObserver = std::function<void(const LockWait &)>;
 // Returns the observer it replaces.
 LockWaitObserver setLockWaitObserver(LockWaitObserver observer);
+// An observer for a program without a window, or a terminal beside one: each wait that passes
+// a second is told on `err` in one line, "<program>: la base de datos está bloqueada por otro
+// programa; esperando...", so that a long silence is never a mystery.
+LockWaitObserver lockWaitNotice(std::ostream &err, std::string program);
 
 // The workgroup file: the family's accounts, kept as salted hashes.
 namespace workgroup {

@@ -2,6 +2,7 @@
 
 #include "platform/dao/dao_text.h"
 #include "platform/dao/field_value.h"
+#include "platform/files/files.h"
 #include "platform/format/numfmt.h"
 #include "platform/format/text.h"
 #include "platform/log/log.h"
@@ -171,6 +172,15 @@ namespace detail {
 DaoError error(int number, std::string_view item)
 {
     return DaoError(number, standardMessage(number, item));
+}
+
+DaoError diskError(const std::string &path, int systemError)
+{
+    if (path.empty())
+        return error(errDisk);
+    return DaoError(errDisk, "Error de disco o de red en el archivo '" + path + "'"
+                                 + (systemError ? ": " + files::systemReason(systemError) : "")
+                                 + ".");
 }
 
 std::string utf8Mid(std::string_view text, std::size_t start, std::size_t count)

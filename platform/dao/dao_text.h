@@ -13,6 +13,10 @@ namespace dao::detail {
 
 // The error with its standard message, `item` naming the object where the text has one.
 DaoError error(int number, std::string_view item = {});
+// A disk or network failure (3043) on the database `path` (none: the standard text), with the
+// system's reason for it where `systemError` gives one (the engine's own is not told: it may
+// be that of an earlier call).
+DaoError diskError(const std::string &path, int systemError = 0);
 
 // Texts are UTF-8; lengths and positions count characters.
 std::string utf8Mid(std::string_view text, std::size_t start, std::size_t count);

@@ -204,11 +204,11 @@ void checkFormat(const std::string &path, std::uintmax_t size)
     // Read here, so a read the system fails is a disk error, and only a file that was read
     // whole and is another format is told as one.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw error(errno == ENOENT   ? errCouldNotOpen
-                    : errno == EACCES ? errLocked
-                                      : errDisk,
-                    path);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == EACCES)
+            throw error(errno == ENOENT ? errCouldNotOpen : errLocked, path);
+        throw detail::diskError(path, errno);
+    }
     unsigned char header[100] = {};
     std::size_t got = 0;
     while (got < sizeof header) {
@@ -216,8 +216,9 @@ void checkFormat(const std::string &path, std::uintmax_t size)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
+            const int failure = errno;
             ::close(fd);
-            throw error(errDisk);
+            throw detail::diskError(path, failure);
         }
         if (n == 0)
             break;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
+#include <ostream>
 #include <mutex>
 #include <thread>
 
@@ -41,6 +43,20 @@ LockWaitObserver setLockWaitObserver(LockWaitObserver observer)
     const std::lock_guard<std::mutex> lock(gObserverMutex);
     std::swap(gObserver, observer);
     return observer;
+}
+
+LockWaitObserver lockWaitNotice(std::ostream &err, std::string program)
+{
+    auto told = std::make_shared<bool>(false);
+    return [&err, program = std::move(program), told](const LockWait &w) {
+        if (w.starting)
+            *told = false;
+        if (*told || w.waitedMs < 1000)
+            return;
+        *told = true;
+        err << program << ": la base de datos está bloqueada por otro programa; esperando...\n";
+        err.flush();
+    };
 }
 
 namespace detail {

@@ -253,29 +253,23 @@ DecodedText decodeText(std::string_view bytes)
     return d;
 }
 
-std::string utf8ToCp1252(std::string_view text, bool *lossy)
+std::string utf8ToCp1252(std::string_view text, bool *lossy, std::size_t *firstLost)
 {
     std::string out;
     out.reserve(text.size());
-    bool lost = false;
+    std::optional<size_t> lost;
     size_t i = 0;
     while (i < text.size()) {
         char32_t cp = 0;
-        if (!nextCodePoint(text, i, cp)) {
-            out += '?';
-            lost = true;
-            continue;
-        }
-        const int b = toCp1252(cp);
-        if (b < 0) {
-            out += '?';
-            lost = true;
-        } else {
-            out += static_cast<char>(b);
-        }
+        const int b = nextCodePoint(text, i, cp) ? toCp1252(cp) : -1;
+        if (b < 0 && !lost)
+            lost = out.size();
+        out += b < 0 ? '?' : static_cast<char>(b);
     }
     if (lossy)
-        *lossy = lost;
+        *lossy = lost.has_value();
+    if (firstLost)
+        *firstLost = lost.value_or(out.size());
     return out;
 }
 

@@ -37,8 +37,10 @@ DecodedText decodeText(std::string_view bytes);
 // control characters of the same number, as the platform converts them, so nothing is lost.
 std::string cp1252ToUtf8(std::string_view bytes);
 // UTF-8 to Windows-1252. A character the code page cannot hold, or a broken UTF-8 sequence,
-// becomes "?"; `lossy` (when given) tells whether that happened.
-std::string utf8ToCp1252(std::string_view text, bool *lossy = nullptr);
+// becomes "?"; `lossy` (when given) tells whether that happened, and `firstLost` where: the
+// position in the result of the first such "?" (the result's size when none).
+std::string utf8ToCp1252(std::string_view text, bool *lossy = nullptr,
+                         std::size_t *firstLost = nullptr);
 // Decodes the UTF-8 character at `i` into `cp` and moves past it; a broken sequence returns
 // false and moves one byte.
 bool nextCodePoint(std::string_view s, size_t &i, char32_t &cp);

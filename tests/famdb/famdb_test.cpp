@@ -4,6 +4,7 @@
 #include "platform/utilitarios/utilitarios.h"
 #include "platform/files/database_lock.h"
 #include "tests/support/disk_faults.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -280,6 +281,29 @@ TEST(FamilyAgain, AFamilyWhoseDatabaseIsHeldIsLeftAsItIs)
     struct stat again {};
     ASSERT_EQ(::stat(database.c_str(), &again), 0);
     EXPECT_NE(again.st_ino, before.st_ino);
+}
+
+// A folder it cannot make is named, with why, in Spanish, by the program as by the library;
+// nothing is made.
+TEST(FamilyAgain, AFolderThatCannotBeMadeIsNamed)
+{
+    TempFolder folder;
+    const std::string file = folder.path() + "archivo";
+    std::ofstream(file) << "x";
+    const std::string dir = file + "/demo";
+    const std::string said = "No se pudo crear la carpeta " + dir
+                             + ": una parte de la ruta no es una carpeta";
+    try {
+        famdb::createFamily(dir);
+        ADD_FAILURE() << "made under a file";
+    } catch (const std::runtime_error &e) {
+        EXPECT_EQ(std::string(e.what()), said);
+    }
+    const test_support::ProgramRun run = test_support::runProgram(
+        test_support::builtProgram("famdb/famdb"), {dir}, folder.path() + "stderr.txt");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, "famdb: " + said + "\n");
+    EXPECT_EQ(fs::file_size(file), 1u);
 }
 
 // Nor is one whose database the user may not write, though the folder is the user's to write:

@@ -15,6 +15,7 @@
 #include "tests/support/plain_sqlite.h"
 #include "tests/support/program_run.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/small_disk.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -976,6 +977,51 @@ TEST_F(TabloadRun, SystemFolderWithTwoTrailingSeparators)
     EXPECT_TRUE(open()->HasTable("F863CASEF"));
 }
 
+// The program on a disk that fills part-way: the full disk is said once under the database's
+// title, never as a statement, naming the log and index the engine could not fold into the
+// file; a run once the disk has room completes the module and leaves neither.
+TEST_F(TabloadRun, TheProgramOnAFullDiskNamesWhatItLeaves)
+{
+    const std::string disk = m_dir + "/disco/";
+    fs::create_directory(disk);
+    const std::string database = disk + famdb::kDatabaseName;
+    const auto step = [&]() -> std::string {
+        for (const char *name : {famdb::kDatabaseName, "Trivox.MDW"})
+            fs::copy_file(m_dir + "/" + name, disk + name);
+        fs::create_directory(disk + "tmp");
+        fs::copy_file(m_dir + "/tmp/env863.txt", disk + "tmp/env863.txt");
+        std::ofstream(disk + "Trivox.INI", std::ios::binary)
+            << "[Options]\r\nSysPath=" + disk + "\r\nDBPath=" + disk
+                   + "\r\nDBName=familia.db\r\nSysUser=ADMIN\r\n";
+        setenv("TRIVOX_WINDIR", disk.c_str(), 1);
+        const auto left = [&] {
+            std::string out;
+            for (const char *suffix : {"-wal", "-shm"})
+                out += fs::exists(database + suffix) ? std::string(" ") + suffix : "";
+            return out;
+        };
+        const test_support::ProgramRun full = test_support::runProgram(test_support::builtProgram(
+                                                                           "installer/tabload"),
+                                                                       {}, m_dir + "/full.txt");
+        std::string told = std::to_string(full.status) + full.errors + "left:" + left() + "\n";
+        if (!test_support::resizeSmallDisk(disk, 8 << 20))
+            return told + "the disk could not grow";
+        const test_support::ProgramRun again = test_support::runProgram(test_support::builtProgram(
+                                                                            "installer/tabload"),
+                                                                        {}, m_dir + "/again.txt");
+        return told + std::to_string(again.status) + again.errors + "left:" + left() + "\n";
+    };
+    std::string why;
+    const std::optional<std::string> told = test_support::onSmallDisk(disk, 600 << 10, step, why);
+    if (!told)
+        GTEST_SKIP() << why;
+    EXPECT_EQ(*told, "1Error de Conección: No hay suficiente espacio en el disco. Quedan '"
+                         + database + "-wal' y '" + database
+                         + "-shm' junto a la base de datos, con cambios que aún no pasaron a"
+                           " ella: no los borre; cuando el disco tenga espacio ejecute tabload"
+                           " de nuevo.\n 3026\nleft: -wal -shm\n0left:\n");
+}
+
 TEST_F(TabloadRun, DatabaseThatCannotBeOpened)
 {
     struct Case {
@@ -1404,8 +1450,9 @@ void takeLockPartWay(std::string_view, bool inTransaction)
 } // namespace
 
 // A disk that refuses the run's writes (full or failing) ends the run at the first refusal,
-// said once with its statement; once the disk takes writes again a rerun completes the module
-// as a whole run does.
+// said once as the database's failure, never as the statement it met; once the disk takes
+// writes again a rerun completes the module as a whole run does. (What it says of a log left
+// beside the file, the program on a real disk shows.)
 TEST_F(TabloadStopped, AFullDiskEndsTheRunAtItsFirstRefusal)
 {
     gStatements = 0;
@@ -1415,8 +1462,10 @@ TEST_F(TabloadStopped, AFullDiskEndsTheRunAtItsFirstRefusal)
     const struct {
         int code;
         std::string said;
-    } cases[] = {{SQLITE_FULL, "3026 No hay suficiente espacio en el disco."},
-                 {SQLITE_IOERR_WRITE, "3043 Error de disco o de red."}};
+    } cases[] = {
+        {SQLITE_FULL, "No hay suficiente espacio en el disco.\n 3026"},
+        {SQLITE_IOERR_WRITE, "Error de disco o de red en el archivo '" + dbFile() + "'.\n 3043"},
+    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.said);
         restore();
@@ -1428,12 +1477,15 @@ TEST_F(TabloadStopped, AFullDiskEndsTheRunAtItsFirstRefusal)
             status = run();
         }
         EXPECT_EQ(status, 1);
-        EXPECT_EQ(std::count(m_err.begin(), m_err.end(), '\n'), 1) << m_err;
-        EXPECT_NE(m_err.find(c.said), std::string::npos) << m_err;
-        EXPECT_TRUE(m_script.shown().empty()) << m_script.shown()[0].text;
+        EXPECT_EQ(m_err, "");
+        ASSERT_EQ(m_script.shown().size(), 1u);
+        EXPECT_EQ(m_script.shown()[0].title, "Error de Conección");
+        EXPECT_EQ(m_script.shown()[0].text, c.said);
 
         EXPECT_EQ(run(), 0) << m_err;
         EXPECT_EQ(snapshot(), whole);
+        for (const char *suffix : {"-wal", "-shm"})
+            EXPECT_FALSE(fs::exists(dbFile() + suffix)) << suffix;
     }
 }
 
@@ -1464,11 +1516,13 @@ TEST_F(TabloadStopped, ALockHeldPastTheWaitEndsTheRunAndARerunCompletesIt)
     sqlite3_close(gHolder);
     gHolder = nullptr;
 
+    // While it waits the run says so; then the lock is said under the database's title, as
+    // an open's failure is, never as the statement that waited.
     EXPECT_NE(status, 0);
-    const std::string lock = "3218 No se pudo actualizar; bloqueado actualmente.";
-    EXPECT_EQ(std::count(m_err.begin(), m_err.end(), '\n'), 1) << m_err;
-    EXPECT_NE(m_err.find(lock), std::string::npos) << m_err;
-    EXPECT_TRUE(m_script.shown().empty());
+    EXPECT_EQ(m_err, "tabload: la base de datos está bloqueada por otro programa; esperando...\n");
+    ASSERT_EQ(m_script.shown().size(), 1u);
+    EXPECT_EQ(m_script.shown()[0].title, "Error de Conección");
+    EXPECT_EQ(m_script.shown()[0].text, "No se pudo actualizar; bloqueado actualmente.\n 3218");
     EXPECT_NE(snapshot(), whole);
 
     EXPECT_EQ(run(), 0) << m_err;

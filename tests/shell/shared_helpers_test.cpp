@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <set>
+#include <sstream>
 #include <vector>
 #include <stdexcept>
 
@@ -111,6 +112,34 @@ TEST_F(PEjecutaSQLTest, HourglassWhileWaitingForAnotherProgramsLock)
         controls::setMousePointer(MousePointer::Default);
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// rentform's terminal hears of a wait that passes a second as sumprint's and tabload's do, once.
+TEST_F(PEjecutaSQLTest, AWaitPastASecondIsToldOnTheTerminal)
+{
+    auto other = db::openShared(m_dir, m_dir + famdb::kDatabaseName);
+    other->BeginTrans();
+    other->Execute("UPDATE CLAVES SET Nombre = Nombre");
+    std::ostringstream err;
+    pRelojEnEsperas(err);
+    const dao::LockWaitObserver rentform = dao::setLockWaitObserver(nullptr);
+    bool released = false;
+    dao::setLockWaitObserver([&](const dao::LockWait &w) {
+        rentform(w);
+        // The other program lets go once the wait was told.
+        if (!released && !err.str().empty()) {
+            released = true;
+            other->CommitTrans();
+        }
+    });
+    msg::Script script;
+    pEjecutaSQL("UPDATE CLAVES SET Nombre = ? WHERE Usuario = ?",
+                {dao::Value("ESPERA"), dao::Value(famdb::kAdminUser)});
+    dao::setLockWaitObserver(nullptr);
+    EXPECT_TRUE(script.shown().empty());
+    EXPECT_TRUE(released);
+    EXPECT_EQ(err.str(),
+              "rentform: la base de datos está bloqueada por otro programa; esperando...\n");
 }
 
 TEST(PEjecutaSQLNoDatabase, WithoutDatabaseTheFailureIsShown)

@@ -1822,8 +1822,8 @@ TEST_F(StartupTest, TheHostSaysOnlyWhatItIsAskedInSpanish)
 
 // run.sh on a tree of stand-ins (installing, building and preparing the demo do nothing; the
 // program says it ran) beside the real host: it refuses a platform list only where its first
-// entry, by its name before any options, shows no window, and the host's "ready", which is for
-// the tests, never reaches the terminal.
+// entry, by its name before any options, shows no window, saying why once, and the host's
+// "ready", which is for the tests, never reaches the terminal.
 TEST_F(StartupTest, RunShRefusesOnlyAPlatformThatShowsNoWindow)
 {
     namespace fs = std::filesystem;
@@ -1867,8 +1867,9 @@ TEST_F(StartupTest, RunShRefusesOnlyAPlatformThatShowsNoWindow)
                                     + "\", which shows no window: unset it.";
             EXPECT_EQ(run.exitCode(), 1);
             EXPECT_EQ(out, "");
-            EXPECT_EQ(err, why + " This run installs, builds and prepares the demo, then stops.\n"
-                               + why + "\n");
+            // Said once, before the build.
+            EXPECT_EQ(err,
+                      why + " This run installs, builds and prepares the demo, then stops.\n");
         }
     }
 }

@@ -225,25 +225,43 @@ TEST(SumprintArgument, CutByFixedColumns)
 
 TEST(SumprintArgument, MalformedArgumentsAreNamed)
 {
+    const std::string noTexto = " un carácter que no es texto válido.";
     const struct {
         std::string text;
         bool valid;
+        std::string said = {}; // the whole message, where the case fixes it
     } cases[] = {
         {kDemoArg, true},
         {kDemoArg.substr(0, 27), true},
-        {kDemoArg.substr(0, 26), false},                   // the period is cut
-        {"XX" + kDemoArg.substr(2), false},                // the type is no number
-        {"06               08632003001X0000123", false},   // no document number
-        {"0620451789032    08632003AB1X0000123", false},   // the period is no number
-        {"0620451789032    0863200300/../../x", false},    // the base name leaves its folder
-        {"0620451789032    08632003001X00\n0123", false},  // a line break
-        {"0620451789032    08632003001X00\xFFZ23", false}, // a byte that is no text
-        {"0620451789032    08632003001X00\xE6\xBC\xA2Z23", false}, // a letter of no code page
-        {"0620451789032    08632003001X00\xC3\x91Z23", true},      // a letter of its own
+        {kDemoArg.substr(0, 26), false},                 // the period is cut
+        {"XX" + kDemoArg.substr(2), false},              // the type is no number
+        {"06               08632003001X0000123", false}, // no document number
+        {"0620451789032    08632003AB1X0000123", false}, // the period is no number
+        {"0620451789032    0863200300/../../x", false},  // the base name leaves its folder
+        {"0620451789032    08632003001X00\n0123", false, // a line break
+         "El argumento contiene en la columna 32 un carácter de control."},
+        {"0620451789032    08632003001X00\xFFZ23", false, // a byte that is no text
+         "El argumento contiene en la columna 32" + noTexto},
+        {"0620451789032    08632003001X00\xE6\xBC\xA2Z23", false, // a letter of no code page
+         "El argumento contiene en la columna 32" + noTexto},
+        // An accented letter takes one column: the bad byte after it is in column 33.
+        {"0620451789032    08632003001X00\xC3\x91\xFF"
+         "23",
+         false, "El argumento contiene en la columna 33" + noTexto},
+        {"\xFF" + kDemoArg.substr(1), false, "El argumento contiene en la columna 1" + noTexto},
+        {kDemoArg.substr(0, 35) + "\xFF", false,
+         "El argumento contiene en la columna 36" + noTexto},
+        {"0620451789032    08632003001X00\xC3\x91Z23", true}, // a letter of its own
+        // Past column 36 nothing is looked at.
+        {kDemoArg + "\xFF", true},
+        {kDemoArg + "\xE6\xBC\xA2\n", true},
     };
     for (const auto &c : cases) {
         const auto error = sumprint::fArgumentoInvalido(c.text, sumprint::fCortaArgumento(c.text));
         EXPECT_EQ(!error.has_value(), c.valid) << c.text << ": " << error.value_or("");
+        if (!c.said.empty()) {
+            EXPECT_EQ(error.value_or(""), c.said) << c.text;
+        }
     }
 }
 
@@ -662,7 +680,8 @@ TEST_F(SumprintTest, FailingReadsAreADiskError)
     msg::Script script;
     EXPECT_EQ(sumprint::Main({kDemoArg}), sumprint::salidaConfiguracion);
     ASSERT_EQ(script.shown().size(), 1u);
-    EXPECT_EQ(script.shown()[0].text, dao::standardMessage(dao::errDisk) + "\n 3043");
+    EXPECT_EQ(script.shown()[0].text, "Error de disco o de red en el archivo '" + dir()
+                                          + famdb::kDatabaseName + "'.\n 3043");
     EXPECT_EQ(script.shown()[0].title, "Error de Conección");
 
     // The database opens and the return is found; the disk fails as the report is registered.
@@ -694,7 +713,8 @@ TEST_F(SumprintTest, AFailingReadOfTheHeaderIsADiskError)
     msg::Script script;
     EXPECT_EQ(sumprint::Main({kDemoArg}), sumprint::salidaConfiguracion);
     ASSERT_EQ(script.shown().size(), 1u);
-    EXPECT_EQ(script.shown()[0].text, dao::standardMessage(dao::errDisk) + "\n 3043");
+    EXPECT_EQ(script.shown()[0].text, "Error de disco o de red en el archivo '/proc/self/mem':"
+                                      " falla de lectura o escritura en el disco.\n 3043");
     EXPECT_EQ(script.shown()[0].title, "Error de Conección");
 }
 
@@ -742,7 +762,7 @@ TEST(SumprintWait, OneLinePerWaitOnceItPassesASecond)
         {false, 1200, true},
     };
     std::ostringstream err;
-    const dao::LockWaitObserver observer = sumprint::fAvisoEspera(err);
+    const dao::LockWaitObserver observer = dao::lockWaitNotice(err, "sumprint");
     std::size_t before = 0;
     for (const auto &e : events) {
         observer(dao::LockWait{e.starting, e.waitedMs});
@@ -788,7 +808,7 @@ TEST_F(SumprintTest, ProgramRefusals)
         {{"0620451789032    08632003001\xFF"},
          famdb::kAdminUser,
          sumprint::salidaArgumento,
-         "El argumento contiene caracteres que no son texto válido."},
+         "El argumento contiene en la columna 29 un carácter que no es texto válido."},
         {{"0699999999999    08632003001X0000123"},
          famdb::kAdminUser,
          sumprint::salidaDesconocida,
@@ -1183,21 +1203,28 @@ TEST_F(SumprintTest, TheTaggedSummaryStepsPastWhateverStandsUnderItsName)
     }
 }
 
-// A trace that cannot be written (a folder under its name) does not stop the run, and is said
-// once.
+// A trace that cannot be written (a folder under its name) does not stop the run, but it is one
+// of the run's files: it is said once, with why, and the run ends with a file's status.
 TEST_F(SumprintTest, ALostTraceIsSaidOnceAndTheRunGoesOn)
 {
     std::filesystem::create_directory(dir() + "Trace.txt");
-    msg::Script script;
-    test_support::LogCapture log;
-    EXPECT_EQ(sumprint::Main({kDemoArg}), sumprint::salidaCorrecta);
-    int said = 0;
-    for (const auto &m : log.shown()) {
-        if (m.type == QtWarningMsg && m.text.find("Trace.txt") != std::string::npos)
-            ++said;
+    const std::string said = "No se pudo escribir la traza en " + dir()
+                             + "Trace.txt: es una carpeta";
+    {
+        msg::Script script;
+        EXPECT_EQ(sumprint::Main({kDemoArg}), sumprint::salidaArchivo);
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.shown()[0].text, said);
+        EXPECT_FALSE(lines(rpt(kDemoBase + ".PRN")).empty());
+        EXPECT_FALSE(lines(dir() + "tmp/" + kDemoBase + ".TXT").empty());
+        EXPECT_EQ(spoolRows("RPJ011"), 1);
     }
-    EXPECT_EQ(said, 1);
-    EXPECT_FALSE(lines(rpt(kDemoBase + ".PRN")).empty());
+    // The program itself, as a user runs it.
+    const test_support::ProgramRun run = test_support::runProgram(
+        test_support::builtProgram("sumprint/sumprint"), {kDemoArg}, dir() + "stderr.txt");
+    EXPECT_EQ(run.status, sumprint::salidaArchivo);
+    EXPECT_EQ(run.errors, "sumprint: " + said + "\n");
+    EXPECT_EQ(spoolRows("RPJ011"), 2);
 }
 
 // A run ended by a kill -9 at any of its steps leaves every SPOOL row with its whole summary
@@ -1274,16 +1301,73 @@ TEST_F(SumprintTest, ARunKilledAtAnyStepLeavesEveryRowWithItsWholeSummary)
     EXPECT_TRUE(terminado);
 }
 
-// A copy that cannot be written names the folder as the disk has it.
+// A copy that cannot be written names the folder as the disk has it, and says why.
 TEST_F(SumprintTest, AFailedCopyNamesTheTemporaryFolderAsTheDiskHasIt)
 {
-    fs::create_directories(dir() + "tmp/" + kDemoBase + ".TXT");
-    msg::Script script;
-    EXPECT_EQ(sumprint::Main({kDemoArg}), sumprint::salidaArchivo);
-    ASSERT_FALSE(script.shown().empty());
-    const std::string said = script.shown().back().text;
-    EXPECT_NE(said.find(" en la carpeta " + dir() + "tmp/"), std::string::npos) << said;
-    EXPECT_EQ(said.find("TMP/"), std::string::npos) << said;
+    const std::string texto = rpt(kDemoBase + ".txt");
+    const struct {
+        const char *name;
+        std::function<void()> prepare;
+        std::string said;
+    } cases[] = {
+        {"a folder under the copy's name",
+         [&] { fs::create_directories(dir() + "tmp/" + kDemoBase + ".TXT"); },
+         "No se pudo copiar " + texto + " en la carpeta " + dir() + "tmp/: es una carpeta"},
+        {"no temporary folder", [&] { fs::remove_all(dir() + "tmp"); },
+         "No se pudo copiar " + texto + " en la carpeta " + dir() + "TMP/: no existe"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        msg::Script script;
+        EXPECT_EQ(sumprint::Main({kDemoArg}), sumprint::salidaArchivo);
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.shown()[0].text, c.said);
+    }
+}
+
+// A commit that fails after the summary is written says why: the engine's text, which names
+// the database; one the disk did not confirm says that the row may stand or not.
+TEST_F(SumprintTest, AFailedCommitOfTheSummarysRowSaysWhy)
+{
+    static DiskFaults *disk = nullptr;
+    static int fallo = 0;
+    const std::string base = dir() + famdb::kDatabaseName;
+    const std::string resumen = rpt("00000001.PRN");
+    const struct {
+        int code;
+        std::string said;
+    } cases[] = {
+        {SQLITE_IOERR_WRITE, "No se pudo registrar en SPOOL el resumen " + resumen
+                                 + ": error 3043 - Error de disco o de red en el archivo '" + base
+                                 + "'."},
+        {SQLITE_IOERR_FSYNC, "No se puede saber si el resumen " + resumen
+                                 + " quedó registrado en SPOOL: el disco no confirmó la"
+                                   " grabación: error 3043 - Error de disco o de red en el"
+                                   " archivo '"
+                                 + base + "'."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        DiskFaults faults;
+        disk = &faults;
+        fallo = c.code;
+        dao::faults::setStatementHook([](std::string_view sql, bool) {
+            if (sql != "COMMIT" || !disk)
+                return;
+            if (fallo == SQLITE_IOERR_FSYNC)
+                disk->failSyncs(fallo);
+            else
+                disk->failWrites(fallo);
+        });
+        msg::Script script;
+        const int salida = sumprint::Main({kDemoArg});
+        dao::faults::setStatementHook(nullptr);
+        disk = nullptr;
+        EXPECT_EQ(salida, sumprint::salidaConfiguracion);
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.shown()[0].text, c.said);
+    }
 }
 
 } // namespace

@@ -559,7 +559,11 @@ TEST_F(OpenTest, AFullOrFailingDiskIsToldAsADiskError)
             ADD_FAILURE() << "committed on a failing disk";
         } catch (const dao::DaoError &e) {
             EXPECT_EQ(e.number(), c.number);
-            EXPECT_EQ(e.description(), dao::standardMessage(c.number));
+            // A failing disk names the file it failed on.
+            EXPECT_EQ(e.description(),
+                      c.number == dao::errDisk
+                          ? "Error de disco o de red en el archivo '" + dbPath() + "'."
+                          : dao::standardMessage(c.number));
         }
         disk.failWrites(0);
         EXPECT_EQ(db->OpenRecordset("SELECT count(*) FROM T")->field(0).toInt(), 10);
@@ -765,7 +769,8 @@ TEST_F(OpenTest, ACommitTheDiskFailsToFlushIsToldAsUncertain)
             return "failed " + std::to_string(e.number());
         }
     };
-    const std::string told = "uncertain 3043 " + dao::standardMessage(dao::errDisk);
+    const std::string told = "uncertain 3043 Error de disco o de red en el archivo '" + dbPath()
+                             + "'.";
     {
         auto db = open();
         EXPECT_EQ(commitWithFailingSync(*db), told);

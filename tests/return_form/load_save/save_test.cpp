@@ -347,7 +347,9 @@ TEST_F(SaveTest, ADiskFailureIsToldWithWhatBecameOfTheSave)
     // The database opened again over the failing disk.
     m_family.close();
     m_family.open();
-    const std::string fallo = "Error Número : 3043\n" + dao::standardMessage(dao::errDisk);
+    // The disk's failure names the database it failed on.
+    const std::string fallo = "Error Número : 3043\nError de disco o de red en el archivo '"
+                              + m_family.dir() + famdb::kDatabaseName + "'.";
     const auto cabRows = [&] {
         return count("SELECT count(*) FROM CAB WHERE doc_id_d=? AND estado=9",
                      {dao::Value(famdb::kRucUnsent)});
