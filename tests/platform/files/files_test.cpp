@@ -904,6 +904,23 @@ TEST_F(FilesTest, WithoutHardLinksAFailedWriteRemovesOnlyTheFileItMade)
     EXPECT_EQ(namesIn(dir()), std::vector<std::string>{"00000001.PRN"});
 }
 
+// A pending write of "familia A" by a program that ends right after it, as a kill before its
+// record would end it: its mark is held no longer.
+bool pendingWriteOfAnEndedRun(const std::string &name)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::string path = name;
+        const files::WriteResult w = files::writeBytesPastTaken(
+            path, "reporte", [](const std::string &) { return std::string(); }, std::nullopt,
+            files::Existing::Pending, "familia A");
+        ::_exit(w ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)
+           && WEXITSTATUS(status) == 0;
+}
+
 // A pending file whose record was never made goes at the next sweep while it is still the file
 // written; whatever else stands under its name stays, and every mark goes.
 TEST_F(FilesTest, APendingFileWithoutItsRecordIsRemovedOnlyWhileItIsTheOneWritten)
@@ -951,26 +968,53 @@ TEST_F(FilesTest, APendingFileWithoutItsRecordIsRemovedOnlyWhileItIsTheOneWritte
     for (const FileSystem &system : fileSystems()) {
         for (const auto &c : cases) {
             SCOPED_TRACE(std::string(c.name) + system.name);
-            std::string path = name;
             system.set(true);
-            const files::WriteResult w = files::writeBytesPastTaken(
-                path, "reporte", [](const std::string &) { return std::string(); }, std::nullopt,
-                files::Existing::Pending);
+            ASSERT_TRUE(pendingWriteOfAnEndedRun(name));
             system.set(false);
-            ASSERT_TRUE(w);
             EXPECT_TRUE(fs::exists(mark));
             c.after();
             std::vector<std::string> asked;
-            files::removeUnsettled(dir(), [&](const std::string &base) {
-                asked.push_back(base);
-                return c.recorded;
-            });
+            files::removeUnsettled(
+                name,
+                [&](const std::string &base) {
+                    asked.push_back(base);
+                    return c.recorded;
+                },
+                "familia A");
             EXPECT_EQ(asked, std::vector<std::string>{"00000007.PRN"});
             EXPECT_EQ(fs::is_symlink(name) || fs::exists(name), c.stays);
             EXPECT_FALSE(fs::exists(mark));
             for (const std::string &left : namesIn(dir()))
                 fs::remove_all(dir() + left);
         }
+    }
+
+    // Its writer still at work (before its record), or another owner's: file and mark stay, and
+    // no record is asked for.
+    for (const bool live : {true, false}) {
+        SCOPED_TRACE(live ? "a running writer's" : "another owner's");
+        std::string path = name;
+        if (live)
+            ASSERT_TRUE(files::writeBytesPastTaken(
+                path, "reporte", [](const std::string &) { return std::string(); }, std::nullopt,
+                files::Existing::Pending, "familia A"));
+        else
+            ASSERT_TRUE(pendingWriteOfAnEndedRun(name));
+        bool asked = false;
+        files::removeUnsettled(
+            name,
+            [&](const std::string &) {
+                asked = true;
+                return false;
+            },
+            live ? "familia A" : "familia B");
+        EXPECT_FALSE(asked);
+        EXPECT_EQ(bytesOf(name), "reporte");
+        EXPECT_TRUE(fs::exists(mark));
+        if (live)
+            files::withdrawWrite(name);
+        for (const std::string &left : namesIn(dir()))
+            fs::remove_all(dir() + left);
     }
 
     // Settled, the file stays and its mark goes; withdrawn, both go.
@@ -990,6 +1034,29 @@ TEST_F(FilesTest, APendingFileWithoutItsRecordIsRemovedOnlyWhileItIsTheOneWritte
 }
 
 } // namespace
+
+// A settled report is read back from the very file written: another file put under its name
+// since is not read for it, while a plain read reads whatever stands there.
+TEST_F(FilesTest, ASettledFileIsReadBackOnlyAsTheFileWritten)
+{
+    namespace fs = std::filesystem;
+    const std::string name = dir() + "00000003.PRN";
+    std::string path = name;
+    ASSERT_TRUE(files::writeBytesPastTaken(
+        path, "propio", [](const std::string &) { return std::string(); }, std::nullopt,
+        files::Existing::Pending));
+    files::settleWrite(name);
+    EXPECT_EQ(files::readSettledText(name), "propio");
+    put(dir() + "otro", "ajeno");
+    fs::rename(dir() + "otro", name);
+    errno = 0;
+    EXPECT_EQ(files::readSettledText(name), std::nullopt);
+    EXPECT_EQ(errno, ESTALE);
+    EXPECT_EQ(files::readText(name), "ajeno");
+    // Written anew by the program itself, it is the program's file again.
+    ASSERT_TRUE(files::writeBytesAtomic(name, "propio otra vez"));
+    EXPECT_EQ(files::readSettledText(name), "propio otra vez");
+}
 
 // The sweep trusts only a mark the program's own user wrote, and removes only a file of that
 // user: a mark another user put in a shared folder, naming the identity of a file of ours, or a
@@ -1023,7 +1090,7 @@ TEST_F(FilesTest, ThePendingSweepRemovesOnlyWhatItsOwnUserWrote)
             ASSERT_EQ(::chown(mark.c_str(), kClerk, kClerk), 0);
         if (c.foreignFile)
             ASSERT_EQ(::chown(name.c_str(), kClerk, kClerk), 0);
-        files::removeUnsettled(dir(), [&](const std::string &) { return c.recorded; });
+        files::removeUnsettled(name, [&](const std::string &) { return c.recorded; });
         EXPECT_EQ(bytesOf(name), "del usuario");
         files::withdrawWrite(name);
         EXPECT_EQ(bytesOf(name), "del usuario");
