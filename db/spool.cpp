@@ -185,7 +185,9 @@ files::WriteResult fGrabaArchivoSpool(dao::Database &database, const std::string
                              {dao::Value(archivo), dao::Value(numero)});
         transaction.commit();
     } catch (const dao::CommitUncertain &) {
-        // The row may be stored after all: the next registration's sweep decides by it.
+        // The row may be stored after all: the file stays, and the next registration's sweep
+        // decides by the row, even while this program runs on.
+        files::leaveWrite(path);
         throw;
     } catch (...) {
         files::withdrawWrite(path);

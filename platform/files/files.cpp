@@ -139,9 +139,48 @@ bool exists(const std::string &path)
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+// Folding changes ASCII letters alone into ASCII letters, so the names that match a name of
+// ASCII characters differ from it only in the case of its letters. With few letters (a report's
+// "00000042.PRN") those few names are looked at one by one, at the same cost in a folder of any
+// size, in byte order (capitals first) as the listing below sorts them. False when the name
+// holds too many letters, or any character beyond ASCII.
+bool findByCase(const std::string &folder, std::string_view name,
+                std::optional<std::string> &found)
+{
+    constexpr size_t kMostLetters = 5;
+    std::vector<size_t> letters;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c >= 0x80)
+            return false;
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+            letters.push_back(i);
+    }
+    if (letters.size() > kMostLetters)
+        return false;
+    std::string candidate(name);
+    const unsigned variants = 1u << letters.size();
+    for (unsigned v = 0; v < variants; ++v) {
+        for (size_t k = 0; k < letters.size(); ++k) {
+            const bool lower = (v >> (letters.size() - 1 - k)) & 1u;
+            const char c = candidate[letters[k]];
+            candidate[letters[k]] = lower ? static_cast<char>(text::lowerLetter(c))
+                                          : static_cast<char>(text::upperLetter(c));
+        }
+        if (exists(folder + candidate)) {
+            found = candidate;
+            return true;
+        }
+    }
+    found.reset();
+    return true;
+}
+
 // One component of a folder, matched without regard to case; the exact name wins.
 std::optional<std::string> findInFolder(const std::string &folder, std::string_view name)
 {
+    if (std::optional<std::string> found; findByCase(folder, name, found))
+        return found;
     const std::string dir = folder.empty() ? "." : folder;
     std::error_code ec;
     fs::directory_iterator it(dir, ec);
@@ -1022,6 +1061,11 @@ void withdrawWrite(std::string_view path)
     withdrawPending(folder, base);
     releaseMark(resolvePath(path));
     ::close(folder);
+}
+
+void leaveWrite(std::string_view path)
+{
+    releaseMark(resolvePath(path));
 }
 
 void removeUnsettled(std::string_view path,

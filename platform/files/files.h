@@ -128,6 +128,10 @@ void settleWrite(std::string_view path);
 // The pending file under `path` could not be recorded: it goes, when it still is the one
 // written, and its mark too.
 void withdrawWrite(std::string_view path);
+// Whether the pending file under `path` is recorded cannot be told (the record's commit may
+// stand): file and mark stay for the next sweep to judge by the record, and the program holds
+// the mark no longer.
+void leaveWrite(std::string_view path);
 // A write of `owner` under `path` ended (a crash, a kill) between its file and the record: when
 // the mark beside `path` is one no running program holds and it names `owner` (or no owner), the
 // file goes unless `recorded` knows its name, and only when it is still the one written; the mark

@@ -1,6 +1,7 @@
 #include "db/connection.h"
 #include "db/spool.h"
 #include "famdb/famdb.h"
+#include "tests/support/disk_faults.h"
 #include "tests/support/kill_steps.h"
 #include "tests/support/next_call.h"
 #include "tests/support/temp_folder.h"
@@ -9,6 +10,8 @@
 #include "platform/files/files.h"
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -436,6 +439,55 @@ TEST_F(ReportFiles, AFailedWriteOrCommitLeavesNeitherRowNorFile)
     EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
     EXPECT_EQ(registrados().size(), 3u);
     registroEntero({}, true);
+}
+
+// A commit whose flush the disk fails may stand or not: the report's file stays. Where the
+// program ends at once the commit is found stored in the log, with its whole file; where it goes
+// on, its next report finds the row not stored (this connection undid it) and takes the name,
+// the file no longer held back. Either way every row keeps its whole file.
+TEST_F(ReportFiles, ACommitWhoseOutcomeIsUncertainKeepsTheReportsFile)
+{
+    for (const bool sigue : {false, true}) {
+        SCOPED_TRACE(sigue ? "the program goes on" : "the program ends at once");
+        database->Close();
+        const pid_t hijo = fork();
+        ASSERT_GE(hijo, 0);
+        if (hijo == 0) {
+            DiskFaults disco;
+            database = open();
+            // A log already under way: the commit's frames follow its header.
+            database->Execute("UPDATE SPOOL SET Fecha = '2004-01-05 09:00:00'"
+                              " WHERE Archivo = '00000001.PRN'");
+            disco.failSyncs(SQLITE_IOERR_FSYNC);
+            try {
+                grabar(contenido(4));
+            } catch (const dao::CommitUncertain &) {
+                disco.failSyncs(0);
+                if (files::readBytes(rpt() + "00000004.PRN") != contenido(4))
+                    std::_Exit(2);
+                std::string siguiente;
+                if (sigue && (!grabar(contenido(4), &siguiente) || siguiente != "00000004.PRN"))
+                    std::_Exit(3);
+                std::_Exit(0);
+            } catch (...) {}
+            std::_Exit(1);
+        }
+        int estado = 0;
+        ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
+        ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
+        database = open();
+        EXPECT_EQ(registrados().count("00000004.PRN"), 1u);
+        // The mark of a program that ended at once stays until the next write.
+        registroEntero({}, sigue);
+
+        std::string siguiente;
+        ASSERT_TRUE(grabar(contenido(4), &siguiente));
+        EXPECT_EQ(siguiente, "00000005.PRN");
+        registroEntero({}, true);
+        database->Execute("DELETE FROM SPOOL WHERE Archivo > '00000003.PRN'");
+        for (const char *nombre : {"00000004.PRN", "00000005.PRN"})
+            fs::remove(rpt() + nombre);
+    }
 }
 
 // Past a name taken the report takes the next number that neither the folder nor SPOOL holds:

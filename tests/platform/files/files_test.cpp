@@ -296,6 +296,28 @@ TEST_F(FilesTest, ResolvesNamesWithoutRegardToCase)
     EXPECT_EQ(files::readBytes(dir() + "TMP/SUB/Env863.txt"), "y");
 }
 
+// A name of few letters (a report's) is looked up by its case variants alone, not through the
+// folder: it finds what the folder's listing finds, the first in byte order where several
+// differ only in case, and so does a name beyond ASCII, looked up through the listing.
+TEST_F(FilesTest, ANameIsFoundInAnyCaseWithoutRegardToHowItIsLookedUp)
+{
+    put(dir() + "00000004.pRn", "x");
+    put(dir() + "00000005.prn", "x");
+    put(dir() + "00000005.Prn", "x");
+    put(dir() + "00000005.pRN", "x");
+    put(dir() + "ñandú.TXT", "x");
+    put(dir() + "12345678", "x");
+    const std::pair<std::string, std::string> cases[] = {
+        {"00000004.PRN", "00000004.pRn"}, {"00000005.PRN", "00000005.Prn"},
+        {"00000005.prn", "00000005.prn"}, {"00000006.PRN", "00000006.PRN"},
+        {"ÑANDÚ.txt", "ñandú.TXT"},       {"12345678", "12345678"},
+    };
+    for (const auto &[asked, found] : cases) {
+        EXPECT_EQ(files::resolvePath(dir() + asked), dir() + found) << asked;
+        EXPECT_EQ(files::nameInTheWay(dir() + asked), asked != "00000006.PRN") << asked;
+    }
+}
+
 TEST_F(FilesTest, TheExactNameWinsOverAnotherCase)
 {
     put(dir() + "A.txt", "upper");
