@@ -2,9 +2,11 @@
 
 #include "platform/format/numfmt.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <optional>
+#include <sys/stat.h>
 
 namespace db {
 
@@ -73,6 +75,24 @@ std::string siguienteArchivo(const std::string &archivo)
     return numfmt::ZeroPad(std::stoll(archivo.substr(0, 8)) + 1, 8) + archivo.substr(8);
 }
 
+// The report file before `archivo` ("00000007.PRN" before "00000008.PRN").
+std::string anteriorArchivo(const std::string &archivo)
+{
+    return numfmt::ZeroPad(std::stoll(archivo.substr(0, 8)) - 1, 8) + archivo.substr(8);
+}
+
+// The database a pending report waits on, as its mark names it: the file's identity, so that
+// two paths to one database are one owner, and two databases never are.
+std::string duenoDe(const dao::Database &database)
+{
+    struct stat st;
+    if (::stat(database.Name().c_str(), &st) == 0)
+        return "base " + std::to_string(st.st_dev) + " " + std::to_string(st.st_ino);
+    std::string nombre = "base " + database.Name();
+    std::replace(nombre.begin(), nombre.end(), '\n', ' ');
+    return nombre;
+}
+
 } // namespace
 
 std::string fRegistraSpool(dao::Database &database, std::string_view CodRep,
@@ -125,25 +145,38 @@ files::WriteResult fGrabaArchivoSpool(dao::Database &database, const std::string
         rs->Close();
         return hay;
     };
-    // Under the lock no other registration is at work: a pending file without its row is one
-    // whose run ended before its commit.
-    files::removeUnsettled(carpeta, registrado);
     archivo = fRegistraSpool(database, CodRep, tip_doc_d, doc_id_d, usuario);
     const std::string numero = archivo;
     // SPOOL names are digits and an extension; one that would leave the folder goes nowhere.
     const auto ruta = [&carpeta](const std::string &nombre) {
         return files::joinInside(carpeta, nombre).value_or(std::string());
     };
+    // Under the lock no other registration of this database is at work: its pending file is one
+    // whose run ended before its commit (under the number after the highest row, or past
+    // names taken) or after it (the highest row's). Other databases' pending files, and those
+    // of running programs, stay; their names are stepped past.
+    const std::string dueno = duenoDe(database);
+    // The row just added names `numero` for this write: no earlier run's.
+    const auto deOtraCorrida = [&](const std::string &nombre) {
+        return nombre != numero && registrado(nombre);
+    };
+    const auto barrer = [&](const std::string &nombre) {
+        files::removeUnsettled(ruta(nombre), deOtraCorrida, dueno);
+    };
+    if (archivo.compare(0, 8, "00000001") != 0)
+        barrer(anteriorArchivo(archivo));
+    barrer(archivo);
     const auto siguiente = [&](const std::string &) {
         do
             archivo = siguienteArchivo(archivo);
         while (registrado(archivo));
+        barrer(archivo);
         return ruta(archivo);
     };
     std::string path = ruta(archivo);
     const files::WriteResult escrito = files::writeBytesPastTaken(path, bytes, siguiente,
                                                                   std::nullopt,
-                                                                  files::Existing::Pending);
+                                                                  files::Existing::Pending, dueno);
     if (!escrito.written)
         return escrito;
     try {
@@ -152,7 +185,9 @@ files::WriteResult fGrabaArchivoSpool(dao::Database &database, const std::string
                              {dao::Value(archivo), dao::Value(numero)});
         transaction.commit();
     } catch (const dao::CommitUncertain &) {
-        // The row may be stored after all: the next registration's sweep decides by it.
+        // The row may be stored after all: the file stays, and the next registration's sweep
+        // decides by the row, even while this program runs on.
+        files::leaveWrite(path);
         throw;
     } catch (...) {
         files::withdrawWrite(path);

@@ -431,7 +431,9 @@ Report readReport(std::string_view text)
 
 std::optional<Report> readReportFile(const std::string &path)
 {
-    const std::optional<std::string> text = files::readText(path);
+    // A report this program wrote is read from that very file, never from another that took
+    // its name since.
+    const std::optional<std::string> text = files::readSettledText(path);
     if (!text)
         return std::nullopt;
     return readReport(*text);

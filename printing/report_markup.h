@@ -164,7 +164,8 @@ bool readBold(std::string_view field);
 
 // Reads UTF-8 text (lines ended by CR LF or LF). Unknown keywords are skipped.
 Report readReport(std::string_view text);
-// Reads a report file (Windows-1252); nullopt when it cannot be read.
+// Reads a report file (Windows-1252); nullopt when it cannot be read, or when this program wrote
+// a report under its name and another file stands there now.
 std::optional<Report> readReportFile(const std::string &path);
 
 // Pages as the preview lays them out: records that draw (Pos, PosVerti, Cuadro), each on the

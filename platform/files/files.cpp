@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <string>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -120,15 +122,72 @@ std::string foldName(std::string_view name)
     return text::fold(name);
 }
 
+// The marks of this program's pending writes, held open and locked from before the file takes
+// its name until it is settled or withdrawn (or the program ends): a sweep takes a mark for a
+// leftover only where it can lock it. By the pending file's resolved path.
+std::mutex heldMutex;
+std::map<std::string, int> heldMarks;
+// The report files this program wrote and settled, by resolved path: a read of one of those
+// names reads that very file, never another put under the name since.
+std::map<std::string, std::pair<dev_t, ino_t>> ownFiles;
+
+// False when this program settled a file under `path` and `st` is another one.
+bool isOwnFile(const std::string &path, const struct stat &st)
+{
+    const std::lock_guard<std::mutex> lock(heldMutex);
+    const auto it = ownFiles.find(path);
+    return it == ownFiles.end()
+           || (it->second.first == st.st_dev && it->second.second == st.st_ino);
+}
+
 bool exists(const std::string &path)
 {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+// Folding changes ASCII letters alone into ASCII letters, so the names that match a name of
+// ASCII characters differ from it only in the case of its letters. With few letters (a report's
+// "00000042.PRN") those few names are looked at one by one, at the same cost in a folder of any
+// size, in byte order (capitals first) as the listing below sorts them. False when the name
+// holds too many letters, or any character beyond ASCII.
+bool findByCase(const std::string &folder, std::string_view name,
+                std::optional<std::string> &found)
+{
+    constexpr size_t kMostLetters = 5;
+    std::vector<size_t> letters;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c >= 0x80)
+            return false;
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+            letters.push_back(i);
+    }
+    if (letters.size() > kMostLetters)
+        return false;
+    std::string candidate(name);
+    const unsigned variants = 1u << letters.size();
+    for (unsigned v = 0; v < variants; ++v) {
+        for (size_t k = 0; k < letters.size(); ++k) {
+            const bool lower = (v >> (letters.size() - 1 - k)) & 1u;
+            const char c = candidate[letters[k]];
+            candidate[letters[k]] = lower ? static_cast<char>(text::lowerLetter(c))
+                                          : static_cast<char>(text::upperLetter(c));
+        }
+        if (exists(folder + candidate)) {
+            found = candidate;
+            return true;
+        }
+    }
+    found.reset();
+    return true;
+}
+
 // One component of a folder, matched without regard to case; the exact name wins.
 std::optional<std::string> findInFolder(const std::string &folder, std::string_view name)
 {
+    if (std::optional<std::string> found; findByCase(folder, name, found))
+        return found;
     const std::string dir = folder.empty() ? "." : folder;
     std::error_code ec;
     fs::directory_iterator it(dir, ec);
@@ -453,11 +512,18 @@ FilePtr openFile(std::string_view path, const char *mode)
     return FilePtr();
 }
 
-std::optional<std::string> readBytes(std::string_view path)
+namespace {
+
+std::optional<std::string> readWhole(std::string_view path, bool settled)
 {
     FilePtr f = openFile(path, "rb");
     if (!f)
         return std::nullopt;
+    struct stat st;
+    if (settled && (::fstat(::fileno(f.get()), &st) != 0 || !isOwnFile(resolvePath(path), st))) {
+        errno = ESTALE;
+        return std::nullopt;
+    }
     std::string data;
     char buf[65536];
     size_t n = 0;
@@ -466,6 +532,21 @@ std::optional<std::string> readBytes(std::string_view path)
     if (std::ferror(f.get()))
         return std::nullopt;
     return data;
+}
+
+} // namespace
+
+std::optional<std::string> readBytes(std::string_view path)
+{
+    return readWhole(path, false);
+}
+
+std::optional<std::string> readSettledText(std::string_view path)
+{
+    const auto bytes = readWhole(path, true);
+    if (!bytes)
+        return std::nullopt;
+    return cp1252ToUtf8(*bytes);
 }
 
 std::optional<std::string> readText(std::string_view path)
@@ -649,16 +730,62 @@ std::string identityText(const struct stat &st)
     return std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + "\n";
 }
 
-// The mark holds the identity of the file that stands, or is about to stand, under the name;
-// an empty one (or one cut short) holds none yet.
-bool recordPending(int mark, int fd)
+// The mark holds the identity of the file that stands, or is about to stand, under the name,
+// then its owner's line; an empty one (or one cut short) holds neither yet.
+bool recordPending(int mark, int fd, std::string_view owner)
 {
     struct stat st;
     if (::fstat(fd, &st) != 0 || ::ftruncate(mark, 0) != 0)
         return false;
-    const std::string text = identityText(st);
+    const std::string text = identityText(st) + std::string(owner) + "\n";
     return ::pwrite(mark, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size())
            && ::fsync(mark) == 0;
+}
+
+void holdMark(const std::string &target, int mark)
+{
+    const std::lock_guard<std::mutex> lock(heldMutex);
+    if (const auto it = heldMarks.find(target); it != heldMarks.end())
+        ::close(it->second);
+    heldMarks[target] = mark;
+}
+
+void releaseMark(const std::string &target)
+{
+    const std::lock_guard<std::mutex> lock(heldMutex);
+    if (const auto it = heldMarks.find(target); it != heldMarks.end()) {
+        ::close(it->second);
+        heldMarks.erase(it);
+    }
+}
+
+// A file this program settled, written anew under its name by the program: the read of the
+// name reads the new one.
+void noteRewrite(const std::string &target, int folder, const std::string &base)
+{
+    const std::lock_guard<std::mutex> lock(heldMutex);
+    const auto it = ownFiles.find(target);
+    struct stat st;
+    if (it != ownFiles.end() && ::fstatat(folder, base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        it->second = {st.st_dev, st.st_ino};
+}
+
+// A new mark under `name`, locked before anyone can take it for a leftover: a sweep that locked
+// it first, between its creation and the lock, found it empty and may have removed it, so the
+// name counts as taken (EEXIST) then. Where the file system keeps no locks it goes unlocked;
+// no sweep removes it either, since a sweep removes only what it can lock.
+int newMark(int folder, const std::string &name)
+{
+    const int mark = ::openat(folder, name.c_str(),
+                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (mark < 0)
+        return -1;
+    const bool locked = ::flock(mark, LOCK_EX | LOCK_NB) == 0 || locksUnavailable(errno);
+    if (locked && sameFile(folder, name, mark))
+        return mark;
+    ::close(mark);
+    errno = EEXIST;
+    return -1;
 }
 
 // The last way onto a free name, where the file system has neither a rename that keeps what is
@@ -668,13 +795,13 @@ bool recordPending(int mark, int fd)
 // write ended part way leaves a cut file the folder's next sweep removes, never one that passes
 // for whole. A failure removes the file only when it is the one made here.
 bool createInto(int folder, const std::string &base, const std::function<bool(int)> &whole,
-                mode_t permissions, int mark)
+                mode_t permissions, int mark, std::string_view owner)
 {
     const bool ownMark = mark < 0;
     if (ownMark) {
         // Whatever stands under the mark's name is someone else's: the name counts as taken.
-        mark = ::openat(folder, pendingMarkOf(base).c_str(),
-                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        // Held like a pending file's, so no sweep takes the copy under way for a leftover.
+        mark = newMark(folder, pendingMarkOf(base));
         if (mark < 0)
             return false;
     }
@@ -685,15 +812,16 @@ bool createInto(int folder, const std::string &base, const std::function<bool(in
                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                                   permissions)
                        : -1;
-    const bool written = fd >= 0 && recordPending(mark, fd) && whole(fd);
+    const bool written = fd >= 0 && recordPending(mark, fd, owner) && whole(fd);
     const int error = written ? 0 : lastError();
     if (!written && fd >= 0 && sameFile(folder, base, fd))
         ::unlinkat(folder, base.c_str(), 0);
     if (fd >= 0)
         ::close(fd);
     if (ownMark) {
+        if (sameFile(folder, pendingMarkOf(base), mark))
+            ::unlinkat(folder, pendingMarkOf(base).c_str(), 0);
         ::close(mark);
-        ::unlinkat(folder, pendingMarkOf(base).c_str(), 0);
     }
     errno = error;
     return written;
@@ -701,7 +829,8 @@ bool createInto(int folder, const std::string &base, const std::function<bool(in
 
 // Gives the whole temporary file its name; with Existing::Keep never in place of another.
 bool renameInto(int folder, const std::string &temp, const std::string &base, Existing existing,
-                const std::function<bool(int)> &whole, mode_t permissions, int mark)
+                const std::function<bool(int)> &whole, mode_t permissions, int mark,
+                std::string_view owner)
 {
     if (existing == Existing::Replace)
         return ::renameat(folder, temp.c_str(), folder, base.c_str()) == 0;
@@ -716,11 +845,13 @@ bool renameInto(int folder, const std::string &temp, const std::string &base, Ex
     }
     if (errno == EEXIST)
         return false;
-    if (!createInto(folder, base, whole, permissions, mark))
+    if (!createInto(folder, base, whole, permissions, mark, owner))
         return false;
     ::unlinkat(folder, temp.c_str(), 0);
     return true;
 }
+
+void removeLeftCopies(int folder);
 
 } // namespace
 
@@ -730,7 +861,8 @@ bool WriteResult::diskFull() const
 }
 
 WriteResult writeBytesAtomic(std::string_view path, std::string_view bytes,
-                             std::optional<unsigned> mode, Existing existing)
+                             std::optional<unsigned> mode, Existing existing,
+                             std::string_view owner)
 {
     WriteResult result;
     const std::string target = resolvePath(path);
@@ -746,7 +878,6 @@ WriteResult writeBytesAtomic(std::string_view path, std::string_view bytes,
         result.error = lastError();
         return result;
     }
-    removeLeftTemporaries(folder);
 
     // Keep the permissions of the file it replaces (or those asked), set-id bits aside; a new
     // file gets those an open that creates it gives. A link under the name is replaced like a
@@ -766,45 +897,70 @@ WriteResult writeBytesAtomic(std::string_view path, std::string_view bytes,
     };
     int error = 0;
     std::string temp;
-    // Unnamed until it is whole, where the file system allows: a crash leaves nothing. Where
-    // the system cannot name it afterwards, it is written again under a name.
+    // Unnamed until it is whole, where the file system allows: a crash leaves nothing.
     int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, permissions);
-    if (fd >= 0) {
-        if (!whole(fd) || !lockTemporary(fd)) {
+    if (fd >= 0 && !whole(fd))
+        error = lastError();
+    // A pending file's mark is whole, and held, before the file stands under its name. Whatever
+    // stands under the mark's name is another writer's, live or left: the name is taken
+    // (EEXIST), and nothing there is written through.
+    int mark = -1;
+    const auto markFor = [&](int file) {
+        if (mark < 0)
+            mark = newMark(folder, pendingMarkOf(base));
+        if (mark < 0 || !recordPending(mark, file, owner))
             error = lastError();
-        } else if (!nameTemporary(folder, fd, base, temp)) {
+    };
+    if (error == 0 && fd >= 0 && existing == Existing::Pending)
+        markFor(fd);
+    // A file that must not go in place of another takes the name straight from its unnamed
+    // state, where links allow: a second name fails on one taken, and no temporary name is ever
+    // left, so the write needs no look through the folder.
+    bool named = false;
+    if (error == 0 && fd >= 0 && existing != Existing::Replace) {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        if (::linkat(AT_FDCWD, self.c_str(), folder, base.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            named = true;
+        else if (errno == EEXIST)
+            error = EEXIST;
+    }
+    if (error == 0 && !named) {
+        // The folder is looked through where a temporary is named (every write, where the file
+        // system has no hard links, the only one where a copy can be cut short).
+        removeLeftTemporaries(folder);
+        removeLeftCopies(folder);
+        // Where the system cannot name the unnamed file, it is written again under a name.
+        if (fd >= 0 && !lockTemporary(fd)) {
+            error = lastError();
+        } else if (fd >= 0 && !nameTemporary(folder, fd, base, temp)) {
             ::close(fd);
             fd = -1;
         }
-    }
-    if (fd < 0 && error == 0) {
-        fd = namedTemporary(folder, base, permissions, temp);
-        if (fd < 0 || !whole(fd))
+        if (fd < 0 && error == 0) {
+            fd = namedTemporary(folder, base, permissions, temp);
+            if (fd < 0 || !whole(fd))
+                error = lastError();
+            else if (existing == Existing::Pending)
+                markFor(fd);
+        }
+        if (error == 0
+            && !renameInto(folder, temp, base, existing, whole, permissions, mark, owner))
             error = lastError();
     }
-    // A pending file's mark is whole before the file stands under its name. The sweep before
-    // the write removed every mark of ours, so whatever stands under the mark's name is
-    // someone else's: the name is taken (EEXIST), and nothing there is written through.
-    int mark = -1;
-    if (error == 0 && existing == Existing::Pending) {
-        mark = ::openat(folder, pendingMarkOf(base).c_str(),
-                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (mark < 0 || !recordPending(mark, fd))
-            error = lastError();
-    }
-    if (error == 0 && !renameInto(folder, temp, base, existing, whole, permissions, mark))
-        error = lastError();
-    if (mark >= 0)
-        ::close(mark);
     if (error != 0) {
         // A failed write takes its own temporary file with it, and its mark.
         if (!temp.empty() && fd >= 0 && sameFile(folder, temp, fd))
             ::unlinkat(folder, temp.c_str(), 0);
-        if (mark >= 0)
+        if (mark >= 0 && sameFile(folder, pendingMarkOf(base), mark))
             ::unlinkat(folder, pendingMarkOf(base).c_str(), 0);
+        if (mark >= 0)
+            ::close(mark);
     } else {
         result.written = true;
-        // The rename itself lasts once the folder is on the disk.
+        if (mark >= 0)
+            holdMark(target, mark);
+        noteRewrite(target, folder, base);
+        // The new name itself lasts once the folder is on the disk.
         if (::fsync(folder) != 0)
             error = lastError();
     }
@@ -822,7 +978,8 @@ WriteResult writeTextAtomic(std::string_view path, std::string_view text)
 
 WriteResult writeBytesPastTaken(std::string &path, std::string_view bytes,
                                 const std::function<std::string(const std::string &)> &next,
-                                std::optional<unsigned> mode, Existing existing)
+                                std::optional<unsigned> mode, Existing existing,
+                                std::string_view owner)
 {
     // A name taken between the look and the rename is stepped past too, a bounded number of
     // times: a folder where every name is taken at once is a fault, not a race.
@@ -830,7 +987,7 @@ WriteResult writeBytesPastTaken(std::string &path, std::string_view bytes,
     for (int race = 0;; ++race) {
         while (nameInTheWay(path))
             path = next(path);
-        const WriteResult written = writeBytesAtomic(path, bytes, mode, existing);
+        const WriteResult written = writeBytesAtomic(path, bytes, mode, existing, owner);
         if (written.written || written.error != EEXIST || race == kRaces)
             return written;
         path = next(path);
@@ -915,15 +1072,6 @@ void removeLeftAside(std::string_view path, const std::function<bool(int fd)> &o
 
 namespace {
 
-// Something another user put under `name`: in a folder other users write, none of this
-// program's to judge or remove.
-bool anotherUsers(int folder, const std::string &name)
-{
-    struct stat st;
-    return ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
-           && st.st_uid != ::geteuid();
-}
-
 // The pending file `base` goes when it is the one its mark names (an empty mark: when it is an
 // empty file, all a write can have left before the mark held its identity); the mark goes too.
 // Another user's mark, and all it names, stay; so does another user's file under the name.
@@ -943,7 +1091,7 @@ void withdrawPending(int folder, const std::string &base)
             return;
         }
         ours = read && S_ISREG(st.st_mode);
-        char buffer[64] = {};
+        char buffer[512] = {};
         const ssize_t n = ours ? ::read(mark, buffer, sizeof buffer - 1) : 0;
         if (n > 0)
             text.assign(buffer, static_cast<size_t>(n));
@@ -954,8 +1102,11 @@ void withdrawPending(int folder, const std::string &base)
                         : -1;
     struct stat st;
     if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
-        const bool marked = text.empty() || text.back() != '\n' ? st.st_size == 0
-                                                                : text == identityText(st);
+        // The identity is its first line, whole or not there.
+        const size_t first = text.find('\n');
+        const bool marked = first == std::string::npos
+                                ? st.st_size == 0
+                                : text.substr(0, first + 1) == identityText(st);
         if (marked && sameFile(folder, base, fd))
             ::unlinkat(folder, base.c_str(), 0);
     }
@@ -972,7 +1123,14 @@ void settleWrite(std::string_view path)
     const int folder = openFolderOf(path, base);
     if (folder < 0)
         return;
+    const std::string target = resolvePath(path);
+    struct stat st;
+    if (::fstatat(folder, base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        const std::lock_guard<std::mutex> lock(heldMutex);
+        ownFiles[target] = {st.st_dev, st.st_ino};
+    }
     ::unlinkat(folder, pendingMarkOf(base).c_str(), 0);
+    releaseMark(target);
     ::close(folder);
 }
 
@@ -983,40 +1141,97 @@ void withdrawWrite(std::string_view path)
     if (folder < 0)
         return;
     withdrawPending(folder, base);
+    releaseMark(resolvePath(path));
     ::close(folder);
 }
 
-void removeUnsettled(std::string_view folderPath,
-                     const std::function<bool(const std::string &name)> &recorded)
+void leaveWrite(std::string_view path)
 {
-    const std::string resolved = resolvePath(folderPath);
-    const int folder = ::open(resolved.empty() ? "." : resolved.c_str(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
+    releaseMark(resolvePath(path));
+}
+
+namespace {
+
+// The mark beside `base` in `folder`, judged as removeUnsettled() says.
+void sweepMark(int folder, const std::string &base,
+               const std::function<bool(const std::string &name)> &recorded,
+               std::string_view owner)
+{
+    const std::string markName = pendingMarkOf(base);
+    struct stat st;
+    if (::fstatat(folder, markName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0
+        || st.st_uid != ::geteuid())
         return;
-    std::vector<std::string> pending;
-    if (const int listing = ::dup(folder); listing >= 0) {
+    // A mark is a leftover only when no running writer holds it: locked here, it is the one
+    // under its name still, and no writer can take it meanwhile.
+    const int mark = ::openat(folder, markName.c_str(),
+                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    bool left = false;
+    std::string text;
+    if (mark < 0) {
+        // Not a file (a link, say): it marks nothing, and holds nothing back.
+        left = errno == ELOOP;
+    } else if (::fstat(mark, &st) == 0 && S_ISREG(st.st_mode)
+               && ::flock(mark, LOCK_EX | LOCK_NB) == 0 && sameFile(folder, markName, mark)) {
+        char buffer[512] = {};
+        const ssize_t n = ::pread(mark, buffer, sizeof buffer - 1, 0);
+        if (n > 0)
+            text.assign(buffer, static_cast<size_t>(n));
+        // A whole mark of two lines names its owner; another owner's is not this one's to judge.
+        const size_t first = text.find('\n');
+        const bool named = !text.empty() && text.back() == '\n' && first + 1 < text.size();
+        left = !named || text.substr(first + 1) == std::string(owner) + "\n";
+    }
+    try {
+        if (left && recorded(base))
+            ::unlinkat(folder, markName.c_str(), 0);
+        else if (left)
+            withdrawPending(folder, base);
+    } catch (...) {
+        if (mark >= 0)
+            ::close(mark);
+        throw;
+    }
+    if (mark >= 0)
+        ::close(mark);
+}
+
+// A copy into a name created anew that a kill cut short left its mark, which names no owner:
+// no record ever knows such a file, so it goes with its mark, unless its writer still runs.
+void removeLeftCopies(int folder)
+{
+    std::vector<std::string> marked;
+    // A descriptor of its own: a dup would share the place where an earlier listing ended.
+    if (const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        listing >= 0) {
         if (DIR *dir = ::fdopendir(listing)) {
             while (const dirent *entry = ::readdir(dir)) {
                 const std::string_view name = entry->d_name;
                 if (name.size() > 1 + kPendingMark.size() && name.front() == '.'
-                    && name.substr(name.size() - kPendingMark.size()) == kPendingMark)
-                    pending.emplace_back(name.substr(1, name.size() - 1 - kPendingMark.size()));
+                    && name.ends_with(kPendingMark))
+                    marked.emplace_back(name.substr(1, name.size() - 1 - kPendingMark.size()));
             }
             ::closedir(dir);
         } else {
             ::close(listing);
         }
     }
+    for (const std::string &base : marked)
+        sweepMark(folder, base, [](const std::string &) { return false; }, {});
+}
+
+} // namespace
+
+void removeUnsettled(std::string_view path,
+                     const std::function<bool(const std::string &name)> &recorded,
+                     std::string_view owner)
+{
+    std::string base;
+    const int folder = openFolderOf(path, base);
+    if (folder < 0)
+        return;
     try {
-        for (const std::string &base : pending) {
-            if (anotherUsers(folder, pendingMarkOf(base)))
-                continue;
-            if (recorded(base))
-                ::unlinkat(folder, pendingMarkOf(base).c_str(), 0);
-            else
-                withdrawPending(folder, base);
-        }
+        sweepMark(folder, base, recorded, owner);
     } catch (...) {
         ::close(folder);
         throw;

@@ -84,6 +84,9 @@ FilePtr openFile(std::string_view path, const char *mode);
 // (missing, not a regular file, not readable: errno says which).
 std::optional<std::string> readBytes(std::string_view path);
 std::optional<std::string> readText(std::string_view path);
+// readText of a report the program itself wrote (settleWrite): that very file, or nullopt
+// (ESTALE) where another file stands under its name now.
+std::optional<std::string> readSettledText(std::string_view path);
 
 // The permissions of a new file: 0666 less the umask, as an open that creates it gives. A
 // temporary file made private and renamed into place takes them.
@@ -107,7 +110,10 @@ struct WriteResult {
 // temporary file has no name until it is whole where the file system allows (O_TMPFILE);
 // else it is ".NAME.rentform-XXXXXX", locked while it is written where the file system keeps
 // locks. A failed write removes its own temporary file; one left by a crash is removed by the
-// next write in the folder. `mode`, when given, is the new file's permissions; else a
+// next write in the folder that names one. With Existing::Keep or Pending the unnamed file
+// takes its name at once where the file system has hard links: no temporary is named, and the
+// write looks at no other name in the folder, whatever its size. `mode`, when given, is the
+// new file's permissions; else a
 // replaced file keeps its own, set-id bits aside, and a new one takes newFileMode().
 // With Existing::Keep the file is written only where the name is free: whatever stands under
 // it (even a link to nothing) stays, and the write fails with EEXIST. Where the file system has
@@ -115,12 +121,14 @@ struct WriteResult {
 // where it is free, and the bytes written into it, a pending mark beside it until they are all
 // there (a write ended part way leaves a cut file that removeUnsettled() removes). Existing::
 // Pending is Keep for a file that is the program's only once the caller has recorded it (a
-// register row committed after the write): until settleWrite(), a mark beside it
-// (".NAME.pendiente") holds its identity.
+// register row committed after the write): until settleWrite() or withdrawWrite(), a mark beside
+// it (".NAME.pendiente") holds its identity and `owner` (the record it waits for, one line).
+// The program holds every such mark locked while it stands, so no sweep of any program takes
+// it, or a copy under way, for a leftover while the program runs.
 enum class Existing { Replace, Keep, Pending };
 WriteResult writeBytesAtomic(std::string_view path, std::string_view bytes,
                              std::optional<unsigned> mode = std::nullopt,
-                             Existing existing = Existing::Replace);
+                             Existing existing = Existing::Replace, std::string_view owner = {});
 WriteResult writeTextAtomic(std::string_view path, std::string_view text);
 // A writeBytesAtomic under a name of the program's choosing: where anything stands under `path`
 // (nameInTheWay), or appears under it before the rename, the file goes under the name `next`
@@ -130,19 +138,26 @@ WriteResult writeTextAtomic(std::string_view path, std::string_view text);
 WriteResult writeBytesPastTaken(std::string &path, std::string_view bytes,
                                 const std::function<std::string(const std::string &)> &next,
                                 std::optional<unsigned> mode = std::nullopt,
-                                Existing existing = Existing::Keep);
+                                Existing existing = Existing::Keep, std::string_view owner = {});
 
-// The pending file under `path` is recorded: it stays, and its mark goes.
+// The pending file under `path` is recorded: it stays, and its mark goes; readSettledText()
+// reads that very file from then on.
 void settleWrite(std::string_view path);
 // The pending file under `path` could not be recorded: it goes, when it still is the one
 // written, and its mark too.
 void withdrawWrite(std::string_view path);
-// A write ended (a crash, a kill) between its pending file and the record: each pending file of
-// `folder` that `recorded` does not know goes, when it still is the one written, and every mark
-// goes. Runs where no other writer of pending files in the folder can be at work (under the
-// record's lock).
-void removeUnsettled(std::string_view folder,
-                     const std::function<bool(const std::string &name)> &recorded);
+// Whether the pending file under `path` is recorded cannot be told (the record's commit may
+// stand): file and mark stay for the next sweep to judge by the record, and the program holds
+// the mark no longer.
+void leaveWrite(std::string_view path);
+// A write of `owner` under `path` ended (a crash, a kill) between its file and the record: when
+// the mark beside `path` is one no running program holds and it names `owner` (or no owner), the
+// file goes unless `recorded` knows its name, and only when it is still the one written; the mark
+// goes. A mark a running writer holds, another owner's or another user's stays with its file.
+// Runs under the record's lock, so no writer of `owner` is between its file and its record.
+void removeUnsettled(std::string_view path,
+                     const std::function<bool(const std::string &name)> &recorded,
+                     std::string_view owner = {});
 
 // Removes the file under `path` only when `ours` accepts it, looking at it through a descriptor
 // of its own (a regular file, never through a link). The file is moved aside under a name of

@@ -1,6 +1,7 @@
 #include "db/connection.h"
 #include "db/spool.h"
 #include "famdb/famdb.h"
+#include "tests/support/disk_faults.h"
 #include "tests/support/kill_steps.h"
 #include "tests/support/next_call.h"
 #include "tests/support/no_hard_links.h"
@@ -10,6 +11,8 @@
 #include "platform/files/files.h"
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -22,7 +25,8 @@
 
 // The calls that write, name or remove a file, watched: the program's calls reach these first.
 namespace pasos {
-bool discoLleno = false; // every write into a file of the report folder meets a full disk
+bool discoLleno = false;   // every write into a file of the report folder meets a full disk
+bool trasElCommit = false; // the commit ran: the removal of a pending mark ends the process
 } // namespace pasos
 
 using test_support::nextCall;
@@ -78,6 +82,8 @@ extern "C" int linkat(int fromFolder, const char *from, int toFolder, const char
 extern "C" int unlinkat(int folder, const char *path, int flags)
 {
     test_support::kill_steps::stepIn(folder);
+    if (pasos::trasElCommit && std::string_view(path).ends_with(".pendiente"))
+        ::kill(::getpid(), SIGKILL);
     return nextCall<int (*)(int, const char *, int)>("unlinkat")(folder, path, flags);
 }
 
@@ -420,7 +426,11 @@ TEST_F(ReportFiles, APdfKilledAtAnyStepWithoutHardLinksIsWholeOrGoneAfterTheNext
                 .written;
         });
         std::string archivo;
-        ASSERT_TRUE(grabar(contenido(4), &archivo));
+        {
+            // The next report goes into the same folder, without hard links as well.
+            const test_support::no_hard_links::Scope sinEnlaces;
+            ASSERT_TRUE(grabar(contenido(4), &archivo));
+        }
         const auto escrito = files::readBytes(pdf);
         EXPECT_TRUE(!escrito || *escrito == bytes) << escrito->size() << " bytes";
         EXPECT_TRUE(escrito || !terminado);
@@ -478,6 +488,55 @@ TEST_F(ReportFiles, AFailedWriteOrCommitLeavesNeitherRowNorFile)
     registroEntero({}, true);
 }
 
+// A commit whose flush the disk fails may stand or not: the report's file stays. Where the
+// program ends at once the commit is found stored in the log, with its whole file; where it goes
+// on, its next report finds the row not stored (this connection undid it) and takes the name,
+// the file no longer held back. Either way every row keeps its whole file.
+TEST_F(ReportFiles, ACommitWhoseOutcomeIsUncertainKeepsTheReportsFile)
+{
+    for (const bool sigue : {false, true}) {
+        SCOPED_TRACE(sigue ? "the program goes on" : "the program ends at once");
+        database->Close();
+        const pid_t hijo = fork();
+        ASSERT_GE(hijo, 0);
+        if (hijo == 0) {
+            DiskFaults disco;
+            database = open();
+            // A log already under way: the commit's frames follow its header.
+            database->Execute("UPDATE SPOOL SET Fecha = '2004-01-05 09:00:00'"
+                              " WHERE Archivo = '00000001.PRN'");
+            disco.failSyncs(SQLITE_IOERR_FSYNC);
+            try {
+                grabar(contenido(4));
+            } catch (const dao::CommitUncertain &) {
+                disco.failSyncs(0);
+                if (files::readBytes(rpt() + "00000004.PRN") != contenido(4))
+                    std::_Exit(2);
+                std::string siguiente;
+                if (sigue && (!grabar(contenido(4), &siguiente) || siguiente != "00000004.PRN"))
+                    std::_Exit(3);
+                std::_Exit(0);
+            } catch (...) {}
+            std::_Exit(1);
+        }
+        int estado = 0;
+        ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
+        ASSERT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
+        database = open();
+        EXPECT_EQ(registrados().count("00000004.PRN"), 1u);
+        // The mark of a program that ended at once stays until the next write.
+        registroEntero({}, sigue);
+
+        std::string siguiente;
+        ASSERT_TRUE(grabar(contenido(4), &siguiente));
+        EXPECT_EQ(siguiente, "00000005.PRN");
+        registroEntero({}, true);
+        database->Execute("DELETE FROM SPOOL WHERE Archivo > '00000003.PRN'");
+        for (const char *nombre : {"00000004.PRN", "00000005.PRN"})
+            fs::remove(rpt() + nombre);
+    }
+}
+
 // Past a name taken the report takes the next number that neither the folder nor SPOOL holds:
 // a number SPOOL already holds is passed over even where no file has it (a row of a name of
 // seven digits reads lower than the eight-digit one after it).
@@ -497,6 +556,121 @@ TEST_F(ReportFiles, TheStepPastPassesOverANumberSpoolHoldsWithoutItsFile)
     EXPECT_FALSE(fs::exists(rpt() + "00000007.PRN"));
     EXPECT_EQ(registrados(),
               (std::set<std::string>{"0000005.PRN", "00000007.PRN", "00000008.PRN"}));
+}
+
+// How family A's run stands while family B, whose settings name the same report folder, writes
+// its report there: the statement hook of A's writer at its commit.
+namespace familia_a {
+int avisa = -1;  // A tells that its file stands under its name, its commit next
+int espera = -1; // A goes on when this gives a byte
+void retenida(std::string_view sql, bool)
+{
+    if (sql != "COMMIT")
+        return;
+    char c = 'a';
+    if (::write(avisa, &c, 1) != 1 || ::read(espera, &c, 1) != 1)
+        _exit(3);
+}
+void muertaAntes(std::string_view sql, bool)
+{
+    if (sql == "COMMIT")
+        ::kill(::getpid(), SIGKILL);
+}
+void muertaDespues(std::string_view sql, bool)
+{
+    pasos::trasElCommit = pasos::trasElCommit || sql == "COMMIT";
+}
+} // namespace familia_a
+
+// Two families whose databases differ and whose report folder is one: neither removes or takes
+// the other's file, pending or not, its writer running or ended, and each numbers past the
+// other's names. A writer held between its file's name and its commit, then let go, keeps its
+// report and reads back that very file; a family's leftover is removed by its own next write.
+TEST_F(ReportFiles, TwoFamiliesOnOneFolderEachKeepTheirOwnReports)
+{
+    TempFolder otra;
+    {
+        auto db = dao::Database::CreateDatabase(otra.path() + "familia.db");
+        db->CreateTable(spoolTable());
+        db->Close();
+    }
+    dao::workgroup::createFile(otra.path() + "Trivox.MDW", {db::workgroupAccount()});
+    auto familiaB = db::openShared(otra.path(), otra.path() + "familia.db");
+    const std::string deB = "familia B\r\n";
+
+    const struct {
+        const char *name;
+        void (*hook)(std::string_view, bool);
+        bool guardado;            // A's row stands in the end
+        const char *siguienteDeA; // A's next report, once B wrote
+    } cases[] = {
+        {"A held before its commit", familia_a::retenida, true, "00000006.PRN"},
+        {"A killed before its commit", familia_a::muertaAntes, false, "00000004.PRN"},
+        {"A killed after its commit", familia_a::muertaDespues, true, "00000006.PRN"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        int avisa[2];
+        int espera[2];
+        ASSERT_EQ(::pipe(avisa), 0);
+        ASSERT_EQ(::pipe(espera), 0);
+        database->Close();
+        const pid_t hijo = fork();
+        ASSERT_GE(hijo, 0);
+        if (hijo == 0) {
+            familia_a::avisa = avisa[1];
+            familia_a::espera = espera[0];
+            database = open();
+            dao::faults::setStatementHook(c.hook);
+            std::string archivo;
+            if (!grabar(contenido(4), &archivo) || archivo != "00000004.PRN")
+                _exit(1);
+            // Its preview and PDF read the very file it wrote.
+            _exit(files::readSettledText(rpt() + archivo) == contenido(4) ? 0 : 2);
+        }
+        ::close(avisa[1]);
+        ::close(espera[0]);
+        char c1 = 0;
+        const bool retenida = c.hook == familia_a::retenida;
+        if (retenida)
+            ASSERT_EQ(::read(avisa[0], &c1, 1), 1);
+        else
+            ASSERT_EQ(::waitpid(hijo, nullptr, 0), hijo);
+
+        // B writes while A's report is pending, its writer running or not.
+        std::string deBArchivo;
+        ASSERT_TRUE(db::fGrabaArchivoSpool(*familiaB, rpt(), "RPJ011", 6, "20603214570", "OTRA",
+                                           deB, deBArchivo));
+        EXPECT_EQ(deBArchivo, "00000005.PRN");
+        EXPECT_EQ(files::readBytes(rpt() + "00000004.PRN"), contenido(4));
+        EXPECT_EQ(files::readBytes(rpt() + deBArchivo), deB);
+
+        if (retenida) {
+            ASSERT_EQ(::write(espera[1], "y", 1), 1);
+            int estado = 0;
+            ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+            EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0) << estado;
+        }
+        ::close(avisa[0]);
+        ::close(espera[1]);
+        database = open();
+        EXPECT_EQ(registrados().count("00000004.PRN"), c.guardado ? 1u : 0u);
+        EXPECT_EQ(files::readBytes(rpt() + "00000004.PRN"), contenido(4));
+
+        // A's next report removes its own leftover, and steps past B's.
+        std::string siguiente;
+        ASSERT_TRUE(grabar(contenido(4), &siguiente));
+        EXPECT_EQ(siguiente, c.siguienteDeA);
+        EXPECT_EQ(files::readBytes(rpt() + deBArchivo), deB);
+        registroEntero({deBArchivo}, true);
+
+        database->Execute("DELETE FROM SPOOL WHERE Archivo > '00000003.PRN'");
+        familiaB->Execute("DELETE FROM SPOOL");
+        for (const auto &e : fs::directory_iterator(rpt()))
+            if (e.path().filename().string() > "00000003.PRN")
+                fs::remove(e.path());
+    }
+    familiaB->Close();
 }
 
 } // namespace

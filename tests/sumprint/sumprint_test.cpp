@@ -1132,6 +1132,58 @@ TEST_F(SumprintTest, ASettingsFileThatCannotBeReadIsNamed)
     }
 }
 
+// A commit of the summary's row that fails leaves no summary under its name, and says why; one
+// whose flush the disk fails may stand, so its summary stays until the next run, which decides
+// by the row. Either way the next run writes its summary whole under a name no other holds.
+TEST_F(SumprintTest, AFailedCommitLeavesNoSummaryAndTheNextRunWritesItsOwn)
+{
+    const struct {
+        const char *name;
+        bool incierto;
+        std::string reason; // the failure's own words, in the text shown
+    } cases[] = {
+        {"refused", false, "No hay suficiente espacio en el disco"},
+        {"not flushed", true,
+         "Error de disco o de red en el archivo '" + dir() + famdb::kDatabaseName + "'"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir() + "RPT");
+        fs::create_directory(dir() + "RPT");
+        exec("DELETE FROM SPOOL");
+        msg::Script script;
+        {
+            DiskFaults disco;
+            if (c.incierto) {
+                disco.failSyncs(SQLITE_IOERR_FSYNC);
+            } else {
+                dao::faults::setStatementHook([](std::string_view sql, bool) {
+                    if (sql == "COMMIT")
+                        throw dao::DaoError(3026, "No hay suficiente espacio en el disco.");
+                });
+            }
+            EXPECT_NE(sumprint::Main({kDemoArg}), sumprint::salidaCorrecta);
+            dao::faults::setStatementHook(nullptr);
+        }
+        std::string shown;
+        for (const auto &m : script.shown())
+            shown += m.text + "\n";
+        EXPECT_NE(shown.find("00000001.PRN"), std::string::npos) << shown;
+        EXPECT_NE(shown.find(c.reason), std::string::npos) << shown;
+        EXPECT_EQ(spoolRows("RPJ011"), 0);
+        EXPECT_EQ(fs::exists(rpt("00000001.PRN")), c.incierto);
+
+        msg::Script again;
+        EXPECT_EQ(sumprint::Main({kDemoArg}), sumprint::salidaCorrecta);
+        EXPECT_EQ(spoolRows("RPJ011"), 1);
+        const std::vector<std::string> l = lines(rpt("00000001.PRN"));
+        ASSERT_FALSE(l.empty());
+        EXPECT_NE(l.back().find("NC X0000123"), std::string::npos) << l.back();
+        EXPECT_FALSE(fs::exists(rpt(".00000001.PRN.pendiente")));
+        EXPECT_FALSE(fs::exists(rpt("00000002.PRN")));
+    }
+}
+
 // A failed registration is the first step: the run writes nothing at all.
 TEST_F(SumprintTest, FailedRegistrationWritesNothing)
 {

@@ -348,6 +348,28 @@ TEST_F(FilesTest, ResolvesNamesWithoutRegardToCase)
     EXPECT_EQ(files::readBytes(dir() + "TMP/SUB/Env863.txt"), "y");
 }
 
+// A name of few letters (a report's) is looked up by its case variants alone, not through the
+// folder: it finds what the folder's listing finds, the first in byte order where several
+// differ only in case, and so does a name beyond ASCII, looked up through the listing.
+TEST_F(FilesTest, ANameIsFoundInAnyCaseWithoutRegardToHowItIsLookedUp)
+{
+    put(dir() + "00000004.pRn", "x");
+    put(dir() + "00000005.prn", "x");
+    put(dir() + "00000005.Prn", "x");
+    put(dir() + "00000005.pRN", "x");
+    put(dir() + "ñandú.TXT", "x");
+    put(dir() + "12345678", "x");
+    const std::pair<std::string, std::string> cases[] = {
+        {"00000004.PRN", "00000004.pRn"}, {"00000005.PRN", "00000005.Prn"},
+        {"00000005.prn", "00000005.prn"}, {"00000006.PRN", "00000006.PRN"},
+        {"ÑANDÚ.txt", "ñandú.TXT"},       {"12345678", "12345678"},
+    };
+    for (const auto &[asked, found] : cases) {
+        EXPECT_EQ(files::resolvePath(dir() + asked), dir() + found) << asked;
+        EXPECT_EQ(files::nameInTheWay(dir() + asked), asked != "00000006.PRN") << asked;
+    }
+}
+
 TEST_F(FilesTest, TheExactNameWinsOverAnotherCase)
 {
     put(dir() + "A.txt", "upper");
@@ -1004,12 +1026,69 @@ TEST_F(FilesTest, WithoutHardLinksACopyKilledPartWayGoesAtTheNextSweep)
     ASSERT_EQ(bytesOf(cut), bytes.substr(0, bytes.size() / 2));
     EXPECT_TRUE(fs::exists(dir() + ".00000002.pdf.pendiente"));
 
-    files::removeUnsettled(dir(), [](const std::string &) { return false; });
+    files::removeUnsettled(cut, [](const std::string &) { return false; });
     EXPECT_FALSE(fs::exists(cut));
     EXPECT_EQ(bytesOf(whole), bytes);
-    // The named temporary the kill left goes at the next write in the folder.
+    // The named temporary the kill left goes at the next write in the folder that names one.
+    test_support::no_hard_links::on = true;
     ASSERT_TRUE(files::writeBytesAtomic(cut, bytes, std::nullopt, files::Existing::Keep));
+    test_support::no_hard_links::on = false;
     EXPECT_EQ(namesIn(dir()), (std::vector<std::string>{"00000001.pdf", "00000002.pdf"}));
+}
+
+// Without hard links the copy under way into the name is its writer's: a sweep of the name
+// meanwhile, as another program registering at that moment runs, finds its mark held and
+// leaves file and mark, and the copy ends whole.
+TEST_F(FilesTest, WithoutHardLinksACopyUnderWayIsNoLeftoverToAnotherSweep)
+{
+    namespace fs = std::filesystem;
+    const std::string name = dir() + "00000003.pdf";
+    const std::string bytes = "%PDF-1.4\n" + std::string(4096, 'x') + "\n%%EOF\n";
+    for (const files::Existing existing : {files::Existing::Keep, files::Existing::Pending}) {
+        SCOPED_TRACE(existing == files::Existing::Keep ? "kept" : "pending");
+        bool marked = false;
+        bool asked = false;
+        atTheCopy([&] {
+            marked = fs::exists(dir() + ".00000003.pdf.pendiente");
+            files::removeUnsettled(
+                name,
+                [&](const std::string &) {
+                    asked = true;
+                    return false;
+                },
+                "familia A");
+        });
+        test_support::no_hard_links::on = true;
+        const files::WriteResult w = files::writeBytesAtomic(name, bytes, std::nullopt, existing,
+                                                             "familia A");
+        test_support::no_hard_links::on = false;
+        watch::duringWrite = nullptr;
+        EXPECT_TRUE(marked) << "the sweep did not run during the copy";
+        EXPECT_FALSE(asked);
+        EXPECT_TRUE(w);
+        EXPECT_EQ(bytesOf(name), bytes);
+        if (existing == files::Existing::Pending)
+            files::settleWrite(name);
+        EXPECT_EQ(namesIn(dir()), std::vector<std::string>{"00000003.pdf"});
+        fs::remove(name);
+    }
+}
+
+// A pending write of "familia A" by a program that ends right after it, as a kill before its
+// record would end it: its mark is held no longer.
+bool pendingWriteOfAnEndedRun(const std::string &name)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::string path = name;
+        const files::WriteResult w = files::writeBytesPastTaken(
+            path, "reporte", [](const std::string &) { return std::string(); }, std::nullopt,
+            files::Existing::Pending, "familia A");
+        ::_exit(w ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)
+           && WEXITSTATUS(status) == 0;
 }
 
 // A pending file whose record was never made goes at the next sweep while it is still the file
@@ -1059,26 +1138,53 @@ TEST_F(FilesTest, APendingFileWithoutItsRecordIsRemovedOnlyWhileItIsTheOneWritte
     for (const FileSystem &system : fileSystems()) {
         for (const auto &c : cases) {
             SCOPED_TRACE(std::string(c.name) + system.name);
-            std::string path = name;
             system.set(true);
-            const files::WriteResult w = files::writeBytesPastTaken(
-                path, "reporte", [](const std::string &) { return std::string(); }, std::nullopt,
-                files::Existing::Pending);
+            ASSERT_TRUE(pendingWriteOfAnEndedRun(name));
             system.set(false);
-            ASSERT_TRUE(w);
             EXPECT_TRUE(fs::exists(mark));
             c.after();
             std::vector<std::string> asked;
-            files::removeUnsettled(dir(), [&](const std::string &base) {
-                asked.push_back(base);
-                return c.recorded;
-            });
+            files::removeUnsettled(
+                name,
+                [&](const std::string &base) {
+                    asked.push_back(base);
+                    return c.recorded;
+                },
+                "familia A");
             EXPECT_EQ(asked, std::vector<std::string>{"00000007.PRN"});
             EXPECT_EQ(fs::is_symlink(name) || fs::exists(name), c.stays);
             EXPECT_FALSE(fs::exists(mark));
             for (const std::string &left : namesIn(dir()))
                 fs::remove_all(dir() + left);
         }
+    }
+
+    // Its writer still at work (before its record), or another owner's: file and mark stay, and
+    // no record is asked for.
+    for (const bool live : {true, false}) {
+        SCOPED_TRACE(live ? "a running writer's" : "another owner's");
+        std::string path = name;
+        if (live)
+            ASSERT_TRUE(files::writeBytesPastTaken(
+                path, "reporte", [](const std::string &) { return std::string(); }, std::nullopt,
+                files::Existing::Pending, "familia A"));
+        else
+            ASSERT_TRUE(pendingWriteOfAnEndedRun(name));
+        bool asked = false;
+        files::removeUnsettled(
+            name,
+            [&](const std::string &) {
+                asked = true;
+                return false;
+            },
+            live ? "familia A" : "familia B");
+        EXPECT_FALSE(asked);
+        EXPECT_EQ(bytesOf(name), "reporte");
+        EXPECT_TRUE(fs::exists(mark));
+        if (live)
+            files::withdrawWrite(name);
+        for (const std::string &left : namesIn(dir()))
+            fs::remove_all(dir() + left);
     }
 
     // Settled, the file stays and its mark goes; withdrawn, both go.
@@ -1098,6 +1204,29 @@ TEST_F(FilesTest, APendingFileWithoutItsRecordIsRemovedOnlyWhileItIsTheOneWritte
 }
 
 } // namespace
+
+// A settled report is read back from the very file written: another file put under its name
+// since is not read for it, while a plain read reads whatever stands there.
+TEST_F(FilesTest, ASettledFileIsReadBackOnlyAsTheFileWritten)
+{
+    namespace fs = std::filesystem;
+    const std::string name = dir() + "00000003.PRN";
+    std::string path = name;
+    ASSERT_TRUE(files::writeBytesPastTaken(
+        path, "propio", [](const std::string &) { return std::string(); }, std::nullopt,
+        files::Existing::Pending));
+    files::settleWrite(name);
+    EXPECT_EQ(files::readSettledText(name), "propio");
+    put(dir() + "otro", "ajeno");
+    fs::rename(dir() + "otro", name);
+    errno = 0;
+    EXPECT_EQ(files::readSettledText(name), std::nullopt);
+    EXPECT_EQ(errno, ESTALE);
+    EXPECT_EQ(files::readText(name), "ajeno");
+    // Written anew by the program itself, it is the program's file again.
+    ASSERT_TRUE(files::writeBytesAtomic(name, "propio otra vez"));
+    EXPECT_EQ(files::readSettledText(name), "propio otra vez");
+}
 
 // The sweep trusts only a mark the program's own user wrote, and removes only a file of that
 // user: a mark another user put in a shared folder, naming the identity of a file of ours, or a
@@ -1133,7 +1262,7 @@ TEST_F(FilesTest, ThePendingSweepRemovesOnlyWhatItsOwnUserWrote)
         if (c.foreignFile) {
             ASSERT_EQ(::chown(name.c_str(), kClerk, kClerk), 0);
         }
-        files::removeUnsettled(dir(), [&](const std::string &) { return c.recorded; });
+        files::removeUnsettled(name, [&](const std::string &) { return c.recorded; });
         EXPECT_EQ(bytesOf(name), "del usuario");
         files::withdrawWrite(name);
         EXPECT_EQ(bytesOf(name), "del usuario");
