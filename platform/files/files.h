@@ -119,7 +119,8 @@ struct WriteResult {
 // it (even a link to nothing) stays, and the write fails with EEXIST. Where the file system has
 // neither a rename that keeps what is there nor hard links, the name is created anew, only
 // where it is free, and the bytes written into it, a pending mark beside it until they are all
-// there (a write ended part way leaves a cut file that removeUnsettled() removes). Existing::
+// there (a write ended part way leaves a cut file that the next write in the folder naming a
+// temporary, or removeUnsettled(), removes). Existing::
 // Pending is Keep for a file that is the program's only once the caller has recorded it (a
 // register row committed after the write): until settleWrite() or withdrawWrite(), a mark beside
 // it (".NAME.pendiente") holds its identity and `owner` (the record it waits for, one line).
