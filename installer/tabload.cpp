@@ -78,8 +78,12 @@ std::string errorText(const dao::DaoError &e)
 // completes it.
 class RunCannotGoOn : public std::exception {
 public:
-    explicit RunCannotGoOn(const dao::DaoError &error) : error(error) {}
-    dao::DaoError error;
+    explicit RunCannotGoOn(const dao::DaoError &error)
+        : number(error.number())
+        , description(error.description())
+    {}
+    int number;
+    std::string description;
 };
 
 bool endsTheRun(int number)
@@ -146,7 +150,7 @@ int Tabload::Main()
             msg::show(e.what(), msg::Buttons::Ok, msg::Icon::Critical, kTitleRun);
             status = 1;
         } catch (const RunCannotGoOn &e) {
-            ended = e.error;
+            ended.emplace(e.number, e.description);
             status = 1;
         } catch (const dao::DaoError &e) {
             if (endsTheRun(e.number())) {
