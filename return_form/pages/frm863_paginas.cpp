@@ -339,6 +339,10 @@ void Frm863::VScroll2_Change()
 
 void Frm863::CmdValidar_Click()
 {
+    // Validar's notes on the amount come before its own check of the taxpayer, and their
+    // Cancelar turns the page: the gate speaks first, as for every other way past it.
+    if (!hayContribuyente())
+        return;
     m_consist->FrmConsist = [this] {
         try {
             FrmConsist dlg(this);

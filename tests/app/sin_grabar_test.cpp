@@ -1785,6 +1785,35 @@ TEST_F(SinGrabarTest, NoWayToAnotherPagePassesTheGateWhileNoTaxpayerIsChosenOrAR
     cuadra(agro);
 }
 
+// Validar's note on the amount to pay offers Cancelar, which turns to the debt page: while a
+// refused taxpayer is shown the gate answers first, and the page and the boxes stay.
+TEST_F(SinGrabarTest, ValidarMeetsTheGateBeforeItsNoteWhileARefusedTaxpayerIsShown)
+{
+    const char *agro = famdb::kRucOtherUser2;
+    abre(DatosDeclaracion());
+    elige(agro);
+    asistente(103, "5000", QStringLiteral("5,000"));
+    elige(famdb::kRucUnsent);
+    vuelveALaLista();
+    const auto antes = casillasOrdenadas(*m_form, base());
+    m_script.answer(msg::Answer::Cancel);
+    m_form->CmdValidar->click();
+    processEvents();
+    EXPECT_EQ(m_form->SSTab1->Tab(), 0);
+    EXPECT_EQ(test_support::shownTexts(m_script),
+              std::vector<std::string>{loadsave::kMsgDeclaracionExiste});
+    EXPECT_EQ(difiere(antes, casillasOrdenadas(*m_form, base())), std::vector<std::string>{});
+
+    // The owner's own Validar still notes the amount, and its Cancelar turns the page.
+    elige(agro);
+    vuelveALaLista();
+    m_script.answer(msg::Answer::Cancel);
+    m_form->CmdValidar->click();
+    processEvents();
+    EXPECT_EQ(m_form->SSTab1->Tab(), 4);
+    EXPECT_EQ(caja(103), QStringLiteral("5,000"));
+}
+
 // Each kind of screen the form opens, reached however a page comes to the front: the box
 // assistants by Enter or a digit, the annex entry screens and the import by their list's
 // buttons.
